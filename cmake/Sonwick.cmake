@@ -1,0 +1,62 @@
+# Shared build settings and the helpers that every folder's CMakeLists.txt uses.
+
+add_library(sw_common INTERFACE)
+target_include_directories(sw_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
+# Golden values must be reproducible: no fused multiply-add contraction, no fast-math.
+target_compile_options(sw_common INTERFACE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+if(SONWICK_SANITIZE)
+  target_compile_options(sw_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(sw_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# sw_subsystem(NAME [DEPS ...] [UI_DEPS ...])
+# Builds the folder's *.cpp into sw_NAME (no Qt Widgets) and ui/*.cpp into sw_NAME_ui (Qt Widgets).
+# A part without sources becomes an interface library, so dependants can name it already.
+function(sw_subsystem name)
+  cmake_parse_arguments(A "" "" "DEPS;UI_DEPS" ${ARGN})
+  file(GLOB core CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  if(core)
+    add_library(sw_${name} STATIC ${core})
+    target_link_libraries(sw_${name} PUBLIC sw_common ${A_DEPS})
+  else()
+    add_library(sw_${name} INTERFACE)
+    target_link_libraries(sw_${name} INTERFACE sw_common ${A_DEPS})
+  endif()
+  if(ui)
+    add_library(sw_${name}_ui STATIC ${ui})
+    target_link_libraries(sw_${name}_ui PUBLIC sw_${name} Qt6::Widgets ${A_UI_DEPS})
+  else()
+    add_library(sw_${name}_ui INTERFACE)
+    target_link_libraries(sw_${name}_ui INTERFACE sw_${name} Qt6::Widgets ${A_UI_DEPS})
+  endif()
+endfunction()
+
+# sw_tests(NAME [LINK ...] [UI_LINK ...])
+# tests/NAME/*.cpp become test_NAME (headless main); tests/NAME/ui/*.cpp become test_NAME_ui
+# (a main with a QApplication). Every test case runs as its own process with fresh folders.
+function(sw_tests name)
+  cmake_parse_arguments(A "" "" "LINK;UI_LINK" ${ARGN})
+  file(GLOB core CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  if(core)
+    add_executable(test_${name} ${core})
+    target_link_libraries(test_${name} PRIVATE sw_test_main ${A_LINK})
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS ${name})
+  endif()
+  if(ui)
+    add_executable(test_${name}_ui ${ui})
+    target_link_libraries(test_${name}_ui PRIVATE sw_test_main_ui ${A_LINK} ${A_UI_LINK})
+    gtest_discover_tests(test_${name}_ui DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS ${name})
+  endif()
+endfunction()
+
+# sw_benchmarks(NAME LINK ...): bench/NAME*.cpp each become one Google Benchmark program.
+function(sw_benchmark name)
+  cmake_parse_arguments(A "" "" "LINK" ${ARGN})
+  add_executable(bench_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_link_libraries(bench_${name} PRIVATE sw_common benchmark::benchmark_main ${A_LINK})
+  set_property(GLOBAL APPEND PROPERTY SW_BENCHMARKS bench_${name})
+endfunction()

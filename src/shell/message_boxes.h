@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The program's message boxes. Processing and file code calls these; the window layer installs
+// the boxes that a user sees, and tests install scripted answers. Without an installed handler
+// messages go to standard error and questions are answered "No".
+struct MessageBoxHandler {
+    std::function<void(const std::string& text)> showInfo;
+    std::function<bool(const std::string& text)> askYesNo;
+    std::function<void(const std::string& text)> showError;
+};
+
+// Replaces the handler; returns the one that was installed before.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+void ShowInfo(const std::string& text);
+bool AskYesNo(const std::string& text);
+void ShowError(const std::string& text);
