@@ -1,0 +1,1 @@
+sw_benchmark(numeric_helpers LINK sw_dsp)
