@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// A lock shared by name between processes of the same user: single instance, audio folder and
+// plug-in guards. It is an flock() on a lock file in $XDG_RUNTIME_DIR (else a private folder in
+// /tmp), so the kernel releases it when the holding process ends, however it ends.
+// Within the process the lock belongs to the thread that took it and may be taken again by that
+// thread (each Lock or successful TryLock is matched by one Unlock).
+class NamedLock {
+public:
+    // Opens (creating when needed) the lock file of Name. Throws std::system_error when the lock
+    // folder or file cannot be opened.
+    explicit NamedLock(const std::string& name);
+    ~NamedLock();
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+    // Waits until the lock is had.
+    void Lock();
+    // Takes the lock only when nobody else holds it.
+    bool TryLock();
+    // Waits at most Timeout; true when the lock was had.
+    bool TryLockFor(std::chrono::milliseconds timeout);
+    // Releases one hold; a thread that does not hold the lock releases nothing (false).
+    bool Unlock();
+
+    const std::string& Name() const { return name_; }
+    const std::filesystem::path& FilePath() const { return path_; }
+
+    // The folder that holds the lock files (created private to the user when missing).
+    static std::filesystem::path LockFolder();
+
+private:
+    bool TakeFileLock(bool wait);
+
+    std::string name_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::recursive_timed_mutex threadLock_;
+    std::atomic<std::thread::id> owner_;
+    int depth_ = 0; // guarded by threadLock_
+};
