@@ -1,0 +1,1 @@
+sw_benchmark(fast_list LINK sw_controls)
