@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+// Replaces the contents of a file so that a crash at any moment leaves either the old or the new
+// contents on disk, never a mix: the bytes go to a fresh temporary file beside the target
+// (created with O_EXCL), are synced, and the temporary file is renamed over the target. A target
+// that is a symbolic link keeps its link; the file it points at is replaced. An existing file
+// keeps its permission bits. False when any step fails; the target is then unchanged.
+bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view contents);
