@@ -1,0 +1,333 @@
+#include "audiofile/wave_file_stream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "audiofile/temp_files.h"
+#include "controls/progress.h"
+#include "dsp/numeric_helpers.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+constexpr int kBlock = 32768;
+constexpr int kSharingViolation = 32;
+
+struct OpenEntry {
+    const TWaveFileStream* stream;
+    int access;
+    int share;
+};
+
+// The streams of this process by file identity, so that their sharing modes can be honoured.
+std::mutex gOpenMutex;
+std::map<std::pair<uint64_t, uint64_t>, std::vector<OpenEntry>> gOpenFiles;
+
+bool Reads(int access) { return access == 0 || access == 2; }
+bool Writes(int access) { return access == 1 || access == 2; }
+bool ShareAllowsRead(int share) { return share == 2 || share == 4; }
+bool ShareAllowsWrite(int share) { return share == 3 || share == 4; }
+bool Exclusive(int share) { return share < 2; }
+
+bool Permits(int share, int access) {
+    return (!Reads(access) || ShareAllowsRead(share)) && (!Writes(access) || ShareAllowsWrite(share));
+}
+
+[[noreturn]] void ThrowRead(const std::string& fileName) {
+    throw EReadError("Error reading " + fileName);
+}
+[[noreturn]] void ThrowWrite(const std::string& fileName) {
+    throw EWriteError("Error writing " + fileName);
+}
+[[noreturn]] void ThrowOpen(const std::string& fileName) {
+    throw EFOpenError("Cannot open " + fileName);
+}
+
+// Calls op for the data extents of [offset, offset + count) of a file and hole for its holes.
+template <typename Data, typename Hole>
+void ForEachExtent(int fd, int64_t offset, int64_t count, Data data, Hole hole) {
+    const int64_t end = offset + count;
+    int64_t pos = offset;
+    while (pos < end) {
+        int64_t dataStart = lseek(fd, pos, SEEK_DATA);
+        if (dataStart < 0) dataStart = errno == ENXIO ? end : pos;
+        dataStart = std::min(dataStart, end);
+        if (dataStart > pos) hole(pos, dataStart - pos);
+        if (dataStart >= end) break;
+        int64_t holeStart = lseek(fd, dataStart, SEEK_HOLE);
+        if (holeStart < 0 || holeStart <= dataStart) holeStart = end;
+        holeStart = std::min(holeStart, end);
+        data(dataStart, holeStart - dataStart);
+        pos = holeStart;
+    }
+}
+
+void CopyBlocks(TWaveFileStream& source, int64_t from, TWaveFileStream& destination, int64_t to,
+                int64_t count) {
+    std::vector<char> buffer(kBlock);
+    for (int64_t done = 0; done < count;) {
+        const int64_t block = std::min<int64_t>(kBlock, count - done);
+        if (source.ReadAt(from + done, buffer.data(), block) != block)
+            ThrowRead(source.FileName());
+        if (destination.WriteAt(to + done, buffer.data(), block) != block)
+            ThrowWrite(destination.FileName());
+        done += block;
+    }
+}
+
+// Copies into a destination range that reads as zeros (a fresh file): holes are skipped.
+void CopyIntoFresh(TWaveFileStream& source, int64_t from, TWaveFileStream& destination, int64_t to,
+                   int64_t count) {
+    ForEachExtent(
+        source.Handle, from, count,
+        [&](int64_t at, int64_t length) { CopyBlocks(source, at, destination, to + (at - from), length); },
+        [](int64_t, int64_t) {});
+    if (destination.Size() < to + count) destination.SetSize(to + count);
+}
+
+void WriteZeros(TWaveFileStream& stream, int64_t at, int64_t count) {
+    const std::vector<char> zeros(kBlock, 0);
+    for (int64_t done = 0; done < count;) {
+        const int64_t block = std::min<int64_t>(kBlock, count - done);
+        if (stream.WriteAt(at + done, zeros.data(), block) != block)
+            ThrowWrite(stream.FileName());
+        done += block;
+    }
+}
+
+void RemoveQuietly(const std::string& name) { ::unlink(name.c_str()); }
+
+} // namespace
+
+TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileName(fileName) {
+    const bool create = mode == fmCreate;
+    FAccess = create ? 2 : (mode & 3);
+    FShare = create ? 0 : ((mode >> 4) & 0xF);
+    int flags = O_CLOEXEC | (FAccess == 0 ? O_RDONLY : FAccess == 1 ? O_WRONLY : O_RDWR);
+    if (create) flags |= O_CREAT;
+    const int fd = ::open(fileName.c_str(), flags, 0666);
+    int error = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (!error && ::fstat(fd, &st) != 0) error = errno;
+    if (!error && S_ISDIR(st.st_mode)) error = EISDIR;
+    if (!error) {
+        std::lock_guard lock(gOpenMutex);
+        auto& entries = gOpenFiles[{uint64_t(st.st_dev), uint64_t(st.st_ino)}];
+        const bool compatible = std::all_of(entries.begin(), entries.end(), [&](const OpenEntry& e) {
+            return Permits(e.share, FAccess) && Permits(FShare, e.access);
+        });
+        const int lockMode = (Exclusive(FShare) ? LOCK_EX : LOCK_SH) | LOCK_NB;
+        if (!compatible || ::flock(fd, lockMode) != 0) {
+            error = kSharingViolation;
+        } else if (create && ::ftruncate(fd, 0) != 0) {
+            error = errno;
+        } else {
+            entries.push_back({this, FAccess, FShare});
+            FDevice = uint64_t(st.st_dev);
+            FInode = uint64_t(st.st_ino);
+            Handle = fd;
+        }
+        if (entries.empty()) gOpenFiles.erase({uint64_t(st.st_dev), uint64_t(st.st_ino)});
+    }
+    if (Handle >= 0) return;
+    if (fd >= 0) ::close(fd);
+    if (create) {
+        LastError = 0;
+        throw EFCreateError("Datei " + fileName + " kann nicht erstellt werden");
+    }
+    LastError = error;
+    if (error == kSharingViolation)
+        ShowError(fileName + "\r\r is already opened by another application.\r"
+                             " Please close the other application and then try again!\r");
+    else
+        ShowError("IOError " + std::to_string(error) + " while loading file " + fileName);
+}
+
+TWaveFileStream::~TWaveFileStream() {
+    if (Handle < 0) return;
+    {
+        std::lock_guard lock(gOpenMutex);
+        auto it = gOpenFiles.find({FDevice, FInode});
+        if (it != gOpenFiles.end()) {
+            std::erase_if(it->second, [this](const OpenEntry& e) { return e.stream == this; });
+            if (it->second.empty()) gOpenFiles.erase(it);
+        }
+    }
+    ::close(Handle);
+}
+
+int64_t TWaveFileStream::ReadAt(int64_t offset, void* buffer, int64_t count) {
+    if (Handle < 0 || count <= 0 || offset < 0) return 0;
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(Handle, static_cast<char*>(buffer) + done, size_t(count - done),
+                                  off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TWaveFileStream::WriteAt(int64_t offset, const void* buffer, int64_t count) {
+    if (Handle < 0 || count <= 0 || offset < 0) return 0;
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(Handle, static_cast<const char*>(buffer) + done,
+                                   size_t(count - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TWaveFileStream::Read(void* buffer, int64_t count) {
+    const int64_t n = ReadAt(FPosition, buffer, count);
+    FPosition += n;
+    return n;
+}
+
+int64_t TWaveFileStream::Write(const void* buffer, int64_t count) {
+    const int64_t n = WriteAt(FPosition, buffer, count);
+    FPosition += n;
+    return n;
+}
+
+void TWaveFileStream::ReadBuffer(void* buffer, int64_t count) {
+    if (count > 0 && Read(buffer, count) != count) ThrowRead(FFileName);
+}
+
+void TWaveFileStream::WriteBuffer(const void* buffer, int64_t count) {
+    if (count > 0 && Write(buffer, count) != count) ThrowWrite(FFileName);
+}
+
+int64_t TWaveFileStream::Size() const {
+    struct stat st {};
+    if (Handle < 0 || ::fstat(Handle, &st) != 0) return 0;
+    return int64_t(st.st_size);
+}
+
+int64_t TWaveFileStream::Seek(int64_t offset, int origin) {
+    const int64_t base = origin == 1 ? FPosition : origin == 2 ? Size() : 0;
+    FPosition = std::max<int64_t>(0, base + offset);
+    return FPosition;
+}
+
+void TWaveFileStream::SetSize(int64_t newSize) {
+    Seek(newSize, 0);
+    if (Handle < 0 || ::ftruncate(Handle, off_t(newSize)) != 0)
+        throw std::system_error(Handle < 0 ? EBADF : errno, std::generic_category(), FFileName);
+}
+
+void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
+    ShowProgress(0, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To),
+                 "", 1000);
+    try {
+        TWaveFileStream file(fileName, fmOpenReadWriteExclusive);
+        if (file.Handle < 0) ThrowOpen(fileName);
+        const int64_t size = file.Size();
+        if (From < 0 || From > To || To > size)
+            throw EStreamError("Range outside of " + fileName);
+        const int64_t shift = To - From;
+        if (shift > 0) {
+            // Move the tail down in file order; every target byte lies before its source, so
+            // nothing is overwritten before it was read. Holes are carried over as holes.
+            const auto progress = [&](int64_t readPosition) {
+                UpdateProgress((RoundToInt(double(readPosition - From) / double(size - From) * 100)),
+                               "");
+            };
+            ForEachExtent(
+                file.Handle, To, size - To,
+                [&](int64_t at, int64_t length) {
+                    CopyBlocks(file, at, file, at - shift, length);
+                    progress(at + length);
+                },
+                [&](int64_t at, int64_t length) {
+                    if (::fallocate(file.Handle, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                                    off_t(at - shift), off_t(length)) != 0)
+                        WriteZeros(file, at - shift, length);
+                    progress(at + length);
+                });
+            file.SetSize(size - shift);
+        }
+    } catch (...) {
+        HideProgress();
+        throw;
+    }
+    HideProgress();
+}
+
+void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To) {
+    std::string copyName;
+    {
+        TWaveFileStream file(fileName, fmOpenReadWrite);
+        if (file.Handle < 0) ThrowOpen(fileName);
+        const int64_t size = file.Size();
+        if (From < 0 || From > size || To < From) return;
+        ShowProgress(0, "Creating space in file", "Creating space in file", "", 1000);
+        copyName = TempFileName("splitter", ".tmp");
+        try {
+            TWaveFileStream copy(copyName, fmCreate);
+            CopyIntoFresh(file, 0, copy, 0, From);
+            if (bitsPerSample == 8) {
+                const std::vector<char> fill(kBlock, char(128));
+                for (int64_t done = 0; done < To - From;) {
+                    const int64_t block = std::min<int64_t>(kBlock, To - From - done);
+                    if (copy.WriteAt(From + done, fill.data(), block) != block)
+                        ThrowWrite(copyName);
+                    done += block;
+                }
+            }
+            CopyIntoFresh(file, From, copy, To, size - From);
+        } catch (...) {
+            RemoveQuietly(copyName);
+            HideProgress();
+            throw;
+        }
+    }
+    try {
+        ReplaceFileWith(copyName, fileName);
+    } catch (...) {
+        RemoveQuietly(copyName);
+        HideProgress();
+        throw;
+    }
+    HideProgress();
+}
+
+void ReplaceFileWith(const std::string& replacement, const std::string& target) {
+    if (::rename(replacement.c_str(), target.c_str()) == 0) return;
+    if (errno != EXDEV) throw std::system_error(errno, std::generic_category(), "rename " + target);
+    // Another filesystem: copy beside the target first, so that the swap itself stays a rename.
+    std::string sibling = target + ".XXXXXX";
+    const int fd = ::mkstemp(sibling.data());
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), target);
+    ::close(fd);
+    try {
+        TWaveFileStream source(replacement, fmOpenReadDenyWrite);
+        if (source.Handle < 0) ThrowOpen(replacement);
+        TWaveFileStream copy(sibling, fmCreate);
+        CopyIntoFresh(source, 0, copy, 0, source.Size());
+    } catch (...) {
+        RemoveQuietly(sibling);
+        throw;
+    }
+    if (::rename(sibling.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        RemoveQuietly(sibling);
+        throw std::system_error(error, std::generic_category(), "rename " + target);
+    }
+    RemoveQuietly(replacement);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/stream_errors.h"
+
+// Open modes: the low two bits select the access (0 read, 1 write, 2 read and write), bits 4 to
+// 7 the sharing (0 and 1 exclusive, 2 others may read, 3 others may write, 4 others may both).
+inline constexpr int fmCreate = 0xFFFF;
+inline constexpr int fmOpenReadWrite = 2;
+inline constexpr int fmOpenWriteExclusive = 0x11;
+inline constexpr int fmOpenReadWriteExclusive = 0x12;
+inline constexpr int fmOpenReadDenyWrite = 0x20;
+inline constexpr int fmOpenReadWriteShared = 0x42;
+
+// The file stream of every work, take and temporary audio file. Each stream keeps its own
+// position, and every transfer is positional, so several streams on one file never disturb one
+// another. Sharing is enforced among the streams of this process and, through advisory locks,
+// against other processes.
+class TWaveFileStream {
+public:
+    // fmCreate creates (or replaces) the file and raises EFCreateError on failure. Any other mode
+    // opens an existing file; a failure is shown to the user, stored in LastError, and leaves a
+    // stream with a negative Handle that reads and writes nothing.
+    TWaveFileStream(const std::string& fileName, int mode);
+    ~TWaveFileStream();
+    TWaveFileStream(const TWaveFileStream&) = delete;
+    TWaveFileStream& operator=(const TWaveFileStream&) = delete;
+
+    int Handle = -1;
+    int LastError = 0;
+
+    // Transfers at the stream position and advance it; they answer the bytes moved, 0 on failure.
+    int64_t Read(void* buffer, int64_t count);
+    int64_t Write(const void* buffer, int64_t count);
+    // The same, raising EReadError or EWriteError unless every byte was moved.
+    void ReadBuffer(void* buffer, int64_t count);
+    void WriteBuffer(const void* buffer, int64_t count);
+    // Transfers at a given offset; the stream position is left alone.
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t count);
+    int64_t WriteAt(int64_t offset, const void* buffer, int64_t count);
+
+    // origin 0 beginning, 1 current, 2 end; answers the new position.
+    int64_t Seek(int64_t offset, int origin);
+    int64_t Position() const { return FPosition; }
+    int64_t Size() const;
+    // Moves the position to newSize and ends the file there; raises std::system_error on failure.
+    void SetSize(int64_t newSize);
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+    int64_t FPosition = 0;
+    int FAccess = 0;
+    int FShare = 0;
+    uint64_t FDevice = 0;
+    uint64_t FInode = 0;
+};
+
+// The bytes of a file that lie outside [From, To) are kept: the tail is moved down in place.
+void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To);
+// Inserts To - From fill bytes (128 for 8-bit samples, else 0) at From through a temporary copy
+// that replaces the file only when it is complete; on failure the file is left as it was.
+void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To);
+
+// Puts replacement in place of target: a rename where both lie on one filesystem, otherwise a
+// copy next to target that is then renamed over it. Target is untouched on failure.
+void ReplaceFileWith(const std::string& replacement, const std::string& target);

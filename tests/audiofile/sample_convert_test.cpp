@@ -1,0 +1,142 @@
+#include "audiofile/sample_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+WAVEFORMATEX Fmt(int bits, int tag = WAVE_FORMAT_PCM, int channels = 1) {
+    WAVEFORMATEX f{};
+    MakeWaveFormatTag(tag, channels, 44100, bits, f);
+    return f;
+}
+
+template <typename T> T ConvertOne(const void* src, const WAVEFORMATEX& from, const WAVEFORMATEX& to) {
+    uint8_t out[8] = {};
+    const size_t n = ConvertBits(src, out, from, to, size_t(BytesPerSample(from.wBitsPerSample)));
+    EXPECT_EQ(n, size_t(BytesPerSample(to.wBitsPerSample)));
+    T v;
+    std::memcpy(&v, out, sizeof v);
+    return v;
+}
+
+int32_t Read24(const uint8_t* p) { return int32_t(p[0] << 8 | p[1] << 16 | p[2] << 24) >> 8; }
+
+} // namespace
+
+TEST(SampleConvert, SingleSampleConverters) {
+    EXPECT_EQ(FloatToInt24(1.0f), 8388607);
+    EXPECT_EQ(FloatToInt24(-1.0f), -8388608);
+    EXPECT_EQ(FloatToInt32(2.0f), 2147483647);
+    EXPECT_EQ(FloatToInt32(-3.0f), -2147483647 - 1);
+    EXPECT_EQ(DoubleToInt32(0.5), 1073741824);
+    EXPECT_EQ(FloatToInt18(1.0f), 262142);
+    EXPECT_EQ(FloatToInt20(-1.0f), -524287);
+    // Ties go to even.
+    EXPECT_EQ(FloatToInt24(2.5f / 8388608), 2);
+    EXPECT_EQ(FloatToInt24(3.5f / 8388608), 4);
+    const uint8_t minus1[3] = {0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(Int24ToFloat(minus1), -1.0f / 8388608);
+    const uint8_t lowest[3] = {0x00, 0x00, 0x80};
+    EXPECT_EQ(Int24ToFloat(lowest), -1.0f);
+}
+
+TEST(SampleConvert, EdgeValuesOfEachConversion) {
+    uint8_t b = 255;
+    EXPECT_EQ(ConvertOne<int16_t>(&b, Fmt(8), Fmt(16)), 32512);
+    b = 0;
+    EXPECT_FLOAT_EQ(ConvertOne<float>(&b, Fmt(8), Fmt(32, 3)), -1.0f);
+    EXPECT_EQ(ConvertOne<int32_t>(&b, Fmt(8), Fmt(32)), -2147483647 - 1);
+    int16_t s = -1;
+    EXPECT_EQ(ConvertOne<uint8_t>(&s, Fmt(16), Fmt(8)), 128);
+    s = -256;
+    EXPECT_EQ(ConvertOne<uint8_t>(&s, Fmt(16), Fmt(8)), 127);
+    s = -32768;
+    EXPECT_EQ(ConvertOne<float>(&s, Fmt(16), Fmt(32, 3)), -1.0f);
+    EXPECT_EQ(ConvertOne<int32_t>(&s, Fmt(16), Fmt(32)), -2147483647 - 1);
+    s = 1234;
+    uint8_t out24[3];
+    ASSERT_EQ(ConvertBits(&s, out24, Fmt(16), Fmt(24), 2), 3u);
+    EXPECT_EQ(Read24(out24), 1234 * 256);
+    const uint8_t in24[3] = {0x80, 0x00, 0x00}; // 128: exactly half of a 16-bit step, ties to even
+    EXPECT_EQ(ConvertOne<int16_t>(in24, Fmt(24), Fmt(16)), 0);
+    const uint8_t in24b[3] = {0x80, 0x01, 0x00}; // 384: one and a half steps
+    EXPECT_EQ(ConvertOne<int16_t>(in24b, Fmt(24), Fmt(16)), 2);
+    float f = 1.5f;
+    EXPECT_EQ(ConvertOne<int16_t>(&f, Fmt(32, 3), Fmt(16)), 32767);
+    EXPECT_EQ(ConvertOne<uint8_t>(&f, Fmt(32, 3), Fmt(8)), 255);
+    f = -1e30f;
+    EXPECT_EQ(ConvertOne<uint8_t>(&f, Fmt(32, 3), Fmt(8)), 0);
+    EXPECT_EQ(ConvertOne<int32_t>(&f, Fmt(32, 3), Fmt(32)), -2147483647 - 1);
+    int32_t i = -2147483647 - 1;
+    EXPECT_EQ(ConvertOne<float>(&i, Fmt(32), Fmt(32, 3)), -1.0f);
+    i = 0x40000000;
+    EXPECT_EQ(ConvertOne<int16_t>(&i, Fmt(32), Fmt(16)), 16384);
+}
+
+TEST(SampleConvert, ThirtyTwoBitKindFollowsTags) {
+    // Integer to float runs although the bit sizes are equal.
+    int32_t i = 0x40000000;
+    EXPECT_EQ(ConvertOne<float>(&i, Fmt(32), Fmt(32, 3)), 0.5f);
+    // From 32-bit integer data any tag but 3 keeps the destination integer.
+    WAVEFORMATEX other = Fmt(32);
+    other.wFormatTag = 0xFFFE;
+    EXPECT_EQ(ConvertOne<int32_t>(&i, Fmt(32), other), 0x40000000);
+    // From other sizes any tag but 1 makes it float.
+    int16_t s = 16384;
+    EXPECT_EQ(ConvertOne<float>(&s, Fmt(16), other), 0.5f);
+}
+
+TEST(SampleConvert, EightBitSurvivesEveryRoundTrip) {
+    std::vector<uint8_t> bytes(256);
+    for (int i = 0; i < 256; ++i) bytes[size_t(i)] = uint8_t(i);
+    for (auto [bits, tag] : {std::pair{16, 1}, {24, 1}, {32, 1}, {32, 3}}) {
+        std::vector<uint8_t> wide(256 * 4), back(256);
+        const size_t n = ConvertBits(bytes.data(), wide.data(), Fmt(8), Fmt(bits, tag), 256);
+        EXPECT_EQ(n, 256u * size_t(BytesPerSample(bits)));
+        EXPECT_EQ(ConvertBits(wide.data(), back.data(), Fmt(bits, tag), Fmt(8), n), 256u);
+        EXPECT_EQ(back, bytes) << bits << " bit, tag " << tag;
+    }
+}
+
+TEST(SampleConvert, UnsupportedSizesAndPartialSamples) {
+    uint8_t src[8] = {}, dst[16] = {};
+    EXPECT_EQ(ConvertBits(src, dst, Fmt(12), Fmt(16), 8), 0u);
+    EXPECT_EQ(ConvertBits(src, dst, Fmt(16), Fmt(64, 3), 8), 0u);
+    EXPECT_EQ(ConvertBits(src, dst, Fmt(16), Fmt(16), 7), 6u);
+    EXPECT_EQ(ConvertBits(src, dst, Fmt(24), Fmt(32, 3), 7), 8u);
+}
+
+TEST(SampleConvert, ChannelConversions) {
+    uint8_t frame8[2] = {0, 255};
+    StereoToMono(frame8, 8, 1, 2);
+    EXPECT_EQ(frame8[0], 127);
+
+    int16_t s16[4] = {1, 2, -3, -4};
+    StereoToMono(s16, 16, 1, 8);
+    EXPECT_EQ(s16[0], 2);  // 1.5 rounds to even
+    EXPECT_EQ(s16[1], -4); // -3.5 rounds to even
+
+    float f[4] = {0.25f, 0.75f, -1.0f, 1.0f};
+    StereoToMono(f, 32, 3, 16);
+    EXPECT_EQ(f[0], 0.5f);
+    EXPECT_EQ(f[1], 0.0f);
+
+    int32_t i32[2] = {0x40000000, 0x20000000};
+    StereoToMono(i32, 32, 1, 8);
+    EXPECT_EQ(i32[0], 0x30000000);
+
+    uint8_t s24[6] = {1, 0, 0, 3, 0, 0};
+    StereoToMono(s24, 24, 1, 6);
+    EXPECT_EQ(Read24(s24), 2);
+
+    uint8_t mono[6] = {1, 2, 3, 4, 5, 6}, scratch[12];
+    uint8_t buffer[12] = {};
+    std::memcpy(buffer, mono, 6);
+    MonoToStereo(buffer, scratch, 24, 1, 6);
+    const uint8_t expected[12] = {1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6};
+    EXPECT_EQ(std::memcmp(buffer, expected, 12), 0);
+}

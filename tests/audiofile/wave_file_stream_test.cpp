@@ -1,0 +1,224 @@
+#include "audiofile/wave_file_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "shell/message_boxes.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Scratch(const std::string& name) { return (sw::test::ScratchDir() / name).string(); }
+
+std::vector<char> ReadAll(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::string& name, const std::vector<char>& bytes) {
+    std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<char> Counting(size_t n) {
+    std::vector<char> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = char(i * 7 + i / 251);
+    return v;
+}
+
+struct CapturedMessages {
+    std::vector<std::string> texts;
+    MessageBoxHandler previous;
+    CapturedMessages() {
+        previous = SetMessageBoxHandler({[this](const std::string& t) { texts.push_back(t); },
+                                         [](const std::string&) { return false; },
+                                         [this](const std::string& t) { texts.push_back(t); }});
+    }
+    ~CapturedMessages() { SetMessageBoxHandler(previous); }
+};
+
+} // namespace
+
+TEST(WaveFileStream, CreateInMissingFolderRaises) {
+    const std::string name = Scratch("no/such/folder/x.wav");
+    try {
+        TWaveFileStream s(name, fmCreate);
+        FAIL() << "no exception";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Datei " + name + " kann nicht erstellt werden");
+    }
+}
+
+TEST(WaveFileStream, ExclusiveOpenRefusesASecondOpen) {
+    CapturedMessages messages;
+    const std::string name = Scratch("a.wav");
+    TWaveFileStream first(name, fmCreate);
+    first.WriteBuffer("abcd", 4);
+    TWaveFileStream second(name, fmOpenReadWriteExclusive);
+    EXPECT_LT(second.Handle, 0);
+    EXPECT_EQ(second.LastError, 32);
+    char buf[4];
+    EXPECT_EQ(second.Read(buf, 4), 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], name + "\r\r is already opened by another application.\r"
+                                        " Please close the other application and then try again!\r");
+    // A replacing create must not truncate a file that is held open.
+    EXPECT_THROW(TWaveFileStream(name, fmCreate), EFCreateError);
+    EXPECT_EQ(first.Size(), 4);
+}
+
+TEST(WaveFileStream, SharedStreamsKeepTheirOwnPositions) {
+    const std::string name = Scratch("b.wav");
+    WriteAll(name, Counting(100));
+    TWaveFileStream a(name, fmOpenReadWriteShared), b(name, fmOpenReadWriteShared);
+    ASSERT_GE(a.Handle, 0);
+    ASSERT_GE(b.Handle, 0);
+    char x[10], y[10];
+    a.Seek(50, 0);
+    EXPECT_EQ(b.Read(y, 10), 10);
+    EXPECT_EQ(a.Read(x, 10), 10);
+    EXPECT_EQ(a.Position(), 60);
+    EXPECT_EQ(b.Position(), 10);
+    const auto all = Counting(100);
+    EXPECT_EQ(std::vector<char>(x, x + 10), std::vector<char>(all.begin() + 50, all.begin() + 60));
+    EXPECT_EQ(std::vector<char>(y, y + 10), std::vector<char>(all.begin(), all.begin() + 10));
+    EXPECT_EQ(a.Seek(-10, 2), 90);
+    // A reader that denies writes keeps writers out while it is open.
+    CapturedMessages messages;
+    TWaveFileStream denied(name, fmOpenReadDenyWrite);
+    EXPECT_LT(denied.Handle, 0);
+}
+
+TEST(WaveFileStream, ExclusiveOpenHoldsAcrossProcesses) {
+    const std::string name = Scratch("c.wav");
+    WriteAll(name, Counting(10));
+    TWaveFileStream held(name, fmOpenReadWriteExclusive);
+    ASSERT_GE(held.Handle, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        SetMessageBoxHandler({[](const std::string&) {}, [](const std::string&) { return false; },
+                              [](const std::string&) {}});
+        TWaveFileStream other(name, fmOpenReadWriteExclusive);
+        _exit(other.Handle < 0 && other.LastError == 32 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(WaveFileStream, MissingFileReportsTheError) {
+    CapturedMessages messages;
+    const std::string name = Scratch("missing.wav");
+    TWaveFileStream s(name, fmOpenReadWrite);
+    EXPECT_LT(s.Handle, 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "IOError " + std::to_string(ENOENT) + " while loading file " + name);
+    EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
+}
+
+TEST(FileSpace, DeleteRanges) {
+    const std::string name = Scratch("d.raw");
+    const auto data = Counting(100000);
+    struct Case { int64_t from, to; };
+    for (const Case c : {Case{0, 0}, Case{500, 500}, Case{10, 70000}, Case{0, 33000}, Case{99000, 100000},
+                         Case{0, 100000}}) {
+        WriteAll(name, data);
+        DeleteFileRange(name, c.from, c.to);
+        std::vector<char> expected(data.begin(), data.begin() + c.from);
+        expected.insert(expected.end(), data.begin() + c.to, data.end());
+        EXPECT_EQ(ReadAll(name), expected) << c.from << ".." << c.to;
+    }
+    WriteAll(name, data);
+    EXPECT_THROW(DeleteFileRange(name, 10, 100001), EStreamError);
+    EXPECT_EQ(ReadAll(name), data);
+}
+
+TEST(FileSpace, InsertFillsWithSilenceOfTheSampleSize) {
+    const std::string name = Scratch("i.raw");
+    const auto data = Counting(70000);
+    struct Case { int bits; int64_t from, to; char fill; };
+    for (const Case c : {Case{8, 100, 40100, char(128)}, Case{16, 0, 5, 0}, Case{24, 69999, 70001, 0},
+                         Case{8, 70000, 70010, char(128)}, Case{16, 3, 3, 0}}) {
+        WriteAll(name, data);
+        InsertFileSpace(name, c.bits, c.from, c.to);
+        std::vector<char> expected(data.begin(), data.begin() + c.from);
+        expected.insert(expected.end(), size_t(c.to - c.from), c.fill);
+        expected.insert(expected.end(), data.begin() + c.from, data.end());
+        EXPECT_EQ(ReadAll(name), expected) << c.bits << " " << c.from;
+    }
+    WriteAll(name, data);
+    InsertFileSpace(name, 16, 70001, 70100);
+    EXPECT_EQ(ReadAll(name), data);
+}
+
+TEST(FileSpace, FailedInsertKeepsTheOriginal) {
+    const std::string name = Scratch("held.raw");
+    const auto data = Counting(1000);
+    WriteAll(name, data);
+    CapturedMessages messages;
+    TWaveFileStream holder(name, fmOpenReadWriteExclusive);
+    EXPECT_THROW(InsertFileSpace(name, 16, 10, 20), EStreamError);
+    EXPECT_THROW(DeleteFileRange(name, 10, 20), EStreamError);
+    EXPECT_EQ(ReadAll(name), data);
+}
+
+TEST(FileSpace, ReplaceRenamesOverTheTarget) {
+    const std::string a = Scratch("new.raw"), b = Scratch("old.raw");
+    WriteAll(a, Counting(10));
+    WriteAll(b, Counting(3));
+    ReplaceFileWith(a, b);
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_EQ(ReadAll(b), Counting(10));
+    EXPECT_THROW(ReplaceFileWith(Scratch("none.raw"), b), std::system_error);
+    EXPECT_EQ(ReadAll(b), Counting(10));
+}
+
+// A 3 GB file, sparse so that it takes no real disk: marks at both ends of the edited range and
+// beyond the 2 GB limit must survive inserting and deleting space.
+TEST(FileSpace, ThreeGigabyteFileKeepsEveryByteOutsideTheEdit) {
+    const std::string name = Scratch("big.raw");
+    const int64_t size = 3LL << 30;
+    const std::vector<int64_t> marks = {0, 4096, (1LL << 31) - 8, (1LL << 31) + 12345,
+                                        (5LL << 29) - 8, (5LL << 29) + 77, size - 16};
+    {
+        TWaveFileStream s(name, fmCreate);
+        s.SetSize(size);
+        for (int64_t m : marks) ASSERT_EQ(s.WriteAt(m, &m, 8), 8);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    if (int64_t(st.st_blocks) * 512 > (64 << 20)) GTEST_SKIP() << "filesystem keeps no sparse files";
+
+    const int64_t at = 5LL << 29, gap = 1000003;
+    InsertFileSpace(name, 16, at, at + gap);
+    {
+        TWaveFileStream s(name, fmOpenReadDenyWrite);
+        ASSERT_EQ(s.Size(), size + gap);
+        for (int64_t m : marks) {
+            int64_t v = 0;
+            ASSERT_EQ(s.ReadAt(m < at ? m : m + gap, &v, 8), 8);
+            EXPECT_EQ(v, m) << m;
+        }
+        std::vector<char> fill(gap);
+        ASSERT_EQ(s.ReadAt(at, fill.data(), gap), gap);
+        EXPECT_EQ(std::count(fill.begin(), fill.end(), 0), gap);
+    }
+    DeleteFileRange(name, at, at + gap);
+    TWaveFileStream s(name, fmOpenReadDenyWrite);
+    ASSERT_EQ(s.Size(), size);
+    for (int64_t m : marks) {
+        int64_t v = 0;
+        ASSERT_EQ(s.ReadAt(m, &v, 8), 8);
+        EXPECT_EQ(v, m) << m;
+    }
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_LT(int64_t(st.st_blocks) * 512, 64 << 20);
+}
