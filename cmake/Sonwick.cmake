@@ -60,3 +60,27 @@ function(sw_benchmark name)
   target_link_libraries(bench_${name} PRIVATE sw_common benchmark::benchmark_main ${A_LINK})
   set_property(GLOBAL APPEND PROPERTY SW_BENCHMARKS bench_${name})
 endfunction()
+
+# sw_embed_resource(TARGET NAME <name> FILE <file> [DEPENDS <targets or files>])
+# Compiles FILE (usually made at build time by a custom command that DEPENDS names) into the
+# program TARGET, or into every program that links the library TARGET; found at run time by
+# FindEmbeddedResource(<name>).
+function(sw_embed_resource target)
+  cmake_parse_arguments(A "" "NAME;FILE" "DEPENDS" ${ARGN})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/embedded_${A_NAME}.cpp)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/EmbedResource.cmake)
+  add_custom_command(OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${A_FILE} -DOUTPUT=${source} -DNAME=${A_NAME} -P ${script}
+    DEPENDS ${A_FILE} ${script} ${A_DEPENDS}
+    COMMENT "Embedding resource ${A_NAME}")
+  add_library(sw_resource_${A_NAME} OBJECT ${source})
+  target_link_libraries(sw_resource_${A_NAME} PRIVATE sw_platform)
+  # The registration has no symbol that anything refers to, so a static library would drop it:
+  # the object goes straight into every program that links the library instead.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:sw_resource_${A_NAME}>)
+  else()
+    target_sources(${target} INTERFACE $<TARGET_OBJECTS:sw_resource_${A_NAME}>)
+  endif()
+endfunction()

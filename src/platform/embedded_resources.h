@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+// Binary resources compiled into the program (tables and pictures generated at build time).
+// A CMake call `sw_embed_resource(<library> NAME <name> FILE <file>)` turns the file into a
+// source that registers its bytes under the name before main runs, in every program that links
+// the library.
+
+// The bytes of the named resource; an empty span when there is no such resource.
+std::span<const std::byte> FindEmbeddedResource(std::string_view name);
+
+// Called by the generated sources; the bytes must live for the whole run.
+void RegisterEmbeddedResource(std::string_view name, std::span<const std::byte> bytes);
