@@ -1,10 +1,11 @@
 #include "platform/window_messages.h"
 
+#include "platform/ring_queue.h"
+
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -15,38 +16,8 @@ struct PostedMessage {
     LParam lParam;
 };
 
-// A first-in first-out ring that keeps its slots, so that posting allocates only while the queue
-// grows beyond any size it had before.
-class MessageRing {
-public:
-    void Push(const PostedMessage& message) {
-        if (count_ == slots_.size()) Grow();
-        slots_[(head_ + count_) % slots_.size()] = message;
-        ++count_;
-    }
-    PostedMessage Pop() {
-        PostedMessage message = slots_[head_];
-        head_ = (head_ + 1) % slots_.size();
-        --count_;
-        return message;
-    }
-    std::size_t Count() const { return count_; }
-
-private:
-    void Grow() {
-        std::vector<PostedMessage> bigger(slots_.empty() ? 256 : slots_.size() * 2);
-        for (std::size_t i = 0; i < count_; ++i) bigger[i] = slots_[(head_ + i) % slots_.size()];
-        slots_ = std::move(bigger);
-        head_ = 0;
-    }
-
-    std::vector<PostedMessage> slots_;
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
-};
-
 std::mutex gQueueMutex;
-MessageRing gQueue;
+RingQueue<PostedMessage> gQueue;
 MessageWakeup gWakeup = nullptr;
 void* gWakeupContext = nullptr;
 
