@@ -82,3 +82,5 @@ public:
     TDSPMethod ProcessBlockProc = &TDSPControl::ProcessConnected;
     TDSPMethod ProcessSampleProc = &TDSPControl::ProcessConnectedSample;
 };
+
+using TDSPControlArray = std::vector<TDSPControl*>;
