@@ -1,0 +1,1 @@
+sw_benchmark(postback LINK sw_engine)
