@@ -67,11 +67,12 @@ NamedLock::NamedLock(const std::string& name) : name_(name), path_(LockFolder() 
 
 NamedLock::~NamedLock() { close(fd_); } // closing the file releases a lock still held
 
-bool NamedLock::TakeFileLock(bool wait) {
+bool NamedLock::TakeFileLock(bool wait, bool shared) {
     if (depth_ > 0) return true;
+    const int mode = shared ? LOCK_SH : LOCK_EX;
     int result;
     do {
-        result = flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+        result = flock(fd_, wait ? mode : mode | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) owner_ = std::this_thread::get_id();
     return result == 0;
@@ -86,9 +87,13 @@ void NamedLock::Lock() {
     ++depth_;
 }
 
-bool NamedLock::TryLock() {
+bool NamedLock::TryLock() { return TryTake(false); }
+
+bool NamedLock::TryLockShared() { return TryTake(true); }
+
+bool NamedLock::TryTake(bool shared) {
     if (!threadLock_.try_lock()) return false;
-    if (!TakeFileLock(false)) {
+    if (!TakeFileLock(false, shared)) {
         threadLock_.unlock();
         return false;
     }

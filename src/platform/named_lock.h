@@ -27,6 +27,9 @@ public:
     bool TryLock();
     // Waits at most Timeout; true when the lock was had.
     bool TryLockFor(std::chrono::milliseconds timeout);
+    // Takes a shared hold only when nobody holds the lock exclusively: any number of holders, in
+    // any processes, may share it, and TryLock fails while one does. Unlock releases it.
+    bool TryLockShared();
     // Releases one hold; a thread that does not hold the lock releases nothing (false).
     bool Unlock();
 
@@ -37,7 +40,8 @@ public:
     static std::filesystem::path LockFolder();
 
 private:
-    bool TakeFileLock(bool wait);
+    bool TakeFileLock(bool wait, bool shared = false);
+    bool TryTake(bool shared);
 
     std::string name_;
     std::filesystem::path path_;

@@ -36,3 +36,8 @@ void ShowError(const std::string& text) {
     if (auto h = CurrentHandler(); h.showError) return h.showError(text);
     std::fprintf(stderr, "Error: %s\n", text.c_str());
 }
+
+void ShowMessage(const std::string& text) {
+    if (auto h = CurrentHandler(); h.showMessage) return h.showMessage(text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}

@@ -10,6 +10,7 @@ struct MessageBoxHandler {
     std::function<void(const std::string& text)> showInfo;
     std::function<bool(const std::string& text)> askYesNo;
     std::function<void(const std::string& text)> showError;
+    std::function<void(const std::string& text)> showMessage;
 };
 
 // Replaces the handler; returns the one that was installed before.
@@ -18,3 +19,5 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 void ShowInfo(const std::string& text);
 bool AskYesNo(const std::string& text);
 void ShowError(const std::string& text);
+// A plain box without an icon, captioned with the program's title, with one OK button.
+void ShowMessage(const std::string& text);
