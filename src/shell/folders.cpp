@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <set>
+#include <system_error>
 #include <unistd.h>
 
 std::string gWindowsDir;
@@ -134,6 +135,9 @@ void SetAudioPaths() {
     gAudioOfflineDir = gAudioWorkDir + "offline/";
     gClipWaveFile = gAudioWorkDir + "clipbfile.wav";
     ForceNeededDirs({gAudioWorkDir, gAudioTempDir, gAudioOfflineDir});
+    // Work copies and undo files are the user's audio: nobody else may read them.
+    std::error_code ec;
+    std::filesystem::permissions(gAudioTempDir, std::filesystem::perms::owner_all, ec);
 }
 
 void InitPCKeyboardMapsDir() { gPCKeyboardMapsDir = gSystemDir + "PCKeyboardMaps/"; }

@@ -48,6 +48,7 @@ TEST(Folders, FirstStartCreatesTheWholeTreeAndLaterCallsChangeNothing) {
     // 61 data folders plus System, System/CONFIG, Work/Wave and its temp and offline folders.
     EXPECT_EQ(folders, 66u);
     EXPECT_FALSE(fs::exists(Home() + "Presets"));
+    EXPECT_EQ(fs::status(gAudioTempDir).permissions(), fs::perms::owner_all);
     EXPECT_TRUE(messages.boxes.empty());
 
     Touch(gAudioTempDir + "kept.wav");
