@@ -10,7 +10,7 @@ struct MessageBoxHandler {
     std::function<void(const std::string& text)> showInfo;
     std::function<bool(const std::string& text)> askYesNo;
     std::function<void(const std::string& text)> showError;
-    std::function<void(const std::string& text)> showMessage;
+    std::function<void(const std::string& text)> showMessage = {};
 };
 
 // Replaces the handler; returns the one that was installed before.
