@@ -1,0 +1,389 @@
+#include "audiofile/audio_file_info.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+#include "audiofile/wave_file.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+std::mutex gReadersMutex;
+TCodecReaders gReaders;
+
+TCodecReaders InstalledReaders() {
+    std::lock_guard lock(gReadersMutex);
+    return gReaders;
+}
+
+std::string LowerExtension(const std::string& name) {
+    std::string ext = std::filesystem::path(name).extension().string();
+    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+    return ext;
+}
+
+bool IsPCMFormat(const WAVEFORMATEX& f) {
+    const int bits = f.wBitsPerSample;
+    return (f.wFormatTag == WAVE_FORMAT_PCM && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+           (f.wFormatTag == WAVE_FORMAT_IEEE_FLOAT && bits == 32);
+}
+
+// Where a chunk lies in a RIFF file: the offset of its id and its size cut back to the file.
+struct ChunkSpot {
+    int64_t Header = -1;
+    uint32_t Size = 0;
+};
+
+// Walks the chunk headers from offset 12 up to the data chunk, noting a smpl chunk before it.
+bool FindDataChunkInFile(TWaveFileStream& file, ChunkSpot& data, ChunkSpot& leadingSampler) {
+    const int64_t fileSize = file.Size();
+    for (int64_t pos = 12;;) {
+        uint8_t head[8];
+        if (file.ReadAt(pos, head, 4) != 4) return false;
+        const std::string id = NormalChunkId(std::string(reinterpret_cast<char*>(head), 4));
+        if (id.empty()) {
+            pos += 4;
+            continue;
+        }
+        if (file.ReadAt(pos + 4, head + 4, 4) != 4) return false;
+        const uint32_t stated = GetLE32(head + 4);
+        const auto size = uint32_t(std::min<int64_t>(stated, fileSize - pos - 8));
+        if (id == "data") {
+            data = {pos, size};
+            return true;
+        }
+        if (id == "smpl" && leadingSampler.Header < 0) leadingSampler = {pos, size};
+        pos += 8 + int64_t(size) + (stated % 2);
+    }
+}
+
+void WriteRiffSize(TWaveFileStream& file) {
+    uint8_t size[4];
+    PutLE32(size, uint32_t(std::min<int64_t>(file.Size() - 8, UINT32_MAX)));
+    if (file.WriteAt(4, size, 4) != 4) throw EWriteError("Error writing " + file.FileName());
+}
+
+} // namespace
+
+TCodecReaders SetCodecReaders(TCodecReaders readers) {
+    std::lock_guard lock(gReadersMutex);
+    return std::exchange(gReaders, std::move(readers));
+}
+
+TAudioFileInfo::TAudioFileInfo() = default;
+
+TAudioFileInfo::~TAudioFileInfo() { Clear(); }
+
+void TAudioFileInfo::Open(const std::string& Name) {
+    FileName = Name;
+    OpenReader();
+}
+
+void TAudioFileInfo::Clear() {
+    FreeReader();
+    ClearSamplerInfo();
+    Opened = DirectEdit = CanEditDirect = false;
+}
+
+void TAudioFileInfo::FreeReader() {
+    Reader.reset();
+    ReaderKind = TReaderKind::None;
+}
+
+void TAudioFileInfo::OpenReader() {
+    Opened = false;
+    Clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FileName, ec)) return;
+    const TCodecReaders codecs = InstalledReaders();
+    const std::string ext = LowerExtension(FileName);
+    if (ext == ".wav") {
+        Reader = std::make_unique<TWaveFile>();
+        ReaderKind = TReaderKind::Wave;
+    } else if (ext == ".mp3") {
+        if (!codecs.MP3) {
+            ShowInfo("Cannot load MP3 files because MPGLib.dll is not present. Check that MPGLib.dll "
+                     "is on the path.");
+            return;
+        }
+        Reader = codecs.MP3();
+        ReaderKind = TReaderKind::MP3;
+    } else if (ext == ".ogg") {
+        if (!codecs.Ogg) {
+            ShowInfo("Cannot load Vorbis files because Vorbis.dll is not present. Check that "
+                     "Vorbis.dll is on the path.");
+            return;
+        }
+        Reader = codecs.Ogg();
+        ReaderKind = TReaderKind::Ogg;
+    } else if (codecs.SndFile) {
+        Reader = codecs.SndFile();
+        ReaderKind = TReaderKind::SndFile;
+    }
+    if (!Reader) return;
+    if (Reader->LoadFromFile(FileName) < 1) {
+        ShowInfo("Can't load " + FileName);
+        return;
+    }
+    if (Reader->Format().nChannels > 2) {
+        ShowInfo("Cannot load files with more than two channels.");
+        return;
+    }
+    if (ReaderKind == TReaderKind::MP3 || ReaderKind == TReaderKind::Ogg) {
+        Opened = true;
+        FileFormat = WorkFormat = Reader->Format();
+        SamplesPerMs = int32_t(WorkFormat.nSamplesPerSec / 1000);
+        DataStart = DataEnd = 0;
+        SetDataSize(0);
+        HasSamplerInfo = false;
+        return;
+    }
+    if (ReaderKind == TReaderKind::Wave) {
+        const bool pcm = IsPCMFormat(Reader->Format());
+        Reader.reset();
+        ReaderKind = TReaderKind::None;
+        if (pcm) {
+            auto pcmReader = std::make_unique<TPCMWaveFile>();
+            if (pcmReader->LoadFromFile(FileName) >= 1) {
+                Reader = std::move(pcmReader);
+                ReaderKind = TReaderKind::PCMWave;
+                CanEditDirect = true;
+            }
+        }
+        if (!Reader) {
+            // Other encodings go to libsndfile, then to the system's codecs.
+            for (auto [factory, kind] : {std::pair{codecs.SndFile, TReaderKind::SndFile},
+                                         std::pair{codecs.ACM, TReaderKind::ACM}}) {
+                if (!factory) continue;
+                auto reader = factory();
+                if (reader && reader->LoadFromFile(FileName) >= 1) {
+                    Reader = std::move(reader);
+                    ReaderKind = kind;
+                    break;
+                }
+            }
+            if (!Reader) {
+                ShowInfo("Cannot load " + FileName);
+                return;
+            }
+        }
+    }
+    const TWaveChunk* data = Reader->FindDataChunk();
+    if (!data && ReaderKind == TReaderKind::PCMWave) {
+        // Without a data chunk the header would be taken for samples.
+        CanEditDirect = false;
+        ShowInfo("Can't load " + FileName);
+        return;
+    }
+    Opened = true;
+    FileFormat = WorkFormat = Reader->Format();
+    SamplesPerMs = int32_t(WorkFormat.nSamplesPerSec / 1000);
+    if (data) {
+        DataStart = data->Position;
+        DataEnd = data->Position + data->Size;
+        SetDataSize(data->Size);
+    } else {
+        DataStart = 0;
+        DataEnd = 512;
+        SetDataSize(512);
+    }
+    HasSamplerInfo = !Reader->Loops.empty() || Reader->SamplerHeader.MIDIUnityNote >= 0;
+    if (HasSamplerInfo || dynamic_cast<TWaveFile*>(Reader.get())) {
+        SamplerHeader = Reader->SamplerHeader;
+        SampleLoops.insert(SampleLoops.end(), Reader->Loops.begin(), Reader->Loops.end());
+        SamplerHeader.SampleLoops = uint32_t(SampleLoops.size());
+    }
+}
+
+int64_t TAudioFileInfo::GetSampleCount() const {
+    return DataSize / BytesPerSample(WorkFormat.wBitsPerSample);
+}
+
+void TAudioFileInfo::SetDataSize(int64_t n) {
+    DataSize = n;
+    const int64_t frameBytes = int64_t(BytesPerSample(WorkFormat.wBitsPerSample)) * WorkFormat.nChannels;
+    FrameCount = n > 0 && frameBytes > 0 ? n / frameBytes : 0;
+}
+
+int64_t TAudioFileInfo::FramesToBytes(int64_t frames) const {
+    return frames * BytesPerSample(WorkFormat.wBitsPerSample) * WorkFormat.nChannels;
+}
+
+int64_t TAudioFileInfo::DataToFilePos(int64_t offset) const {
+    return DirectEdit ? offset + DataStart : offset;
+}
+
+int64_t TAudioFileInfo::FrameToFilePos(int64_t frame) const { return DataToFilePos(FramesToBytes(frame)); }
+
+int64_t TAudioFileInfo::SampleToFilePos(int64_t sample) const {
+    return DataToFilePos(sample * BytesPerSample(WorkFormat.wBitsPerSample));
+}
+
+void TAudioFileInfo::MakeFileHeader(TRiffHeader& Header) const {
+    MakeRiffHeader(FileFormat, Header);
+    PutLE32(&Header[40], uint32_t(DataSize));
+}
+
+void TAudioFileInfo::MakeWorkHeader(TRiffHeader& Header) const {
+    MakeRiffHeader(WorkFormat, Header);
+    PutLE32(&Header[40], uint32_t(DataSize));
+}
+
+bool TAudioFileInfo::IsPCMWave() const {
+    return (FileFormat.wFormatTag == WAVE_FORMAT_PCM || FileFormat.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) &&
+           ReaderKind == TReaderKind::PCMWave;
+}
+
+bool TAudioFileInfo::ConvertToWorkFile(const std::string& WorkFile, int Bits) {
+    if (!Reader) return false;
+    const WAVEFORMATEX source = Reader->Format();
+    const int channels = source.nChannels;
+    const int rate = int(source.nSamplesPerSec);
+    WAVEFORMATEX file = FileFormat, work = WorkFormat;
+    const bool toFloat = Bits == 32 || (ReaderKind == TReaderKind::SndFile && Bits != 16);
+    switch (ReaderKind) {
+    case TReaderKind::MP3:
+    case TReaderKind::Ogg:
+        MakeWaveFormatTag(WAVE_FORMAT_PCM, channels, rate, 16, file);
+        break;
+    case TReaderKind::SndFile:
+        MakeWaveFormatTag(WAVE_FORMAT_PCM, channels, rate, toFloat ? 32 : 16, file);
+        break;
+    case TReaderKind::ACM:
+        file = source;
+        break;
+    case TReaderKind::PCMWave:
+        break;
+    default:
+        return false;
+    }
+    if (toFloat)
+        MakeWaveFormatTag(WAVE_FORMAT_IEEE_FLOAT, channels, rate, 32, work);
+    else if (ReaderKind == TReaderKind::PCMWave)
+        work = source;
+    else
+        work = file;
+    const bool ok = toFloat ? Reader->DecodeTo32Bit(WorkFile) : Reader->DecodeToPCM(WorkFile);
+    if (!ok) return false;
+    FileFormat = file;
+    WorkFormat = work;
+    SamplesPerMs = int32_t(WorkFormat.nSamplesPerSec / 1000);
+    DataStart = 0;
+    DataEnd = Reader->DecodedSize;
+    SetDataSize(Reader->DecodedSize);
+    return true;
+}
+
+void TAudioFileInfo::ClearSamplerInfo() {
+    SamplerHeader = {};
+    SampleLoops.clear();
+    HasSamplerInfo = false;
+}
+
+void TAudioFileInfo::SetSampleLoop(uint32_t Start, uint32_t End) {
+    if (!HasSamplerInfo) {
+        HasSamplerInfo = true;
+        InitSamplerHeader(SamplerHeader);
+        SamplerHeader.SampleLoops = 1;
+        SampleLoops = {TSampleLoop{0, 0, Start, End, 0, 0}};
+        return;
+    }
+    if (SampleLoops.empty()) SampleLoops.push_back({});
+    if (SamplerHeader.SampleLoops < 1) {
+        SamplerHeader.SampleLoops = 1;
+        SampleLoops[0].Identifier = SampleLoops[0].Type = 0;
+        SampleLoops[0].Fraction = SampleLoops[0].PlayCount = 0;
+    }
+    SampleLoops[0].Start = Start;
+    SampleLoops[0].End = End;
+}
+
+void TAudioFileInfo::ReadSamplerChunk(TWaveFileStream& Stream) {
+    uint8_t id[4];
+    if (Stream.Read(id, 4) != 4 || NormalChunkId(std::string(reinterpret_cast<char*>(id), 4)) != "smpl") {
+        ClearSamplerInfo();
+        return;
+    }
+    HasSamplerInfo = true;
+    Stream.Seek(4, 1);
+    SamplerHeader = {};
+    Stream.Read(&SamplerHeader, sizeof SamplerHeader);
+    const int64_t room = std::max<int64_t>(0, (Stream.Size() - Stream.Position()) / 24);
+    SampleLoops.assign(size_t(std::min<int64_t>(SamplerHeader.SampleLoops, room)), TSampleLoop{});
+    Stream.Read(SampleLoops.data(), int64_t(SampleLoops.size()) * 24);
+}
+
+std::vector<uint8_t> TAudioFileInfo::SamplerChunkBytes() {
+    SamplerHeader.SampleLoops = uint32_t(SampleLoops.size());
+    const size_t body = sizeof SamplerHeader + SampleLoops.size() * sizeof(TSampleLoop);
+    std::vector<uint8_t> bytes(8 + body);
+    std::memcpy(bytes.data(), "smpl", 4);
+    PutLE32(bytes.data() + 4, uint32_t(body));
+    std::memcpy(bytes.data() + 8, &SamplerHeader, sizeof SamplerHeader);
+    if (!SampleLoops.empty())
+        std::memcpy(bytes.data() + 8 + sizeof SamplerHeader, SampleLoops.data(),
+                    SampleLoops.size() * sizeof(TSampleLoop));
+    return bytes;
+}
+
+void TAudioFileInfo::WriteSamplerChunk(TWaveFileStream& Stream) {
+    if (!HasSamplerInfo) return;
+    const auto bytes = SamplerChunkBytes();
+    Stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
+void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
+    TWaveFileStream file(FileName, fmOpenReadWriteExclusive);
+    if (file.Handle < 0) throw EFOpenError("Cannot open " + FileName);
+    ChunkSpot data, sampler;
+    if (!FindDataChunkInFile(file, data, sampler)) throw EReadError("No data chunk in " + FileName);
+    const int64_t newSize = keepSize ? data.Size : std::clamp<int64_t>(data.Size + Delta, 0, UINT32_MAX);
+    uint8_t field[4];
+    PutLE32(field, uint32_t(newSize));
+    if (file.WriteAt(data.Header + 4, field, 4) != 4) throw EWriteError("Error writing " + FileName);
+    int64_t end = data.Header + 8 + newSize;
+    file.SetSize(end);
+    if (newSize % 2) {
+        file.WriteBuffer("", 1);
+        ++end;
+    }
+    file.Seek(end, 0);
+    // A smpl chunk in front of the data keeps its place: it is rewritten there when the new one
+    // has the same size, otherwise it becomes filler and the new one follows the data.
+    bool samplerWritten = false;
+    if (sampler.Header >= 0) {
+        const auto bytes = SamplerChunkBytes();
+        if (HasSamplerInfo && int64_t(sampler.Size) + 8 == int64_t(bytes.size())) {
+            if (file.WriteAt(sampler.Header, bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()))
+                throw EWriteError("Error writing " + FileName);
+            samplerWritten = true;
+        } else if (file.WriteAt(sampler.Header, "JUNK", 4) != 4) {
+            throw EWriteError("Error writing " + FileName);
+        }
+    }
+    if (!samplerWritten) WriteSamplerChunk(file);
+    if (Reader) {
+        const TWaveChunk* readerData = Reader->FindDataChunk();
+        Reader->WriteKeptChunks(file, readerData ? readerData->Position : data.Header + 8);
+    }
+    WriteRiffSize(file);
+}
+
+void TAudioFileInfo::ResizeDataChunk(int64_t Delta) { RewriteDataChunk(Delta, false); }
+
+void TAudioFileInfo::RewriteTrailingChunks() { RewriteDataChunk(0, true); }
+
+void TAudioFileInfo::DeleteDataBytes(int64_t From, int64_t To) {
+    if (To <= From) return;
+    DeleteFileRange(FileName, From, To);
+    ResizeDataChunk(From - To);
+}
+
+void TAudioFileInfo::InsertDataBytes(int64_t From, int64_t To) {
+    if (To <= From) return;
+    InsertFileSpace(FileName, WorkFormat.wBitsPerSample, From, To);
+    ResizeDataChunk(To - From);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audiofile/audio_stream.h"
+#include "audiofile/wave_file_stream.h"
+#include "audiofile/wave_format.h"
+
+// The readers that need a codec library. Each is installed by its binding while the library is
+// loaded; an empty entry means that the library is not there.
+struct TCodecReaders {
+    std::function<std::unique_ptr<TAudioStream>()> MP3;
+    std::function<std::unique_ptr<TAudioStream>()> Ogg;
+    std::function<std::unique_ptr<TAudioStream>()> SndFile;
+    std::function<std::unique_ptr<TAudioStream>()> ACM;
+};
+// Replaces the installed readers; answers the ones installed before.
+TCodecReaders SetCodecReaders(TCodecReaders readers);
+
+enum class TReaderKind { None, Wave, PCMWave, MP3, Ogg, SndFile, ACM };
+
+// The audio file a document has open: its format as stored, the format of the samples the
+// document edits, where the audio data lie, the sampler loops and the reader that serves it.
+class TAudioFileInfo {
+public:
+    TAudioFileInfo();
+    virtual ~TAudioFileInfo();
+    TAudioFileInfo(const TAudioFileInfo&) = delete;
+    TAudioFileInfo& operator=(const TAudioFileInfo&) = delete;
+
+    WAVEFORMATEX WorkFormat{};
+    WAVEFORMATEX FileFormat{};
+    std::string FileName;
+    int64_t DataStart = 0;
+    int64_t DataEnd = 0;
+    int64_t DataSize = 0;
+    bool Opened = false;
+    // Set by the document while it edits the file itself: byte positions are then shifted by
+    // DataStart.
+    bool DirectEdit = false;
+    std::unique_ptr<TAudioStream> Reader;
+    TReaderKind ReaderKind = TReaderKind::None;
+    TSamplerHeader SamplerHeader{};
+    TSampleLoops SampleLoops;
+    int64_t FrameCount = 0;
+    int32_t SamplesPerMs = 0;
+    bool CanEditDirect = false;
+    bool HasSamplerInfo = false;
+
+    // Opens Name and chooses its reader; the caller tests Opened. Refusals are told to the user.
+    void Open(const std::string& Name);
+    void Clear();
+    void FreeReader();
+    WAVEFORMATEX& GetWorkFormat() { return WorkFormat; }
+    WAVEFORMATEX& GetFileFormat() { return FileFormat; }
+    int64_t GetSampleCount() const;
+    void SetDataSize(int64_t n);
+    int64_t FrameToFilePos(int64_t frame) const;
+    int64_t SampleToFilePos(int64_t sample) const;
+    int64_t DataToFilePos(int64_t offset) const;
+    int64_t FramesToBytes(int64_t frames) const;
+    void MakeFileHeader(TRiffHeader& Header) const;
+    void MakeWorkHeader(TRiffHeader& Header) const;
+    bool IsPCMWave() const;
+
+    // Decodes the whole file into WorkFile, a raw file of interleaved samples without a header;
+    // Bits 32 asks for 32-bit float samples. True on success.
+    bool ConvertToWorkFile(const std::string& WorkFile, int Bits);
+
+    void ClearSamplerInfo();
+    void SetSampleLoop(uint32_t Start, uint32_t End);
+    void ReadSamplerChunk(TWaveFileStream& Stream);
+    void WriteSamplerChunk(TWaveFileStream& Stream);
+
+    // In-place editing of a PCM WAV file: remove or insert bytes at file positions, then fix
+    // the RIFF structure.
+    void DeleteDataBytes(int64_t From, int64_t To);
+    void InsertDataBytes(int64_t From, int64_t To);
+    void ResizeDataChunk(int64_t Delta);
+    void RewriteTrailingChunks();
+
+private:
+    void OpenReader();
+    std::vector<uint8_t> SamplerChunkBytes();
+    // Gives the data chunk newSize bytes (Delta from its stored size when newSize is negative),
+    // cuts the file behind it and writes the smpl chunk and the kept chunks that followed it.
+    void RewriteDataChunk(int64_t Delta, bool keepSize);
+};

@@ -1,0 +1,249 @@
+#include "audiofile/wave_convert.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "audiofile/resampler.h"
+#include "audiofile/sample_convert.h"
+#include "audiofile/temp_files.h"
+#include "audiofile/wave_file_stream.h"
+#include "controls/progress.h"
+#include "dsp/numeric_helpers.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+// One pass reads the samples [Start, End) of Name, which have the given format.
+struct PassInput {
+    std::string Name;
+    int64_t Start;
+    int64_t End;
+    WAVEFORMATEX Format;
+};
+
+int Percent(int64_t done, int64_t total) {
+    return total > 0 ? RoundToInt(double(done) / double(total) * 100) : 100;
+}
+
+// Writes the converted blocks of one pass behind an optional header. convert turns the bytes
+// read into the bytes to write and answers false on a short write of the caller's kind.
+class PassWriter {
+public:
+    PassWriter(const std::string& name, const WAVEFORMATEX& format, bool raw)
+        : FStream(name, fmCreate), FFormat(format), FRaw(raw) {
+        if (!FRaw) {
+            TRiffHeader header;
+            MakeRiffHeader(FFormat, header);
+            FStream.WriteBuffer(header.data(), kRiffHeaderSize);
+        }
+    }
+    bool Write(const void* data, int64_t count) {
+        if (FStream.Write(data, count) != count) return false;
+        FWritten += count;
+        return true;
+    }
+    void Finish() {
+        if (FRaw) return;
+        TRiffHeader header;
+        MakeRiffHeader(FFormat, header);
+        SetRiffHeaderSizes(header, uint32_t(std::min<int64_t>(FWritten, UINT32_MAX - 36)));
+        if (FStream.WriteAt(0, header.data(), kRiffHeaderSize) != kRiffHeaderSize)
+            throw EWriteError("Error writing " + FStream.FileName());
+    }
+    int64_t Written() const { return FWritten; }
+
+private:
+    TWaveFileStream FStream;
+    WAVEFORMATEX FFormat;
+    bool FRaw;
+    int64_t FWritten = 0;
+};
+
+// Runs the bits or channel pass: fixed chunks, each converted by transform into out.
+bool BlockPass(const PassInput& in, PassWriter& out, int64_t chunkBytes, size_t outFactor,
+               const std::string& caption, const std::string& failure,
+               const std::function<int64_t(std::vector<uint8_t>&, std::vector<uint8_t>&, int64_t)>& transform) {
+    TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
+    if (source.Handle < 0) return false;
+    ShowProgress(0, caption, "Converting", "", 250);
+    std::vector<uint8_t> buffer(size_t(chunkBytes) * outFactor), result(size_t(chunkBytes) * outFactor);
+    const int64_t total = in.End - in.Start;
+    bool ok = true;
+    for (int64_t done = 0; done < total;) {
+        const int64_t n = std::min(chunkBytes, total - done);
+        if (source.ReadAt(in.Start + done, buffer.data(), n) != n) {
+            ok = false;
+            break;
+        }
+        const int64_t bytes = transform(buffer, result, n);
+        if (!out.Write(result.data(), bytes)) {
+            ShowError(failure);
+            ok = false;
+            break;
+        }
+        done += n;
+        UpdateProgress(Percent(done, total), "Converting...");
+    }
+    HideProgress();
+    return ok;
+}
+
+bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) {
+    TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
+    if (source.Handle < 0) return false;
+    ShowProgress(0, "Converting Samplerate", "Converting Samplerate", "", 250);
+    const int bits = in.Format.wBitsPerSample;
+    const int64_t frameBytes = int64_t(BytesPerSample(bits)) * in.Format.nChannels;
+    const int64_t chunk = bits == 24 ? 12288 : 6000;
+    // Each chunk is read with four frames beyond the part it consumes, which the interpolation
+    // looks ahead into; the last chunk is consumed whole, with silence behind it.
+    const int64_t overlap = 4 * frameBytes;
+    const double ratio = double(target.nSamplesPerSec) / double(in.Format.nSamplesPerSec);
+    std::vector<uint8_t> input(static_cast<size_t>(chunk + overlap));
+    std::vector<uint8_t> output(size_t(double(chunk) * ratio) + size_t(frameBytes) * 4 + 64);
+    ResamplerState state{};
+    const int64_t total = in.End - in.Start;
+    bool ok = true;
+    for (int64_t pos = 0; pos < total;) {
+        const int64_t left = total - pos;
+        const bool last = left <= chunk;
+        const int64_t readBytes = std::min(chunk, left);
+        const int64_t consume = last ? left : chunk - overlap;
+        std::fill(input.begin(), input.end(), 0);
+        if (source.ReadAt(in.Start + pos, input.data(), readBytes) != readBytes) {
+            ok = false;
+            break;
+        }
+        size_t produced = 0;
+        ResampleBlock(input.data(), output.data(), int(in.Format.nSamplesPerSec), target, size_t(consume),
+                      state, produced);
+        if (produced > 0 && !out.Write(output.data(), int64_t(produced))) {
+            ok = false;
+            break;
+        }
+        pos += consume;
+        UpdateProgress(Percent(pos, total), "Resampling audio - pass 1");
+    }
+    HideProgress();
+    return ok;
+}
+
+} // namespace
+
+bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
+                     int64_t dataEnd, const WAVEFORMATEX& sourceFormat,
+                     const WAVEFORMATEX& destinationFormat, bool intermediateRaw, bool destinationRaw) {
+    WAVEFORMATEX src{}, dst{};
+    CopyWaveFormat(sourceFormat, src);
+    CopyWaveFormat(destinationFormat, dst);
+    const bool bitsPass = src.wBitsPerSample != dst.wBitsPerSample || src.wFormatTag != dst.wFormatTag;
+    const bool channelPass = src.nChannels != dst.nChannels && src.nChannels >= 1 && src.nChannels <= 2 &&
+                             dst.nChannels >= 1 && dst.nChannels <= 2;
+    const bool ratePass = src.nSamplesPerSec != dst.nSamplesPerSec;
+    const int passes = int(bitsPass) + int(channelPass) + int(ratePass);
+    auto supported = [](const WAVEFORMATEX& f) {
+        const int bits = f.wBitsPerSample;
+        return (bits == 8 || bits == 16 || bits == 24 || bits == 32) && f.nChannels >= 1 && f.nChannels <= 2;
+    };
+    if (passes > 0 && (!supported(src) || !supported(dst))) return false;
+
+    std::vector<std::string> temps;
+    auto removeTemps = [&] {
+        for (const auto& t : temps) ::unlink(t.c_str());
+    };
+    try {
+        if (passes == 0) {
+            TWaveFileStream source(sourceName, fmOpenReadDenyWrite);
+            if (source.Handle < 0) return false;
+            temps.push_back(TempFileName("ConvUtil", ".wav"));
+            TWaveFileStream copy(temps.back(), fmCreate);
+            std::vector<uint8_t> buffer(180000);
+            for (int64_t at = 0, size = source.Size(); at < size;) {
+                const int64_t n = std::min<int64_t>(int64_t(buffer.size()), size - at);
+                source.ReadBuffer(buffer.data(), n);
+                copy.WriteBuffer(buffer.data(), n);
+                at += n;
+            }
+        } else {
+            PassInput in{sourceName, dataStart, dataEnd, src};
+            int done = 0;
+            auto runPass = [&](const WAVEFORMATEX& format, auto&& body) {
+                const bool final = ++done == passes;
+                temps.push_back(TempFileName("ConvUtil", ".wav"));
+                const bool raw = final ? destinationRaw : intermediateRaw;
+                bool ok;
+                int64_t written;
+                {
+                    PassWriter out(temps.back(), format, raw);
+                    ok = body(out);
+                    if (ok) out.Finish();
+                    written = out.Written();
+                }
+                if (!ok) return false;
+                const int64_t header = raw ? 0 : kRiffHeaderSize;
+                in = {temps.back(), header, header + written, format};
+                return true;
+            };
+            WAVEFORMATEX fmt{};
+            if (bitsPass) {
+                MakeWaveFormatTag(dst.wFormatTag, src.nChannels, int(src.nSamplesPerSec), dst.wBitsPerSample, fmt);
+                const WAVEFORMATEX from = in.Format;
+                const int64_t chunk = 2048 * int64_t(BytesPerSample(from.wBitsPerSample));
+                const bool ok = runPass(fmt, [&](PassWriter& out) {
+                    return BlockPass(in, out, chunk, 4, "Converting Bits", "Error converting bits. Disk full?",
+                                     [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
+                                         return int64_t(ConvertBits(b.data(), r.data(), from, fmt, size_t(n)));
+                                     });
+                });
+                if (!ok) {
+                    removeTemps();
+                    return false;
+                }
+            }
+            if (channelPass) {
+                const WAVEFORMATEX from = in.Format;
+                MakeWaveFormatTag(from.wFormatTag, dst.nChannels, int(from.nSamplesPerSec), from.wBitsPerSample, fmt);
+                const int bits = from.wBitsPerSample, tag = from.wFormatTag;
+                const int64_t chunk = 3000 * int64_t(BytesPerSample(bits));
+                const bool toStereo = from.nChannels == 1;
+                const bool ok = runPass(fmt, [&](PassWriter& out) {
+                    return BlockPass(in, out, chunk, 2, "Converting Channels",
+                                     "Error converting channels . Disk full ?",
+                                     [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
+                                         if (toStereo) {
+                                             MonoToStereo(b.data(), r.data(), bits, tag, size_t(n));
+                                             return 2 * n;
+                                         }
+                                         StereoToMono(b.data(), bits, tag, size_t(n));
+                                         std::copy_n(b.begin(), n / 2, r.begin());
+                                         return n / 2;
+                                     });
+                });
+                if (!ok) {
+                    removeTemps();
+                    return false;
+                }
+            }
+            if (ratePass) {
+                const WAVEFORMATEX from = in.Format;
+                MakeWaveFormatTag(from.wFormatTag, from.nChannels, int(dst.nSamplesPerSec), from.wBitsPerSample, fmt);
+                if (!runPass(fmt, [&](PassWriter& out) { return RatePass(in, out, fmt); })) {
+                    removeTemps();
+                    return false;
+                }
+            }
+        }
+        ReplaceFileWith(temps.back(), destinationName);
+        temps.pop_back();
+        removeTemps();
+        return true;
+    } catch (const std::exception& e) {
+        HideProgress();
+        removeTemps();
+        ShowError(e.what());
+        return false;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "audiofile/wave_format.h"
+
+// Converts the samples between byte offsets dataStart and dataEnd of sourceName into
+// destinationFormat and writes them to destinationName, with the canonical header unless
+// destinationRaw. Up to three passes run in this order: bit size (or format tag), channels
+// (1 <-> 2), sample rate. The destination appears only when every pass succeeded; the source is
+// never changed. With equal formats the source file is copied.
+bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
+                     int64_t dataEnd, const WAVEFORMATEX& sourceFormat,
+                     const WAVEFORMATEX& destinationFormat, bool intermediateRaw, bool destinationRaw);

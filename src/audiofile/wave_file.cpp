@@ -1,0 +1,139 @@
+#include "audiofile/wave_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "audiofile/sample_convert.h"
+#include "controls/progress.h"
+#include "dsp/numeric_helpers.h"
+
+namespace {
+
+std::string Upper(const uint8_t* id) {
+    std::string s(reinterpret_cast<const char*>(id), 4);
+    for (char& c : s) c = char(std::toupper(uint8_t(c)));
+    return s;
+}
+
+} // namespace
+
+bool TWaveFile::Open() {
+    Close();
+    FormatBlock.fill(0);
+    FileStream = std::make_unique<TWaveFileStream>(FileName, fmOpenReadDenyWrite);
+    TWaveFileStream& file = *FileStream;
+    if (file.Handle < 0) return false;
+    const int64_t fileSize = file.Size();
+    uint8_t head[12];
+    if (file.ReadAt(0, head, 12) != 12 || Upper(head) != "RIFF" || Upper(head + 8) != "WAVE")
+        return false;
+
+    // Every size comes from outside: it is read unsigned, cut back to the file's end, and the
+    // position always moves forward, so a damaged or hostile file cannot make the parse loop,
+    // allocate beyond the file or read out of bounds.
+    int64_t pos = 12;
+    for (;;) {
+        uint8_t id[4];
+        if (file.ReadAt(pos, id, 4) != 4) break;
+        const std::string rawId(reinterpret_cast<const char*>(id), 4);
+        if (NormalChunkId(rawId).empty()) {
+            pos += 4;
+            continue;
+        }
+        uint8_t sizeField[4];
+        if (file.ReadAt(pos + 4, sizeField, 4) != 4) break;
+        const uint32_t statedSize = GetLE32(sizeField);
+        const int64_t start = pos + 8;
+        const auto size = uint32_t(std::min<int64_t>(statedSize, fileSize - start));
+        TWaveChunk chunk;
+        chunk.Id = rawId;
+        chunk.Size = size;
+        chunk.Position = start;
+        const std::string kind = Upper(id);
+        if (kind == "FMT ") {
+            const int64_t n = std::min<int64_t>(size, kFormatBlockSize);
+            file.ReadAt(start, FormatBlock.data(), n);
+        } else if (kind == "SMPL") {
+            uint8_t header[sizeof(TSamplerHeader)] = {};
+            file.ReadAt(start, header, std::min<int64_t>(size, sizeof header));
+            std::memcpy(&SamplerHeader, header, sizeof header);
+            const uint32_t room = size > sizeof header ? (size - uint32_t(sizeof header)) / 24 : 0;
+            const uint32_t count = std::min(SamplerHeader.SampleLoops, room);
+            Loops.resize(count);
+            file.ReadAt(start + int64_t(sizeof header), Loops.data(), int64_t(count) * 24);
+        } else if (kind != "DATA" && (kind != "FACT" || size > 0)) {
+            chunk.HasData = true;
+            chunk.Data.resize(size);
+            if (file.ReadAt(start, chunk.Data.data(), size) != size) break;
+        }
+        Chunks.push_back(std::move(chunk));
+        const int64_t next = start + int64_t(size) + (statedSize % 2);
+        if (next <= pos) break;
+        pos = next;
+    }
+
+    const WAVEFORMATEX format = Format();
+    const int bits = format.wBitsPerSample;
+    SampleBytes = bits == 8 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
+    Info = {};
+    Info.FileName = FileName;
+    Info.FileSize = fileSize;
+    Info.Kind = 1;
+    Info.SampleRate = int32_t(format.nSamplesPerSec);
+    Info.BitRate = int32_t(format.nAvgBytesPerSec);
+    const TWaveChunk* data = FindDataChunk();
+    if (data && format.nAvgBytesPerSec > 0)
+        Info.Duration = RoundToInt(double(data->Size) / double(format.nAvgBytesPerSec) * 1000);
+    Info.Channels = format.nChannels;
+    Opened = true;
+    return true;
+}
+
+bool TWaveFile::Close() {
+    TAudioStream::Close();
+    FileStream.reset();
+    return true;
+}
+
+bool TWaveFile::CopyData(const std::string& WorkFile, bool toFloat) {
+    const TWaveChunk* data = FindDataChunk();
+    if (!data || !FileStream || FileStream->Handle < 0) return false;
+    const WAVEFORMATEX source = Format();
+    WAVEFORMATEX target{};
+    MakeFloatWaveFormat(source.nChannels, int(source.nSamplesPerSec), target);
+    // Whole frames of one or two channels in every block.
+    const int64_t block = toFloat && source.wBitsPerSample == 24 ? 90000 : 131072;
+    const int64_t size = data->Size;
+    const int64_t start = data->Position;
+    std::vector<uint8_t> raw(static_cast<size_t>(block));
+    int64_t done = 0;
+    return DecodeBlocks(WorkFile, "", "Loading wave", 2000, [&](std::vector<uint8_t>& out) -> int64_t {
+        if (done >= size) return 0;
+        UpdateProgress(RoundToInt(double(done) / double(size) * 100), "Working...");
+        const int64_t n = std::min(block, size - done);
+        if (FileStream->ReadAt(start + done, raw.data(), n) != n) return -1;
+        done += n;
+        if (!toFloat) {
+            out.assign(raw.begin(), raw.begin() + n);
+            return n;
+        }
+        out.resize(size_t(n) * 4 + 16);
+        const size_t written = ConvertBits(raw.data(), out.data(), source, target, size_t(n));
+        return written > 0 ? int64_t(written) : -1;
+    });
+}
+
+bool TWaveFile::DecodeToPCM(const std::string& WorkFile) { return CopyData(WorkFile, false); }
+
+bool TWaveFile::DecodeTo32Bit(const std::string& WorkFile) { return CopyData(WorkFile, true); }
+
+int64_t TPCMWaveFile::ReadSamples(void* Buffer, int64_t Count) {
+    if (!FileStream) return 0;
+    return FileStream->Read(Buffer, Count * Format().nChannels * SampleBytes);
+}
+
+int64_t TPCMWaveFile::WriteSamples(const void* Buffer, int64_t Count) {
+    if (!FileStream) return 0;
+    return FileStream->Write(Buffer, Count * Format().nChannels * SampleBytes);
+}
