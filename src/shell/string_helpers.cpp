@@ -1,5 +1,13 @@
 #include "shell/string_helpers.h"
 
+std::string Trim(const std::string& S) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    std::size_t first = 0, last = S.size();
+    while (first < last && blank(S[first])) ++first;
+    while (last > first && blank(S[last - 1])) --last;
+    return S.substr(first, last - first);
+}
+
 std::string TrimFloatZeros(const std::string& S) {
     if (S.find('.') == std::string::npos || S.find_first_of("eE") != std::string::npos) return S;
     std::string result = S;

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
-// Number text and bit helpers.
+// Text, number text and bit helpers.
+
+// S without leading and trailing blanks and control characters (bytes up to and including " ").
+std::string Trim(const std::string& S);
 
 // Removes the zeros after the decimal point of a number text ("1.500" gives "1.5", "2.000" gives
 // "2", "0.0" gives "0"). A text without "." or with an exponent ("1.5E10") is returned unchanged.

@@ -1,0 +1,5 @@
+#include "shell/xs_system.h"
+
+void InitXsSystem() {
+    InitFpuControlWords();
+}
