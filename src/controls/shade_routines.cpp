@@ -67,12 +67,41 @@ void ShadeRows(Surface& s, const TRect& r, TColor color, float amount, bool dark
     });
 }
 
+// Column shades vary along a row only: build that row once and repeat it down the rectangle,
+// which keeps the writes row by row.
+QImage ShadeRow(int n, TColor color, float amount, bool darkening) {
+    QImage row(n, 1, QImage::Format_RGB32);
+    auto* px = reinterpret_cast<std::uint32_t*>(row.scanLine(0));
+    ForEachShade(n, color, amount, darkening, [&](int line, TColor c) { px[line] = ColorToQRgb(c); });
+    return row;
+}
+
+void RepeatRow(QImage& image, const TRect& r, const QImage& row) {
+    if (!DirectPixels(image)) {
+        QPainter p(&image);
+        p.setBrushOrigin(r.Left, r.Top);
+        p.fillRect(ToQRect(r), QBrush(row));
+        return;
+    }
+    const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, image.width());
+    const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, image.height());
+    if (x0 >= x1) return;
+    const auto* src = reinterpret_cast<const std::uint32_t*>(row.constScanLine(0)) + (x0 - r.Left);
+    for (int y = y0; y < y1; ++y)
+        std::copy(src, src + (x1 - x0), reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + x0);
+}
+
+void RepeatRow(QPainter& painter, const TRect& r, const QImage& row) {
+    const QPoint origin = painter.brushOrigin();
+    painter.setBrushOrigin(r.Left, r.Top);
+    painter.fillRect(ToQRect(r), QBrush(row));
+    painter.setBrushOrigin(origin);
+}
+
 template <typename Surface>
 void ShadeColumns(Surface& s, const TRect& r, TColor color, float amount, bool darkening) {
-    if (RectHeight(r) <= 0) return;
-    ForEachShade(RectWidth(r), color, amount, darkening, [&](int line, TColor c) {
-        FillSpan(s, r.Left + line, r.Top, r.Left + line + 1, r.Bottom, c);
-    });
+    if (RectHeight(r) <= 0 || RectWidth(r) <= 0) return;
+    RepeatRow(s, r, ShadeRow(RectWidth(r), color, amount, darkening));
 }
 
 template <typename Surface>

@@ -1,0 +1,1 @@
+sw_benchmark(drawing_routines LINK sw_controls)

@@ -1,0 +1,139 @@
+#include "controls/ui/progress_dialog.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "controls/frame_routines.h"
+#include "controls/progress.h"
+#include "controls/quick_defaults.h"
+#include "controls/shade_routines.h"
+
+namespace {
+
+TdsProgress* gProgress = nullptr;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setGeometry(x, y, 462, 18);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+} // namespace
+
+TdsProgress::TdsProgress(QWidget* parent) : TQuickForm(parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Progress"));
+    setFixedSize(477, 84);
+    lblTask = MakeLabel(this, "TASK", 8, 5);
+    lblStatus = MakeLabel(this, "STATUS: ", 8, 31);
+    AnimProgressBar = new TAnimProgress(this);
+    AnimProgressBar->setGeometry(8, 56, 462, 25);
+    AnimProgressBar->SetFrameRate(100);
+    AnimProgressBar->SetBrushColor(RGBColor(74, 74, 74));
+    AnimProgressBar->SetPenColor(RGBColor(234, 234, 242));
+    AnimProgressBar->SetBorderHighlight(RGBColor(88, 88, 88));
+    AnimProgressBar->SetBorderShadow(RGBColor(39, 39, 39));
+    AnimProgressBar->SetBorderWidth(1);
+    AnimProgressBar->SetMin(0);
+    AnimProgressBar->SetMax(100);
+    AnimProgressBar->SetGStyleDone(fdDown);
+    AnimProgressBar->SetGStyleUnDone(fdDown);
+}
+
+// The client area is one panel: shaded face and a bevel ring (the face rectangle is one pixel
+// wider than the client area, so the ring's right edge lies just outside it).
+void TdsProgress::paintEvent(QPaintEvent*) {
+    const auto& panel = QuickControlsData().Panel;
+    QPainter p(this);
+    const TRect face{0, 0, width() + 1, height()};
+    ShadeFillV(p, face, panel.Color, panel.Gradient);
+    DrawDCFrame3D(p, face, panel.LightBorder, panel.DarkBorder, panel.BorderWidth);
+}
+
+void TdsProgress::showEvent(QShowEvent* event) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    TQuickForm::showEvent(event);
+    activateWindow();
+    raise();
+}
+
+void TdsProgress::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) cancelled_ = true;
+    event->accept(); // F4 and every other key stop here; the dialog never closes itself
+}
+
+void TdsProgress::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void TdsProgress::SetTexts(const std::string& caption, const std::string& task, const std::string& status) {
+    setWindowTitle(Q(caption));
+    lblTask->setText(Q(task));
+    lblStatus->setText(Q(status));
+}
+
+void TdsProgress::BeginTask(int position, const std::string& caption, const std::string& task,
+                            const std::string& status, int intervalMs) {
+    // One Esc cancels the operation that was running, not every later one.
+    if (stack_.empty()) cancelled_ = false;
+    TPInfo saved{AnimProgressBar->Position(), interval_, windowTitle().toStdString(),
+                 lblTask->text().toStdString(), lblStatus->text().toStdString()};
+    SetTexts(caption, task, status);
+    AnimProgressBar->SetPosition(position);
+    interval_ = intervalMs;
+    stack_.push_back(std::move(saved));
+    update();
+    BeginShow();
+    show();
+    QCoreApplication::processEvents();
+}
+
+void TdsProgress::UpdateTask(int position, const std::string& status) {
+    if (stack_.empty()) return;
+    AnimProgressBar->SetPosition(position);
+    lblStatus->setText(Q(status));
+    show();
+    const auto now = std::chrono::steady_clock::now();
+    if (lastPump_ == std::chrono::steady_clock::time_point{} || now - lastPump_ > std::chrono::milliseconds(interval_)) {
+        lastPump_ = now;
+        QCoreApplication::processEvents();
+    }
+}
+
+void TdsProgress::EndTask() {
+    if (stack_.empty()) return;
+    const TPInfo saved = std::move(stack_.back());
+    stack_.pop_back();
+    interval_ = saved.Interval;
+    AnimProgressBar->SetPosition(saved.Position);
+    SetTexts(saved.Caption, saved.Task, saved.Status);
+    EndShow();
+    hide();
+}
+
+void CreateProgressDialog() {
+    if (gProgress) return;
+    gProgress = new TdsProgress;
+    SetProgressHandler({
+        [](int position, const std::string& caption, const std::string& task, const std::string& status,
+           int intervalMs) { gProgress->BeginTask(position, caption, task, status, intervalMs); },
+        [](int position, const std::string& status) { gProgress->UpdateTask(position, status); },
+        [] { gProgress->EndTask(); },
+        [] { return gProgress->Cancelled(); },
+    });
+}
+
+void FreeProgressDialog() {
+    if (!gProgress) return;
+    SetProgressHandler({});
+    if (gProgress->ShowCount() > 0) gProgress->EndShow();
+    delete gProgress;
+    gProgress = nullptr;
+}
+
+TdsProgress* ProgressDialog() { return gProgress; }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QLabel>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "controls/ui/animated_controls.h"
+#include "controls/ui/quick_form.h"
+
+// One saved task of the progress dialog.
+struct TPInfo {
+    int Position = 0;
+    int Interval = 0;
+    std::string Caption;
+    std::string Task;
+    std::string Status;
+};
+
+// The shared, borderless progress dialog of every long operation: a task line, a status line
+// and a bar. Tasks nest; ending a task brings back the one it interrupted. Esc asks the running
+// operation to stop.
+class TdsProgress : public TQuickForm {
+    Q_OBJECT
+public:
+    explicit TdsProgress(QWidget* parent = nullptr);
+
+    void BeginTask(int position, const std::string& caption, const std::string& task,
+                   const std::string& status, int intervalMs);
+    void UpdateTask(int position, const std::string& status);
+    void EndTask();
+    bool Cancelled() const { return cancelled_; }
+    int TaskDepth() const { return static_cast<int>(stack_.size()); }
+
+    QLabel* lblTask;
+    QLabel* lblStatus;
+    TAnimProgress* AnimProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetTexts(const std::string& caption, const std::string& task, const std::string& status);
+
+    std::chrono::steady_clock::time_point lastPump_{};
+    int interval_ = 0;
+    bool cancelled_ = false;
+    std::vector<TPInfo> stack_;
+};
+
+// Creates the shared dialog if there is none and installs it as the program's progress report.
+void CreateProgressDialog();
+// At shut-down: ends a show still counted, frees the dialog and removes the progress report.
+void FreeProgressDialog();
+// The shared dialog, or nullptr.
+TdsProgress* ProgressDialog();

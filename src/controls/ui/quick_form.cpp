@@ -1,0 +1,67 @@
+#include "controls/ui/quick_form.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "controls/control_registry.h"
+#include "controls/quick_defaults.h"
+
+TQuickForm::TQuickForm(QWidget* parent) : QDialog(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    ApplyDefaults();
+    RegisterQuickControl(this);
+}
+
+TQuickForm::~TQuickForm() {
+    UnregisterQuickControl(this);
+    for (auto& w : disabledWindows_)
+        if (w) w->setEnabled(true);
+}
+
+void TQuickForm::ApplyDefaults() {
+    const auto& panel = QuickControlsData().Panel;
+    SetColor(panel.Color);
+    setFont(panel.Font.ToQFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgb(ColorToQRgb(panel.Font.Color)));
+    setPalette(pal);
+}
+
+void TQuickForm::SetColor(TColor color) {
+    color_ = color;
+    update();
+}
+
+void TQuickForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgb(ColorToQRgb(ColorToRGB(color_))));
+}
+
+void TQuickForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    update();
+}
+
+void TQuickForm::BeginShow() {
+    if (showCount_++ > 0) return;
+    disabledWindows_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isWindow() && w->isVisible() && w->isEnabled()) {
+            w->setEnabled(false);
+            disabledWindows_.emplace_back(w);
+        }
+    show();
+    update();
+    QCoreApplication::processEvents();
+}
+
+void TQuickForm::EndShow() {
+    if (showCount_ == 0) return;
+    if (--showCount_ > 0) return;
+    for (auto& w : disabledWindows_)
+        if (w) w->setEnabled(true);
+    disabledWindows_.clear();
+    hide();
+    QCoreApplication::processEvents();
+}

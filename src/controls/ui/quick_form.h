@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <vector>
+
+#include "controls/colors.h"
+
+// The base of the program's dialogs: the panel colour and font whatever the subclass sets up,
+// a background painted in one solid fill without flicker, and a counted show that disables the
+// application's other windows while the form is up.
+class TQuickForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TQuickForm(QWidget* parent = nullptr);
+    ~TQuickForm() override;
+
+    // The first show disables every other visible, enabled top-level window and shows the form;
+    // nested shows only count.
+    void BeginShow();
+    // The last hide re-enables exactly the windows the first show disabled and hides the form.
+    // A hide without a show does nothing.
+    void EndShow();
+    int ShowCount() const { return showCount_; }
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    // Puts the panel colour and font back over whatever the subclass set.
+    void ApplyDefaults();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int showCount_ = 0;
+    std::vector<QPointer<QWidget>> disabledWindows_;
+    TColor color_ = clWhite;
+};
