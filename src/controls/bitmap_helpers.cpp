@@ -1,10 +1,11 @@
 #include "controls/bitmap_helpers.h"
 
-#include <QByteArray>
-#include <QFile>
+#include <QBuffer>
+#include <QImageReader>
 #include <algorithm>
 
 #include "dsp/numeric_helpers.h"
+#include "platform/embedded_resources.h"
 
 namespace {
 
@@ -45,12 +46,15 @@ void BlendBitmap(const QImage& src, QImage& dst, int x, int y, float f1, float f
 }
 
 std::unique_ptr<QImage> LoadPictureFromRCData(const std::string& name, const std::string& kind) {
-    QFile file(QStringLiteral(":/rcdata/") + QString::fromStdString(name));
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    const QByteArray data = file.readAll();
-    if (data.isEmpty()) return nullptr;
+    const auto data = FindEmbeddedResource(name);
+    if (data.empty()) return nullptr;
     const char* format = kind == "jpg" ? "JPEG" : kind == "gif" ? "GIF" : "BMP";
-    auto picture = std::make_unique<QImage>();
-    if (!picture->loadFromData(data, format)) return nullptr;
+    // The kind decides the decoder: data of another kind does not decode.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    auto picture = std::make_unique<QImage>(reader.read());
+    if (picture->isNull()) return nullptr;
     return picture;
 }

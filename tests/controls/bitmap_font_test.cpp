@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include "controls/bitmap_helpers.h"
@@ -5,6 +6,7 @@
 #include "controls/memory_dc.h"
 #include "controls/mul_div.h"
 #include "controls/rect_helpers.h"
+#include "platform/embedded_resources.h"
 
 namespace {
 
@@ -83,9 +85,52 @@ TEST(BitmapTest, BlendActsPerChannelAndOnlyInsideTheTarget) {
     BlendBitmap(src, copy, 100, 100, 1, 1, 1);
 }
 
-TEST(BitmapTest, MissingPictureGivesNull) {
+namespace {
+
+// A 1 by 1 GIF with one white pixel.
+const unsigned char kGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF,
+                              0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+
+std::vector<std::byte>& Keep(std::vector<std::byte> bytes) {
+    static std::vector<std::vector<std::byte>> kept;
+    return kept.emplace_back(std::move(bytes));
+}
+
+void Register(const char* name, const QByteArray& data) {
+    const auto& bytes = Keep({reinterpret_cast<const std::byte*>(data.data()),
+                              reinterpret_cast<const std::byte*>(data.data()) + data.size()});
+    RegisterEmbeddedResource(name, bytes);
+}
+
+QByteArray Encoded(const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    Solid(3, 2, 10, 200, 30).save(&buffer, format);
+    return data;
+}
+
+} // namespace
+
+TEST(BitmapTest, PicturesDecodeByKindAndMissingOnesGiveNull) {
+    Register("TEST_GIF", QByteArray(reinterpret_cast<const char*>(kGif), sizeof kGif));
+    Register("TEST_JPG", Encoded("JPEG"));
+    Register("TEST_BMP", Encoded("BMP"));
+    Register("TEST_EMPTY", QByteArray());
+    const auto gif = LoadPictureFromRCData("TEST_GIF", "gif");
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->size(), QSize(1, 1));
+    EXPECT_EQ(gif->pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    const auto jpg = LoadPictureFromRCData("TEST_JPG", "jpg");
+    ASSERT_NE(jpg, nullptr);
+    EXPECT_EQ(jpg->size(), QSize(3, 2));
+    const auto bmp = LoadPictureFromRCData("TEST_BMP", "bmp");
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->pixel(2, 1), qRgb(10, 200, 30));
+    EXPECT_EQ(LoadPictureFromRCData("TEST_JPG", "JPG"), nullptr); // capitals read it as a bitmap
+    EXPECT_EQ(LoadPictureFromRCData("TEST_GIF", "jpg"), nullptr);
+    EXPECT_EQ(LoadPictureFromRCData("TEST_EMPTY", "bmp"), nullptr);
     EXPECT_EQ(LoadPictureFromRCData("NO_SUCH_PICTURE", "gif"), nullptr);
-    EXPECT_EQ(LoadPictureFromRCData("", "jpg"), nullptr);
 }
 
 TEST(FontHelpersTest, LogicalFontAt96Dpi) {
