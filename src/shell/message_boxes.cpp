@@ -41,3 +41,5 @@ void ShowMessage(const std::string& text) {
     if (auto h = CurrentHandler(); h.showMessage) return h.showMessage(text);
     std::fprintf(stderr, "%s\n", text.c_str());
 }
+
+void InitLNGmsgboxes() {}

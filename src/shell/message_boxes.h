@@ -19,5 +19,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 void ShowInfo(const std::string& text);
 bool AskYesNo(const std::string& text);
 void ShowError(const std::string& text);
+// The message boxes' start-up step; the boxes need nothing prepared.
+void InitLNGmsgboxes();
 // A plain box without an icon, captioned with the program's title, with one OK button.
 void ShowMessage(const std::string& text);

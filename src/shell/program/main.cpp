@@ -1,8 +1,36 @@
 #include "engine/dsp_lock.h"
 #include "engine/postback.h"
 #include "platform/qt_message_pump.h"
+#include "shell/folders.h"
+#include "shell/ini_helpers.h"
+#include "shell/message_boxes.h"
+#include "shell/ui/qt_message_boxes.h"
+#include "shell/wave_options.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr char kProductName[] = "Sonwick";
+#ifdef SONWICK_L
+constexpr char kGlobalIniName[] = "Plovera_L.ini";
+#else
+constexpr char kGlobalIniName[] = "Plovera_D.ini";
+#endif
+
+// Only one instance of either build runs at a time: a second start says so and ends before it
+// touches any folder or setting.
+bool AnotherInstanceRunning() {
+    if (!InstanceMutexExists(kInstanceMutexName)) return false;
+    const std::string text = std::string(kProductName) + " is already running - You can't start it twice !";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ShowMessage(text);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -11,11 +39,23 @@ int main(int argc, char** argv) {
 #else
     QApplication::setApplicationName("Sonwick");
 #endif
+    InstallQtMessageBoxes();
+    if (AnotherInstanceRunning()) return 1;
+    CreateInstanceMutex(kInstanceMutexName);
+    InitLNGmsgboxes();
     // Calls posted from audio threads are delivered by the Qt event loop of this thread.
     QtMessagePump messagePump;
     InitPostbackWindow();
     CreateDspLock();
+    InitDirectoriesOnce();
+    InitChordPresetsDir();
+    CreateWaveOptions();
+    OpenGlobalIni(gSystemDir + kGlobalIniName);
+    ForceMorvaneDirs();
 
+    gWaveOptions->Save();
+    FreeWaveOptions();
+    CloseGlobalIni();
     DonePostbackWindow();
     FreeDspLocks();
     return 0;
