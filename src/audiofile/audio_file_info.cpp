@@ -335,12 +335,21 @@ void TAudioFileInfo::WriteSamplerChunk(TWaveFileStream& Stream) {
     Stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
+void TAudioFileInfo::ReleaseReaderFile() {
+    // The reader's own open would keep the exclusive edit out; its chunk list stays.
+    if (Reader && Reader->FileStream) Reader->Close();
+}
+
 void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
+    ReleaseReaderFile();
     TWaveFileStream file(FileName, fmOpenReadWriteExclusive);
     if (file.Handle < 0) throw EFOpenError("Cannot open " + FileName);
     ChunkSpot data, sampler;
     if (!FindDataChunkInFile(file, data, sampler)) throw EReadError("No data chunk in " + FileName);
-    const int64_t newSize = keepSize ? data.Size : std::clamp<int64_t>(data.Size + Delta, 0, UINT32_MAX);
+    // The size before the edit is the one the reader found: the file may already be shorter.
+    const TWaveChunk* readerData = Reader ? Reader->FindDataChunk() : nullptr;
+    const int64_t oldSize = readerData && !keepSize ? readerData->Size : data.Size;
+    const int64_t newSize = keepSize ? data.Size : std::clamp<int64_t>(oldSize + Delta, 0, UINT32_MAX);
     uint8_t field[4];
     PutLE32(field, uint32_t(newSize));
     if (file.WriteAt(data.Header + 4, field, 4) != 4) throw EWriteError("Error writing " + FileName);
@@ -366,7 +375,6 @@ void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
     }
     if (!samplerWritten) WriteSamplerChunk(file);
     if (Reader) {
-        const TWaveChunk* readerData = Reader->FindDataChunk();
         Reader->WriteKeptChunks(file, readerData ? readerData->Position : data.Header + 8);
     }
     WriteRiffSize(file);
@@ -378,12 +386,14 @@ void TAudioFileInfo::RewriteTrailingChunks() { RewriteDataChunk(0, true); }
 
 void TAudioFileInfo::DeleteDataBytes(int64_t From, int64_t To) {
     if (To <= From) return;
+    ReleaseReaderFile();
     DeleteFileRange(FileName, From, To);
     ResizeDataChunk(From - To);
 }
 
 void TAudioFileInfo::InsertDataBytes(int64_t From, int64_t To) {
     if (To <= From) return;
+    ReleaseReaderFile();
     InsertFileSpace(FileName, WorkFormat.wBitsPerSample, From, To);
     ResizeDataChunk(To - From);
 }

@@ -84,6 +84,7 @@ public:
 
 private:
     void OpenReader();
+    void ReleaseReaderFile();
     std::vector<uint8_t> SamplerChunkBytes();
     // Gives the data chunk newSize bytes (Delta from its stored size when newSize is negative),
     // cuts the file behind it and writes the smpl chunk and the kept chunks that followed it.

@@ -8,10 +8,11 @@
 
 #include "audiofile/resampler.h"
 #include "audiofile/sample_convert.h"
-#include "audiofile/temp_files.h"
 #include "audiofile/wave_file_stream.h"
 #include "controls/progress.h"
 #include "dsp/numeric_helpers.h"
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -158,7 +159,7 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
         if (passes == 0) {
             TWaveFileStream source(sourceName, fmOpenReadDenyWrite);
             if (source.Handle < 0) return false;
-            temps.push_back(TempFileName("ConvUtil", ".wav"));
+            temps.push_back(GetUniqueFileName("ConvUtil", gAudioTempDir, ".wav"));
             TWaveFileStream copy(temps.back(), fmCreate);
             std::vector<uint8_t> buffer(180000);
             for (int64_t at = 0, size = source.Size(); at < size;) {
@@ -172,7 +173,7 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
             int done = 0;
             auto runPass = [&](const WAVEFORMATEX& format, auto&& body) {
                 const bool final = ++done == passes;
-                temps.push_back(TempFileName("ConvUtil", ".wav"));
+                temps.push_back(GetUniqueFileName("ConvUtil", gAudioTempDir, ".wav"));
                 const bool raw = final ? destinationRaw : intermediateRaw;
                 bool ok;
                 int64_t written;

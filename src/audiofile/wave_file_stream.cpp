@@ -14,9 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "audiofile/temp_files.h"
 #include "controls/progress.h"
 #include "dsp/numeric_helpers.h"
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -277,8 +278,8 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
         const int64_t size = file.Size();
         if (From < 0 || From > size || To < From) return;
         ShowProgress(0, "Creating space in file", "Creating space in file", "", 1000);
-        copyName = TempFileName("splitter", ".tmp");
         try {
+            copyName = GetUniqueFileName("splitter", gAudioTempDir, ".tmp");
             TWaveFileStream copy(copyName, fmCreate);
             CopyIntoFresh(file, 0, copy, 0, From);
             if (bitsPerSample == 8) {
@@ -292,7 +293,7 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
             }
             CopyIntoFresh(file, From, copy, To, size - From);
         } catch (...) {
-            RemoveQuietly(copyName);
+            if (!copyName.empty()) RemoveQuietly(copyName);
             HideProgress();
             throw;
         }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dsp/numeric_helpers.h"
+#include "dsp/signal_constants.h"
 
 std::string gAudioFileFilter;
 
@@ -104,4 +105,12 @@ void BuildAudioFileFilter() {
         "Fasttracker2 (*.xi)|*.xi|"
         "HMM Tool Kit (*.htk)|*.htk|"
         "All Files (*.*)|*.*|";
+}
+
+void InitXsAudio() {
+    BuildAudioFileFilter();
+    CreateSignalConstants();
+    static const struct Finalization {
+        ~Finalization() { FreeSignalConstants(); }
+    } finalization;
 }

@@ -67,6 +67,9 @@ int BufferDurationMs(int count, int size, int sampleRate, int blockAlign);
 // The open-dialog filter of every supported audio format, built once at start-up.
 extern std::string gAudioFileFilter;
 void BuildAudioFileFilter();
+// Start-up step: builds the filter and creates the constant signal buffers, which are freed
+// once when the program ends.
+void InitXsAudio();
 
 // Little-endian field access for file headers.
 inline uint32_t GetLE32(const uint8_t* p) {

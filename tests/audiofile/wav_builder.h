@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audiofile/wave_format.h"
+#include "support/test_env.h"
 
 // Builds RIFF WAVE files chunk by chunk, the way other programs lay them out.
 struct WavBuilder {
@@ -72,3 +73,12 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& name) {
 }
 
 inline std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+
+inline std::string Scratch(const std::string& name) { return (sw::test::ScratchDir() / name).string(); }
+
+// Bytes that differ from their neighbours, so that a moved or lost byte shows.
+inline std::vector<uint8_t> Ramp(size_t n) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 13 + 1);
+    return v;
+}

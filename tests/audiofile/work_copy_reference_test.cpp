@@ -16,8 +16,6 @@ struct Encoding {
     int bits;
 };
 
-std::string Scratch(const std::string& name) { return (sw::test::ScratchDir() / name).string(); }
-
 int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
 
 // Takes the samples of a file written by sox and lays them out again as a plain WAV file with

@@ -1,0 +1,103 @@
+#include "audiofile/wave_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/folders.h"
+#include "support/test_env.h"
+#include "wav_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+WAVEFORMATEX Fmt(int tag, int channels, int rate, int bits) {
+    WAVEFORMATEX f{};
+    MakeWaveFormatTag(tag, channels, rate, bits, f);
+    return f;
+}
+
+size_t FilesIn(const std::string& folder) {
+    std::error_code ec;
+    size_t n = 0;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(ConvertWaveFile, ThreePassesLeaveOnlyTheDestination) {
+    const std::string src = Scratch("src.wav"), dst = Scratch("dst.wav");
+    std::vector<uint8_t> samples(2 * 22050);
+    for (size_t i = 0; i < 22050; ++i) PutLE16(&samples[2 * i], uint16_t(int16_t((int(i) % 200 - 100) * 100)));
+    WavBuilder().Fmt(1, 1, 22050, 16).Data(samples).Save(src);
+    ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), Fmt(1, 1, 22050, 16),
+                                Fmt(3, 2, 44100, 32), false, false));
+    const auto out = ReadFileBytes(dst);
+    const uint32_t dataSize = GetLE32(&out[40]);
+    EXPECT_EQ(out.size(), 44u + dataSize);
+    EXPECT_EQ(GetLE32(&out[4]), dataSize + 36);
+    EXPECT_NEAR(double(dataSize) / 8, 44100, 2); // frames x 8
+    EXPECT_EQ(GetLE16(&out[20]), 3);
+    EXPECT_EQ(GetLE16(&out[22]), 2);
+    EXPECT_EQ(GetLE32(&out[24]), 44100u);
+    EXPECT_EQ(FilesIn(gAudioTempDir), 0u);
+    EXPECT_EQ(ReadFileBytes(src).size(), 44 + samples.size()); // the source stays
+    // Both channels carry the mono signal at the new rate.
+    float l, r;
+    std::memcpy(&l, &out[44 + 8 * 1000], 4);
+    std::memcpy(&r, &out[44 + 8 * 1000 + 4], 4);
+    EXPECT_EQ(l, r);
+    EXPECT_NEAR(l, (500 % 200 - 100) * 100 / 32768.0, 1e-6);
+}
+
+TEST(ConvertWaveFile, IntegerToFloatRunsTheBitsPass) {
+    const std::string src = Scratch("i32.raw"), dst = Scratch("f32.raw");
+    std::vector<uint8_t> samples(16);
+    PutLE32(&samples[0], 0x40000000);
+    PutLE32(&samples[4], 0xC0000000);
+    { std::ofstream(src, std::ios::binary).write(reinterpret_cast<char*>(samples.data()), 16); }
+    ASSERT_TRUE(ConvertWaveFile(src, dst, 0, 16, Fmt(1, 2, 8000, 32), Fmt(3, 2, 8000, 32), true, true));
+    const auto out = ReadFileBytes(dst);
+    ASSERT_EQ(out.size(), 16u);
+    float f[4];
+    std::memcpy(f, out.data(), 16);
+    EXPECT_EQ(f[0], 0.5f);
+    EXPECT_EQ(f[1], -0.5f);
+}
+
+TEST(ConvertWaveFile, EqualFormatsCopyTheSource) {
+    const std::string src = Scratch("same.wav"), dst = Scratch("copy.wav");
+    WavBuilder().Fmt(1, 2, 8000, 16).Data(std::vector<uint8_t>(40, 7)).Save(src);
+    ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 84, Fmt(1, 2, 8000, 16), Fmt(1, 2, 8000, 16), false, false));
+    EXPECT_TRUE(fs::exists(src));
+    EXPECT_EQ(ReadFileBytes(dst), ReadFileBytes(src));
+}
+
+TEST(ConvertWaveFile, FailureLeavesNoDestinationAndKeepsAnExistingOne) {
+    const std::string dst = Scratch("keep.wav");
+    std::ofstream(dst) << "old";
+    EXPECT_FALSE(ConvertWaveFile(Scratch("missing.wav"), dst, 0, 100, Fmt(1, 1, 8000, 16), Fmt(1, 2, 8000, 16),
+                                 false, false));
+    EXPECT_EQ(ReadFileBytes(dst), Text("old"));
+    const std::string src = Scratch("f64.raw");
+    std::ofstream(src) << "12345678";
+    EXPECT_FALSE(ConvertWaveFile(src, dst, 0, 8, Fmt(3, 1, 8000, 64), Fmt(1, 1, 8000, 16), true, true));
+    EXPECT_EQ(ReadFileBytes(dst), Text("old"));
+    EXPECT_EQ(FilesIn(gAudioTempDir), 0u);
+}
+
+TEST(ConvertWaveFile, RawWorkCopyChangesBitSize) {
+    const std::string src = Scratch("work.raw"), dst = Scratch("work16.raw");
+    std::vector<uint8_t> floats(4 * 1000);
+    for (size_t i = 0; i < 1000; ++i) {
+        const float f = float(int(i) - 500) / 512.0f;
+        std::memcpy(&floats[4 * i], &f, 4);
+    }
+    { std::ofstream(src, std::ios::binary).write(reinterpret_cast<char*>(floats.data()), long(floats.size())); }
+    ASSERT_TRUE(ConvertWaveFile(src, dst, 0, 4000, Fmt(3, 1, 44100, 32), Fmt(1, 1, 44100, 16), true, true));
+    const auto out = ReadFileBytes(dst);
+    ASSERT_EQ(out.size(), 2000u);
+    for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(int16_t(GetLE16(&out[2 * i])), (int(i) - 500) * 64) << i;
+}
