@@ -1,0 +1,38 @@
+#include "document/document_dialogs.h"
+
+#include <utility>
+
+#include "document/wave_file_object.h"
+
+namespace {
+DocumentDialogHandler& Handler() {
+    static DocumentDialogHandler handler;
+    return handler;
+}
+} // namespace
+
+DocumentDialogHandler SetDocumentDialogHandler(DocumentDialogHandler handler) {
+    return std::exchange(Handler(), std::move(handler));
+}
+
+bool ShowMediaSaveDialog(const TMediaSaveRequest& request, std::string& chosen) {
+    return Handler().mediaSave && Handler().mediaSave(request, chosen);
+}
+
+bool ShowPasteOptionsDialog(TPasteOptions& options) {
+    return Handler().pasteOptions && Handler().pasteOptions(options);
+}
+
+bool ShowConvertFormatDialog(WAVEFORMATEX& format) {
+    return Handler().convertFormat && Handler().convertFormat(format);
+}
+
+TYesNoCancel AskYesNoCancel(const std::string& text) {
+    return Handler().askYesNoCancel ? Handler().askYesNoCancel(text) : TYesNoCancel::Cancel;
+}
+
+void ShowNewDocument(std::unique_ptr<TWaveFileObject> document) {
+    if (Handler().showNewDocument) {
+        Handler().showNewDocument(std::move(document));
+    }
+}

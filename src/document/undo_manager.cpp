@@ -1,0 +1,215 @@
+#include "document/undo_manager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
+
+namespace fs = std::filesystem;
+
+std::string gUndoDefaultDir;
+
+namespace {
+void RemoveFile(std::string& name) {
+    if (!name.empty()) {
+        std::error_code ignored;
+        fs::remove(name, ignored);
+        name.clear();
+    }
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+} // namespace
+
+TUndoRedo::TUndoRedo(TUndoManager* manager) : Manager(manager) {}
+
+TUndoRedo::~TUndoRedo() {
+    CloseDataStreams();
+    DeleteStepFiles();
+}
+
+void TUndoRedo::SetName(const std::string& text) {
+    Name = Trimmed(text);
+    if (Name.empty()) {
+        Name = "Untitled";
+    }
+}
+
+// Takes a free name and creates the file at once, so that the next name taken differs.
+std::string TUndoRedo::TakeFileName(const std::string& prefix) const {
+    return GetUniqueFileName(prefix, Manager->GetFolder(), Manager->Extension);
+}
+
+void TUndoRedo::CreateFiles() {
+    UndoInfoFile = TakeFileName("tempUndo");
+    UndoInfo = std::make_unique<TUndoStream>();
+    UndoInfo->SaveToFile(UndoInfoFile);
+    RedoInfoFile = TakeFileName("tempRedo");
+    RedoInfo = std::make_unique<TUndoStream>();
+    RedoInfo->SaveToFile(RedoInfoFile);
+}
+
+void TUndoRedo::Park() {
+    if (UndoInfo) {
+        UndoInfo->SaveToFile(UndoInfoFile);
+        UndoInfo.reset();
+    }
+    if (RedoInfo) {
+        RedoInfo->SaveToFile(RedoInfoFile);
+        RedoInfo.reset();
+    }
+}
+
+void TUndoRedo::Restore() {
+    UndoInfo = std::make_unique<TUndoStream>();
+    RedoInfo = std::make_unique<TUndoStream>();
+    UndoInfo->LoadFromFile(UndoInfoFile);
+    RedoInfo->LoadFromFile(RedoInfoFile);
+}
+
+void TUndoRedo::CloseDataStreams() {
+    for (auto& stream : DataStreams) {
+        stream.reset();
+    }
+}
+
+void TUndoRedo::DeleteStepFiles() {
+    RemoveFile(UndoInfoFile);
+    RemoveFile(RedoInfoFile);
+    for (auto& name : DataFiles) {
+        RemoveFile(name);
+    }
+}
+
+void TFileUndoRedo::CreateFiles() {
+    TUndoRedo::CreateFiles();
+    for (int i = 0; i < 4; ++i) {
+        DataFiles[i] = TakeFileName(i < RedoData0 ? "tempUndo" : "tempRedo");
+        DataStreams[i] = std::make_unique<TWaveFileStream>(DataFiles[i], fmCreate);
+    }
+}
+
+void TFileUndoRedo::Park() {
+    TUndoRedo::Park();
+    CloseDataStreams();
+}
+
+void TFileUndoRedo::Restore() {
+    TUndoRedo::Restore();
+    CloseDataStreams();
+    for (int i = 0; i < 4; ++i) {
+        DataStreams[i] = std::make_unique<TWaveFileStream>(DataFiles[i], fmOpenReadWriteShared);
+    }
+}
+
+TUndoManager::TUndoManager() {
+    gUndoDefaultDir = gDataDir + "Work/UndoRedo/";
+    std::error_code ignored;
+    fs::create_directories(gUndoDefaultDir, ignored);
+}
+
+TUndoManager::~TUndoManager() { Clear(); }
+
+std::string TUndoManager::GetFolder() const { return Folder.empty() ? gUndoDefaultDir : Folder; }
+
+TUndoRedo* TUndoManager::GetStep(int index) const {
+    if (index < 0 || index >= Count()) {
+        return nullptr;
+    }
+    return static_cast<TUndoRedo*>(Get(index));
+}
+
+void TUndoManager::Clear() {
+    for (int i = 0; i < Count(); ++i) {
+        delete GetStep(i);
+    }
+    TXSList::Clear();
+    Current = -1;
+}
+
+std::unique_ptr<TUndoRedo> TUndoManager::NewStep(const std::string& name, int16_t kind, void* owner,
+                                                 TUndoApplyEvent callback) {
+    TruncateRedo();
+    std::unique_ptr<TUndoRedo> step = MemoryMode ? std::make_unique<TUndoRedo>(this)
+                                                 : std::make_unique<TFileUndoRedo>(this);
+    step->OnApply = std::move(callback);
+    step->Owner = owner;
+    step->SetName(name);
+    step->Kind = kind;
+    step->CreateFiles();
+    return step;
+}
+
+void TUndoManager::Push(std::unique_ptr<TUndoRedo> step) {
+    TruncateRedo();
+    step->Park();
+    Add(step.release());
+    Current = Count() - 1;
+    EnforceLimit();
+}
+
+bool TUndoManager::Apply(int index, bool undo) {
+    TUndoRedo* step = GetStep(index);
+    if (step == nullptr || !step->OnApply) {
+        return false;
+    }
+    step->Restore();
+    step->OnApply(*step, undo);
+    step->Park();
+    return true;
+}
+
+bool TUndoManager::Undo() {
+    if (!CanUndo() || !Apply(Current, true)) {
+        return false;
+    }
+    --Current;
+    return true;
+}
+
+bool TUndoManager::Redo() {
+    if (!CanRedo() || !Apply(Current + 1, false)) {
+        return false;
+    }
+    ++Current;
+    return true;
+}
+
+void TUndoManager::TruncateRedo() {
+    if (Count() > 0) {
+        DeleteSteps(Count() - 1, Current + 1);
+    }
+}
+
+void TUndoManager::DeleteSteps(int a, int b) {
+    if (a < b) {
+        return;
+    }
+    for (int i = a; i >= b; --i) {
+        delete GetStep(i);
+        Put(i, nullptr);
+    }
+    Pack();
+}
+
+// Redo steps are dropped before undo steps, and Current never goes below -1.
+void TUndoManager::EnforceLimit() {
+    const int limit = std::max(Limit, 0);
+    while (Count() > limit) {
+        if (CanRedo()) {
+            DeleteSteps(Count() - 1, Count() - 1);
+        } else {
+            DeleteSteps(0, 0);
+            Current = std::max(Current - 1, -1);
+        }
+    }
+}

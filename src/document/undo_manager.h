@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audiofile/wave_file_stream.h"
+#include "shell/xs_list.h"
+#include "document/undo_stream.h"
+
+class TUndoManager;
+class TUndoRedo;
+
+// Called to apply a step: undo true = undo, false = redo.
+using TUndoApplyEvent = std::function<void(TUndoRedo& step, bool undo)>;
+
+// The folder of undo step files when a manager names none: gDataDir + "Work/UndoRedo/".
+extern std::string gUndoDefaultDir;
+
+// One undo step: two small information streams (how to undo, how to redo) that are parked in
+// files between uses. The creator gives them their meaning; the manager never reads them.
+class TUndoRedo {
+public:
+    enum DataIndex { UndoData0 = 0, UndoData1 = 1, RedoData0 = 2, RedoData1 = 3 };
+
+    explicit TUndoRedo(TUndoManager* manager);
+    virtual ~TUndoRedo();
+    TUndoRedo(const TUndoRedo&) = delete;
+    TUndoRedo& operator=(const TUndoRedo&) = delete;
+
+    void SetName(const std::string& text);
+    virtual void CreateFiles();
+    virtual void Park();
+    virtual void Restore();
+    virtual void DeleteStepFiles();
+    void CloseDataStreams();
+
+    TUndoManager* Manager = nullptr;
+    TUndoApplyEvent OnApply;
+    std::string Name;
+    std::string UndoInfoFile;
+    std::string RedoInfoFile;
+    int16_t Kind = 0;
+    void* Owner = nullptr;
+    std::unique_ptr<TUndoStream> UndoInfo;
+    std::unique_ptr<TUndoStream> RedoInfo;
+    std::array<std::unique_ptr<TWaveFileStream>, 4> DataStreams;
+    std::array<std::string, 4> DataFiles;
+
+protected:
+    std::string TakeFileName(const std::string& prefix) const;
+};
+
+// A step that also keeps four data files for copies of audio (undo data 0 and 1, redo data 0
+// and 1), open while the step is in memory.
+class TFileUndoRedo : public TUndoRedo {
+public:
+    explicit TFileUndoRedo(TUndoManager* manager) : TUndoRedo(manager) {}
+    void CreateFiles() override;
+    void Park() override;
+    void Restore() override;
+};
+
+// The list of a document's undo steps, oldest first. Current is the step Undo applies next;
+// the steps after it are the redo steps. At most Limit steps are kept.
+class TUndoManager : public TXSList {
+public:
+    TUndoManager();
+    ~TUndoManager() override;
+    TUndoManager(const TUndoManager&) = delete;
+    TUndoManager& operator=(const TUndoManager&) = delete;
+
+    void Clear() override;
+    // The step is not yet in the list: its creator fills it, then pushes or deletes it.
+    std::unique_ptr<TUndoRedo> NewStep(const std::string& name, int16_t kind, void* owner,
+                                       TUndoApplyEvent callback);
+    void Push(std::unique_ptr<TUndoRedo> step);
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return Current >= 0; }
+    bool CanRedo() const { return Current + 1 < Count(); }
+    TUndoRedo* GetStep(int index) const;
+    void TruncateRedo();
+    void DeleteSteps(int a, int b);
+    void EnforceLimit();
+
+    void SetMemoryMode(bool value) { MemoryMode = value; }
+    void SetExtension(const std::string& value) { Extension = value; }
+    void SetFolder(const std::string& value) { Folder = value; }
+    std::string GetFolder() const;
+
+    bool MemoryMode = false;
+    std::string Extension = ".tmp";
+    std::string Folder;
+    int32_t Limit = 64;
+    int32_t Current = -1;
+
+private:
+    bool Apply(int index, bool undo);
+};

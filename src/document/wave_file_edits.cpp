@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "controls/progress.h"
+#include "document/document_dialogs.h"
+#include "document/wave_file_object.h"
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
+#include "shell/ini_helpers.h"
+#include "shell/message_boxes.h"
+
+namespace fs = std::filesystem;
+
+bool TWaveFileObject::Silence(int64_t start, int64_t end) {
+    end = std::min(end, LengthInFrames());
+    if (start >= end) {
+        return false;
+    }
+    const bool ok = WriteZeroBytes(FrameToStreamPos(start), (end - start) * Info->WorkFormat.nBlockAlign);
+    DataChanged(ok);
+    return ok;
+}
+
+bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
+    TUpdateScope update(*this);
+    end = std::min(end, LengthInFrames());
+    start = std::max<int64_t>(start, 0);
+    if (start >= end) {
+        return true;
+    }
+    const int64_t from = FrameToStreamPos(start);
+    const int64_t to = FrameToStreamPos(end);
+    {
+        TFileLock lock(*this);
+        if (moveLoop && !Info->SampleLoops.empty() && Info->SampleLoops[0].Start >= end) {
+            Info->SampleLoops[0].Start -= static_cast<uint32_t>(end - start);
+            Info->SampleLoops[0].End -= static_cast<uint32_t>(end - start);
+        }
+        CloseWorkStream();
+        DiskMatchesWork = false;
+        if (Info->DirectEdit) {
+            Info->DeleteDataBytes(from, to);
+        } else {
+            DeleteFileRange(WorkFileName, from, to);
+        }
+        OpenWorkStream(true);
+    }
+    FileChanged();
+    return StreamOpen;
+}
+
+bool TWaveFileObject::DeleteFrames(int64_t start, int64_t end, bool moveLoop) {
+    if (!DeleteRange(start, end, moveLoop)) {
+        return false;
+    }
+    Changed();
+    SetModified(true);
+    return true;
+}
+
+bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
+    if (start >= end) {
+        return false;
+    }
+    TUpdateScope update(*this);
+    const int64_t length = end - start;
+    const int64_t at = atStart ? start : end;
+    const int64_t from = FrameToStreamPos(at);
+    const int64_t to = FrameToStreamPos(at + length);
+    {
+        TFileLock lock(*this);
+        CloseWorkStream();
+        DiskMatchesWork = false;
+        if (Info->DirectEdit) {
+            Info->InsertDataBytes(from, to);
+        } else {
+            InsertFileSpace(WorkFileName, Info->WorkFormat.wBitsPerSample, from, to);
+        }
+        OpenWorkStream(true);
+    }
+    DataChanged(true);
+    FileChanged();
+    return StreamOpen;
+}
+
+// A complete WAV file of the range in the work format; false when a block could not be moved.
+bool TWaveFileObject::CopyRangeToStream(TWaveFileStream& stream, int64_t start, int64_t end) {
+    end = std::min(end, LengthInFrames());
+    start = std::clamp<int64_t>(start, 0, end);
+    TRiffHeader header;
+    MakeRiffHeader(Info->WorkFormat, header);
+    const int64_t base = stream.Seek(0, 1);
+    if (stream.Write(header.data(), kRiffHeaderSize) != kRiffHeaderSize) {
+        return false;
+    }
+    const int64_t total = (end - start) * Info->WorkFormat.nBlockAlign;
+    int64_t copied = 0;
+    ShowProgress(0, "Working", "Copying Data", "", 1000);
+    {
+        TFileLock lock(*this);
+        const int64_t position = FrameToStreamPos(start);
+        while (copied < total) {
+            const int64_t n = std::min<int64_t>(static_cast<int64_t>(CopyBuffer.size()), total - copied);
+            const int64_t got = ReadAt(CopyBuffer.data(), n, position + copied);
+            if (got <= 0 || stream.Write(CopyBuffer.data(), got) != got) {
+                break;
+            }
+            copied += got;
+            UpdateProgress(static_cast<int>(copied * 100 / total), "Working...");
+        }
+    }
+    HideProgress();
+    SetRiffHeaderSizes(header, static_cast<uint32_t>(copied));
+    const int64_t endPosition = stream.Seek(0, 1);
+    stream.Seek(base, 0);
+    const bool headerWritten = stream.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
+    stream.Seek(endPosition, 0);
+    return headerWritten && copied == total;
+}
+
+bool TWaveFileObject::CopyRangeToFile(const std::string& fileName, int64_t start, int64_t end) {
+    bool ok = false;
+    {
+        TWaveFileStream stream(fileName, fmCreate);
+        ok = CopyRangeToStream(stream, start, end);
+    }
+    if (!ok) {
+        std::error_code ignored;
+        fs::remove(fileName, ignored);
+    }
+    return ok;
+}
+
+bool TWaveFileObject::CopyToFile() {
+    TMediaSaveRequest request;
+    request.Title = "Copy To File...";
+    request.FileName = fs::path(Filename).filename().string();
+    request.DefaultExt = "wav";
+    request.Filter = "Wave Files(*.wav)|*.wav";
+    request.InitialDir = IniReadString("PATHS", "WAVE", gAppDir);
+    std::string chosen;
+    if (!ShowMediaSaveDialog(request, chosen)) {
+        return false;
+    }
+    const bool ok = CopyRangeToFile(chosen, LoopStart, LoopEnd);
+    IniWriteString("PATHS", "WAVE", ExtractPathPart(chosen));
+    return ok;
+}
+
+bool TWaveFileObject::CopyToNew() {
+    const std::string name = GetUniqueFileName("Untitled", gAudioTempDir, ".wav");
+    if (!CopyRangeToFile(name, LoopStart, LoopEnd)) {
+        return false;
+    }
+    auto document = std::make_unique<TWaveFileObject>();
+    if (!document->OpenFile(name)) {
+        std::error_code ignored;
+        fs::remove(name, ignored);
+        return false;
+    }
+    document->SetIsNewFile(true);
+    document->SetModified(true);
+    ShowNewDocument(std::move(document));
+    return true;
+}
+
+bool TWaveFileObject::CopyToClipboard(int64_t start, int64_t end) {
+    return CopyRangeToFile(gClipWaveFile, start, end);
+}
+
+bool TWaveFileObject::Cut(int64_t start, int64_t end) {
+    TUpdateScope update(*this);
+    if (!CopyToClipboard(start, end) || !DeleteRange(start, end, false)) {
+        return false;
+    }
+    SetModified(true);
+    return true;
+}
+
+bool TWaveFileObject::CropTo(int64_t start, int64_t end) {
+    TUpdateScope update(*this);
+    if (!DeleteRange(end, LengthInFrames(), false) || !DeleteRange(0, start, false)) {
+        return false;
+    }
+    SetModified(true);
+    return true;
+}
+
+bool TWaveFileObject::Revert() {
+    if (Info->DirectEdit) {
+        ShowInfo("Cannot undo all/revert for this file because it is being directly edited. Enable the audio "
+                 "undo option to undo editing for this file.");
+        return false;
+    }
+    if (!OpenFile(Filename)) {
+        return false;
+    }
+    InvalidateGraphicData();
+    StateChanged();
+    Changed();
+    return true;
+}

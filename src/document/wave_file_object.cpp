@@ -1,0 +1,202 @@
+#include "document/wave_file_object.h"
+#include "engine/dsp_lock.h"
+#include "shell/folders.h"
+#include "shell/message_boxes.h"
+#include "shell/wave_options.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+
+namespace fs = std::filesystem;
+
+TWaveFileObject::TWaveFileObject() {
+    UndoManager = std::make_unique<TUndoManager>();
+    UndoManager->SetMemoryMode(false);
+    UndoManager->Limit = gWaveOptions != nullptr ? gWaveOptions->AudioUndoLimit : UndoManager->Limit;
+    UndoManager->SetExtension(".wav");
+    UndoManager->SetFolder(gAudioTempDir);
+    PeakScratch.resize(kPeakScratchBytes);
+    CopyBuffer.resize(kCopyBufferBytes);
+    FloatBuffer.resize(kEditBufferBytes / sizeof(float));
+    RawBuffer.resize(kEditBufferBytes);
+    Info = std::make_unique<TAudioFileInfo>();
+}
+
+TWaveFileObject::~TWaveFileObject() {
+    Destroying = true;
+    ++UpdateCount;
+    ++GraphicUpdateCount;
+    GraphicInvalid = false;
+    CancelPostbacks(PostbackHandler());
+    Playing = false;
+    Recording = false;
+    Views.clear();
+    WorkStream.reset();
+    StreamOpen = false;
+    std::error_code ignored;
+    if (!WorkFileName.empty() && WorkFileName != Filename && fs::exists(WorkFileName, ignored)) {
+        fs::remove(WorkFileName, ignored);
+    }
+    if (IsNewFile && !Filename.empty()) {
+        fs::remove(GraphicCacheName(), ignored);
+        fs::remove(Filename, ignored);
+    }
+    Info.reset();
+    FreeGraphicData();
+    UndoManager.reset();
+}
+
+void TWaveFileObject::SetFilename(const std::string& name) {
+    if (name != Filename) {
+        OpenFile(name);
+    }
+}
+
+void TWaveFileObject::SetModified(bool value) {
+    Modified = value;
+    if (value) {
+        EverModified = true;
+    }
+}
+
+void TWaveFileObject::AddView(TWaveFileView* view) { Views.push_back(view); }
+
+void TWaveFileObject::RemoveView(TWaveFileView* view) {
+    const auto it = std::find(Views.begin(), Views.end(), view);
+    if (it != Views.end()) {
+        Views.erase(it);
+    }
+}
+
+// Straight to each view's entry point on this thread; the count is read once, as a view may
+// remove itself while it handles the message.
+void TWaveFileObject::NotifyViews(uint32_t message) {
+    const size_t count = Views.size();
+    for (size_t i = 0; i < count && i < Views.size(); ++i) {
+        TWaveFileMessage msg{message, kWaveFileWParam, kWaveFileLParam, 0};
+        Views[i]->WaveFileMessage(msg);
+    }
+}
+
+void TWaveFileObject::SetPlaying(bool value) {
+    if (value == Playing) {
+        return;
+    }
+    if (Recording) {
+        if (value) {
+            ShowInfo("Cannot start playback during recording .");
+        }
+        return;
+    }
+    Playing = value;
+    PlayRunning = value;
+    if (value) {
+        PlayDirection = 1.0;
+        EndOfPlayPending = false;
+    }
+    StateChanged();
+}
+
+void TWaveFileObject::SetRecording(bool value) {
+    if (value == Recording) {
+        return;
+    }
+    if (value && Playing) {
+        ShowError("Cannot start recording during playback .");
+        return;
+    }
+    Recording = value;
+    RecordRunning = value;
+    StateChanged();
+}
+
+int64_t TWaveFileObject::LengthInFrames() const { return Info->Opened ? Info->FrameCount : 0; }
+
+int TWaveFileObject::Channels() const { return std::max<int>(1, Info->WorkFormat.nChannels); }
+
+void TWaveFileObject::SetPlayPosition(double position) {
+    if (position == PlayPosition) {
+        return;
+    }
+    EnterDspLock();
+    PlayPosition = std::clamp(position, 0.0, static_cast<double>(LengthInFrames()));
+    LeaveDspLock();
+    NotifyViews(WM_WAVEFILE_CHANGE);
+}
+
+void TWaveFileObject::SetLoopStart(int64_t frame) {
+    if (frame != LoopStart) {
+        LoopStart = frame;
+        SelectionChanged();
+    }
+}
+
+void TWaveFileObject::SetLoopEnd(int64_t frame) {
+    if (frame != LoopEnd) {
+        LoopEnd = frame;
+        SelectionChanged();
+    }
+}
+
+void TWaveFileObject::SetLoop(int64_t start, int64_t end) {
+    if (start != LoopStart || end != LoopEnd) {
+        LoopStart = std::min(start, end);
+        LoopEnd = std::max(start, end);
+        SelectionChanged();
+    }
+}
+
+void TWaveFileObject::RequestClip() {
+    if (LoopStart == LoopEnd) {
+        ShowInfo("The selection is not defined. Select the part of the file you want as a clip and then "
+                 "repeat the command.");
+    } else if (IsNewFile) {
+        ShowInfo("Please save the wave before using sections of it in the sequencer!");
+    } else if (OnClipRequest) {
+        OnClipRequest(*this);
+    }
+}
+
+void TWaveFileObject::StateChanged() {
+    if (!Destroying && OnStateChange) {
+        OnStateChange(*this);
+    }
+}
+
+void TWaveFileObject::DataChanged(bool changed) {
+    if (Destroying || !changed) {
+        return;
+    }
+    InvalidateGraphicData();
+    StateChanged();
+    NotifyViews(WM_WAVEFILE_CHANGE);
+    if (OnChange) {
+        OnChange(*this);
+    }
+    SetModified(true);
+}
+
+void TWaveFileObject::FileChanged() {
+    if (Destroying) {
+        return;
+    }
+    if (WorkStream) {
+        Info->SetDataSize(Info->DirectEdit ? Info->DataEnd - Info->DataStart : WorkStream->Size());
+    }
+    UpdateFileBytes();
+    InvalidateGraphicData();
+    StateChanged();
+    if (OnWaveChange) {
+        OnWaveChange(*this);
+    }
+    if (OnChange) {
+        OnChange(*this);
+    }
+    NotifyViews(WM_WAVEFILE_CHANGE);
+}
+
+void TWaveFileObject::UpdateFileBytes() {
+    FileBytes = WorkStream ? std::max<int64_t>(WorkStream->Size(), 0) : 0;
+}

@@ -1,0 +1,265 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audiofile/audio_file_info.h"
+#include "audiofile/wave_file_stream.h"
+#include "audiofile/wave_format.h"
+#include "document/undo_manager.h"
+#include "document/wave_file_view.h"
+#include "engine/postback.h"
+
+class TWaveFileObject;
+using TWaveFileEvent = std::function<void(TWaveFileObject& sender)>;
+
+// Paste modes: the paste dialog's mode group and the recording option share them.
+enum TPasteMode : uint8_t { pmInsert = 0, pmReplace = 1, pmMix = 2 };
+
+// Requests that commands and the audio thread post to a document; they run on the window thread.
+enum TWaveFileRequest : int {
+    rqPaste = 12217,
+    rqRevert = 12218,
+    rqCut = 12219,
+    rqCopy = 12220,
+    rqDelete = 12221,
+    rqEndOfPlay = 12222,
+    rqRefresh = 12223,
+    rqUndo = 12224,
+    rqRedo = 12225,
+    rqCopyToFile = 12226,
+    rqCopyToNew = 12227,
+};
+
+// One open audio document. The audio is never held in memory: the document edits a raw work copy
+// of the samples on disk, or a PCM / float WAV file in place, through one work stream. Views are
+// told of changes through their message entry point, synchronously on the calling thread.
+class TWaveFileObject {
+public:
+    TWaveFileObject();
+    virtual ~TWaveFileObject();
+    TWaveFileObject(const TWaveFileObject&) = delete;
+    TWaveFileObject& operator=(const TWaveFileObject&) = delete;
+
+    // --- model and notifications ---
+    void SetFilename(const std::string& name);
+    void SetModified(bool value);
+    void SetEverModified(bool value) { EverModified = value; }
+    void SetIsNewFile(bool value) { IsNewFile = value; }
+    bool GetFileBusy() const { return BusyCount.load() > 0; }
+    bool FileBusy() const { return GetFileBusy(); }
+    void AddView(TWaveFileView* view);
+    void RemoveView(TWaveFileView* view);
+    void NotifyViews(uint32_t message);
+    void SetPlaying(bool value);
+    void SetRecording(bool value);
+    void SetPaused(bool value) { Paused = value; }
+    void TogglePause() { SetPaused(!Paused); }
+    void SetPlayPosition(double position);
+    void SetLoopStart(int64_t frame);
+    void SetLoopEnd(int64_t frame);
+    void SetLoop(int64_t start, int64_t end);
+    void SetPlayMode(uint8_t mode) { PlayMode = mode; }
+    void SetFastForward(bool value) { FastForward = value; }
+    void SetRewind(bool value) { Rewind = value; }
+    void SetOutputAmp(double value) { OutputAmp = value; }
+    bool CanEdit() const { return !Recording && !Playing; }
+    void RequestClip();
+    void StateChanged();
+    void DataChanged(bool changed);
+    void FileChanged();
+    void UpdateFileBytes();
+    int64_t LengthInFrames() const;
+    int Channels() const;
+
+    // --- command plumbing ---
+    void LockFile();
+    void UnlockFile();
+    void BeginUpdate();
+    void EndUpdate(bool keepGraphic);
+    void InvalidateGraphicData();
+    void Changed();
+    void OrderSelection();
+    void SelectionChanged();
+    void SelectAll();
+    void HandlePostback(const TPostbackRecord& record);
+    void ExecuteCommand(const std::string& name);
+    void PostRequest(TWaveFileRequest code);
+    void PasteRequest() { PostRequest(rqPaste); }
+    void RevertRequest() { PostRequest(rqRevert); }
+    void CutRequest() { PostRequest(rqCut); }
+    void CopyRequest() { PostRequest(rqCopy); }
+    void DeleteRequest() { PostRequest(rqDelete); }
+    void UndoRequest() { PostRequest(rqUndo); }
+    void RedoRequest() { PostRequest(rqRedo); }
+    void CopyToFileRequest() { PostRequest(rqCopyToFile); }
+    void CopyToNewRequest() { PostRequest(rqCopyToNew); }
+
+    // --- undo steps of the edits above ---
+    std::unique_ptr<TUndoRedo> BeginUndoStep(const std::string& name, int16_t kind);
+    void PushUndoStep(std::unique_ptr<TUndoRedo> step);
+    void ApplyUndoStep(TUndoRedo& step, bool undo);
+
+    // --- opening and creating ---
+    bool OpenFile(const std::string& name);
+    bool NewFile(const WAVEFORMATEX* format = nullptr);
+    bool OpenWorkStream(bool reread);
+    void CloseWorkStream();
+    void CloseFile();
+
+    // --- peak data ---
+    void BuildGraphicData();
+    void ScanPeaks(int64_t start, int64_t count, float& leftMin, float& leftMax, float& rightMin,
+                   float& rightMax);
+    void FreeGraphicData();
+    std::string GraphicCacheName() const;
+
+    // --- sample access and edits ---
+    bool ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start);
+    bool WriteFrames(const float* buffer, uint8_t* raw, int64_t count, int64_t start);
+    bool ReadStereoFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start);
+    float ReadSample(int64_t index);
+    bool WriteZeroBytes(int64_t offset, int64_t count);
+    bool Silence(int64_t start, int64_t end);
+    bool DeleteRange(int64_t start, int64_t end, bool moveLoop);
+    bool DeleteFrames(int64_t start, int64_t end, bool moveLoop);
+    bool InsertSpace(int64_t start, int64_t end, bool atStart);
+    bool CopyRangeToStream(TWaveFileStream& stream, int64_t start, int64_t end);
+    bool CopyRangeToFile(const std::string& fileName, int64_t start, int64_t end);
+    bool CopyToFile();
+    bool CopyToNew();
+    bool CopyToClipboard(int64_t start, int64_t end);
+    bool Cut(int64_t start, int64_t end);
+    bool CropTo(int64_t start, int64_t end);
+    bool Crop(int64_t start, int64_t end) { return CropTo(start, end); }
+    bool Revert();
+    bool PasteFile(int64_t frame, TPasteMode mode, bool normalize, int64_t* rangeStart, int64_t* rangeEnd,
+                   TUndoRedo* undo, const std::string& fileName);
+    bool PasteClipboard(int64_t frame);
+    int64_t GetEditPosition() const;
+    bool ConvertFormat(const WAVEFORMATEX& format);
+    bool ConvertFormatDialog();
+    bool ConfirmNoUndo();
+
+    // --- saving ---
+    bool Save();
+    bool SaveAs();
+    bool SaveToFile(const std::string& fileName);
+    bool SaveAudio(bool asExport);
+    bool SaveModified();
+    bool AskSaveChanges();
+    std::string GetDefaultSaveName() const;
+    void FlushDirectFile(bool rewrite);
+    void ReplaceDirectFile(const std::string& source, const std::string& target);
+    void DeleteGraphicCache();
+
+    // --- data (see the field list of the document) ---
+    uint8_t DrawStyle = 1;
+    TWaveFileEvent OnWaveChange;
+    std::unique_ptr<TAudioFileInfo> Info;
+    TWaveFileEvent OnChange;
+    TWaveFileEvent OnSaved;
+    std::vector<uint8_t> CopyBuffer;
+    int64_t FileBytes = 0;
+    int32_t EffectHoldCount = 0;
+    std::atomic<int32_t> BusyCount{0};
+    int32_t WorkBits = -1;
+    uint8_t WaveWidth = 1;
+    bool EndOfPlayPending = false;
+    bool Destroying = false;
+    bool StreamOpen = false;
+    bool Modified = false;
+    bool IsNewFile = false;
+    bool AskOpenExported = true;
+    bool EverModified = false;
+    bool ForceDirect = false;
+    bool GraphicBuilt = false;
+    bool GraphicEnabled = true;
+    // The work data are exactly the samples of the file on disk (just opened or saved, no edit
+    // since): only then may peaks be stored in the cache file beside it.
+    bool DiskMatchesWork = false;
+    std::unique_ptr<TUndoManager> UndoManager;
+    std::vector<float> PeakCoarseL, PeakCoarseR, PeakMediumL, PeakMediumR, PeakFineL, PeakFineR;
+    std::vector<uint8_t> PeakScratch;
+    int64_t PeakFrames = 0;
+    int64_t CoarseCount = 0, FineCount = 0, MediumCount = 0;
+    std::unique_ptr<TWaveFileStream> WorkStream;
+    uint8_t PlayMode = 0;
+    std::vector<float> FloatBuffer;
+    std::vector<uint8_t> RawBuffer;
+    double OutputAmp = 1.0;
+    std::vector<TWaveFileView*> Views;
+    std::string WorkFileName;
+    std::string Filename;
+    double Speed = 1.0;
+    double PlayPosition = 0;
+    double PlayDirection = 1.0;
+    int64_t LoopStart = 0;
+    int64_t LoopEnd = 0;
+    int32_t UpdateCount = 0;
+    int32_t GraphicUpdateCount = 0;
+    bool PlayRunning = false;
+    bool RecordRunning = false;
+    bool Playing = false;
+    bool Paused = false;
+    bool Recording = false;
+    bool GraphicInvalid = true;
+    bool FastForward = false;
+    bool Rewind = false;
+    TWaveFileEvent OnClipRequest;
+    TWaveFileEvent OnAfterSave;
+    // Told of every change of play, record, undo or file state: the open-files manager and the
+    // editor window follow the document through it.
+    TWaveFileEvent OnStateChange;
+
+    static constexpr int64_t kEditBlockFrames = 8192;
+    static constexpr size_t kEditBufferBytes = 66336;
+    static constexpr size_t kCopyBufferBytes = 32768;
+    static constexpr size_t kPeakScratchBytes = 390144;
+
+private:
+    TPostbackMethod PostbackHandler() { return PostbackMethod<TWaveFileObject, &TWaveFileObject::HandlePostback>(this); }
+    int64_t FrameToStreamPos(int64_t frame) const;
+    int64_t ReadAt(void* buffer, int64_t count, int64_t position);
+    int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
+    bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
+                        TPasteMode mode, const WAVEFORMATEX& format);
+    bool CopyAudioData(const std::string& source, const std::string& target);
+    bool WritePeakCache();
+    bool ReadPeakCache();
+    bool PeakCacheMatches(const std::string& cacheName);
+    bool WriteWaveFile(const std::string& fileName);
+    bool MoveFile(const std::string& source, const std::string& target);
+    void RunRequest(int code);
+};
+
+// RAII guards for the busy lock and the update counts.
+class TFileLock {
+public:
+    explicit TFileLock(TWaveFileObject& document) : document_(document) { document_.LockFile(); }
+    ~TFileLock() { document_.UnlockFile(); }
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+private:
+    TWaveFileObject& document_;
+};
+
+class TUpdateScope {
+public:
+    explicit TUpdateScope(TWaveFileObject& document, bool keepGraphic = false)
+        : document_(document), keepGraphic_(keepGraphic) {
+        document_.BeginUpdate();
+    }
+    ~TUpdateScope() { document_.EndUpdate(keepGraphic_); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    TWaveFileObject& document_;
+    bool keepGraphic_;
+};

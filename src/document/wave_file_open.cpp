@@ -1,0 +1,128 @@
+#include <filesystem>
+#include <system_error>
+
+#include "document/wave_file_object.h"
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
+#include "shell/wave_options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void RemoveQuietly(const std::string& name) {
+    std::error_code ignored;
+    fs::remove(name, ignored);
+}
+} // namespace
+
+// The new file is opened (and its work copy made) before the old one is closed, so a failure
+// leaves the document as it was, edits and undo steps included.
+bool TWaveFileObject::OpenFile(const std::string& name) {
+    TUpdateScope update(*this, true);
+    auto info = std::make_unique<TAudioFileInfo>();
+    info->Open(name);
+    if (!info->Opened) {
+        return false;
+    }
+    ForceDirs(gAppDir + "Work/Wave");
+    const bool direct = ((gWaveOptions != nullptr && gWaveOptions->PCMDirect) || ForceDirect) && info->CanEditDirect;
+    std::string workName = name;
+    if (!direct) {
+        workName = GetUniqueFileName("tmp_" + ExtractFileTitle(name), gAudioTempDir, ".wav");
+        int bits = WorkBits;
+        if (bits < 0) {
+            bits = gWaveOptions != nullptr ? std::max(gWaveOptions->OfflineBits, 0) : 0;
+        }
+        if (!info->ConvertToWorkFile(workName, bits)) {
+            RemoveQuietly(workName);
+            return false;
+        }
+    }
+    info->DirectEdit = direct;
+    if (info->Reader) {
+        info->Reader->Close();
+    }
+
+    const bool otherFile = name != Filename;
+    CloseFile();
+    Info = std::move(info);
+    Filename = name;
+    WorkFileName = workName;
+    if (!OpenWorkStream(false)) {
+        CloseFile();
+        return false;
+    }
+    if (otherFile) {
+        IsNewFile = false;
+    }
+    SetModified(false);
+    GraphicBuilt = false;
+    SetPlayPosition(0);
+    SetLoop(0, 0);
+    FileChanged();
+    return true;
+}
+
+bool TWaveFileObject::NewFile(const WAVEFORMATEX* format) {
+    WAVEFORMATEX newFormat{};
+    CopyWaveFormat(format != nullptr ? *format
+                                     : (gWaveOptions != nullptr ? gWaveOptions->NewFormat : WAVEFORMATEX{1, 2, 44100, 176400, 4, 16, 0}),
+                   newFormat);
+    TRiffHeader header;
+    MakeRiffHeader(newFormat, header);
+    SetRiffHeaderSizes(header, 0);
+    const std::string name = GetUniqueFileName("Untitled", gAudioTempDir, ".wav");
+    bool written = false;
+    {
+        TWaveFileStream file(name, fmCreate);
+        written = file.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
+    }
+    if (!written || !OpenFile(name)) {
+        RemoveQuietly(name);
+        return false;
+    }
+    IsNewFile = true;
+    return true;
+}
+
+bool TWaveFileObject::OpenWorkStream(bool reread) {
+    TUpdateScope update(*this);
+    TFileLock lock(*this);
+    if (Info->DirectEdit && reread) {
+        auto info = std::make_unique<TAudioFileInfo>();
+        info->Open(Filename);
+        if (!info->Opened) {
+            return false;
+        }
+        info->DirectEdit = true;
+        if (info->Reader) {
+            info->Reader->Close();
+        }
+        Info = std::move(info);
+    }
+    auto stream = std::make_unique<TWaveFileStream>(WorkFileName, fmOpenReadWriteExclusive);
+    if (stream->Handle < 0) {
+        return false;
+    }
+    WorkStream = std::move(stream);
+    Info->SetDataSize(Info->DirectEdit ? Info->DataEnd - Info->DataStart : WorkStream->Size());
+    StreamOpen = true;
+    return true;
+}
+
+void TWaveFileObject::CloseWorkStream() {
+    TFileLock lock(*this);
+    WorkStream.reset();
+    StreamOpen = false;
+}
+
+void TWaveFileObject::CloseFile() {
+    CloseWorkStream();
+    if (!WorkFileName.empty() && WorkFileName != Filename && !Info->DirectEdit) {
+        RemoveQuietly(WorkFileName);
+    }
+    WorkFileName.clear();
+    Filename.clear();
+    UndoManager->Clear();
+    Info = std::make_unique<TAudioFileInfo>();
+}

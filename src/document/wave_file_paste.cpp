@@ -1,0 +1,264 @@
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "audiofile/wave_convert.h"
+#include "controls/progress.h"
+#include "document/document_dialogs.h"
+#include "document/sample_codec.h"
+#include "document/wave_file_object.h"
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
+#include "shell/ini_helpers.h"
+#include "shell/message_boxes.h"
+#include "shell/wave_options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void RemoveQuietly(const std::string& name) {
+    std::error_code ignored;
+    fs::remove(name, ignored);
+}
+
+void WriteFrame(TUndoStream& stream, int64_t frame) {
+    const auto value = static_cast<uint32_t>(frame);
+    stream.Write(&value, 4);
+}
+
+void WritePasteInfo(TUndoStream& stream, TPasteMode mode, int64_t start, int64_t end) {
+    const uint8_t byte = mode;
+    stream.Write(&byte, 1);
+    WriteFrame(stream, start);
+    WriteFrame(stream, end);
+}
+
+} // namespace
+
+// Moves the source's samples into the document at position; stops at the first read or write
+// error and reports it once.
+bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
+                                     TPasteMode mode, const WAVEFORMATEX& format) {
+    const int64_t block = format.wBitsPerSample == 24 ? 9000 : 8192;
+    std::vector<uint8_t> data(static_cast<size_t>(block));
+    std::vector<uint8_t> mixed(static_cast<size_t>(block));
+    TFileLock lock(*this);
+    for (int64_t done = 0; done < bytes;) {
+        const int64_t n = std::min(block, bytes - done);
+        source.Seek(sourceStart + done, 0);
+        if (source.Read(data.data(), n) < n) {
+            ShowError("ERROR :- Pasting Data . (READ)");
+            return false;
+        }
+        if (mode == pmMix) {
+            std::fill(mixed.begin(), mixed.end(), format.wBitsPerSample == 8 ? 128 : 0);
+            ReadAt(mixed.data(), n, position + done);
+            MixPCMBuffers(data.data(), mixed.data(), format, n);
+        }
+        if (WriteAt(data.data(), n, position + done) < n) {
+            ShowError("ERROR :- Pasting Data . (WRITE)");
+            return false;
+        }
+        done += n;
+        UpdateProgress(static_cast<int>(done * 100 / bytes), mode == pmMix ? "Pasting" : "Pasting...");
+    }
+    return true;
+}
+
+bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, int64_t* rangeStart,
+                                int64_t* rangeEnd, TUndoRedo* undo, const std::string& fileName) {
+    (void)normalize;
+    std::error_code ec;
+    if (!fs::exists(fileName, ec)) {
+        return false;
+    }
+    TUpdateScope update(*this);
+    auto source = std::make_unique<TAudioFileInfo>();
+    source->Open(fileName);
+    if (!source->Opened || !source->CanEditDirect) {
+        return false;
+    }
+    if (source->Reader) {
+        source->Reader->Close();
+    }
+    std::string converted;
+    if (!SameWaveFormat(source->FileFormat, Info->WorkFormat)) {
+        converted = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
+        ShowProgress(0, "Working", "Pasting Data", "", 1000);
+        const bool ok = ConvertWaveFile(fileName, converted, source->DataStart, source->DataEnd, source->FileFormat,
+                                        Info->WorkFormat, false, false);
+        HideProgress();
+        source = std::make_unique<TAudioFileInfo>();
+        if (ok) {
+            source->Open(converted);
+        }
+        if (!source->Opened) {
+            RemoveQuietly(converted);
+            ShowError("Error converting to destination format during paste!");
+            return false;
+        }
+        if (source->Reader) {
+            source->Reader->Close();
+        }
+    }
+    frame = std::clamp<int64_t>(frame, 0, LengthInFrames());
+    const int64_t frames = source->DataSize / std::max<int>(Info->WorkFormat.nBlockAlign, 1);
+    const int64_t bytes = frames * Info->WorkFormat.nBlockAlign;
+
+    if (undo != nullptr) {
+        WritePasteInfo(*undo->UndoInfo, mode, frame, frame + frames);
+        if (mode != pmInsert) {
+            CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData0], frame, frame + frames);
+        }
+    }
+    bool ok = true;
+    if (mode != pmInsert) {
+        const int64_t excess = (frame + frames - LengthInFrames()) * Info->WorkFormat.nBlockAlign;
+        if (excess > 0) {
+            ok = WriteZeroBytes(FrameToStreamPos(LengthInFrames()), excess);
+            FileChanged();
+        }
+    } else if (frames > 0) {
+        ok = InsertSpace(frame, frame + frames, true);
+    }
+    ShowProgress(0, "Working", "Pasting Data", "", 1000);
+    if (ok) {
+        TWaveFileStream stream(source->FileName, fmOpenReadDenyWrite);
+        ok = stream.Handle >= 0 &&
+             CopySourceInto(stream, source->DataStart, bytes, FrameToStreamPos(frame), mode, Info->WorkFormat);
+    }
+    HideProgress();
+    if (rangeStart != nullptr) {
+        *rangeStart = frame;
+    }
+    if (rangeEnd != nullptr) {
+        *rangeEnd = frame + frames;
+    }
+    if (undo != nullptr) {
+        WritePasteInfo(*undo->RedoInfo, mode, frame, frame + frames);
+        CopyRangeToStream(*undo->DataStreams[TUndoRedo::RedoData0], frame, frame + frames);
+    }
+    source.reset();
+    if (!converted.empty()) {
+        RemoveQuietly(converted);
+    }
+    FileChanged();
+    SetModified(true);
+    return ok;
+}
+
+bool TWaveFileObject::PasteClipboard(int64_t frame) {
+    TPasteOptions options;
+    options.Mode = gWaveOptions != nullptr ? gWaveOptions->RecordMode : 0;
+    if (!ShowPasteOptionsDialog(options)) {
+        return false;
+    }
+    const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
+    auto step = undoEnabled ? BeginUndoStep("Paste", 8) : nullptr;
+    const auto mode = static_cast<TPasteMode>(std::clamp(options.Mode, 0, 2));
+    if (!PasteFile(frame, mode, options.Normalize, nullptr, nullptr, step.get(), gClipWaveFile)) {
+        return false;
+    }
+    PushUndoStep(std::move(step));
+    return true;
+}
+
+int64_t TWaveFileObject::GetEditPosition() const {
+    if (IniReadInteger("SonwikOptions", "EDITPOS", 0) != 0) {
+        return LoopStart;
+    }
+    return static_cast<int64_t>(std::nearbyint(PlayPosition));
+}
+
+bool TWaveFileObject::CopyAudioData(const std::string& source, const std::string& target) {
+    TAudioFileInfo info;
+    info.Open(source);
+    if (!info.Opened) {
+        return false;
+    }
+    if (info.Reader) {
+        info.Reader->Close();
+    }
+    ShowProgress(0, "Creating work file", "Creating Work File", "", 1000);
+    bool ok = true;
+    {
+        TWaveFileStream in(source, fmOpenReadDenyWrite);
+        TWaveFileStream out(target, fmCreate);
+        std::vector<uint8_t> block(48000);
+        in.Seek(info.DataStart, 0);
+        for (int64_t done = 0; done < info.DataSize && ok;) {
+            const int64_t n = std::min<int64_t>(48000, info.DataSize - done);
+            ok = in.Read(block.data(), n) == n && out.Write(block.data(), n) == n;
+            done += n;
+            UpdateProgress(static_cast<int>(done * 100 / info.DataSize), "Working");
+        }
+    }
+    HideProgress();
+    return ok;
+}
+
+bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
+    if (SameWaveFormat(format, Info->WorkFormat)) {
+        return true;
+    }
+    TUpdateScope update(*this);
+    CloseWorkStream();
+    bool ok = false;
+    {
+        TFileLock lock(*this);
+        const std::string temp = GetUniqueFileName("temp", gAudioTempDir, ".wav");
+        const int64_t dataStart = Info->DirectEdit ? Info->DataStart : 0;
+        ok = ConvertWaveFile(WorkFileName, temp, dataStart, dataStart + Info->DataSize, Info->WorkFormat, format,
+                             false, false);
+        DiskMatchesWork = false;
+        if (ok && Info->DirectEdit) {
+            ReplaceDirectFile(temp, Filename);
+        } else if (ok) {
+            const std::string kept = WorkFileName + ".old";
+            fs::rename(WorkFileName, kept);
+            ok = CopyAudioData(temp, WorkFileName);
+            if (ok) {
+                RemoveQuietly(kept);
+                CopyWaveFormat(format, Info->WorkFormat);
+                CopyWaveFormat(format, Info->FileFormat);
+            } else {
+                RemoveQuietly(WorkFileName);
+                fs::rename(kept, WorkFileName);
+            }
+        }
+        RemoveQuietly(temp);
+    }
+    std::error_code ec;
+    if (fs::exists(WorkFileName, ec)) {
+        OpenWorkStream(true);
+        FlushDirectFile(false);
+    } else {
+        TWaveFileStream created(WorkFileName, fmCreate);
+        OpenWorkStream(true);
+    }
+    if (ok) {
+        FileChanged();
+    }
+    return ok;
+}
+
+bool TWaveFileObject::ConfirmNoUndo() {
+    if (gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled) {
+        return AskYesNo("No Undo for that function. Continue?");
+    }
+    return true;
+}
+
+bool TWaveFileObject::ConvertFormatDialog() {
+    TUpdateScope update(*this);
+    WAVEFORMATEX format = Info->FileFormat;
+    if (!ShowConvertFormatDialog(format) || !ConfirmNoUndo()) {
+        return false;
+    }
+    UndoManager->Clear();
+    const bool ok = ConvertFormat(format);
+    DataChanged(ok);
+    return ok;
+}

@@ -1,0 +1,256 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "controls/progress.h"
+#include "document/sample_codec.h"
+#include "document/wave_file_object.h"
+#include "shell/file_helpers.h"
+#include "shell/wave_options.h"
+
+namespace {
+
+constexpr char kPeakTag[4] = {'G', 'F', 'X', 'F'};
+constexpr int kPeakHeaderSize = 48;
+constexpr double kUnixEpochAsOleDate = 25569.0;
+
+struct TPeakBlocks {
+    int64_t coarse = 32768;
+    int64_t medium = 8192;
+    int64_t fine = 256;
+};
+
+TPeakBlocks PeakBlocks() {
+    TPeakBlocks blocks;
+    if (gWaveOptions != nullptr) {
+        blocks.coarse = std::max(gWaveOptions->PeakBlockCoarse, 1);
+        blocks.medium = std::max(gWaveOptions->PeakBlockMedium, 1);
+        blocks.fine = std::max(gWaveOptions->PeakBlockFine, 1);
+    }
+    return blocks;
+}
+
+// The modification time as an OLE Automation date: days since 30 December 1899.
+bool FileTimeAsOleDate(const std::string& name, double& date) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        return false;
+    }
+    date = kUnixEpochAsOleDate + (static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9) / 86400.0;
+    return true;
+}
+
+struct TPeakHeader {
+    std::array<uint8_t, kPeakHeaderSize> bytes{};
+
+    void Fill(double time, int64_t coarse, int64_t medium, int64_t fine, int64_t frames, uint32_t rate) {
+        std::memcpy(bytes.data(), kPeakTag, 4);
+        std::memcpy(bytes.data() + 4, &time, 8);
+        std::memcpy(bytes.data() + 12, &coarse, 8);
+        std::memcpy(bytes.data() + 20, &medium, 8);
+        std::memcpy(bytes.data() + 28, &fine, 8);
+        std::memcpy(bytes.data() + 36, &frames, 8);
+        std::memcpy(bytes.data() + 44, &rate, 4);
+    }
+};
+
+// Minimum and maximum of one channel over a run of frames; both start at 0.
+struct TExtremes {
+    float min = 0;
+    float max = 0;
+    void Add(float v) {
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+    void Add(const TExtremes& other) {
+        min = std::min(min, other.min);
+        max = std::max(max, other.max);
+    }
+};
+
+void StorePair(std::vector<float>& array, int64_t index, const TExtremes& e) {
+    if (2 * index + 1 < static_cast<int64_t>(array.size())) {
+        array[2 * index] = e.min;
+        array[2 * index + 1] = e.max;
+    }
+}
+
+} // namespace
+
+std::string TWaveFileObject::GraphicCacheName() const { return ReplaceFileExt(Filename, ".wgxf"); }
+
+void TWaveFileObject::FreeGraphicData() {
+    for (auto* array : {&PeakCoarseL, &PeakCoarseR, &PeakMediumL, &PeakMediumR, &PeakFineL, &PeakFineR}) {
+        array->clear();
+        array->shrink_to_fit();
+    }
+    CoarseCount = MediumCount = FineCount = 0;
+}
+
+bool TWaveFileObject::PeakCacheMatches(const std::string& cacheName) {
+    const TPeakBlocks blocks = PeakBlocks();
+    const int64_t frames = LengthInFrames();
+    double time = 0;
+    if (!FileTimeAsOleDate(Filename, time)) {
+        return false;
+    }
+    TPeakHeader expected;
+    expected.Fill(time, frames / blocks.coarse + 100, frames / blocks.medium + 100, frames / blocks.fine + 100,
+                  frames, Info->WorkFormat.nSamplesPerSec);
+    const int fd = ::open(cacheName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    TPeakHeader stored;
+    struct stat st {};
+    const bool ok = ::pread(fd, stored.bytes.data(), kPeakHeaderSize, 0) == kPeakHeaderSize && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    const int64_t pairs = 2 * (frames / blocks.coarse + frames / blocks.medium + frames / blocks.fine + 300);
+    return ok && stored.bytes == expected.bytes && st.st_size == kPeakHeaderSize + pairs * 8;
+}
+
+bool TWaveFileObject::ReadPeakCache() {
+    const int fd = ::open(GraphicCacheName().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    off_t position = kPeakHeaderSize;
+    bool ok = true;
+    for (auto* array : {&PeakCoarseL, &PeakCoarseR, &PeakMediumL, &PeakMediumR, &PeakFineL, &PeakFineR}) {
+        const auto bytes = static_cast<ssize_t>(array->size() * sizeof(float));
+        ok = ok && ::pread(fd, array->data(), static_cast<size_t>(bytes), position) == bytes;
+        position += bytes;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Written to a fresh temporary name in the same folder and renamed over the cache, so a link
+// in the cache's place is replaced, never followed. A folder that cannot be written is no error.
+bool TWaveFileObject::WritePeakCache() {
+    const std::string cacheName = GraphicCacheName();
+    std::string tempName = cacheName + ".XXXXXX";
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        return false;
+    }
+    double time = 0;
+    FileTimeAsOleDate(Filename, time);
+    TPeakHeader header;
+    header.Fill(time, CoarseCount, MediumCount, FineCount, PeakFrames, Info->WorkFormat.nSamplesPerSec);
+    bool ok = ::write(fd, header.bytes.data(), kPeakHeaderSize) == kPeakHeaderSize;
+    for (auto* array : {&PeakCoarseL, &PeakCoarseR, &PeakMediumL, &PeakMediumR, &PeakFineL, &PeakFineR}) {
+        const auto bytes = static_cast<ssize_t>(array->size() * sizeof(float));
+        ok = ok && ::write(fd, array->data(), static_cast<size_t>(bytes)) == bytes;
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tempName.c_str(), cacheName.c_str()) == 0) {
+        return true;
+    }
+    ::unlink(tempName.c_str());
+    return false;
+}
+
+void TWaveFileObject::BuildGraphicData() {
+    if (Destroying || GraphicUpdateCount > 0 || !GraphicEnabled || Filename.empty() || !Info->Opened) {
+        return;
+    }
+    const std::string cacheName = GraphicCacheName();
+    bool rebuild = !PeakCacheMatches(cacheName);
+    if (rebuild) {
+        GraphicInvalid = true;
+    }
+    if (GraphicInvalid) {
+        rebuild = true;
+    } else if (!PeakCoarseL.empty()) {
+        return;
+    }
+    GraphicInvalid = false;
+    ++UpdateCount;
+    FreeGraphicData();
+    const TPeakBlocks blocks = PeakBlocks();
+    PeakFrames = LengthInFrames();
+    CoarseCount = PeakFrames / blocks.coarse + 100;
+    MediumCount = PeakFrames / blocks.medium + 100;
+    FineCount = PeakFrames / blocks.fine + 100;
+    for (auto* array : {&PeakCoarseL, &PeakCoarseR}) {
+        array->assign(static_cast<size_t>(2 * CoarseCount), 0.0f);
+    }
+    for (auto* array : {&PeakMediumL, &PeakMediumR}) {
+        array->assign(static_cast<size_t>(2 * MediumCount), 0.0f);
+    }
+    for (auto* array : {&PeakFineL, &PeakFineR}) {
+        array->assign(static_cast<size_t>(2 * FineCount), 0.0f);
+    }
+    if (!rebuild && !ReadPeakCache()) {
+        rebuild = true;
+    }
+    if (rebuild) {
+        GraphicBuilt = true;
+        ShowProgress(0, "Working", "Creating Graphic Data", "", 1000);
+        for (int pass = 0; pass < 3; ++pass) {
+            const int64_t block = pass == 0 ? blocks.coarse : pass == 1 ? blocks.medium : blocks.fine;
+            auto& left = pass == 0 ? PeakCoarseL : pass == 1 ? PeakMediumL : PeakFineL;
+            auto& right = pass == 0 ? PeakCoarseR : pass == 1 ? PeakMediumR : PeakFineR;
+            const char* status = pass == 0   ? "Calculating coarse graphic"
+                                 : pass == 1 ? "Calculating medium graphic"
+                                             : "Calculating fine graphic";
+            int64_t index = 0;
+            for (int64_t s = 0; s < PeakFrames; s += block, ++index) {
+                TExtremes l, r;
+                ScanPeaks(s, block, l.min, l.max, r.min, r.max);
+                StorePair(left, index, l);
+                StorePair(right, index, r);
+                if ((index & 255) == 0) {
+                    UpdateProgress(static_cast<int>(s * 100 / PeakFrames), status);
+                }
+            }
+        }
+        if (DiskMatchesWork) {
+            WritePeakCache();
+        }
+        HideProgress();
+    }
+    --UpdateCount;
+}
+
+void TWaveFileObject::ScanPeaks(int64_t start, int64_t count, float& leftMin, float& leftMax, float& rightMin,
+                                float& rightMax) {
+    TExtremes left, right;
+    leftMin = leftMax = rightMin = rightMax = 0;
+    if (!WorkStream || !StreamOpen || GetFileBusy()) {
+        return;
+    }
+    const WAVEFORMATEX& format = Info->WorkFormat;
+    const int channels = format.nChannels;
+    const int blockAlign = std::max<int>(format.nBlockAlign, 1);
+    const int64_t frames = std::min(count, LengthInFrames() - start);
+    const int64_t chunkFrames = std::max<int64_t>(1, (format.wBitsPerSample == 24 ? 30000 : 65536) / blockAlign);
+    std::vector<float> samples;
+    for (int64_t done = 0; done < frames;) {
+        const int64_t n = std::min(chunkFrames, frames - done);
+        const int64_t bytes = ReadAt(PeakScratch.data(), n * blockAlign, FrameToStreamPos(start + done));
+        const int64_t got = bytes / blockAlign;
+        if (got <= 0) {
+            break;
+        }
+        samples.resize(static_cast<size_t>(got * channels));
+        DecodeSamples(PeakScratch.data(), samples.data(), got * channels, format, TSampleScale::Peak);
+        for (int64_t f = 0; f < got; ++f) {
+            left.Add(samples[static_cast<size_t>(f * channels)]);
+            if (channels > 1) {
+                right.Add(samples[static_cast<size_t>(f * channels + 1)]);
+            }
+        }
+        done += got;
+    }
+    leftMin = left.min;
+    leftMax = left.max;
+    rightMin = right.min;
+    rightMax = right.max;
+}

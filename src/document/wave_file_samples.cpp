@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <cstring>
+
+#include "audiofile/sample_convert.h"
+#include "controls/progress.h"
+#include "document/sample_codec.h"
+#include "document/wave_file_object.h"
+#include "shell/message_boxes.h"
+
+// Every access to the work stream is positional, so that drawing, playback and edits never move
+// one another's file position.
+int64_t TWaveFileObject::ReadAt(void* buffer, int64_t count, int64_t position) {
+    if (!WorkStream || count <= 0) {
+        return 0;
+    }
+    return WorkStream->ReadAt(position, buffer, count);
+}
+
+int64_t TWaveFileObject::WriteAt(const void* buffer, int64_t count, int64_t position) {
+    if (!WorkStream || count <= 0) {
+        return 0;
+    }
+    DiskMatchesWork = false;
+    return WorkStream->WriteAt(position, buffer, count);
+}
+
+int64_t TWaveFileObject::FrameToStreamPos(int64_t frame) const {
+    return frame * Info->WorkFormat.nBlockAlign + (Info->DirectEdit ? Info->DataStart : 0);
+}
+
+bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
+    const int64_t samples = count * Channels();
+    std::fill(buffer, buffer + samples, 0.0f);
+    const int64_t bytes = count * Info->WorkFormat.nBlockAlign;
+    {
+        TFileLock lock(*this);
+        std::memset(raw, 0, static_cast<size_t>(bytes));
+        ReadAt(raw, bytes, FrameToStreamPos(start));
+    }
+    DecodeSamples(raw, buffer, samples, Info->WorkFormat, TSampleScale::Edit);
+    return true;
+}
+
+bool TWaveFileObject::WriteFrames(const float* buffer, uint8_t* raw, int64_t count, int64_t start) {
+    const int64_t bytes = count * Info->WorkFormat.nBlockAlign;
+    EncodeSamples(buffer, raw, count * Channels(), Info->WorkFormat);
+    int64_t written = 0;
+    {
+        TFileLock lock(*this);
+        written = WriteAt(raw, bytes, FrameToStreamPos(start));
+    }
+    if (written < bytes) {
+        ShowError("Error writing buffer");
+        return false;
+    }
+    return true;
+}
+
+// The play window and effect reader: interleaved stereo, mono doubled; silence while an edit
+// holds the stream, past the end, and for more than two channels.
+bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
+    std::fill(buffer, buffer + 2 * count, 0.0f);
+    const int64_t length = LengthInFrames();
+    const int channels = Info->WorkFormat.nChannels;
+    if (!WorkStream || WorkStream->LastError != 0 || !StreamOpen || GetFileBusy() || start >= length ||
+        (channels != 1 && channels != 2)) {
+        return true;
+    }
+    const int64_t n = std::min(count, length - start);
+    const int64_t bytes = n * Info->WorkFormat.nBlockAlign;
+    int64_t got = 0;
+    {
+        TFileLock lock(*this);
+        got = ReadAt(raw, bytes, FrameToStreamPos(start));
+    }
+    const int64_t frames = got / std::max<int>(Info->WorkFormat.nBlockAlign, 1);
+    DecodeSamples(raw, buffer, frames * channels, Info->WorkFormat, TSampleScale::Stereo);
+    if (channels == 1) {
+        for (int64_t i = frames - 1; i >= 0; --i) {
+            buffer[2 * i] = buffer[2 * i + 1] = buffer[i];
+        }
+    }
+    return true;
+}
+
+float TWaveFileObject::ReadSample(int64_t index) {
+    const int size = BytesPerSample(Info->WorkFormat.wBitsPerSample);
+    if (!WorkStream || !StreamOpen || GetFileBusy() || index < 0 || index >= Info->DataSize / size) {
+        return 0;
+    }
+    uint8_t bytes[8] = {};
+    if (ReadAt(bytes, size, index * size + (Info->DirectEdit ? Info->DataStart : 0)) != size) {
+        return 0;
+    }
+    float value = 0;
+    DecodeSamples(bytes, &value, 1, Info->WorkFormat, TSampleScale::Peak);
+    return value;
+}
+
+bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
+    TUpdateScope update(*this);
+    ShowProgress(0, "Working", "Writing Zeroes", "", 1000);
+    const int64_t growth =
+        Info->DirectEdit ? offset + count - Info->DataStart - Info->DataSize : 0;
+    std::vector<uint8_t> zeros(4096, Info->WorkFormat.wBitsPerSample == 8 ? 128 : 0);
+    bool ok = true;
+    {
+        TFileLock lock(*this);
+        for (int64_t done = 0; done < count && ok;) {
+            const int64_t n = std::min<int64_t>(4096, count - done);
+            ok = WriteAt(zeros.data(), n, offset + done) == n;
+            done += n;
+            UpdateProgress(static_cast<int>(done * 100 / count), "Working...");
+        }
+    }
+    HideProgress();
+    if (!ok) {
+        ShowError("Error writing buffer");
+        return false;
+    }
+    if (growth > 0 && Info->DirectEdit) {
+        CloseWorkStream();
+        Info->ResizeDataChunk(growth);
+        return OpenWorkStream(true);
+    }
+    return true;
+}

@@ -1,0 +1,298 @@
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "audiofile/sample_convert.h"
+#include "controls/progress.h"
+#include "document/document_dialogs.h"
+#include "document/wave_file_object.h"
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
+#include "shell/ini_helpers.h"
+#include "shell/message_boxes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kReadWriteMode = fmOpenReadWrite;
+
+// A fresh, private file beside target; the caller renames it over target when it is complete.
+std::string MakeTempBeside(const std::string& target) {
+    const fs::path path(target);
+    std::string name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return {};
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(name.c_str());
+        return {};
+    }
+    return name;
+}
+
+void ReportSaveError(const std::string& name) {
+    ShowError("Error saving file \"" + name + "\". The file was not changed; the disk may be full.");
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+// Renames source to target; across file systems the copy is complete before source goes.
+bool TWaveFileObject::MoveFile(const std::string& source, const std::string& target) {
+    try {
+        ReplaceFileWith(source, target);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The work copy wrapped in a WAV header in the file's own format, written to a temporary file
+// beside the target and renamed over it when every write succeeded.
+bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
+    const std::string temp = MakeTempBeside(fileName);
+    if (temp.empty()) {
+        return false;
+    }
+    bool ok = true;
+    {
+        TWaveFileStream out(temp, kReadWriteMode);
+        ok = out.Handle >= 0;
+        TRiffHeader header;
+        MakeRiffHeader(Info->FileFormat, header);
+        ok = ok && out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
+        const WAVEFORMATEX& work = Info->WorkFormat;
+        const WAVEFORMATEX& file = Info->FileFormat;
+        const bool same = SameWaveFormat(work, file);
+        const int64_t block = same ? (file.wBitsPerSample == 24 ? 9000 : 8192) : (work.wBitsPerSample == 24 ? 999 : 1024);
+        std::vector<uint8_t> in(static_cast<size_t>(block));
+        std::vector<uint8_t> converted(static_cast<size_t>(block) * 4);
+        const int64_t total = Info->DataSize;
+        const int64_t base = Info->DirectEdit ? Info->DataStart : 0;
+        int64_t dataBytes = 0;
+        TFileLock lock(*this);
+        for (int64_t done = 0; ok && done < total;) {
+            const int64_t n = std::min(block, total - done);
+            ok = ReadAt(in.data(), n, base + done) == n;
+            const uint8_t* data = in.data();
+            int64_t bytes = n;
+            if (ok && !same) {
+                bytes = static_cast<int64_t>(ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
+                data = converted.data();
+            }
+            ok = ok && out.Write(data, bytes) == bytes;
+            dataBytes += bytes;
+            done += n;
+            UpdateProgress(static_cast<int>(done * 100 / total), "Working");
+        }
+        if (ok) {
+            Info->WriteSamplerChunk(out);
+            const int64_t size = out.Seek(0, 2);
+            SetRiffHeaderSizes(header, static_cast<uint32_t>(dataBytes));
+            PutLE32(&header[4], static_cast<uint32_t>(size - 8));
+            out.Seek(0, 0);
+            ok = out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize && ::fsync(out.Handle) == 0;
+        }
+    }
+    if (ok && ::rename(temp.c_str(), fileName.c_str()) == 0) {
+        return true;
+    }
+    ::unlink(temp.c_str());
+    return false;
+}
+
+bool TWaveFileObject::SaveToFile(const std::string& fileName) {
+    ShowProgress(0, "Working", "Saving File", "", 1000);
+    bool ok = true;
+    if (Info->DirectEdit) {
+        FlushDirectFile(false);
+        if (fileName != Filename) {
+            CloseWorkStream();
+            ok = MoveFile(Filename, fileName);
+            if (ok) {
+                Filename = WorkFileName = fileName;
+            }
+            OpenWorkStream(true);
+        }
+    } else {
+        ok = WriteWaveFile(fileName);
+    }
+    HideProgress();
+    if (!ok) {
+        ReportSaveError(fileName);
+        return false;
+    }
+    SetModified(false);
+    IsNewFile = false;
+    DiskMatchesWork = fileName == Filename;
+    if (OnAfterSave) {
+        OnAfterSave(*this);
+    }
+    return true;
+}
+
+bool TWaveFileObject::Save() { return IsNewFile ? SaveAs() : SaveToFile(Filename); }
+
+bool TWaveFileObject::SaveAs() {
+    if (!Info->IsPCMWave()) {
+        return SaveAudio(false);
+    }
+    const bool wasNew = IsNewFile;
+    const std::string oldName = Filename;
+    TMediaSaveRequest request;
+    request.Title = "Save As ...";
+    request.DefaultExt = "wav";
+    request.Filter = "Wave Files(*.wav)|*.wav";
+    request.InitialDir = IniReadString("PATHS", "WAVE", gAppDir);
+    const bool inTempDir = Lower(ExtractPathPart(Filename)) == Lower(gAudioTempDir);
+    request.FileName = wasNew || inTempDir ? fs::path(Filename).filename().string() : Filename;
+    std::string chosen;
+    if (!ShowMediaSaveDialog(request, chosen)) {
+        return false;
+    }
+    bool ok = true;
+    bool moved = false;
+    if (wasNew && Info->DirectEdit && chosen != Filename) {
+        CloseWorkStream();
+        ok = MoveFile(Filename, chosen);
+        if (ok) {
+            Filename = WorkFileName = chosen;
+            moved = true;
+        }
+        OpenWorkStream(true);
+        if (!ok) {
+            ReportSaveError(chosen);
+        }
+    } else if (wasNew && Info->DirectEdit) {
+        WorkFileName = Filename;
+        FlushDirectFile(false);
+    } else {
+        ok = SaveToFile(chosen);
+    }
+    if (!ok) {
+        return false;
+    }
+    SetModified(false);
+    IsNewFile = false;
+    IniWriteString("PATHS", "WAVE", ExtractPathPart(chosen));
+    if (wasNew && !moved && oldName != chosen) {
+        std::error_code ignored;
+        fs::remove(ReplaceFileExt(oldName, ".wgxf"), ignored);
+        fs::remove(oldName, ignored);
+    }
+    Filename = chosen;
+    if (!Info->DirectEdit) {
+        DiskMatchesWork = true;
+    }
+    if (OnAfterSave) {
+        OnAfterSave(*this);
+    }
+    FileChanged();
+    return true;
+}
+
+bool TWaveFileObject::SaveAudio(bool asExport) {
+    if (asExport || !Info->IsPCMWave()) {
+        ShowInfo("Saving in this format is not available yet.");
+        return false;
+    }
+    if (Playing) {
+        ShowInfo("Cannot save audio during playback. Stop first.");
+        return false;
+    }
+    if (!Save()) {
+        return false;
+    }
+    if (OnSaved) {
+        OnSaved(*this);
+    }
+    return true;
+}
+
+bool TWaveFileObject::SaveModified() {
+    if (!Modified) {
+        return true;
+    }
+    switch (AskYesNoCancel("Save changes to \"" + Filename + "\" ?")) {
+    case TYesNoCancel::Yes:
+        return SaveAudio(false);
+    case TYesNoCancel::No:
+        DeleteGraphicCache();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TWaveFileObject::AskSaveChanges() {
+    if (!Modified) {
+        return true;
+    }
+    switch (AskYesNoCancel("Save changes?")) {
+    case TYesNoCancel::Yes:
+        return SaveAudio(false);
+    case TYesNoCancel::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string TWaveFileObject::GetDefaultSaveName() const {
+    std::string folder = IniReadString("PATHS", "WAVE", gAppDir);
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + fs::path(Filename).filename().string();
+}
+
+void TWaveFileObject::FlushDirectFile(bool rewrite) {
+    if (!Info->DirectEdit) {
+        return;
+    }
+    TUpdateScope update(*this);
+    CloseWorkStream();
+    if (rewrite) {
+        Info->RewriteTrailingChunks();
+    } else {
+        Info->ResizeDataChunk(0);
+    }
+    OpenWorkStream(true);
+}
+
+void TWaveFileObject::ReplaceDirectFile(const std::string& source, const std::string& target) {
+    TUpdateScope update(*this);
+    const bool wasOpen = StreamOpen;
+    CloseWorkStream();
+    if (!MoveFile(source, target)) {
+        ReportSaveError(target);
+    }
+    Info->RewriteTrailingChunks();
+    OpenWorkStream(true);
+    CloseWorkStream();
+    if (wasOpen) {
+        OpenWorkStream(true);
+    }
+}
+
+void TWaveFileObject::DeleteGraphicCache() {
+    if (GraphicBuilt && !Info->DirectEdit) {
+        std::error_code ignored;
+        fs::remove(GraphicCacheName(), ignored);
+    }
+}

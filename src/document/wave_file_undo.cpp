@@ -1,0 +1,96 @@
+#include <cstring>
+
+#include "document/wave_file_object.h"
+
+namespace {
+
+enum TUndoKind : int16_t { ukPaste = 8, ukDelete = 9, ukCut = 14 };
+
+void WriteFrame(TUndoStream& stream, int64_t frame) {
+    const uint32_t value = static_cast<uint32_t>(frame);
+    stream.Write(&value, 4);
+}
+
+int64_t ReadFrame(TUndoStream& stream) {
+    uint32_t value = 0;
+    stream.Read(&value, 4);
+    return value;
+}
+
+} // namespace
+
+// Both info streams begin with the kind and the selection; a delete or cut also keeps a copy
+// of the selection in undo data 0.
+std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& name, int16_t kind) {
+    auto step = UndoManager->NewStep(name, kind, this,
+                                     [this](TUndoRedo& s, bool undo) { ApplyUndoStep(s, undo); });
+    for (TUndoStream* info : {step->UndoInfo.get(), step->RedoInfo.get()}) {
+        info->Write(&kind, 2);
+        WriteFrame(*info, LoopStart);
+        WriteFrame(*info, LoopEnd);
+    }
+    if (kind == ukDelete || kind == ukCut) {
+        CopyRangeToStream(*step->DataStreams[TUndoRedo::UndoData0], LoopStart, LoopEnd);
+    }
+    if (kind == ukDelete) {
+        Info->WriteSamplerChunk(*step->DataStreams[TUndoRedo::UndoData1]);
+    }
+    return step;
+}
+
+void TWaveFileObject::PushUndoStep(std::unique_ptr<TUndoRedo> step) {
+    if (step) {
+        UndoManager->Push(std::move(step));
+        StateChanged();
+    }
+}
+
+void TWaveFileObject::ApplyUndoStep(TUndoRedo& step, bool undo) {
+    TUpdateScope update(*this);
+    TUndoStream& info = undo ? *step.UndoInfo : *step.RedoInfo;
+    info.Seek(0, 0);
+    int16_t kind = 0;
+    info.Read(&kind, 2);
+    const int64_t start = ReadFrame(info);
+    const int64_t end = ReadFrame(info);
+    const std::string& undoData = step.DataFiles[TUndoRedo::UndoData0];
+    switch (kind) {
+    case ukPaste: {
+        uint8_t mode = 0;
+        info.Read(&mode, 1);
+        const int64_t pasteStart = ReadFrame(info);
+        const int64_t pasteEnd = ReadFrame(info);
+        step.CloseDataStreams();
+        if (undo) {
+            DeleteRange(pasteStart, pasteEnd, false);
+            if (mode != pmInsert) {
+                PasteFile(pasteStart, pmInsert, false, nullptr, nullptr, nullptr, undoData);
+            }
+        } else {
+            if (mode != pmInsert) {
+                DeleteRange(pasteStart, pasteEnd, false);
+            }
+            PasteFile(pasteStart, pmInsert, false, nullptr, nullptr, nullptr,
+                      step.DataFiles[TUndoRedo::RedoData0]);
+        }
+        break;
+    }
+    case ukDelete:
+    case ukCut:
+        step.CloseDataStreams();
+        if (undo) {
+            PasteFile(start, pmInsert, false, nullptr, nullptr, nullptr, undoData);
+            if (kind == ukDelete) {
+                TWaveFileStream sampler(step.DataFiles[TUndoRedo::UndoData1], fmOpenReadWriteShared);
+                Info->ReadSamplerChunk(sampler);
+                FlushDirectFile(false);
+                DataChanged(true);
+            }
+        } else if (DeleteRange(start, end, kind == ukDelete)) {
+            DataChanged(true);
+        }
+        break;
+    default:
+        break;
+    }
+}

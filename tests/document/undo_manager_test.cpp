@@ -1,0 +1,187 @@
+#include "document/undo_manager.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UndoManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = (sw::test::ScratchDir() / "undo").string() + "/";
+        fs::create_directories(folder);
+        manager.SetFolder(folder);
+        manager.SetExtension(".wav");
+    }
+
+    // Pushes a step that records its applications in `applied` as "+name" (redo) / "-name" (undo).
+    void PushStep(const std::string& name) {
+        auto step = manager.NewStep(name, 9, this, [this](TUndoRedo& s, bool undo) {
+            applied.push_back((undo ? "-" : "+") + s.Name);
+            char info = 0;
+            ASSERT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
+            EXPECT_EQ(undo ? 'u' : 'r', info);
+        });
+        step->UndoInfo->Write("u", 1);
+        step->RedoInfo->Write("r", 1);
+        manager.Push(std::move(step));
+    }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < manager.Count(); ++i) {
+            names.push_back(manager.GetStep(i)->Name);
+        }
+        return names;
+    }
+
+    size_t FilesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+
+    std::string folder;
+    TUndoManager manager;
+    std::vector<std::string> applied;
+};
+
+TEST_F(UndoManagerTest, NewManagerHasNothingToUndoOrRedo) {
+    EXPECT_FALSE(manager.CanUndo());
+    EXPECT_FALSE(manager.CanRedo());
+    EXPECT_EQ(-1, manager.Current);
+    EXPECT_FALSE(manager.Undo());
+    EXPECT_FALSE(manager.Redo());
+    EXPECT_TRUE(fs::is_directory(gUndoDefaultDir));
+}
+
+TEST_F(UndoManagerTest, UndoAndRedoApplyStepsInOrderAndRestoreTheirInfo) {
+    PushStep("A");
+    PushStep("B");
+    EXPECT_TRUE(manager.Undo());
+    EXPECT_TRUE(manager.Undo());
+    EXPECT_FALSE(manager.Undo());
+    EXPECT_TRUE(manager.Redo());
+    EXPECT_TRUE(manager.Redo());
+    EXPECT_FALSE(manager.Redo());
+    EXPECT_EQ((std::vector<std::string>{"-B", "-A", "+A", "+B"}), applied);
+    EXPECT_EQ(1, manager.Current);
+}
+
+TEST_F(UndoManagerTest, LimitKeepsTheNewestStepsAndDeletesTheFilesOfTheOthers) {
+    manager.Limit = 3;
+    for (const char* name : {"1", "2", "3", "4", "5"}) {
+        PushStep(name);
+    }
+    EXPECT_EQ((std::vector<std::string>{"3", "4", "5"}), Names());
+    EXPECT_EQ(2, manager.Current);
+    EXPECT_EQ(3u * 6u, FilesInFolder());
+}
+
+TEST_F(UndoManagerTest, PushAfterUndoDropsTheRedoStepsAndTheirFiles) {
+    PushStep("A");
+    PushStep("B");
+    PushStep("C");
+    manager.Undo();
+    manager.Undo();
+    PushStep("D");
+    EXPECT_EQ((std::vector<std::string>{"A", "D"}), Names());
+    EXPECT_EQ(1, manager.Current);
+    EXPECT_EQ(2u * 6u, FilesInFolder());
+}
+
+TEST_F(UndoManagerTest, LoweringTheLimitDropsRedoStepsFirstAndKeepsCurrentValid) {
+    for (const char* name : {"A", "B", "C", "D"}) {
+        PushStep(name);
+    }
+    manager.Undo();
+    manager.Undo(); // Current on B; C and D are redo steps
+    manager.Limit = 3;
+    manager.EnforceLimit();
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), Names());
+    EXPECT_EQ(1, manager.Current);
+
+    manager.Undo();
+    manager.Undo(); // nothing left to undo
+    manager.Limit = 1;
+    manager.EnforceLimit();
+    EXPECT_EQ((std::vector<std::string>{"A"}), Names());
+    EXPECT_EQ(-1, manager.Current);
+    manager.Limit = 0;
+    manager.EnforceLimit();
+    EXPECT_EQ(0, manager.Count());
+    EXPECT_EQ(-1, manager.Current);
+}
+
+TEST_F(UndoManagerTest, StepWithoutCallbackIsNotApplied) {
+    manager.Push(manager.NewStep("X", 1, nullptr, nullptr));
+    EXPECT_FALSE(manager.Undo());
+    EXPECT_EQ(0, manager.Current);
+}
+
+TEST_F(UndoManagerTest, NamesAreTrimmedAndBlankNamesBecomeUntitled) {
+    EXPECT_EQ("Untitled", manager.NewStep("   ", 0, nullptr, nullptr)->Name);
+    EXPECT_EQ("Cut", manager.NewStep("  Cut ", 0, nullptr, nullptr)->Name);
+}
+
+TEST_F(UndoManagerTest, StepFilesGetDistinctNumbersAndVanishWithTheStep) {
+    auto first = manager.NewStep("a", 0, nullptr, nullptr);
+    auto second = manager.NewStep("b", 0, nullptr, nullptr);
+    EXPECT_EQ(folder + "tempUndo1.wav", first->UndoInfoFile);
+    EXPECT_EQ(folder + "tempRedo1.wav", first->RedoInfoFile);
+    EXPECT_EQ(folder + "tempUndo2.wav", first->DataFiles[TUndoRedo::UndoData0]);
+    EXPECT_EQ(folder + "tempUndo3.wav", first->DataFiles[TUndoRedo::UndoData1]);
+    EXPECT_EQ(folder + "tempRedo3.wav", first->DataFiles[TUndoRedo::RedoData1]);
+    EXPECT_EQ(folder + "tempUndo4.wav", second->UndoInfoFile);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(0u, FilesInFolder());
+}
+
+TEST_F(UndoManagerTest, DataFilesKeepTheirContentWhileParked) {
+    auto step = manager.NewStep("data", 0, nullptr, [](TUndoRedo& s, bool) {
+        char text[6] = {};
+        s.DataStreams[TUndoRedo::UndoData0]->Seek(0, 0);
+        ASSERT_EQ(5, s.DataStreams[TUndoRedo::UndoData0]->Read(text, 5));
+        EXPECT_STREQ("audio", text);
+    });
+    step->DataStreams[TUndoRedo::UndoData0]->Write("audio", 5);
+    manager.Push(std::move(step));
+    EXPECT_EQ(nullptr, manager.GetStep(0)->DataStreams[0]);
+    EXPECT_EQ(nullptr, manager.GetStep(0)->UndoInfo);
+    EXPECT_TRUE(manager.Undo());
+}
+
+TEST_F(UndoManagerTest, MemoryModeStepsHaveNoDataFiles) {
+    manager.SetMemoryMode(true);
+    auto step = manager.NewStep("m", 0, nullptr, nullptr);
+    EXPECT_TRUE(step->DataFiles[0].empty());
+    EXPECT_EQ(nullptr, step->DataStreams[0]);
+    EXPECT_FALSE(step->UndoInfoFile.empty());
+}
+
+TEST(UndoStreamTest, GrowsBeyondEachRequestAndSurvivesAFileRoundTrip) {
+    TUndoStream stream;
+    stream.Write("abc", 3);
+    EXPECT_GE(stream.Capacity(), 3 + 2048);
+    stream.Seek(10, 0);
+    stream.Write("z", 1);
+    EXPECT_EQ(11, stream.Size());
+    const std::string file = (sw::test::ScratchDir() / "info.bin").string();
+    stream.SaveToFile(file);
+    TUndoStream loaded;
+    loaded.LoadFromFile(file);
+    EXPECT_EQ(11, loaded.Size());
+    EXPECT_EQ(0, loaded.Position());
+    char buffer[11];
+    EXPECT_EQ(11, loaded.Read(buffer, 20));
+    EXPECT_EQ('z', buffer[10]);
+    EXPECT_EQ(0, buffer[5]);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "document_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WaveFileEditsTest : public DocumentTest {
+protected:
+    int16_t Sample16(TWaveFileObject& document, int64_t frame, int channel) {
+        int16_t v = 0;
+        const int64_t position = (frame * document.Channels() + channel) * 2;
+        document.WorkStream->ReadAt(position + (document.Info->DirectEdit ? document.Info->DataStart : 0), &v, 2);
+        return v;
+    }
+};
+
+TEST_F(WaveFileEditsTest, CutThenInsertPasteRestoresTheWorkCopyBitForBit) {
+    for (const bool direct : {false}) {
+        gWaveOptions->PCMDirect = direct;
+        const auto data = Pcm16(5000, 2);
+        auto document = Open(WriteWav(direct ? "d.wav" : "o.wav", Format(2, 44100, 16), data));
+        ASSERT_TRUE(document->Cut(1000, 2000));
+        EXPECT_EQ(4000, document->LengthInFrames());
+        EXPECT_TRUE(document->Modified);
+        ASSERT_TRUE(document->PasteFile(1000, pmInsert, false, nullptr, nullptr, nullptr, gClipWaveFile));
+        EXPECT_EQ(data, WorkBytes(*document)) << (direct ? "direct" : "offline");
+    }
+}
+
+TEST_F(WaveFileEditsTest, MixPasteSaturatesIntegerSamplesAndAddsFloats) {
+    std::vector<uint8_t> full(400);
+    for (size_t i = 0; i < full.size(); i += 2) {
+        const int16_t v = (i / 2) % 2 ? -32000 : 32000;
+        std::memcpy(&full[i], &v, 2);
+    }
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), full));
+    const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), full);
+    ASSERT_TRUE(document->PasteFile(0, pmMix, false, nullptr, nullptr, nullptr, clip));
+    EXPECT_EQ(32767, Sample16(*document, 0, 0));
+    EXPECT_EQ(-32768, Sample16(*document, 0, 1));
+
+    std::vector<uint8_t> ones(80);
+    for (size_t i = 0; i < ones.size(); i += 4) {
+        const float v = 0.75f;
+        std::memcpy(&ones[i], &v, 4);
+    }
+    auto floats = Open(WriteWav("f.wav", Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), ones));
+    const std::string floatClip = WriteWav("fclip.wav", Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), ones);
+    ASSERT_TRUE(floats->PasteFile(0, pmMix, false, nullptr, nullptr, nullptr, floatClip));
+    float sum = 0;
+    floats->WorkStream->ReadAt(4, &sum, 4);
+    EXPECT_EQ(1.5f, sum);
+}
+
+TEST_F(WaveFileEditsTest, StructuralEditsGiveTheExpectedLengthsAndSamples) {
+    const auto data = Pcm16(5000, 2);
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), data));
+    const int16_t at3000 = Sample16(*document, 3000, 1);
+    ASSERT_TRUE(document->CropTo(1000, 4000));
+    EXPECT_EQ(3000, document->LengthInFrames());
+    EXPECT_EQ(at3000, Sample16(*document, 2000, 1));
+
+    ASSERT_TRUE(document->DeleteFrames(0, 500, false));
+    EXPECT_EQ(2500, document->LengthInFrames());
+    EXPECT_EQ(at3000, Sample16(*document, 1500, 1));
+
+    ASSERT_TRUE(document->InsertSpace(100, 300, true));
+    EXPECT_EQ(2700, document->LengthInFrames());
+    EXPECT_EQ(0, Sample16(*document, 100, 0));
+    EXPECT_EQ(0, Sample16(*document, 299, 1));
+    EXPECT_EQ(at3000, Sample16(*document, 1700, 1));
+
+    ASSERT_TRUE(document->InsertSpace(100, 300, false));
+    EXPECT_EQ(2900, document->LengthInFrames());
+    EXPECT_EQ(0, Sample16(*document, 300, 0));
+    EXPECT_FALSE(document->InsertSpace(5, 5, true));
+
+    ASSERT_TRUE(document->Silence(2000, 2100));
+    EXPECT_EQ(0, Sample16(*document, 2050, 0));
+    EXPECT_NE(0, Sample16(*document, 2100, 0));
+}
+
+TEST_F(WaveFileEditsTest, ReplacePastePastTheEndExtendsTheDocumentFirst) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(1000, 2)));
+    const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(300, 2));
+    int64_t start = 0, end = 0;
+    ASSERT_TRUE(document->PasteFile(999, pmReplace, false, &start, &end, nullptr, clip));
+    EXPECT_EQ(1299, document->LengthInFrames());
+    EXPECT_EQ(999, start);
+    EXPECT_EQ(1299, end);
+    EXPECT_EQ(37 - 30000, Sample16(*document, 1000, 0)) << "frame 1 of the clip";
+}
+
+TEST_F(WaveFileEditsTest, PasteOfAnotherFormatIsConvertedThroughATemporaryFile) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(1000, 2)));
+    std::vector<uint8_t> mono8(200);
+    for (size_t i = 0; i < mono8.size(); ++i) {
+        mono8[i] = static_cast<uint8_t>(i);
+    }
+    const std::string clip = WriteWav("clip8.wav", Format(1, 44100, 8), mono8);
+    ASSERT_TRUE(document->PasteFile(500, pmInsert, false, nullptr, nullptr, nullptr, clip));
+    EXPECT_EQ(1200, document->LengthInFrames());
+    EXPECT_EQ((10 - 128) * 256, Sample16(*document, 510, 0));
+    EXPECT_EQ((10 - 128) * 256, Sample16(*document, 510, 1));
+    for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("tempPaster"));
+    }
+}
+
+TEST_F(WaveFileEditsTest, PasteOfAFileThatIsNotAudioLeavesNoUndoStep) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(1000, 2)));
+    std::ofstream(gClipWaveFile) << "no audio here";
+    pasteChoice.Mode = pmInsert;
+    EXPECT_FALSE(document->PasteClipboard(0));
+    EXPECT_FALSE(document->UndoManager->CanUndo());
+    EXPECT_FALSE(document->Modified);
+    EXPECT_EQ(1000, document->LengthInFrames());
+}
+
+TEST_F(WaveFileEditsTest, StereoReaderGivesZerosBeyondTheEnd) {
+    auto document = Open(WriteWav("a.wav", Format(1, 44100, 16), Pcm16(100, 1)));
+    std::vector<float> buffer(40, 9.0f);
+    std::vector<uint8_t> raw(80);
+    document->ReadStereoFrames(buffer.data(), raw.data(), 20, 90);
+    EXPECT_FLOAT_EQ(((99 * 37) % 60000 - 30000) / 32768.0f, buffer[18]);
+    EXPECT_EQ(buffer[18], buffer[19]) << "mono is doubled";
+    EXPECT_EQ(0.0f, buffer[20]);
+    EXPECT_EQ(0.0f, buffer[39]);
+    document->ReadStereoFrames(buffer.data(), raw.data(), 20, 200);
+    EXPECT_EQ(0.0f, buffer[0]);
+}
+
+TEST_F(WaveFileEditsTest, EightBitSamplesSurviveAReadWriteRoundTrip) {
+    std::vector<uint8_t> data(512);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(i * 7);
+    }
+    const std::string name = WriteWav("eight.wav", Format(2, 22050, 8), data);
+    const auto original = ReadBytes(name);
+    auto document = Open(name);
+    std::vector<float> floats(512);
+    std::vector<uint8_t> raw(512);
+    ASSERT_TRUE(document->ReadFrames(floats.data(), raw.data(), 256, 0));
+    ASSERT_TRUE(document->WriteFrames(floats.data(), raw.data(), 256, 0));
+    document->SetModified(true);
+    ASSERT_TRUE(document->Save());
+    EXPECT_EQ(original, ReadBytes(name));
+}
+
+TEST_F(WaveFileEditsTest, ConvertingToTheSameFormatChangesNothing) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(100, 2)));
+    const auto before = WorkBytes(*document);
+    EXPECT_TRUE(document->ConvertFormat(Format(2, 44100, 16)));
+    EXPECT_EQ(before, WorkBytes(*document));
+    EXPECT_TRUE(fs::exists(document->WorkFileName));
+}
+
+TEST_F(WaveFileEditsTest, ConvertingToEightBitMonoMakesTheNextSaveWriteIt) {
+    const std::string name = WriteWav("a.wav", Format(2, 44100, 16), Pcm16(100, 2));
+    auto document = Open(name);
+    ASSERT_TRUE(document->ConvertFormat(Format(1, 44100, 8)));
+    EXPECT_EQ(100u, fs::file_size(document->WorkFileName));
+    ASSERT_TRUE(document->Save());
+    EXPECT_EQ(44u + 100u, fs::file_size(name));
+    const auto bytes = ReadBytes(name);
+    EXPECT_EQ(1, bytes[22]);
+    EXPECT_EQ(8, bytes[34]);
+}
+
+} // namespace
