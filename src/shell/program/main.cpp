@@ -4,6 +4,7 @@
 #include "shell/folders.h"
 #include "shell/ini_helpers.h"
 #include "shell/message_boxes.h"
+#include "shell/ui/localizer.h"
 #include "shell/ui/qt_message_boxes.h"
 #include "shell/wave_options.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #ifdef SONWICK_L
     QApplication::setApplicationName("Sonwick_L");
+    gFspLocalizer->SecondBuild = true;
 #else
     QApplication::setApplicationName("Sonwick");
 #endif
