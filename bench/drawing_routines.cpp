@@ -30,8 +30,10 @@ void BM_ShadeFillImage(benchmark::State& state) {
     image.fill(Qt::black); // the first touch of the memory is not part of a fill
     const bool vertical = state.range(0) == 0;
     for (auto _ : state) {
-        if (vertical) ShadeFillV(image, kFull, RGBColor(192, 192, 192), 16);
-        else ShadeFillH(image, kFull, RGBColor(192, 192, 192), -16);
+        if (vertical)
+            ShadeFillV(image, kFull, RGBColor(192, 192, 192), 16);
+        else
+            ShadeFillH(image, kFull, RGBColor(192, 192, 192), -16);
         benchmark::ClobberMemory();
     }
 }
@@ -43,8 +45,10 @@ void BM_ShadeFillPainter(benchmark::State& state) {
     QPainter painter(&image);
     const bool vertical = state.range(0) == 0;
     for (auto _ : state) {
-        if (vertical) ShadeFillV(painter, kFull, RGBColor(192, 192, 192), 16);
-        else ShadeFillH(painter, kFull, RGBColor(192, 192, 192), -16);
+        if (vertical)
+            ShadeFillV(painter, kFull, RGBColor(192, 192, 192), 16);
+        else
+            ShadeFillH(painter, kFull, RGBColor(192, 192, 192), -16);
         benchmark::ClobberMemory();
     }
 }

@@ -11,11 +11,14 @@ namespace {
 
 int BytesPerPixel(const QImage& image) {
     switch (image.format()) {
-    case QImage::Format_BGR888: return 3;
+    case QImage::Format_BGR888:
+        return 3;
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied: return 4;
-    default: return 0;
+    case QImage::Format_ARGB32_Premultiplied:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -33,7 +36,8 @@ QImage NewBitmap24() {
 
 void BlendBitmap(const QImage& src, QImage& dst, int x, int y, float f1, float f2, float f3) {
     const int sb = BytesPerPixel(src), db = BytesPerPixel(dst);
-    if (sb == 0 || db == 0) return;
+    if (sb == 0 || db == 0)
+        return;
     const double f[3] = {f1, f2, f3};
     const int c0 = std::max(0, -x), c1 = std::min(src.width(), dst.width() - x);
     const int r0 = std::max(0, -y), r1 = std::min(src.height(), dst.height() - y);
@@ -41,20 +45,24 @@ void BlendBitmap(const QImage& src, QImage& dst, int x, int y, float f1, float f
         const std::uint8_t* s = src.constScanLine(r) + c0 * sb;
         std::uint8_t* t = dst.scanLine(y + r) + (x + c0) * db;
         for (int c = c0; c < c1; ++c, s += sb, t += db)
-            for (int k = 0; k < 3; ++k) t[k] = Mix(f[k], s[k], t[k]);
+            for (int k = 0; k < 3; ++k)
+                t[k] = Mix(f[k], s[k], t[k]);
     }
 }
 
 std::unique_ptr<QImage> LoadPictureFromRCData(const std::string& name, const std::string& kind) {
     const auto data = FindEmbeddedResource(name);
-    if (data.empty()) return nullptr;
+    if (data.empty())
+        return nullptr;
     const char* format = kind == "jpg" ? "JPEG" : kind == "gif" ? "GIF" : "BMP";
     // The kind decides the decoder: data of another kind does not decode.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                               static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     auto picture = std::make_unique<QImage>(reader.read());
-    if (picture->isNull()) return nullptr;
+    if (picture->isNull())
+        return nullptr;
     return picture;
 }

@@ -23,13 +23,15 @@ std::mutex gCreateLock;
 } // namespace
 
 int TQGlobalControls::BucketOf(const void* control) {
-    return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(control)) % kBucketCount);
+    return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(control)) %
+                            kBucketCount);
 }
 
 void TQGlobalControls::Get(const void* control) {
     std::lock_guard guard(lock_);
     auto& bucket = buckets_[static_cast<std::size_t>(BucketOf(control))];
-    if (!bucket) bucket = std::make_unique<TQGList>();
+    if (!bucket)
+        bucket = std::make_unique<TQGList>();
     void* item = const_cast<void*>(control);
     if (bucket->HasHoles)
         for (std::int32_t i = 0; i < bucket->Count(); ++i)
@@ -48,9 +50,11 @@ void TQGlobalControls::Get(const void* control) {
 void TQGlobalControls::Remove(const void* control) {
     std::lock_guard guard(lock_);
     auto& bucket = buckets_[static_cast<std::size_t>(BucketOf(control))];
-    if (!bucket) return;
+    if (!bucket)
+        return;
     const std::int32_t index = bucket->IndexOf(control);
-    if (index < 0) return;
+    if (index < 0)
+        return;
     bucket->List()[index] = nullptr;
     bucket->HasHoles = true;
 }
@@ -59,13 +63,17 @@ void RegisterQuickControl(const void* control) {
     QuickControlsData();
     {
         std::lock_guard guard(gCreateLock);
-        if (!gRegistry) gRegistry = new TQGlobalControls;
+        if (!gRegistry)
+            gRegistry = new TQGlobalControls;
     }
     gRegistry->Get(control);
 }
 
 void UnregisterQuickControl(const void* control) {
-    if (gRegistry) gRegistry->Remove(control);
+    if (gRegistry)
+        gRegistry->Remove(control);
 }
 
-TQGlobalControls* QuickControlsRegistry() { return gRegistry; }
+TQGlobalControls* QuickControlsRegistry() {
+    return gRegistry;
+}

@@ -17,7 +17,9 @@ std::string Lower(std::string s) {
 
 } // namespace
 
-int GetScreenLogPixelsY() { return 96; }
+int GetScreenLogPixelsY() {
+    return 96;
+}
 
 QString MapFontFamily(const std::string& name) {
     static const std::array<std::pair<const char*, const char*>, 9> kMap = {{
@@ -33,11 +35,13 @@ QString MapFontFamily(const std::string& name) {
     }};
     const std::string key = Lower(name);
     for (const auto& [from, to] : kMap)
-        if (key == from) return QString::fromLatin1(to);
+        if (key == from)
+            return QString::fromLatin1(to);
     return QString::fromStdString(name);
 }
 
-void FontToLogFont(const std::string& name, int size, std::uint8_t style, std::uint8_t charset, TLogFont& logFont) {
+void FontToLogFont(const std::string& name, int size, std::uint8_t style, std::uint8_t charset,
+                   TLogFont& logFont) {
     logFont = TLogFont{};
     logFont.Height = -MulDiv(size, GetScreenLogPixelsY(), 72);
     logFont.Weight = style & fsBold ? 700 : 400;

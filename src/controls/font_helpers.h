@@ -35,7 +35,8 @@ int GetScreenLogPixelsY();
 QString MapFontFamily(const std::string& name);
 
 // Height -size * 96 / 72 (rounded), weight 700 for bold, face name cut at 31 characters.
-void FontToLogFont(const std::string& name, int size, std::uint8_t style, std::uint8_t charset, TLogFont& logFont);
+void FontToLogFont(const std::string& name, int size, std::uint8_t style, std::uint8_t charset,
+                   TLogFont& logFont);
 
 // A font made from the same record, for the painter.
 QFont CreateFontHandle(const std::string& name, int size, std::uint8_t style, std::uint8_t charset);

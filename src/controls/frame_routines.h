@@ -14,5 +14,5 @@ void DrawDCFrame3D(QPainter& painter, const TRect& rect, TColor light, TColor sh
 
 // A one-pixel outline along rect's edge, then count bevel rings inside it. The painter's pen is
 // left as it was.
-void DrawBorderedFrame3D(QPainter& painter, const TRect& rect, TColor outline, TColor light,
-                         TColor shadow, int count);
+void DrawBorderedFrame3D(QPainter& painter, const TRect& rect, TColor outline, TColor light, TColor shadow,
+                         int count);

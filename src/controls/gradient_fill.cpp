@@ -18,7 +18,8 @@ public:
         SplitColors(c1, c2, r_, g_, b_, dR_, dG_, dB_);
     }
     QColor operator()(int i) const {
-        return QColor(std::clamp(r_ + MulDiv(i, dR_, d_), 0, 255), std::clamp(g_ + MulDiv(i, dG_, d_), 0, 255),
+        return QColor(std::clamp(r_ + MulDiv(i, dR_, d_), 0, 255),
+                      std::clamp(g_ + MulDiv(i, dG_, d_), 0, 255),
                       std::clamp(b_ + MulDiv(i, dB_, d_), 0, 255));
     }
 
@@ -32,13 +33,15 @@ struct Box {
 };
 
 void FillBox(QPainter& p, const Box& x, const QColor& c) {
-    if (x.r > x.l && x.b > x.t) p.fillRect(x.l, x.t, x.r - x.l, x.b - x.t, c);
+    if (x.r > x.l && x.b > x.t)
+        p.fillRect(x.l, x.t, x.r - x.l, x.b - x.t, c);
 }
 
 // Paints outer minus inner (inner lies within outer): the same pixels as painting outer and
 // then inner on top, at the cost of the ring only.
 void FillRing(QPainter& p, const Box& outer, const Box& inner, const QColor& c) {
-    if (inner.r <= inner.l || inner.b <= inner.t) return FillBox(p, outer, c);
+    if (inner.r <= inner.l || inner.b <= inner.t)
+        return FillBox(p, outer, c);
     FillBox(p, {outer.l, outer.t, outer.r, inner.t}, c);
     FillBox(p, {outer.l, inner.b, outer.r, outer.b}, c);
     FillBox(p, {outer.l, inner.t, inner.l, inner.b}, c);
@@ -46,7 +49,9 @@ void FillRing(QPainter& p, const Box& outer, const Box& inner, const QColor& c) 
 }
 
 // Step i of 256 bands across length n starting at origin: [origin + i*n/256, origin + (i+1)*n/256).
-int Band(int origin, int i, int n) { return origin + MulDiv(i, n, kSteps); }
+int Band(int origin, int i, int n) {
+    return origin + MulDiv(i, n, kSteps);
+}
 
 void Bands(QPainter& p, const TRect& r, const StepColors& col, bool rows, bool reverse, int from, int to) {
     const int n = rows ? RectHeight(r) : RectWidth(r);
@@ -57,8 +62,10 @@ void Bands(QPainter& p, const TRect& r, const StepColors& col, bool rows, bool r
             z = n - a;
             a = a2;
         }
-        if (rows) FillBox(p, {from, r.Top + a, to, r.Top + z}, col(i));
-        else FillBox(p, {r.Left + a, from, r.Left + z, to}, col(i));
+        if (rows)
+            FillBox(p, {from, r.Top + a, to, r.Top + z}, col(i));
+        else
+            FillBox(p, {r.Left + a, from, r.Left + z, to}, col(i));
     }
 }
 
@@ -84,11 +91,14 @@ enum class Shape { Ellipse, Rounded };
 // The shape is cut to the rectangle as a path: the rasteriser's own clipping lets thin ellipses
 // spill a pixel beyond it.
 void DrawShape(QPainter& p, const TRect& clip, const Box& x, Shape shape, const QColor& c) {
-    if (x.r <= x.l || x.b <= x.t) return;
+    if (x.r <= x.l || x.b <= x.t)
+        return;
     const QRectF q(x.l, x.t, x.r - x.l, x.b - x.t);
     QPainterPath path;
-    if (shape == Shape::Ellipse) path.addEllipse(q);
-    else path.addRoundedRect(q, q.width() / 8.0, q.height() / 8.0);
+    if (shape == Shape::Ellipse)
+        path.addEllipse(q);
+    else
+        path.addRoundedRect(q, q.width() / 8.0, q.height() / 8.0);
     QPainterPath bounds;
     bounds.addRect(ToQRect(clip));
     p.fillPath(path.intersected(bounds), c);
@@ -98,21 +108,26 @@ void DrawShape(QPainter& p, const TRect& clip, const Box& x, Shape shape, const 
 template <typename ShapeOf>
 void NestedShapes(QPainter& p, const TRect& r, const StepColors& col, ShapeOf shapeOf) {
     p.fillRect(ToQRect(r), col(0));
-    for (int i = 0; i < kSteps; ++i) DrawShape(p, r, Shrunk(r, i), shapeOf(i), col(i));
+    for (int i = 0; i < kSteps; ++i)
+        DrawShape(p, r, Shrunk(r, i), shapeOf(i), col(i));
 }
 
 // Step i of 256 from the whole rectangle towards a corner or a side: each edge moves inwards
 // by its share of the size (0 stays, 1 the whole size, 2 half of it over the 256 steps), so the
 // bands between successive steps are L or U shapes.
-int Move(int i, int n, int share) { return share == 0 ? 0 : MulDiv(i, n, kSteps * share); }
+int Move(int i, int n, int share) {
+    return share == 0 ? 0 : MulDiv(i, n, kSteps * share);
+}
 
-void AnchoredBands(QPainter& p, const TRect& r, const StepColors& col, int left, int top, int right, int bottom) {
+void AnchoredBands(QPainter& p, const TRect& r, const StepColors& col, int left, int top, int right,
+                   int bottom) {
     const int w = RectWidth(r), h = RectHeight(r);
     auto at = [&](int i) {
         return Box{r.Left + Move(i, w, left), r.Top + Move(i, h, top), r.Right - Move(i, w, right),
                    r.Bottom - Move(i, h, bottom)};
     };
-    for (int i = 0; i < kSteps; ++i) FillRing(p, at(i), i + 1 < kSteps ? at(i + 1) : Box{0, 0, 0, 0}, col(i));
+    for (int i = 0; i < kSteps; ++i)
+        FillRing(p, at(i), i + 1 < kSteps ? at(i + 1) : Box{0, 0, 0, 0}, col(i));
 }
 
 void Quarters(QPainter& p, const TRect& r, const StepColors& col, int columns, int rows) {
@@ -148,7 +163,8 @@ void Diagonal(QPainter& p, const TRect& r, const StepColors& col, bool fromRight
 
 void Centred(QPainter& p, const TRect& r, TColor c1, TColor c2, bool columns) {
     const int w = RectWidth(r), h = RectHeight(r);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0)
+        return;
     const int half = (columns ? w : h) / 2;
     const StepColors col(c1, c2, half);
     for (int i = 0; i <= half; ++i) {
@@ -175,7 +191,8 @@ void SplitColors(TColor color1, TColor color2, int& r1, int& g1, int& b1, int& d
 }
 
 void GradientFill(QPainter& painter, const TRect& rect, TFillDirection style, TColor color2) {
-    if (RectWidth(rect) <= 0 || RectHeight(rect) <= 0) return;
+    if (RectWidth(rect) <= 0 || RectHeight(rect) <= 0)
+        return;
     const TColor brush = QRgbToColor(painter.brush().color().rgb());
     const bool swapped = style == fdDown || style == fdRight || style == fdRectOut || style == fdCircOut;
     const TColor c1 = swapped ? color2 : brush, c2 = swapped ? brush : color2;
@@ -186,32 +203,71 @@ void GradientFill(QPainter& painter, const TRect& rect, TFillDirection style, TC
     painter.setClipRect(ToQRect(r), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, false);
     switch (style) {
-    case fdUp: case fdDown: Bands(painter, r, col, true, false, r.Left, r.Right); break;
-    case fdLeft: case fdRight: Bands(painter, r, col, false, false, r.Top, r.Bottom); break;
-    case fdRectOut: case fdRectIn: NestedRects(painter, r, col); break;
-    case fdHorizCenter: Centred(painter, r, c1, c2, true); break;
-    case fdVertCenter: Centred(painter, r, c1, c2, false); break;
-    case fdCircOut: case fdCircIn:
+    case fdUp:
+    case fdDown:
+        Bands(painter, r, col, true, false, r.Left, r.Right);
+        break;
+    case fdLeft:
+    case fdRight:
+        Bands(painter, r, col, false, false, r.Top, r.Bottom);
+        break;
+    case fdRectOut:
+    case fdRectIn:
+        NestedRects(painter, r, col);
+        break;
+    case fdHorizCenter:
+        Centred(painter, r, c1, c2, true);
+        break;
+    case fdVertCenter:
+        Centred(painter, r, c1, c2, false);
+        break;
+    case fdCircOut:
+    case fdCircIn:
         NestedShapes(painter, r, col, [](int) { return Shape::Ellipse; });
         break;
-    case fdNWSE: Diagonal(painter, r, col, false, false); break;
-    case fdNESW: Diagonal(painter, r, col, true, false); break;
-    case fdSENW: Diagonal(painter, r, col, true, true); break;
-    case fdSWNE: Diagonal(painter, r, col, false, true); break;
-    case fdUright: AnchoredBands(painter, r, col, 1, 2, 0, 2); break;
-    case fdULeft: AnchoredBands(painter, r, col, 0, 2, 1, 2); break;
-    case fdUUp: AnchoredBands(painter, r, col, 2, 0, 2, 1); break;
-    case fdUDown: AnchoredBands(painter, r, col, 2, 1, 2, 0); break;
+    case fdNWSE:
+        Diagonal(painter, r, col, false, false);
+        break;
+    case fdNESW:
+        Diagonal(painter, r, col, true, false);
+        break;
+    case fdSENW:
+        Diagonal(painter, r, col, true, true);
+        break;
+    case fdSWNE:
+        Diagonal(painter, r, col, false, true);
+        break;
+    case fdUright:
+        AnchoredBands(painter, r, col, 1, 2, 0, 2);
+        break;
+    case fdULeft:
+        AnchoredBands(painter, r, col, 0, 2, 1, 2);
+        break;
+    case fdUUp:
+        AnchoredBands(painter, r, col, 2, 0, 2, 1);
+        break;
+    case fdUDown:
+        AnchoredBands(painter, r, col, 2, 1, 2, 0);
+        break;
     case fdRCMix:
         NestedShapes(painter, r, col, [](int i) { return i < 63 ? Shape::Rounded : Shape::Ellipse; });
         break;
     case fdRCModulo:
-        NestedShapes(painter, r, col, [](int i) { return (i / 10) % 2 == 0 ? Shape::Rounded : Shape::Ellipse; });
+        NestedShapes(painter, r, col,
+                     [](int i) { return (i / 10) % 2 == 0 ? Shape::Rounded : Shape::Ellipse; });
         break;
-    case fdQuatro: Quarters(painter, r, col, 2, 2); break;
-    case fdDuo: Quarters(painter, r, col, 2, 1); break;
-    case fdLNE: AnchoredBands(painter, r, col, 1, 0, 0, 1); break;
-    case fdLNW: AnchoredBands(painter, r, col, 0, 0, 1, 1); break;
+    case fdQuatro:
+        Quarters(painter, r, col, 2, 2);
+        break;
+    case fdDuo:
+        Quarters(painter, r, col, 2, 1);
+        break;
+    case fdLNE:
+        AnchoredBands(painter, r, col, 1, 0, 0, 1);
+        break;
+    case fdLNW:
+        AnchoredBands(painter, r, col, 0, 0, 1, 1);
+        break;
     case fdUpDown: {
         const int mid = r.Left + RectWidth(r) / 2;
         Bands(painter, r, col, true, false, r.Left, mid);
@@ -224,7 +280,9 @@ void GradientFill(QPainter& painter, const TRect& rect, TFillDirection style, TC
         Bands(painter, r, col, false, true, mid, r.Bottom);
         break;
     }
-    case fdNone: painter.fillRect(ToQRect(r), painter.brush().color()); break;
+    case fdNone:
+        painter.fillRect(ToQRect(r), painter.brush().color());
+        break;
     }
     painter.restore();
 }

@@ -8,9 +8,33 @@
 class QPainter;
 
 enum TFillDirection : std::uint8_t {
-    fdUp, fdDown, fdLeft, fdRight, fdRectOut, fdRectIn, fdHorizCenter, fdVertCenter, fdCircOut,
-    fdCircIn, fdNWSE, fdNESW, fdSENW, fdSWNE, fdUright, fdULeft, fdUUp, fdUDown, fdRCMix,
-    fdRCModulo, fdQuatro, fdDuo, fdLNE, fdLNW, fdUpDown, fdLeftRight, fdNone
+    fdUp,
+    fdDown,
+    fdLeft,
+    fdRight,
+    fdRectOut,
+    fdRectIn,
+    fdHorizCenter,
+    fdVertCenter,
+    fdCircOut,
+    fdCircIn,
+    fdNWSE,
+    fdNESW,
+    fdSENW,
+    fdSWNE,
+    fdUright,
+    fdULeft,
+    fdUUp,
+    fdUDown,
+    fdRCMix,
+    fdRCModulo,
+    fdQuatro,
+    fdDuo,
+    fdLNE,
+    fdLNW,
+    fdUpDown,
+    fdLeftRight,
+    fdNone
 };
 
 // The red, green and blue of color1 and the signed channel differences color2 - color1.

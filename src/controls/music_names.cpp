@@ -14,7 +14,9 @@ namespace {
 constexpr std::array<const char*, 12> kNoteNames = {"C ", "C#", "D ", "D#", "E ", "F ",
                                                     "F#", "G ", "G#", "A ", "A#", "B "};
 
-int FloorDiv(int a, int b) { return a / b - (a % b < 0 ? 1 : 0); }
+int FloorDiv(int a, int b) {
+    return a / b - (a % b < 0 ? 1 : 0);
+}
 
 } // namespace
 
@@ -27,36 +29,65 @@ int MidiNameToNote(const std::string& name) {
     const std::string s = RemoveChar(name, ' ');
     if (IsIntegerText(s)) {
         const auto value = ParseInteger(s);
-        if (!value) throw std::invalid_argument("'" + name + "' is not a valid note");
-        if (*value >= -24 && *value <= 127) return *value;
+        if (!value)
+            throw std::invalid_argument("'" + name + "' is not a valid note");
+        if (*value >= -24 && *value <= 127)
+            return *value;
     }
     const bool sharp = s.size() > 1 && s[1] == '#';
-    const std::string key{static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))), sharp ? '#' : ' '};
+    const std::string key{static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))),
+                          sharp ? '#' : ' '};
     int semitone = 0;
     for (std::size_t i = 0; i < kNoteNames.size(); ++i)
-        if (key == kNoteNames[i]) semitone = static_cast<int>(i);
+        if (key == kNoteNames[i])
+            semitone = static_cast<int>(i);
     const auto octave = ParseInteger(s.substr(sharp ? 2 : 1));
-    if (!octave) throw std::invalid_argument("'" + name + "' is not a valid note");
+    if (!octave)
+        throw std::invalid_argument("'" + name + "' is not a valid note");
     const long long note = semitone + 12LL * *octave;
-    if (note < INT32_MIN || note > INT32_MAX) throw std::invalid_argument("'" + name + "' is not a valid note");
+    if (note < INT32_MIN || note > INT32_MAX)
+        throw std::invalid_argument("'" + name + "' is not a valid note");
     return static_cast<int>(note);
 }
 
 std::string KeySignatureName(int count) {
     static constexpr std::array<const char*, 15> kNames = {
-        "C-Flat", "G-Flat", "D-Flat", "A-Flat", "E-Flat", "B-Flat", "F", "C",
+        "C-Flat", "G-Flat", "D-Flat", "A-Flat", "E-Flat", "B-Flat",  "F",      "C",
         "G",      "D",      "A",      "E",      "B",      "F-Sharp", "C-Sharp"};
     return count >= -7 && count <= 7 ? kNames[static_cast<std::size_t>(count + 7)] : "Unknown";
 }
 
 std::string ArpeggioName(int index) {
-    static constexpr std::array<const char*, 28> kNames = {
-        "---",         "Up",          "Up-Dbl",         "Up4x",           "Up4x-Dbl",   "UpDown",
-        "UpDown-Dbl",  "Up+Down",     "Up+Down+",       "Down",           "Down-Dbl",   "Down4",
-        "Down4x-Dbl",  "DownUp",      "DownUp-Dbl",     "Down+Up",        "Down+Up+",   "UpDown-Var1",
-        "UpDown-Var2", "UpDownDbl-Var1", "UpDownDbl-Var2", "Rnd",         "Riff2",      "Riff2Dbl",
-        "5thRiff1",    "5thRiff1Dbl", "5thRiff2",       "5thRiff2Dbl"};
-    if (index >= 0 && index < static_cast<int>(kNames.size())) return kNames[static_cast<std::size_t>(index)];
+    static constexpr std::array<const char*, 28> kNames = {"---",
+                                                           "Up",
+                                                           "Up-Dbl",
+                                                           "Up4x",
+                                                           "Up4x-Dbl",
+                                                           "UpDown",
+                                                           "UpDown-Dbl",
+                                                           "Up+Down",
+                                                           "Up+Down+",
+                                                           "Down",
+                                                           "Down-Dbl",
+                                                           "Down4",
+                                                           "Down4x-Dbl",
+                                                           "DownUp",
+                                                           "DownUp-Dbl",
+                                                           "Down+Up",
+                                                           "Down+Up+",
+                                                           "UpDown-Var1",
+                                                           "UpDown-Var2",
+                                                           "UpDownDbl-Var1",
+                                                           "UpDownDbl-Var2",
+                                                           "Rnd",
+                                                           "Riff2",
+                                                           "Riff2Dbl",
+                                                           "5thRiff1",
+                                                           "5thRiff1Dbl",
+                                                           "5thRiff2",
+                                                           "5thRiff2Dbl"};
+    if (index >= 0 && index < static_cast<int>(kNames.size()))
+        return kNames[static_cast<std::size_t>(index)];
     if (index >= 28 && index <= 45) {
         const std::string base = "BigArp" + std::to_string((index - 28) / 2 + 1);
         return (index - 28) % 2 == 0 ? base : base + "DbL";
@@ -65,13 +96,17 @@ std::string ArpeggioName(int index) {
 }
 
 void AddChord(const std::string& name, std::initializer_list<int> offsets) {
-    if (offsets.size() < 2 || offsets.size() > 7) throw std::invalid_argument("a chord has 2 to 7 notes");
+    if (offsets.size() < 2 || offsets.size() > 7)
+        throw std::invalid_argument("a chord has 2 to 7 notes");
     TXChord chord{name, {}};
-    for (int o : offsets) chord.Notes.push_back(static_cast<std::int8_t>(o));
+    for (int o : offsets)
+        chord.Notes.push_back(static_cast<std::int8_t>(o));
     XChordTable.push_back(std::move(chord));
 }
 
-void ClearChordTable() { XChordTable.clear(); }
+void ClearChordTable() {
+    XChordTable.clear();
+}
 
 void InitChordTable() {
     ClearChordTable();
@@ -83,9 +118,10 @@ void InitChordTable() {
     AddChord("minor", {0, 3, 7});
     AddChord("aug", {0, 4, 8});
     AddChord("augsus4", {0, 5, 8});
-    static constexpr std::array<const char*, 11> kIntervals = {"2nd", "3rd", "4th", "5th", "6th", "7th",
+    static constexpr std::array<const char*, 11> kIntervals = {"2nd", "3rd", "4th",  "5th",  "6th", "7th",
                                                                "8th", "9th", "10th", "11th", "Oct"};
-    for (std::size_t i = 0; i < kIntervals.size(); ++i) AddChord(kIntervals[i], {0, static_cast<int>(i) + 2});
+    for (std::size_t i = 0; i < kIntervals.size(); ++i)
+        AddChord(kIntervals[i], {0, static_cast<int>(i) + 2});
     AddChord("5th Down", {-5, 0});
     AddChord("Power Chord", {0, 7});
     AddChord("Power Chord 2", {0, 7, 12});

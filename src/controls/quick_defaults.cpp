@@ -9,7 +9,9 @@ TQuickGroupLook Look(TColor face, int gradient, float light, float dark, TQuickF
     return {face, gradient, ScaleColor(face, light), ScaleColor(face, dark), 1, 0, std::move(font)};
 }
 
-TQuickGroupLook Plain(TColor face) { return {face, 0, clWhite, clBlack, 0, 0, TQuickFont{}}; }
+TQuickGroupLook Plain(TColor face) {
+    return {face, 0, clWhite, clBlack, 0, 0, TQuickFont{}};
+}
 
 TQuickButtonLook Button(TColor hover, TQuickFont font, TQuickFont hoverFont) {
     const TColor face = RGBColor(220, 220, 220);
@@ -21,11 +23,15 @@ TQuickButtonLook Button(TColor hover, TQuickFont font, TQuickFont hoverFont) {
     return b;
 }
 
-TQuickFont Font(int size, TColor color, std::uint8_t style) { return {"Arial", size, color, style}; }
+TQuickFont Font(int size, TColor color, std::uint8_t style) {
+    return {"Arial", size, color, style};
+}
 
 } // namespace
 
-QFont TQuickFont::ToQFont() const { return CreateFontHandle(Name, Size, Style, 0); }
+QFont TQuickFont::ToQFont() const {
+    return CreateFontHandle(Name, Size, Style, 0);
+}
 
 TQuickControlsData::TQuickControlsData() {
     const TQuickFont panelFont = Font(9, clBlack, 0);
@@ -45,13 +51,15 @@ TQuickControlsData::TQuickControlsData() {
 
     const TQuickButtonLook first = Button(RGBColor(255, 255, 240), Font(9, clBlack, fsBold),
                                           Font(9, RGBColor(40, 40, 40), fsBold | fsUnderline));
-    Buttons = {first, first,
-               Button(RGBColor(250, 250, 250), Font(9, RGBColor(30, 30, 30), 0), Font(9, clBlack, fsUnderline)),
-               Button(RGBColor(250, 250, 250), Font(8, clBlack, 0), Font(8, clBlack, fsUnderline)),
-               Button(RGBColor(250, 250, 250), Font(9, clBlack, 0), Font(9, RGBColor(70, 70, 70), fsUnderline))};
+    Buttons = {
+        first, first,
+        Button(RGBColor(250, 250, 250), Font(9, RGBColor(30, 30, 30), 0), Font(9, clBlack, fsUnderline)),
+        Button(RGBColor(250, 250, 250), Font(8, clBlack, 0), Font(8, clBlack, fsUnderline)),
+        Button(RGBColor(250, 250, 250), Font(9, clBlack, 0), Font(9, RGBColor(70, 70, 70), fsUnderline))};
 
-    CheckBox = {RGBColor(54, 54, 54),    clWhite,           clWhite, RGBColor(122, 122, 122), clBlack,
-                RGBColor(241, 241, 241), RGBColor(32, 32, 32), 1,    0};
+    CheckBox = {RGBColor(54, 54, 54),    clWhite, clWhite,
+                RGBColor(122, 122, 122), clBlack, RGBColor(241, 241, 241),
+                RGBColor(32, 32, 32),    1,       0};
     ValueEditButtons = {RGBColor(221, 221, 221), RGBColor(74, 74, 74), RGBColor(245, 245, 245),
                         RGBColor(42, 42, 42), 0};
 }

@@ -3,8 +3,10 @@
 #include <utility>
 
 void NormalizeRect(TRect& r) {
-    if (r.Right < r.Left) std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+    if (r.Right < r.Left)
+        std::swap(r.Left, r.Right);
+    if (r.Bottom < r.Top)
+        std::swap(r.Top, r.Bottom);
 }
 
 void GrowRect(TRect& r, int n) {

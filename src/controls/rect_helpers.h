@@ -14,8 +14,12 @@ constexpr bool operator==(const TRect& a, const TRect& b) {
     return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
 
-inline int RectHeight(const TRect& r) { return r.Bottom - r.Top; }
-inline int RectWidth(const TRect& r) { return r.Right - r.Left; }
+inline int RectHeight(const TRect& r) {
+    return r.Bottom - r.Top;
+}
+inline int RectWidth(const TRect& r) {
+    return r.Right - r.Left;
+}
 
 // Swaps the edges of a rectangle whose right (bottom) edge lies before its left (top) edge.
 void NormalizeRect(TRect& r);
@@ -23,5 +27,9 @@ void NormalizeRect(TRect& r);
 // Moves every edge outwards by n (inwards for a negative n), then normalises.
 void GrowRect(TRect& r, int n);
 
-inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
-inline TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+inline TRect FromQRect(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}

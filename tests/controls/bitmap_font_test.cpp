@@ -88,8 +88,8 @@ TEST(BitmapTest, BlendActsPerChannelAndOnlyInsideTheTarget) {
 namespace {
 
 // A 1 by 1 GIF with one white pixel.
-const unsigned char kGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF,
-                              0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+const unsigned char kGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0,  0,
+                              0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 'D',  1,    0,    ';'};
 
 std::vector<std::byte>& Keep(std::vector<std::byte> bytes) {
     static std::vector<std::vector<std::byte>> kept;

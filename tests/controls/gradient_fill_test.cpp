@@ -18,7 +18,9 @@ QImage Fill(int w, int h, TFillDirection style, TColor brush = kBlack, TColor co
 }
 
 // Grey level of a pixel inside the filled rectangle (offset by the 1-pixel margin).
-int Grey(const QImage& img, int x, int y) { return RedOf(PixelAt(img, x + 1, y + 1)); }
+int Grey(const QImage& img, int x, int y) {
+    return RedOf(PixelAt(img, x + 1, y + 1));
+}
 
 } // namespace
 
@@ -55,7 +57,8 @@ TEST_P(GradientStyleTest, LeavesPainterStateAlone) {
     EXPECT_FALSE(p.hasClipping());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllStyles, GradientStyleTest, testing::Range(fdUp, static_cast<TFillDirection>(fdNone + 1)),
+INSTANTIATE_TEST_SUITE_P(AllStyles, GradientStyleTest,
+                         testing::Range(fdUp, static_cast<TFillDirection>(fdNone + 1)),
                          [](const auto& info) { return "style" + std::to_string(info.param); });
 
 TEST(GradientFillTest, BandsFollowTheStepFormula) {
@@ -83,10 +86,12 @@ TEST(GradientFillTest, WhiteToBlackMirrorsBlackToWhite) {
     for (TFillDirection style : {fdUp, fdLeft, fdRectIn, fdHorizCenter, fdVertCenter, fdLNW, fdNWSE}) {
         const QImage a = Fill(23, 17, style, kBlack, kWhite), b = Fill(23, 17, style, kWhite, kBlack);
         for (int y = 0; y < 17; ++y)
-            for (int x = 0; x < 23; ++x) ASSERT_EQ(Grey(a, x, y) + Grey(b, x, y), 255) << style;
+            for (int x = 0; x < 23; ++x)
+                ASSERT_EQ(Grey(a, x, y) + Grey(b, x, y), 255) << style;
         // No jump: neighbouring rows or columns differ by little.
         for (int y = 0; y < 17; ++y)
-            for (int x = 1; x < 23; ++x) ASSERT_LE(std::abs(Grey(a, x, y) - Grey(a, x - 1, y)), 64) << style;
+            for (int x = 1; x < 23; ++x)
+                ASSERT_LE(std::abs(Grey(a, x, y) - Grey(a, x - 1, y)), 64) << style;
     }
 }
 
@@ -115,16 +120,16 @@ TEST(GradientFillTest, ShapeStylesRunFromTheEdgeToTheCentreOrCorner) {
         QPoint first, last; // where the brush colour and where the second colour end up
         int firstMax, lastMin;
     } cases[] = {
-        {fdRectIn, {0, 0}, {32, 32}, 8, 255},   {fdRectOut, {32, 32}, {0, 0}, 0, 247},
-        {fdCircIn, {0, 0}, {32, 32}, 0, 240},   {fdCircOut, {32, 32}, {0, 0}, 15, 255},
-        {fdRCMix, {0, 0}, {32, 32}, 8, 240},    {fdRCModulo, {0, 0}, {32, 32}, 8, 240},
-        {fdLNW, {63, 63}, {0, 0}, 2, 253},      {fdLNE, {0, 63}, {63, 0}, 2, 253},
-        {fdNWSE, {0, 0}, {63, 63}, 2, 245},     {fdNESW, {63, 0}, {0, 63}, 2, 245},
-        {fdSENW, {63, 63}, {0, 0}, 2, 245},     {fdSWNE, {0, 63}, {63, 0}, 2, 245},
-        {fdUright, {0, 32}, {63, 32}, 2, 245},  {fdULeft, {63, 32}, {0, 32}, 2, 245},
-        {fdUUp, {32, 63}, {32, 0}, 2, 245},     {fdUDown, {32, 0}, {32, 63}, 2, 245},
-        {fdQuatro, {0, 0}, {16, 16}, 16, 255},  {fdDuo, {0, 0}, {16, 32}, 16, 255},
-        {fdUpDown, {0, 0}, {63, 0}, 2, 250},    {fdLeftRight, {0, 0}, {0, 63}, 2, 250},
+        {fdRectIn, {0, 0}, {32, 32}, 8, 255},  {fdRectOut, {32, 32}, {0, 0}, 0, 247},
+        {fdCircIn, {0, 0}, {32, 32}, 0, 240},  {fdCircOut, {32, 32}, {0, 0}, 15, 255},
+        {fdRCMix, {0, 0}, {32, 32}, 8, 240},   {fdRCModulo, {0, 0}, {32, 32}, 8, 240},
+        {fdLNW, {63, 63}, {0, 0}, 2, 253},     {fdLNE, {0, 63}, {63, 0}, 2, 253},
+        {fdNWSE, {0, 0}, {63, 63}, 2, 245},    {fdNESW, {63, 0}, {0, 63}, 2, 245},
+        {fdSENW, {63, 63}, {0, 0}, 2, 245},    {fdSWNE, {0, 63}, {63, 0}, 2, 245},
+        {fdUright, {0, 32}, {63, 32}, 2, 245}, {fdULeft, {63, 32}, {0, 32}, 2, 245},
+        {fdUUp, {32, 63}, {32, 0}, 2, 245},    {fdUDown, {32, 0}, {32, 63}, 2, 245},
+        {fdQuatro, {0, 0}, {16, 16}, 16, 255}, {fdDuo, {0, 0}, {16, 32}, 16, 255},
+        {fdUpDown, {0, 0}, {63, 0}, 2, 250},   {fdLeftRight, {0, 0}, {0, 63}, 2, 250},
     };
     for (const auto& c : cases) {
         const QImage img = Fill(64, 64, c.style);

@@ -3,22 +3,33 @@
 #include "controls/music_names.h"
 
 TEST(MusicNamesTest, NoteNamesRoundTrip) {
-    const std::pair<int, const char*> names[] = {{60, "C 5"}, {0, "C 0"}, {61, "C#5"}, {-1, "B -1"},
+    const std::pair<int, const char*> names[] = {{60, "C 5"},   {0, "C 0"},    {61, "C#5"},   {-1, "B -1"},
                                                  {127, "G 10"}, {-12, "C -1"}, {-13, "B -2"}, {11, "B 0"}};
     for (const auto& [note, name] : names) {
         EXPECT_EQ(MidiNoteToName(note), name) << note;
         EXPECT_EQ(MidiNameToNote(name), note) << name;
     }
-    for (int note = -24; note <= 127; ++note) EXPECT_EQ(MidiNameToNote(MidiNoteToName(note)), note);
+    for (int note = -24; note <= 127; ++note)
+        EXPECT_EQ(MidiNameToNote(MidiNoteToName(note)), note);
 }
 
 TEST(MusicNamesTest, NameParsingCases) {
     const std::pair<const char*, int> cases[] = {
-        {"c5", 60}, {"G10", 127}, {"B-1", -1}, {"100", 100}, {"127", 127}, {"-24", -24},
-        {"-23", -23}, {"d# 4", 51}, {" a 2 ", 33},
+        {"c5", 60},
+        {"G10", 127},
+        {"B-1", -1},
+        {"100", 100},
+        {"127", 127},
+        {"-24", -24},
+        {"-23", -23},
+        {"d# 4", 51},
+        {" a 2 ", 33},
         // Outside -24..127 a number is read as a name: key "1" (semitone 0) and octave 28.
-        {"128", 12 * 28}, {"-25", 12 * 25}, {"H3", 36}};
-    for (const auto& [text, note] : cases) EXPECT_EQ(MidiNameToNote(text), note) << text;
+        {"128", 12 * 28},
+        {"-25", 12 * 25},
+        {"H3", 36}};
+    for (const auto& [text, note] : cases)
+        EXPECT_EQ(MidiNameToNote(text), note) << text;
     for (const char* bad : {"", "C", "Cx", "--1", "C#", "C99999999999"})
         EXPECT_THROW(MidiNameToNote(bad), std::invalid_argument) << bad;
 }

@@ -3,11 +3,22 @@
 #include "controls/number_text.h"
 
 TEST(NumberTextTest, SafeStrToIntAcceptsOnlyWholeIntegers) {
-    const std::pair<const char*, int> cases[] = {
-        {"-7", -7}, {"+12", 12}, {"12a", 0}, {"", 0}, {"-", 0}, {"$1F", 31}, {"-$10", -16},
-        {"$FFFFFFFF", -1}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-        {"2147483648", 0}, {" 5", 0}, {"1.5", 0}, {"--1", 0}};
-    for (const auto& [text, value] : cases) EXPECT_EQ(SafeStrToInt(text), value) << text;
+    const std::pair<const char*, int> cases[] = {{"-7", -7},
+                                                 {"+12", 12},
+                                                 {"12a", 0},
+                                                 {"", 0},
+                                                 {"-", 0},
+                                                 {"$1F", 31},
+                                                 {"-$10", -16},
+                                                 {"$FFFFFFFF", -1},
+                                                 {"2147483647", 2147483647},
+                                                 {"-2147483648", INT32_MIN},
+                                                 {"2147483648", 0},
+                                                 {" 5", 0},
+                                                 {"1.5", 0},
+                                                 {"--1", 0}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(SafeStrToInt(text), value) << text;
 }
 
 TEST(NumberTextTest, SafeStrToFloatTrimsAndHoldsSinglePrecision) {
@@ -41,8 +52,10 @@ TEST(NumberTextTest, CharacterFilters) {
     EXPECT_FALSE(IsFloatText("1e3"));
     EXPECT_TRUE(IsPercentText("50%"));
     EXPECT_FALSE(IsPercentText("-5%"));
-    for (char c : std::string("#-0123456789ABCDEFGabcdefg")) EXPECT_TRUE(IsNoteChar(c)) << c;
-    for (char c : std::string("Hh .+")) EXPECT_FALSE(IsNoteChar(c)) << c;
+    for (char c : std::string("#-0123456789ABCDEFGabcdefg"))
+        EXPECT_TRUE(IsNoteChar(c)) << c;
+    for (char c : std::string("Hh .+"))
+        EXPECT_FALSE(IsNoteChar(c)) << c;
     EXPECT_TRUE(IsFloatChar('.'));
     EXPECT_FALSE(IsIntChar('.'));
     EXPECT_FALSE(IsDigitChar('-'));

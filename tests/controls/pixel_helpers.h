@@ -11,4 +11,6 @@ inline QImage BlankImage(int w, int h, TColor fill = RGBColor(1, 2, 3)) {
     return image;
 }
 
-inline TColor PixelAt(const QImage& image, int x, int y) { return QRgbToColor(image.pixel(x, y)); }
+inline TColor PixelAt(const QImage& image, int x, int y) {
+    return QRgbToColor(image.pixel(x, y));
+}

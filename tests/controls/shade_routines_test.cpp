@@ -16,11 +16,12 @@ TEST(ScaleColorTest, RoundsTiesToEvenAndClampsEveryChannel) {
         {RGBColor(222, 222, 222), 1.3f, RGBColor(255, 255, 255)},
         {RGBColor(220, 220, 220), 1.1f, RGBColor(242, 242, 242)},
         {RGBColor(166, 166, 166), 0.7f, RGBColor(116, 116, 116)},
-        {RGBColor(1, 3, 5), 0.5f, RGBColor(0, 2, 2)},         // 0.5, 1.5, 2.5 to even
-        {RGBColor(10, 20, 30), -1.0f, RGBColor(0, 0, 0)},     // never below 0
+        {RGBColor(1, 3, 5), 0.5f, RGBColor(0, 2, 2)},     // 0.5, 1.5, 2.5 to even
+        {RGBColor(10, 20, 30), -1.0f, RGBColor(0, 0, 0)}, // never below 0
         {RGBColor(100, 200, 250), 4.0f, RGBColor(255, 255, 255)},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScaleColor(c.color, c.factor), c.expected) << c.factor;
+    for (const auto& c : cases)
+        EXPECT_EQ(ScaleColor(c.color, c.factor), c.expected) << c.factor;
 }
 
 TEST(ScaleColorTest, KeepsHighByteAndResolvesSystemColours) {
@@ -113,7 +114,8 @@ TEST(FrameTest, RingsOwnTheirCornersAndLeaveTheInsideAlone) {
         EXPECT_EQ(PixelAt(img, lo + 1, hi - 1), shadow);
     }
     for (int y = 3; y < 9; ++y)
-        for (int x = 3; x < 9; ++x) EXPECT_EQ(PixelAt(img, x, y), bg);
+        for (int x = 3; x < 9; ++x)
+            EXPECT_EQ(PixelAt(img, x, y), bg);
     EXPECT_EQ(PixelAt(img, 0, 0), bg);
     EXPECT_EQ(PixelAt(img, 11, 11), bg);
 

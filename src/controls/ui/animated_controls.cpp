@@ -8,7 +8,9 @@
 
 namespace {
 
-QColor ToQColor(TColor c) { return QColor::fromRgb(ColorToQRgb(ColorToRGB(c))); }
+QColor ToQColor(TColor c) {
+    return QColor::fromRgb(ColorToQRgb(ColorToRGB(c)));
+}
 
 } // namespace
 
@@ -30,21 +32,33 @@ void TAnimatedControl::SetColor(TColor& field, TColor value) {
     update();
 }
 
-void TAnimatedControl::SetBrushColor(TColor c) { SetColor(brushColor_, c); }
-void TAnimatedControl::SetPenColor(TColor c) { SetColor(penColor_, c); }
-void TAnimatedControl::SetBorderHighlight(TColor c) { SetColor(borderHighlight_, c); }
-void TAnimatedControl::SetBorderShadow(TColor c) { SetColor(borderShadow_, c); }
+void TAnimatedControl::SetBrushColor(TColor c) {
+    SetColor(brushColor_, c);
+}
+void TAnimatedControl::SetPenColor(TColor c) {
+    SetColor(penColor_, c);
+}
+void TAnimatedControl::SetBorderHighlight(TColor c) {
+    SetColor(borderHighlight_, c);
+}
+void TAnimatedControl::SetBorderShadow(TColor c) {
+    SetColor(borderShadow_, c);
+}
 
 void TAnimatedControl::SetBorderWidth(int width) {
     borderWidth_ = std::max(width, 0);
     update();
 }
 
-void TAnimatedControl::DrawFrame(QPainter& canvas) { canvas.fillRect(rect(), canvas.brush()); }
+void TAnimatedControl::DrawFrame(QPainter& canvas) {
+    canvas.fillRect(rect(), canvas.brush());
+}
 
 void TAnimatedControl::paintEvent(QPaintEvent*) {
-    if (surface_.Width() != width() || surface_.Height() != height()) surface_.SetSize(width(), height());
-    if (!surface_.Allocated()) return;
+    if (surface_.Width() != width() || surface_.Height() != height())
+        surface_.SetSize(width(), height());
+    if (!surface_.Allocated())
+        return;
     {
         QPainter canvas(&surface_.Image());
         canvas.setBrush(ToQColor(brushColor_));
@@ -100,7 +114,8 @@ void TAnimProgress::SetGStyleUnDone(TFillDirection style) {
 }
 
 int TAnimProgress::DoneWidth() const {
-    if (max_ == min_) return 0;
+    if (max_ == min_)
+        return 0;
     const double part = static_cast<double>(position_ - min_) / (max_ - min_);
     return std::clamp(RoundToInt(part * width()), 0, width());
 }
@@ -113,7 +128,8 @@ void TAnimProgress::resizeEvent(QResizeEvent* event) {
 void TAnimProgress::RebuildPictures() {
     auto build = [this](QImage& picture, TFillDirection style, TColor from) {
         picture = QImage(size(), QImage::Format_RGB32);
-        if (picture.isNull()) return;
+        if (picture.isNull())
+            return;
         QPainter p(&picture);
         p.setBrush(ToQColor(from));
         GradientFill(p, {0, 0, width(), height()}, style, clWhite);
@@ -123,7 +139,8 @@ void TAnimProgress::RebuildPictures() {
 }
 
 void TAnimProgress::DrawFrame(QPainter& canvas) {
-    if (undone_.size() != size()) RebuildPictures();
+    if (undone_.size() != size())
+        RebuildPictures();
     canvas.drawImage(0, 0, undone_);
     canvas.drawImage(QPoint(0, 0), done_, QRect(0, 0, DoneWidth(), height()));
     DrawFrame3D(canvas, {0, 0, width(), height()}, BorderHighlight(), BorderShadow(), BorderWidth());

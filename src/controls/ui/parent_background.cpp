@@ -9,7 +9,8 @@ namespace {
 
 bool InScrollArea(const QWidget* w) {
     for (; w; w = w->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(w)) return true;
+        if (qobject_cast<const QAbstractScrollArea*>(w))
+            return true;
     return false;
 }
 
@@ -19,7 +20,8 @@ void RenderUnder(QWidget* source, const QPoint& offset, const QSize& size, QPain
     painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
     const QRegion under = QRegion(QRect(offset, size)) & QRegion(source->rect());
     if (!under.isEmpty())
-        source->render(&painter, under.boundingRect().topLeft() - offset, under, QWidget::DrawWindowBackground);
+        source->render(&painter, under.boundingRect().topLeft() - offset, under,
+                       QWidget::DrawWindowBackground);
     painter.restore();
 }
 
@@ -27,7 +29,8 @@ void RenderUnder(QWidget* source, const QPoint& offset, const QSize& size, QPain
 
 void PaintParentBackground(QWidget* control, QPainter& painter) {
     QWidget* parent = control->parentWidget();
-    if (!parent) return;
+    if (!parent)
+        return;
     if (qobject_cast<QGroupBox*>(parent) && parent->parentWidget() && !InScrollArea(parent->parentWidget()))
         return PaintGrandparentBackground(control, painter);
     RenderUnder(parent, control->pos(), control->size(), painter);
@@ -35,10 +38,13 @@ void PaintParentBackground(QWidget* control, QPainter& painter) {
 
 void PaintGrandparentBackground(QWidget* control, QPainter& painter) {
     QWidget* box = control->parentWidget();
-    if (!box) return;
+    if (!box)
+        return;
     QWidget* target = box->parentWidget() ? box->parentWidget() : box;
     const QPoint offset = target == box ? control->pos() : box->pos() + control->pos();
     RenderUnder(target, offset, control->size(), painter);
 }
 
-void PaintButtonBackground(QWidget* button, QPainter& painter) { PaintParentBackground(button, painter); }
+void PaintButtonBackground(QWidget* button, QPainter& painter) {
+    PaintParentBackground(button, painter);
+}

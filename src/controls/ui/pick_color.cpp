@@ -4,6 +4,7 @@
 
 TColor PickColor(const std::string&, TColor start) {
     QColorDialog dialog(QColor::fromRgb(ColorToQRgb(ColorToRGB(start))));
-    if (dialog.exec() != QDialog::Accepted) return start;
+    if (dialog.exec() != QDialog::Accepted)
+        return start;
     return QRgbToColor(dialog.selectedColor().rgb());
 }

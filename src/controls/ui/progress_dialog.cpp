@@ -15,7 +15,9 @@ namespace {
 
 TdsProgress* gProgress = nullptr;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
@@ -65,11 +67,14 @@ void TdsProgress::showEvent(QShowEvent* event) {
 }
 
 void TdsProgress::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) cancelled_ = true;
+    if (event->key() == Qt::Key_Escape)
+        cancelled_ = true;
     event->accept(); // F4 and every other key stop here; the dialog never closes itself
 }
 
-void TdsProgress::closeEvent(QCloseEvent* event) { event->ignore(); }
+void TdsProgress::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void TdsProgress::SetTexts(const std::string& caption, const std::string& task, const std::string& status) {
     setWindowTitle(Q(caption));
@@ -80,7 +85,8 @@ void TdsProgress::SetTexts(const std::string& caption, const std::string& task, 
 void TdsProgress::BeginTask(int position, const std::string& caption, const std::string& task,
                             const std::string& status, int intervalMs) {
     // One Esc cancels the operation that was running, not every later one.
-    if (stack_.empty()) cancelled_ = false;
+    if (stack_.empty())
+        cancelled_ = false;
     TPInfo saved{AnimProgressBar->Position(), interval_, windowTitle().toStdString(),
                  lblTask->text().toStdString(), lblStatus->text().toStdString()};
     SetTexts(caption, task, status);
@@ -94,19 +100,22 @@ void TdsProgress::BeginTask(int position, const std::string& caption, const std:
 }
 
 void TdsProgress::UpdateTask(int position, const std::string& status) {
-    if (stack_.empty()) return;
+    if (stack_.empty())
+        return;
     AnimProgressBar->SetPosition(position);
     lblStatus->setText(Q(status));
     show();
     const auto now = std::chrono::steady_clock::now();
-    if (lastPump_ == std::chrono::steady_clock::time_point{} || now - lastPump_ > std::chrono::milliseconds(interval_)) {
+    if (lastPump_ == std::chrono::steady_clock::time_point{} ||
+        now - lastPump_ > std::chrono::milliseconds(interval_)) {
         lastPump_ = now;
         QCoreApplication::processEvents();
     }
 }
 
 void TdsProgress::EndTask() {
-    if (stack_.empty()) return;
+    if (stack_.empty())
+        return;
     const TPInfo saved = std::move(stack_.back());
     stack_.pop_back();
     interval_ = saved.Interval;
@@ -117,7 +126,8 @@ void TdsProgress::EndTask() {
 }
 
 void CreateProgressDialog() {
-    if (gProgress) return;
+    if (gProgress)
+        return;
     gProgress = new TdsProgress;
     SetProgressHandler({
         [](int position, const std::string& caption, const std::string& task, const std::string& status,
@@ -129,11 +139,15 @@ void CreateProgressDialog() {
 }
 
 void FreeProgressDialog() {
-    if (!gProgress) return;
+    if (!gProgress)
+        return;
     SetProgressHandler({});
-    if (gProgress->ShowCount() > 0) gProgress->EndShow();
+    if (gProgress->ShowCount() > 0)
+        gProgress->EndShow();
     delete gProgress;
     gProgress = nullptr;
 }
 
-TdsProgress* ProgressDialog() { return gProgress; }
+TdsProgress* ProgressDialog() {
+    return gProgress;
+}

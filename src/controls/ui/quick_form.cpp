@@ -16,7 +16,8 @@ TQuickForm::TQuickForm(QWidget* parent) : QDialog(parent) {
 TQuickForm::~TQuickForm() {
     UnregisterQuickControl(this);
     for (auto& w : disabledWindows_)
-        if (w) w->setEnabled(true);
+        if (w)
+            w->setEnabled(true);
 }
 
 void TQuickForm::ApplyDefaults() {
@@ -44,7 +45,8 @@ void TQuickForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TQuickForm::BeginShow() {
-    if (showCount_++ > 0) return;
+    if (showCount_++ > 0)
+        return;
     disabledWindows_.clear();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isWindow() && w->isVisible() && w->isEnabled()) {
@@ -57,10 +59,13 @@ void TQuickForm::BeginShow() {
 }
 
 void TQuickForm::EndShow() {
-    if (showCount_ == 0) return;
-    if (--showCount_ > 0) return;
+    if (showCount_ == 0)
+        return;
+    if (--showCount_ > 0)
+        return;
     for (auto& w : disabledWindows_)
-        if (w) w->setEnabled(true);
+        if (w)
+            w->setEnabled(true);
     disabledWindows_.clear();
     hide();
     QCoreApplication::processEvents();

@@ -118,13 +118,14 @@ TEST_F(ProgressDialogTest, RendersPanelLabelsAndBar) {
     EXPECT_EQ(shot.pixel(8, 56), qRgb(88, 88, 88));
     EXPECT_EQ(shot.pixel(8 + 461, 56 + 24), qRgb(39, 39, 39));
     const int doneEnd = 8 + Dialog().AnimProgressBar->DoneWidth();
-    EXPECT_EQ(Dialog().AnimProgressBar->DoneWidth(), 185); // round(0.4 * 462)
-    EXPECT_GT(qBlue(shot.pixel(doneEnd - 5, 56 + 20)), 230);  // done: pale towards (234,234,242)
-    EXPECT_LT(qBlue(shot.pixel(doneEnd + 5, 56 + 20)), 120);  // undone: dark towards (74,74,74)
+    EXPECT_EQ(Dialog().AnimProgressBar->DoneWidth(), 185);   // round(0.4 * 462)
+    EXPECT_GT(qBlue(shot.pixel(doneEnd - 5, 56 + 20)), 230); // done: pale towards (234,234,242)
+    EXPECT_LT(qBlue(shot.pixel(doneEnd + 5, 56 + 20)), 120); // undone: dark towards (74,74,74)
     // The task text is drawn in dark ink on the panel.
     bool ink = false;
     for (int y = 5; y < 23 && !ink; ++y)
-        for (int x = 8; x < 100 && !ink; ++x) ink = qRed(shot.pixel(x, y)) < 80;
+        for (int x = 8; x < 100 && !ink; ++x)
+            ink = qRed(shot.pixel(x, y)) < 80;
     EXPECT_TRUE(ink);
     HideProgress();
 }

@@ -10,7 +10,8 @@
 
 TEST(PickColorTest, CancelKeepsTheStartColourAndOkTakesTheChoice) {
     QTimer::singleShot(0, [] {
-        if (auto* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
+        if (auto* w = QApplication::activeModalWidget())
+            static_cast<QDialog*>(w)->reject();
     });
     EXPECT_EQ(PickColor("Colour", RGBColor(10, 20, 30)), RGBColor(10, 20, 30));
     QTimer::singleShot(0, [] {
@@ -67,6 +68,6 @@ TEST(ParentBackgroundTest, ControlInGroupBoxGetsTheGroupBoxParent) {
     QWidget child(&box);
     child.setGeometry(10, 5, 20, 20);
     const QImage under = PaintedUnder(child);
-    EXPECT_EQ(under.pixel(0, 0), qRgb(255, 0, 0));   // outer row 10
-    EXPECT_EQ(under.pixel(0, 19), qRgb(0, 0, 255));  // outer row 29
+    EXPECT_EQ(under.pixel(0, 0), qRgb(255, 0, 0));  // outer row 10
+    EXPECT_EQ(under.pixel(0, 19), qRgb(0, 0, 255)); // outer row 29
 }
