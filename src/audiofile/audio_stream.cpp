@@ -118,11 +118,13 @@ void TAudioStream::ClearChunks() { Chunks.clear(); }
 
 bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& caption,
                                 const std::string& task, int intervalMs,
-                                const std::function<int64_t(std::vector<uint8_t>&)>& produce) {
+                                const std::function<int64_t(std::vector<uint8_t>&)>& produce,
+                                int64_t expectedSize) {
     ShowProgress(0, caption, task, "", intervalMs);
     bool ok = false;
     try {
         TWaveFileStream work(WorkFile, fmCreate);
+        if (expectedSize > 0) work.Reserve(expectedSize);
         std::vector<uint8_t> buffer;
         for (;;) {
             const int64_t n = produce(buffer);

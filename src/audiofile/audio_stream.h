@@ -107,8 +107,10 @@ protected:
     void ResetSamplerHeader();
     // Runs the block loop of a decode under the progress dialog: produce fills a buffer and
     // answers its bytes (0 at the end, negative on failure). The work file is deleted on failure.
+    // A known expectedSize is reserved on disk first, so that a full disk shows before the work.
     bool DecodeBlocks(const std::string& WorkFile, const std::string& caption, const std::string& task,
-                      int intervalMs, const std::function<int64_t(std::vector<uint8_t>&)>& produce);
+                      int intervalMs, const std::function<int64_t(std::vector<uint8_t>&)>& produce,
+                      int64_t expectedSize = 0);
 };
 
 // Lower-cases a chunk id after trimming blanks and control characters.

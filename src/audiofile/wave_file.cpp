@@ -121,7 +121,7 @@ bool TWaveFile::CopyData(const std::string& WorkFile, bool toFloat) {
         out.resize(size_t(n) * 4 + 16);
         const size_t written = ConvertBits(raw.data(), out.data(), source, target, size_t(n));
         return written > 0 ? int64_t(written) : -1;
-    });
+    }, toFloat ? size / BytesPerSample(source.wBitsPerSample) * 4 : size);
 }
 
 bool TWaveFile::DecodeToPCM(const std::string& WorkFile) { return CopyData(WorkFile, false); }

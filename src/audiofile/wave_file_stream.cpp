@@ -232,6 +232,12 @@ void TWaveFileStream::SetSize(int64_t newSize) {
         throw std::system_error(Handle < 0 ? EBADF : errno, std::generic_category(), FFileName);
 }
 
+void TWaveFileStream::Reserve(int64_t size) {
+    if (Handle < 0 || size <= 0) return;
+    if (::fallocate(Handle, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno == ENOSPC)
+        throw EWriteError("Not enough disk space for " + FFileName);
+}
+
 void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
     ShowProgress(0, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To),
                  "", 1000);

@@ -48,6 +48,9 @@ public:
     // Moves the position to newSize and ends the file there; raises std::system_error on failure.
     void SetSize(int64_t newSize);
     const std::string& FileName() const { return FFileName; }
+    // Allocates disk space for the first size bytes without changing the file's size; raises
+    // EWriteError when the disk cannot hold them.
+    void Reserve(int64_t size);
 
 private:
     std::string FFileName;

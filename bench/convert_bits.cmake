@@ -1,0 +1,1 @@
+sw_benchmark(convert_bits LINK sw_audiofile)
