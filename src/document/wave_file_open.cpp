@@ -56,6 +56,7 @@ bool TWaveFileObject::OpenFile(const std::string& name) {
         IsNewFile = false;
     }
     SetModified(false);
+    DiskMatchesWork = true;
     GraphicBuilt = false;
     SetPlayPosition(0);
     SetLoop(0, 0);

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(WaveFileEditsTest, CutThenInsertPasteRestoresTheWorkCopyBitForBit) {
-    for (const bool direct : {false}) {
+    for (const bool direct : {false, true}) {
         gWaveOptions->PCMDirect = direct;
         const auto data = Pcm16(5000, 2);
         auto document = Open(WriteWav(direct ? "d.wav" : "o.wav", Format(2, 44100, 16), data));
