@@ -101,3 +101,25 @@ TEST(ConvertWaveFile, RawWorkCopyChangesBitSize) {
     ASSERT_EQ(out.size(), 2000u);
     for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(int16_t(GetLE16(&out[2 * i])), (int(i) - 500) * 64) << i;
 }
+
+// Across the overlapping chunks of the rate pass, a ramp stays a ramp.
+TEST(ConvertWaveFile, SixteenBitRampResampledIsStillARamp) {
+    for (int channels : {1, 2}) {
+        const std::string src = Scratch("ramp.wav"), dst = Scratch("ramp44.wav");
+        const size_t frames = 20000;
+        std::vector<uint8_t> samples(2 * frames * size_t(channels));
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                PutLE16(&samples[2 * (i * size_t(channels) + size_t(c))], uint16_t(int16_t(2 * int(i) - 20000 + c * 7)));
+        WavBuilder().Fmt(1, channels, 22050, 16).Data(samples).Save(src);
+        ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), Fmt(1, channels, 22050, 16),
+                                    Fmt(1, channels, 44100, 16), false, false));
+        const auto out = ReadFileBytes(dst);
+        const size_t outFrames = GetLE32(&out[40]) / 2 / size_t(channels);
+        EXPECT_NEAR(double(outFrames), 2.0 * frames, 2);
+        for (size_t j = 4; j + 8 < outFrames; ++j)
+            for (int c = 0; c < channels; ++c)
+                ASSERT_EQ(int16_t(GetLE16(&out[44 + 2 * (j * size_t(channels) + size_t(c))])), int(j) - 20000 + c * 7)
+                    << channels << " channels, frame " << j;
+    }
+}

@@ -222,3 +222,23 @@ TEST(FileSpace, ThreeGigabyteFileKeepsEveryByteOutsideTheEdit) {
     ASSERT_EQ(stat(name.c_str(), &st), 0);
     EXPECT_LT(int64_t(st.st_blocks) * 512, 64 << 20);
 }
+
+// A replacement on another filesystem is copied beside the target and renamed over it.
+TEST(FileSpace, ReplaceAcrossFilesystems) {
+    struct stat shm {}, scratch {};
+    if (stat("/dev/shm", &shm) != 0 || stat(sw::test::ScratchDir().c_str(), &scratch) != 0 ||
+        shm.st_dev == scratch.st_dev)
+        GTEST_SKIP() << "no second filesystem at hand";
+    const std::string target = Scratch("target.raw");
+    char pattern[] = "/dev/shm/sonwick-replace-XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    WriteAll(pattern, Counting(50000));
+    WriteAll(target, Counting(5));
+    ReplaceFileWith(pattern, target);
+    EXPECT_FALSE(fs::exists(pattern));
+    EXPECT_EQ(ReadAll(target), Counting(50000));
+    for (const auto& entry : fs::directory_iterator(sw::test::ScratchDir()))
+        EXPECT_EQ(entry.path().filename().string().find("target.raw."), std::string::npos) << entry.path();
+}

@@ -1,3 +1,4 @@
+#include "audiofile/audio_file_info.h"
 #include "audiofile/wave_file.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,27 @@ TEST(WaveFile, ZeroByteRateGivesZeroDuration) {
     TWaveFile r;
     ASSERT_GT(r.LoadFromFile(name), 0);
     EXPECT_EQ(r.Info.Duration, 0);
+}
+
+// All the hostile sizes in one file, through the whole way a document opens a file.
+TEST(WaveFile, HostileFileOpensAsADocumentWouldWithoutHarm) {
+    const std::string name = Scratch("hostile3.wav"), work = Scratch("hostile3.raw");
+    std::vector<uint8_t> fmt(300, 0);
+    WAVEFORMATEX f{};
+    MakeWaveFormat(2, 44100, 16, f);
+    std::memcpy(fmt.data(), &f, 16);
+    std::vector<uint8_t> smpl(36, 0);
+    PutLE32(&smpl[28], 0xFFFFFFFF);
+    WavBuilder b;
+    b.Chunk("fmt ", fmt).Chunk("smpl", smpl).ChunkWithSize("data", 0xFFFFFFFF, Ramp(4000), false);
+    b.Save(name);
+    const auto start = std::chrono::steady_clock::now();
+    TAudioFileInfo info;
+    info.Open(name);
+    ASSERT_TRUE(info.Opened);
+    EXPECT_TRUE(info.SampleLoops.empty());
+    EXPECT_EQ(info.DataSize, 4000);
+    ASSERT_TRUE(info.ConvertToWorkFile(work, 32));
+    EXPECT_EQ(ReadFileBytes(work).size(), 8000u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
