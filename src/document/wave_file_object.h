@@ -230,6 +230,8 @@ private:
                         TPasteMode mode, const WAVEFORMATEX& format);
     bool CopyAudioData(const std::string& source, const std::string& target);
     bool WritePeakCache();
+    void ScanEachResolution();
+    void ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse);
     bool ReadPeakCache();
     bool PeakCacheMatches(const std::string& cacheName);
     bool WriteWaveFile(const std::string& fileName);

@@ -156,6 +156,100 @@ bool TWaveFileObject::WritePeakCache() {
     return false;
 }
 
+// One scan per resolution, as the block sizes do not nest.
+void TWaveFileObject::ScanEachResolution() {
+    const TPeakBlocks blocks = PeakBlocks();
+    for (int pass = 0; pass < 3; ++pass) {
+        const int64_t block = pass == 0 ? blocks.coarse : pass == 1 ? blocks.medium : blocks.fine;
+        auto& left = pass == 0 ? PeakCoarseL : pass == 1 ? PeakMediumL : PeakFineL;
+        auto& right = pass == 0 ? PeakCoarseR : pass == 1 ? PeakMediumR : PeakFineR;
+        const char* status = pass == 0   ? "Calculating coarse graphic"
+                             : pass == 1 ? "Calculating medium graphic"
+                                         : "Calculating fine graphic";
+        int64_t index = 0;
+        for (int64_t s = 0; s < PeakFrames; s += block, ++index) {
+            TExtremes l, r;
+            ScanPeaks(s, block, l.min, l.max, r.min, r.max);
+            StorePair(left, index, l);
+            StorePair(right, index, r);
+            if ((index & 255) == 0) {
+                UpdateProgress(static_cast<int>(s * 100 / PeakFrames), status);
+            }
+        }
+    }
+}
+
+// The fine blocks nest in the medium and coarse ones, so one sequential read gives all three:
+// the extremes of a coarser block are the extremes of the fine blocks it holds.
+void TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse) {
+    if (!WorkStream || !StreamOpen || GetFileBusy()) {
+        return;
+    }
+    const WAVEFORMATEX& format = Info->WorkFormat;
+    const int channels = format.nChannels;
+    const int blockAlign = std::max<int>(format.nBlockAlign, 1);
+    const int64_t chunkBlocks = std::max<int64_t>(1, (1 << 20) / (fine * blockAlign));
+    std::vector<uint8_t> raw(static_cast<size_t>(chunkBlocks * fine * blockAlign));
+    std::vector<float> samples;
+    const bool pcm16 = format.wBitsPerSample == 16;
+    if (!pcm16) {
+        samples.resize(static_cast<size_t>(chunkBlocks * fine * channels));
+    }
+    int64_t index = 0;
+    for (int64_t start = 0; start < PeakFrames; start += chunkBlocks * fine) {
+        const int64_t frames = std::min(chunkBlocks * fine, PeakFrames - start);
+        const int64_t got = ReadAt(raw.data(), frames * blockAlign, FrameToStreamPos(start)) / blockAlign;
+        if (!pcm16) {
+            DecodeSamples(raw.data(), samples.data(), got * channels, format, TSampleScale::Peak);
+        }
+        for (int64_t f = 0; f < got; f += fine, ++index) {
+            const int64_t n = std::min(fine, got - f);
+            TExtremes l, r;
+            if (pcm16) {
+                int lmin = 0, lmax = 0, rmin = 0, rmax = 0;
+                const uint8_t* p = raw.data() + f * blockAlign;
+                for (int64_t i = 0; i < n; ++i, p += blockAlign) {
+                    int16_t v;
+                    std::memcpy(&v, p, 2);
+                    lmin = std::min<int>(lmin, v);
+                    lmax = std::max<int>(lmax, v);
+                    if (channels > 1) {
+                        std::memcpy(&v, p + 2, 2);
+                        rmin = std::min<int>(rmin, v);
+                        rmax = std::max<int>(rmax, v);
+                    }
+                }
+                l = {lmin / 32767.0f, lmax / 32767.0f};
+                r = {rmin / 32767.0f, rmax / 32767.0f};
+            } else {
+                const float* p = samples.data() + f * channels;
+                for (int64_t i = 0; i < n; ++i, p += channels) {
+                    l.Add(p[0]);
+                    if (channels > 1) {
+                        r.Add(p[1]);
+                    }
+                }
+            }
+            StorePair(PeakFineL, index, l);
+            StorePair(PeakFineR, index, r);
+            for (auto [arrays, per] : {std::pair{std::pair{&PeakMediumL, &PeakMediumR}, finePerMedium},
+                                       std::pair{std::pair{&PeakCoarseL, &PeakCoarseR}, finePerCoarse}}) {
+                const int64_t at = index / per;
+                TExtremes lo{(*arrays.first)[2 * at], (*arrays.first)[2 * at + 1]};
+                TExtremes ro{(*arrays.second)[2 * at], (*arrays.second)[2 * at + 1]};
+                lo.Add(l);
+                ro.Add(r);
+                StorePair(*arrays.first, at, lo);
+                StorePair(*arrays.second, at, ro);
+            }
+        }
+        if (got < frames) {
+            break;
+        }
+        UpdateProgress(static_cast<int>((start + frames) * 100 / PeakFrames), "Calculating graphic");
+    }
+}
+
 void TWaveFileObject::BuildGraphicData() {
     if (Destroying || GraphicUpdateCount > 0 || !GraphicEnabled || Filename.empty() || !Info->Opened) {
         return;
@@ -193,23 +287,10 @@ void TWaveFileObject::BuildGraphicData() {
     if (rebuild) {
         GraphicBuilt = true;
         ShowProgress(0, "Working", "Creating Graphic Data", "", 1000);
-        for (int pass = 0; pass < 3; ++pass) {
-            const int64_t block = pass == 0 ? blocks.coarse : pass == 1 ? blocks.medium : blocks.fine;
-            auto& left = pass == 0 ? PeakCoarseL : pass == 1 ? PeakMediumL : PeakFineL;
-            auto& right = pass == 0 ? PeakCoarseR : pass == 1 ? PeakMediumR : PeakFineR;
-            const char* status = pass == 0   ? "Calculating coarse graphic"
-                                 : pass == 1 ? "Calculating medium graphic"
-                                             : "Calculating fine graphic";
-            int64_t index = 0;
-            for (int64_t s = 0; s < PeakFrames; s += block, ++index) {
-                TExtremes l, r;
-                ScanPeaks(s, block, l.min, l.max, r.min, r.max);
-                StorePair(left, index, l);
-                StorePair(right, index, r);
-                if ((index & 255) == 0) {
-                    UpdateProgress(static_cast<int>(s * 100 / PeakFrames), status);
-                }
-            }
+        if (blocks.coarse % blocks.medium == 0 && blocks.medium % blocks.fine == 0) {
+            ScanNestedPeaks(blocks.fine, blocks.medium / blocks.fine, blocks.coarse / blocks.fine);
+        } else {
+            ScanEachResolution();
         }
         if (DiskMatchesWork) {
             WritePeakCache();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "controls/progress.h"
@@ -55,6 +56,31 @@ TEST_F(WaveFilePeaksTest, ArraysHoldOneEntryPerBlockPlusAHundredSpare) {
     const std::string cache = dir + "long.wgxf";
     EXPECT_EQ(48u + 8u * 2u * (103u + 112u + 490u), fs::file_size(cache));
     EXPECT_EQ("GFXF", std::string(reinterpret_cast<const char*>(ReadBytes(cache).data()), 4));
+}
+
+TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
+    for (const int bits : {8, 16, 24}) {
+        std::vector<uint8_t> data(static_cast<size_t>(70000 * 2 * bits / 8));
+        uint32_t seed = 12345;
+        for (auto& b : data) {
+            seed = seed * 1103515245 + 12345;
+            b = static_cast<uint8_t>(seed >> 24);
+        }
+        auto document = Open(WriteWav("r" + std::to_string(bits) + ".wav", Format(2, 44100, bits), data));
+        for (const auto& [block, left, right] :
+             {std::tuple{32768, &document->PeakCoarseL, &document->PeakCoarseR},
+              std::tuple{8192, &document->PeakMediumL, &document->PeakMediumR},
+              std::tuple{256, &document->PeakFineL, &document->PeakFineR}}) {
+            for (int64_t i = 0; i * block < 70000; i += 7) {
+                float lmin, lmax, rmin, rmax;
+                document->ScanPeaks(i * block, block, lmin, lmax, rmin, rmax);
+                ASSERT_EQ(lmin, (*left)[2 * i]) << bits << " bits, block " << block << " entry " << i;
+                ASSERT_EQ(lmax, (*left)[2 * i + 1]);
+                ASSERT_EQ(rmin, (*right)[2 * i]);
+                ASSERT_EQ(rmax, (*right)[2 * i + 1]);
+            }
+        }
+    }
 }
 
 TEST_F(WaveFilePeaksTest, UnchangedFileReusesItsCacheAndATouchedOneIsScannedAgain) {

@@ -1,0 +1,66 @@
+// Opens a WAV file into a document (work copy and peak cache), deletes one second in the middle
+// with undo, undoes it and saves the result, printing the seconds of each step and the peak
+// resident memory. Used by the document benchmark script.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+
+#include "document/wave_file_object.h"
+#include "engine/postback.h"
+#include "platform/window_messages.h"
+#include "shell/folders.h"
+#include "shell/wave_options.h"
+
+namespace {
+
+double Seconds(const std::function<void()>& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: wavedoc <in.wav> <work folder> <out.wav>\n");
+        return 2;
+    }
+    const std::string work = std::filesystem::absolute(argv[2]).string() + "/";
+    gAppDir = gDataDir = work;
+    gAudioTempDir = work + "temp/";
+    std::filesystem::create_directories(gAudioTempDir);
+    gWaveOptions = std::make_unique<TVandraWaveOptions>();
+    gWaveOptions->OfflineBits = 0;
+    gWaveOptions->PCMDirect = false;
+    gWaveOptions->AudioUndoEnabled = true;
+    InitPostbackWindow();
+
+    bool ok = true;
+    {
+        TWaveFileObject document;
+        const double open = Seconds([&] { ok = document.OpenFile(argv[1]); });
+        ProcessPostedMessages();
+        const int64_t rate = document.Info->WorkFormat.nSamplesPerSec;
+        const int64_t middle = document.LengthInFrames() / 2;
+        document.SetLoop(middle, middle + rate);
+        const double remove = Seconds([&] {
+            document.DeleteRequest();
+            ProcessPostedMessages();
+        });
+        ok = ok && document.UndoManager->CanUndo();
+        const double undo = Seconds([&] {
+            document.UndoRequest();
+            ProcessPostedMessages();
+        });
+        const double save = Seconds([&] { ok = ok && document.SaveToFile(argv[3]); });
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("open %.3f\ndelete %.3f\nundo %.3f\nsave %.3f\nrss %ld\nwork %s\n", open, remove, undo, save,
+                    usage.ru_maxrss, document.WorkFileName.c_str());
+    }
+    DonePostbackWindow();
+    return ok ? 0 : 1;
+}
