@@ -129,8 +129,10 @@ size_t ConvertBits(const void* source, void* destination, const WAVEFORMATEX& so
     auto* dst = static_cast<uint8_t*>(destination);
     const size_t n = byteCount / size_t(BytesPerSample(srcBits));
     if (from == to) {
-        std::memmove(dst, src, n * size_t(BytesPerSample(srcBits)));
-        return n * size_t(BytesPerSample(srcBits));
+        // A copy; 24-bit data are copied as given, other sizes in whole samples.
+        const size_t bytes = from == Kind::S24 ? byteCount : n * size_t(BytesPerSample(srcBits));
+        std::memmove(dst, src, bytes);
+        return bytes;
     }
     switch (from) {
     case Kind::U8: return ConvertFrom<Kind::U8>(to, src, dst, n);

@@ -184,6 +184,11 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                     written = out.Written();
                 }
                 if (!ok) return false;
+                // Only one intermediate file stays: the input of the pass just done goes.
+                if (temps.size() > 1) {
+                    ::unlink(temps.front().c_str());
+                    temps.erase(temps.begin());
+                }
                 const int64_t header = raw ? 0 : kRiffHeaderSize;
                 in = {temps.back(), header, header + written, format};
                 return true;

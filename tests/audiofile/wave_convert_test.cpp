@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "controls/progress.h"
 #include "shell/folders.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
@@ -32,8 +33,13 @@ TEST(ConvertWaveFile, ThreePassesLeaveOnlyTheDestination) {
     std::vector<uint8_t> samples(2 * 22050);
     for (size_t i = 0; i < 22050; ++i) PutLE16(&samples[2 * i], uint16_t(int16_t((int(i) % 200 - 100) * 100)));
     WavBuilder().Fmt(1, 1, 22050, 16).Data(samples).Save(src);
+    size_t peakTempFiles = 0;
+    const auto previous = SetProgressHandler(
+        {nullptr, [&](int, const std::string&) { peakTempFiles = std::max(peakTempFiles, FilesIn(gAudioTempDir)); },
+         nullptr, nullptr});
     ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), Fmt(1, 1, 22050, 16),
                                 Fmt(3, 2, 44100, 32), false, false));
+    SetProgressHandler(previous);
     const auto out = ReadFileBytes(dst);
     const uint32_t dataSize = GetLE32(&out[40]);
     EXPECT_EQ(out.size(), 44u + dataSize);
@@ -43,6 +49,8 @@ TEST(ConvertWaveFile, ThreePassesLeaveOnlyTheDestination) {
     EXPECT_EQ(GetLE16(&out[22]), 2);
     EXPECT_EQ(GetLE32(&out[24]), 44100u);
     EXPECT_EQ(FilesIn(gAudioTempDir), 0u);
+    EXPECT_GE(peakTempFiles, 1u);
+    EXPECT_LE(peakTempFiles, 2u); // one intermediate and the pass being written
     EXPECT_EQ(ReadFileBytes(src).size(), 44 + samples.size()); // the source stays
     // Both channels carry the mono signal at the new rate.
     float l, r;
