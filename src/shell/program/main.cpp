@@ -5,6 +5,7 @@
 #include "shell/ini_helpers.h"
 #include "shell/message_boxes.h"
 #include "shell/ui/localizer.h"
+#include "shell/ui/options_dialogs.h"
 #include "shell/ui/qt_message_boxes.h"
 #include "shell/wave_options.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Sonwick");
 #endif
     InstallQtMessageBoxes();
+    InstallOptionsDialogs();
     if (AnotherInstanceRunning()) return 1;
     CreateInstanceMutex(kInstanceMutexName);
     InitLNGmsgboxes();

@@ -1,0 +1,63 @@
+#include "shell/ui/options_dialogs.h"
+
+#include "shell/ini_helpers.h"
+#include "shell/wave_options.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Clicks Button's named button of the next modal dialog, after Change has been applied to it.
+template <class Dialog, class Change>
+void ClickWhenShown(const char* button, Change change) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        change(*dialog);
+        dialog->template findChild<QPushButton*>(button)->click();
+    });
+    timer->start(5);
+}
+
+TEST(FileAssociationsDialog, ShowsTheStatesOfItsLastOk) {
+    OpenGlobalIni((sw::test::ScratchDir() / "Plovera_D.ini").string());
+    InstallOptionsDialogs();
+    TVandraWaveOptions options;
+
+    ClickWhenShown<TfrmQuorlOptions>("btnOk", [](TfrmQuorlOptions& d) {
+        EXPECT_EQ(d.windowTitle(), "Configure File Associations");
+        EXPECT_EQ(d.size(), QSize(530, 231));
+        for (auto* box : d.CheckBoxes) EXPECT_FALSE(box->isChecked());
+        d.CheckBoxes[1]->setChecked(true);
+        d.CheckBoxes[5]->setChecked(true);
+    });
+    EXPECT_TRUE(options.ShowOptionsDialog());
+    EXPECT_TRUE(IniReadBool("SONWICKFILES", "MP3", false));
+    EXPECT_FALSE(IniReadBool("SONWICKFILES", "WAV", true));
+
+    ClickWhenShown<TfrmQuorlOptions>("btnCancel", [](TfrmQuorlOptions& d) {
+        EXPECT_TRUE(d.CheckBoxes[1]->isChecked());
+        EXPECT_TRUE(d.CheckBoxes[5]->isChecked());
+        EXPECT_FALSE(d.CheckBoxes[0]->isChecked());
+        d.CheckBoxes[0]->setChecked(true);
+    });
+    EXPECT_FALSE(options.ShowOptionsDialog());
+    EXPECT_FALSE(IniReadBool("SONWICKFILES", "WAV", false));
+
+    ClickWhenShown<TAForm_AboutEditor>("btnOk", [](TAForm_AboutEditor& d) {
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::Tool));
+    });
+    options.ShowAbout();
+    SetOptionsDialogs({});
+    CloseGlobalIni();
+}
+
+} // namespace
