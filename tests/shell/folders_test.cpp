@@ -147,3 +147,14 @@ TEST(SingleInstance, TheFirstInstanceHoldsTheLockAndASecondIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Folders, WithoutSonwickHomeTheProgramFolderIsInTheUsersDataFolder) {
+    unsetenv("SONWICK_HOME");
+    InitAppPaths();
+    EXPECT_EQ(gAppDir, std::string(std::getenv("XDG_DATA_HOME")) + "/sonwick/");
+    EXPECT_TRUE(std::filesystem::is_directory(gAppDir + "System/CONFIG"));
+}
+
+} // namespace
