@@ -68,6 +68,7 @@ void TWaveFileObject::PostRequest(TWaveFileRequest code) {
     PostbackCall(code, nullptr, PostbackHandler(), 0, 0);
 }
 
+// An edit whose undo step could not be recorded is not run: it could not be taken back.
 // A request that changes the data is refused while another command is running: it would
 // otherwise run inside that edit (a progress dialog pumps the message queue).
 void TWaveFileObject::HandlePostback(const TPostbackRecord& record) {
@@ -92,7 +93,7 @@ void TWaveFileObject::RunRequest(int code) {
         break;
     case rqCut: {
         auto step = undoEnabled ? BeginUndoStep("Cut", 14) : nullptr;
-        if (Cut(LoopStart, LoopEnd)) {
+        if ((step || !undoEnabled) && Cut(LoopStart, LoopEnd)) {
             PushUndoStep(std::move(step));
         }
         break;
@@ -102,7 +103,7 @@ void TWaveFileObject::RunRequest(int code) {
         break;
     case rqDelete: {
         auto step = undoEnabled ? BeginUndoStep("Delete", 9) : nullptr;
-        if (DeleteFrames(LoopStart, LoopEnd, true)) {
+        if ((step || !undoEnabled) && DeleteFrames(LoopStart, LoopEnd, true)) {
             PushUndoStep(std::move(step));
             Changed();
         }

@@ -109,8 +109,13 @@ bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, 
 
     if (undo != nullptr) {
         WritePasteInfo(*undo->UndoInfo, mode, frame, frame + frames);
-        if (mode != pmInsert) {
-            CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData0], frame, frame + frames);
+        if (mode != pmInsert &&
+            !CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData0], frame, frame + frames)) {
+            ShowError("Error writing undo data. Disk full?");
+            if (!converted.empty()) {
+                RemoveQuietly(converted);
+            }
+            return false;
         }
     }
     bool ok = true;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "audiofile/sample_convert.h"
 #include "controls/progress.h"
@@ -39,6 +40,33 @@ std::string MakeTempBeside(const std::string& target) {
         return {};
     }
     return name;
+}
+
+constexpr int64_t kKernelCopyBlock = 8 << 20;
+
+// Copies count bytes between two files inside the kernel where it can, else through a buffer.
+bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count) {
+    off_t in = fromOffset;
+    off_t out = toOffset;
+    while (count > 0) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(count), 0);
+        if (n <= 0) {
+            break;
+        }
+        count -= n;
+    }
+    std::vector<uint8_t> buffer(count > 0 ? 65536 : 0);
+    while (count > 0) {
+        const auto n = std::min<int64_t>(count, static_cast<int64_t>(buffer.size()));
+        if (::pread(from, buffer.data(), static_cast<size_t>(n), in) != n ||
+            ::pwrite(to, buffer.data(), static_cast<size_t>(n), out) != n) {
+            return false;
+        }
+        in += n;
+        out += n;
+        count -= n;
+    }
+    return true;
 }
 
 void ReportSaveError(const std::string& name) {
@@ -79,29 +107,34 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         const WAVEFORMATEX& work = Info->WorkFormat;
         const WAVEFORMATEX& file = Info->FileFormat;
         const bool same = SameWaveFormat(work, file);
-        const int64_t block = same ? (file.wBitsPerSample == 24 ? 9000 : 8192) : (work.wBitsPerSample == 24 ? 999 : 1024);
-        std::vector<uint8_t> in(static_cast<size_t>(block));
-        std::vector<uint8_t> converted(static_cast<size_t>(block) * 4);
+        const int64_t block = same ? kKernelCopyBlock : (work.wBitsPerSample == 24 ? 999 : 1024);
+        std::vector<uint8_t> in(same ? 0 : static_cast<size_t>(block));
+        std::vector<uint8_t> converted(same ? 0 : static_cast<size_t>(block) * 4);
         const int64_t total = Info->DataSize;
         const int64_t base = Info->DirectEdit ? Info->DataStart : 0;
         int64_t dataBytes = 0;
         TFileLock lock(*this);
         for (int64_t done = 0; ok && done < total;) {
             const int64_t n = std::min(block, total - done);
-            ok = ReadAt(in.data(), n, base + done) == n;
-            const uint8_t* data = in.data();
             int64_t bytes = n;
-            if (ok && !same) {
+            if (same) {
+                ok = CopyFileBytes(WorkStream->Handle, base + done, out.Handle, kRiffHeaderSize + done, n);
+            } else {
+                ok = ReadAt(in.data(), n, base + done) == n;
                 bytes = static_cast<int64_t>(ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
-                data = converted.data();
+                ok = ok && out.WriteAt(kRiffHeaderSize + dataBytes, converted.data(), bytes) == bytes;
             }
-            ok = ok && out.Write(data, bytes) == bytes;
             dataBytes += bytes;
             done += n;
             UpdateProgress(static_cast<int>(done * 100 / total), "Working");
         }
         if (ok) {
+            out.Seek(kRiffHeaderSize + dataBytes, 0);
             Info->WriteSamplerChunk(out);
+            if (Info->Reader) {
+                const TWaveChunk* data = Info->Reader->FindDataChunk();
+                Info->Reader->WriteKeptChunks(out, data != nullptr ? data->Position : -1);
+            }
             const int64_t size = out.Seek(0, 2);
             SetRiffHeaderSizes(header, static_cast<uint32_t>(dataBytes));
             PutLE32(&header[4], static_cast<uint32_t>(size - 8));

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "document/wave_file_object.h"
+#include "shell/message_boxes.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int64_t ReadFrame(TUndoStream& stream) {
 } // namespace
 
 // Both info streams begin with the kind and the selection; a delete or cut also keeps a copy
-// of the selection in undo data 0.
+// of the selection in undo data 0. Nothing (and no step) when that copy could not be written.
 std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& name, int16_t kind) {
     auto step = UndoManager->NewStep(name, kind, this,
                                      [this](TUndoRedo& s, bool undo) { ApplyUndoStep(s, undo); });
@@ -29,8 +30,10 @@ std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& nam
         WriteFrame(*info, LoopStart);
         WriteFrame(*info, LoopEnd);
     }
-    if (kind == ukDelete || kind == ukCut) {
-        CopyRangeToStream(*step->DataStreams[TUndoRedo::UndoData0], LoopStart, LoopEnd);
+    if ((kind == ukDelete || kind == ukCut) &&
+        !CopyRangeToStream(*step->DataStreams[TUndoRedo::UndoData0], LoopStart, LoopEnd)) {
+        ShowError("Error writing undo data. Disk full?");
+        return nullptr;
     }
     if (kind == ukDelete) {
         Info->WriteSamplerChunk(*step->DataStreams[TUndoRedo::UndoData1]);

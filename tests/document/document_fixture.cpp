@@ -1,6 +1,8 @@
 #include "document_fixture.h"
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <fstream>
 
 #include "support/test_env.h"
@@ -105,4 +107,15 @@ std::unique_ptr<TWaveFileObject> DocumentTest::Open(const std::string& name) {
     auto document = std::make_unique<TWaveFileObject>();
     EXPECT_TRUE(document->OpenFile(name));
     return document;
+}
+
+void DocumentTest::WithFileSizeLimit(uint64_t bytes, const std::function<void()>& step) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    step();
+    setrlimit(RLIMIT_FSIZE, &limit);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ protected:
     // The document's samples as stored, read back through its work stream.
     static std::vector<uint8_t> WorkBytes(TWaveFileObject& document);
     std::unique_ptr<TWaveFileObject> Open(const std::string& name);
+    // Runs step with writes beyond bytes failing as on a full disk.
+    static void WithFileSizeLimit(uint64_t bytes, const std::function<void()>& step);
 
     std::string dir;
     std::vector<std::string> errors;

@@ -171,4 +171,28 @@ TEST_F(WaveFileEditsTest, ConvertingToEightBitMonoMakesTheNextSaveWriteIt) {
     EXPECT_EQ(8, bytes[34]);
 }
 
+TEST_F(WaveFileEditsTest, DeleteMovesALoopBehindTheRangeOnly) {
+    for (const auto& [loopStart, expected] : {std::pair{300u, 200u}, std::pair{150u, 150u}}) {
+        auto document = Open(WriteWav("loop.wav", Format(2, 44100, 16), Pcm16(1000, 2)));
+        document->Info->SetSampleLoop(loopStart, loopStart + 100);
+        ASSERT_TRUE(document->DeleteFrames(100, 200, true));
+        EXPECT_EQ(expected, document->Info->SampleLoops[0].Start);
+        EXPECT_EQ(expected + 100, document->Info->SampleLoops[0].End);
+    }
+}
+
+TEST_F(WaveFileEditsTest, AnEditWhoseUndoCannotBeWrittenIsNotRun) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(5000, 2)));
+    ProcessPostedMessages();
+    document->SetLoop(1000, 3000);
+    WithFileSizeLimit(4000, [&] {
+        document->DeleteRequest();
+        ProcessPostedMessages();
+    });
+    EXPECT_EQ(5000, document->LengthInFrames());
+    EXPECT_FALSE(document->UndoManager->CanUndo());
+    EXPECT_EQ(1u, errors.size());
+    EXPECT_EQ(Pcm16(5000, 2), WorkBytes(*document));
+}
+
 } // namespace

@@ -1,6 +1,4 @@
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include "document_fixture.h"
 
@@ -46,14 +44,8 @@ TEST_F(WaveFileSaveTest, AFullDiskKeepsTheOldFileTheEditsAndModified) {
     auto document = Open(name);
     ASSERT_TRUE(document->Silence(0, 100));
     ASSERT_TRUE(document->Modified);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 50000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = document->Save();
-    setrlimit(RLIMIT_FSIZE, &limit);
+    bool saved = true;
+    WithFileSizeLimit(50000, [&] { saved = document->Save(); });
     EXPECT_FALSE(saved);
     ASSERT_EQ(1u, errors.size());
     EXPECT_NE(std::string::npos, errors[0].find("big.wav"));
