@@ -12,6 +12,7 @@
 #include "controls/progress.h"
 #include "document/document_dialogs.h"
 #include "document/wave_file_object.h"
+#include "shell/audio_files_history.h"
 #include "shell/file_helpers.h"
 #include "shell/folders.h"
 #include "shell/ini_helpers.h"
@@ -197,6 +198,9 @@ bool TWaveFileObject::SaveAs() {
     std::string chosen;
     if (!ShowMediaSaveDialog(request, chosen)) {
         return false;
+    }
+    if (wasNew && gAudioFilesHistory) {
+        gAudioFilesHistory->Add(chosen);
     }
     bool ok = true;
     bool moved = false;

@@ -111,6 +111,19 @@ TEST_F(WaveFileEditsTest, PasteOfAnotherFormatIsConvertedThroughATemporaryFile) 
     }
 }
 
+TEST_F(WaveFileEditsTest, PasteOfAnotherRateIsResampledFirst) {
+    auto document = Open(WriteWav("a.wav", Format(2, 48000, 16), Pcm16(1000, 2)));
+    const std::string clip = WriteWav("clip44.wav", Format(1, 44100, 16), Pcm16(4410, 1));
+    int64_t start = 0, end = 0;
+    ASSERT_TRUE(document->PasteFile(1000, pmInsert, false, &start, &end, nullptr, clip));
+    EXPECT_EQ(1000, start);
+    EXPECT_NEAR(4800, end - start, 2);
+    EXPECT_EQ(1000 + end - start, document->LengthInFrames());
+    for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("tempPaster"));
+    }
+}
+
 TEST_F(WaveFileEditsTest, PasteOfAFileThatIsNotAudioLeavesNoUndoStep) {
     auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(1000, 2)));
     std::ofstream(gClipWaveFile) << "no audio here";

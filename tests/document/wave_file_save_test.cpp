@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "document_fixture.h"
+#include "shell/audio_files_history.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,7 @@ TEST_F(WaveFileSaveTest, NewDocumentAsksForANameAndLeavesNoUntitledFile) {
     const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(300, 2));
     ASSERT_TRUE(document->PasteFile(0, pmInsert, false, nullptr, nullptr, nullptr, clip));
     saveAsChoice = dir + "saved.wav";
+    gAudioFilesHistory = std::make_unique<TAudioFilesHistory>();
     int saved = 0;
     document->OnAfterSave = [&](TWaveFileObject&) { ++saved; };
     ASSERT_TRUE(document->Save());
@@ -24,6 +26,8 @@ TEST_F(WaveFileSaveTest, NewDocumentAsksForANameAndLeavesNoUntitledFile) {
     EXPECT_EQ(saveAsChoice, document->Filename);
     EXPECT_GE(saved, 1);
     EXPECT_EQ(ReadBytes(clip), ReadBytes(saveAsChoice));
+    EXPECT_EQ(std::vector<std::string>{saveAsChoice}, gAudioFilesHistory->Entries);
+    gAudioFilesHistory.reset();
     document.reset();
     EXPECT_TRUE(fs::exists(saveAsChoice));
 }
