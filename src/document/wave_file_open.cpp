@@ -19,9 +19,18 @@ void RemoveQuietly(const std::string& name) {
 // leaves the document as it was, edits and undo steps included.
 bool TWaveFileObject::OpenFile(const std::string& name) {
     TUpdateScope update(*this, true);
+    // The file edited in place is held exclusively by the work stream: let it go while the file
+    // is read again, and take it back when that fails.
+    const bool reopensEditedFile = StreamOpen && Info->DirectEdit && name == WorkFileName;
+    if (reopensEditedFile) {
+        CloseWorkStream();
+    }
     auto info = std::make_unique<TAudioFileInfo>();
     info->Open(name);
     if (!info->Opened) {
+        if (reopensEditedFile) {
+            OpenWorkStream(false);
+        }
         return false;
     }
     ForceDirs(gAppDir + "Work/Wave");
@@ -35,6 +44,9 @@ bool TWaveFileObject::OpenFile(const std::string& name) {
         }
         if (!info->ConvertToWorkFile(workName, bits)) {
             RemoveQuietly(workName);
+            if (reopensEditedFile) {
+                OpenWorkStream(false);
+            }
             return false;
         }
     }
@@ -89,6 +101,8 @@ bool TWaveFileObject::NewFile(const WAVEFORMATEX* format) {
 bool TWaveFileObject::OpenWorkStream(bool reread) {
     TUpdateScope update(*this);
     TFileLock lock(*this);
+    WorkStream.reset();
+    StreamOpen = false;
     if (Info->DirectEdit && reread) {
         auto info = std::make_unique<TAudioFileInfo>();
         info->Open(Filename);

@@ -37,6 +37,18 @@ TEST_F(WaveFileOpenTest, DirectEditingUsesTheFileItself) {
     EXPECT_TRUE(fs::exists(song));
 }
 
+TEST_F(WaveFileOpenTest, ADirectlyEditedFileReopensAsAnOfflineCopy) {
+    gWaveOptions->PCMDirect = true;
+    const std::string song = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(100, 2));
+    auto document = Open(song);
+    gWaveOptions->PCMDirect = false;
+    ASSERT_TRUE(document->OpenFile(song));
+    EXPECT_FALSE(document->Info->DirectEdit);
+    EXPECT_NE(song, document->WorkFileName);
+    EXPECT_EQ(Pcm16(100, 2), WorkBytes(*document));
+    EXPECT_TRUE(infos.empty() && errors.empty());
+}
+
 TEST_F(WaveFileOpenTest, FloatWorkCopyHasTwiceTheDataOfA16BitFile) {
     gWaveOptions->OfflineBits = 32;
     auto document = Open(WriteWav("song.wav", Format(2, 44100, 16), Pcm16(100, 2)));

@@ -15,7 +15,9 @@ protected:
 
     static std::vector<uint8_t> Bytes(const Samples& s) {
         std::vector<uint8_t> b(s.size() * 2);
-        std::memcpy(b.data(), s.data(), b.size());
+        if (!b.empty()) {
+            std::memcpy(b.data(), s.data(), b.size());
+        }
         return b;
     }
 
