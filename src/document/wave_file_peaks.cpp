@@ -79,6 +79,38 @@ void StorePair(std::vector<float>& array, int64_t index, const TExtremes& e) {
     }
 }
 
+// The extremes of n interleaved 16-bit frames of one or two channels, gathered in 16 lanes that
+// the compiler keeps in vector registers; in stereo the even lanes are the left channel.
+void Extremes16(const uint8_t* raw, int64_t n, int channels, TExtremes& left, TExtremes& right) {
+    const int64_t count = n * channels;
+    int16_t low[16] = {};
+    int16_t high[16] = {};
+    int64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        int16_t v[16];
+        std::memcpy(v, raw + 2 * i, sizeof(v));
+        for (int j = 0; j < 16; ++j) {
+            low[j] = std::min(low[j], v[j]);
+            high[j] = std::max(high[j], v[j]);
+        }
+    }
+    int lmin = 0, lmax = 0, rmin = 0, rmax = 0;
+    for (int j = 0; j < 16; ++j) {
+        const bool isLeft = channels == 1 || j % 2 == 0;
+        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, low[j]);
+        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, high[j]);
+    }
+    for (; i < count; ++i) {
+        int16_t v;
+        std::memcpy(&v, raw + 2 * i, 2);
+        const bool isLeft = i % channels == 0;
+        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, v);
+        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, v);
+    }
+    left = {lmin / 32767.0f, lmax / 32767.0f};
+    right = {rmin / 32767.0f, rmax / 32767.0f};
+}
+
 } // namespace
 
 std::string TWaveFileObject::GraphicCacheName() const { return ReplaceFileExt(Filename, ".wgxf"); }
@@ -191,7 +223,7 @@ void TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
     const int64_t chunkBlocks = std::max<int64_t>(1, (1 << 20) / (fine * blockAlign));
     std::vector<uint8_t> raw(static_cast<size_t>(chunkBlocks * fine * blockAlign));
     std::vector<float> samples;
-    const bool pcm16 = format.wBitsPerSample == 16;
+    const bool pcm16 = format.wBitsPerSample == 16 && channels <= 2;
     if (!pcm16) {
         samples.resize(static_cast<size_t>(chunkBlocks * fine * channels));
     }
@@ -206,21 +238,7 @@ void TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
             const int64_t n = std::min(fine, got - f);
             TExtremes l, r;
             if (pcm16) {
-                int lmin = 0, lmax = 0, rmin = 0, rmax = 0;
-                const uint8_t* p = raw.data() + f * blockAlign;
-                for (int64_t i = 0; i < n; ++i, p += blockAlign) {
-                    int16_t v;
-                    std::memcpy(&v, p, 2);
-                    lmin = std::min<int>(lmin, v);
-                    lmax = std::max<int>(lmax, v);
-                    if (channels > 1) {
-                        std::memcpy(&v, p + 2, 2);
-                        rmin = std::min<int>(rmin, v);
-                        rmax = std::max<int>(rmax, v);
-                    }
-                }
-                l = {lmin / 32767.0f, lmax / 32767.0f};
-                r = {rmin / 32767.0f, rmax / 32767.0f};
+                Extremes16(raw.data() + f * blockAlign, n, channels, l, r);
             } else {
                 const float* p = samples.data() + f * channels;
                 for (int64_t i = 0; i < n; ++i, p += channels) {

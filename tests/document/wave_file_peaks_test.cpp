@@ -59,19 +59,20 @@ TEST_F(WaveFilePeaksTest, ArraysHoldOneEntryPerBlockPlusAHundredSpare) {
 }
 
 TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
-    for (const int bits : {8, 16, 24}) {
-        std::vector<uint8_t> data(static_cast<size_t>(70000 * 2 * bits / 8));
+    for (const auto& [bits, channels] : {std::pair{8, 2}, std::pair{16, 2}, std::pair{16, 1}, std::pair{24, 2}}) {
+        std::vector<uint8_t> data(static_cast<size_t>(70001 * channels * bits / 8));
         uint32_t seed = 12345;
         for (auto& b : data) {
             seed = seed * 1103515245 + 12345;
             b = static_cast<uint8_t>(seed >> 24);
         }
-        auto document = Open(WriteWav("r" + std::to_string(bits) + ".wav", Format(2, 44100, bits), data));
+        auto document = Open(WriteWav("r" + std::to_string(bits) + "_" + std::to_string(channels) + ".wav",
+                                      Format(channels, 44100, bits), data));
         for (const auto& [block, left, right] :
              {std::tuple{32768, &document->PeakCoarseL, &document->PeakCoarseR},
               std::tuple{8192, &document->PeakMediumL, &document->PeakMediumR},
               std::tuple{256, &document->PeakFineL, &document->PeakFineR}}) {
-            for (int64_t i = 0; i * block < 70000; i += 7) {
+            for (int64_t i = 0; i * block < 70001; ++i) {
                 float lmin, lmax, rmin, rmax;
                 document->ScanPeaks(i * block, block, lmin, lmax, rmin, rmax);
                 ASSERT_EQ(lmin, (*left)[2 * i]) << bits << " bits, block " << block << " entry " << i;
