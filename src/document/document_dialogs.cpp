@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document/wave_file_object.h"
+#include "shell/message_boxes.h"
 
 namespace {
 DocumentDialogHandler& Handler() {
@@ -29,6 +30,14 @@ bool ShowConvertFormatDialog(WAVEFORMATEX& format) {
 
 TYesNoCancel AskYesNoCancel(const std::string& text) {
     return Handler().askYesNoCancel ? Handler().askYesNoCancel(text) : TYesNoCancel::Cancel;
+}
+
+bool SaveThroughEncoder(TWaveFileObject& document, bool asExport) {
+    if (!Handler().saveThroughEncoder) {
+        ShowInfo("Saving in this format is not available.");
+        return false;
+    }
+    return Handler().saveThroughEncoder(document, asExport);
 }
 
 void ShowNewDocument(std::unique_ptr<TWaveFileObject> document) {

@@ -35,6 +35,8 @@ struct DocumentDialogHandler {
     std::function<bool(WAVEFORMATEX& format)> convertFormat;
     std::function<TYesNoCancel(const std::string& text)> askYesNoCancel;
     std::function<void(std::unique_ptr<TWaveFileObject> document)> showNewDocument;
+    // Saves (asExport false, in the file's own format) or exports a document through an encoder.
+    std::function<bool(TWaveFileObject& document, bool asExport)> saveThroughEncoder;
 };
 
 // Replaces the handler; returns the one that was installed before.
@@ -44,5 +46,7 @@ bool ShowMediaSaveDialog(const TMediaSaveRequest& request, std::string& chosen);
 bool ShowPasteOptionsDialog(TPasteOptions& options);
 bool ShowConvertFormatDialog(WAVEFORMATEX& format);
 TYesNoCancel AskYesNoCancel(const std::string& text);
+// False, after telling the user, while no encoder path is installed.
+bool SaveThroughEncoder(TWaveFileObject& document, bool asExport);
 // Hands a document made by a command (Copy To New) to the window layer, which shows it.
 void ShowNewDocument(std::unique_ptr<TWaveFileObject> document);

@@ -245,8 +245,7 @@ bool TWaveFileObject::SaveAs() {
 
 bool TWaveFileObject::SaveAudio(bool asExport) {
     if (asExport || !Info->IsPCMWave()) {
-        ShowInfo("Saving in this format is not available yet.");
-        return false;
+        return SaveThroughEncoder(*this, asExport);
     }
     if (Playing) {
         ShowInfo("Cannot save audio during playback. Stop first.");
