@@ -23,6 +23,10 @@
 namespace {
 
 constexpr int kBlock = 32768;
+constexpr int64_t kCopyBlock = 1 << 20;
+// Below this distance a move inside one file goes through a buffer: the kernel copy refuses
+// overlapping ranges, and many tiny kernel copies cost more than the buffer.
+constexpr int64_t kKernelMoveMinimum = 65536;
 constexpr int kSharingViolation = 32;
 
 struct OpenEntry {
@@ -76,15 +80,8 @@ void ForEachExtent(int fd, int64_t offset, int64_t count, Data data, Hole hole) 
 
 void CopyBlocks(TWaveFileStream& source, int64_t from, TWaveFileStream& destination, int64_t to,
                 int64_t count) {
-    std::vector<char> buffer(kBlock);
-    for (int64_t done = 0; done < count;) {
-        const int64_t block = std::min<int64_t>(kBlock, count - done);
-        if (source.ReadAt(from + done, buffer.data(), block) != block)
-            ThrowRead(source.FileName());
-        if (destination.WriteAt(to + done, buffer.data(), block) != block)
-            ThrowWrite(destination.FileName());
-        done += block;
-    }
+    if (!CopyFileBytes(source.Handle, from, destination.Handle, to, count))
+        ThrowWrite(destination.FileName());
 }
 
 // Copies into a destination range that reads as zeros (a fresh file): holes are skipped.
@@ -97,6 +94,17 @@ void CopyIntoFresh(TWaveFileStream& source, int64_t from, TWaveFileStream& desti
     if (destination.Size() < to + count) destination.SetSize(to + count);
 }
 
+void BufferedMove(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
+    std::vector<char> buffer(size_t(std::min(count, kCopyBlock)));
+    for (int64_t done = 0; done < count;) {
+        const int64_t block = std::min<int64_t>(int64_t(buffer.size()), count - done);
+        if (file.ReadAt(from + done, buffer.data(), block) != block) ThrowRead(file.FileName());
+        if (file.WriteAt(from + done - shift, buffer.data(), block) != block)
+            ThrowWrite(file.FileName());
+        done += block;
+    }
+}
+
 void WriteZeros(TWaveFileStream& stream, int64_t at, int64_t count) {
     const std::vector<char> zeros(kBlock, 0);
     for (int64_t done = 0; done < count;) {
@@ -107,7 +115,37 @@ void WriteZeros(TWaveFileStream& stream, int64_t at, int64_t count) {
     }
 }
 
+// Moves count bytes at from down by shift inside one file, in file order: every target byte lies
+// before its source, so each piece is read before anything overwrites it.
+void MoveDown(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
+    const int64_t piece = shift >= kKernelMoveMinimum ? std::min(shift, kCopyBlock * 8) : count;
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(piece, count - done);
+        if (shift >= kKernelMoveMinimum) {
+            CopyBlocks(file, from + done, file, from + done - shift, n);
+        } else {
+            BufferedMove(file, from + done, shift, n);
+        }
+        done += n;
+    }
+}
+
 void RemoveQuietly(const std::string& name) { ::unlink(name.c_str()); }
+
+// A created file that is empty already is not cut to nothing: on some file systems that makes
+// closing the stream write out at once everything written through it.
+bool AlreadyEmpty(const struct stat& st) { return st.st_size == 0; }
+
+// Puts a complete copy in place of the file. Exchanging the two names keeps the file whole at
+// every moment, like a rename over it, without making the file system write the copy out at once
+// as it does when a file is renamed over another; the old contents then go with the copy's name.
+void SwapInCopy(const std::string& copyName, const std::string& fileName) {
+    if (::renameat2(AT_FDCWD, copyName.c_str(), AT_FDCWD, fileName.c_str(), RENAME_EXCHANGE) == 0) {
+        RemoveQuietly(copyName);
+        return;
+    }
+    ReplaceFileWith(copyName, fileName);
+}
 
 } // namespace
 
@@ -131,7 +169,7 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileN
         const int lockMode = (Exclusive(FShare) ? LOCK_EX : LOCK_SH) | LOCK_NB;
         if (!compatible || ::flock(fd, lockMode) != 0) {
             error = kSharingViolation;
-        } else if (create && ::ftruncate(fd, 0) != 0) {
+        } else if (create && !AlreadyEmpty(st) && ::ftruncate(fd, 0) != 0) {
             error = errno;
         } else {
             entries.push_back({this, FAccess, FShare});
@@ -258,7 +296,7 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
             ForEachExtent(
                 file.Handle, To, size - To,
                 [&](int64_t at, int64_t length) {
-                    CopyBlocks(file, at, file, at - shift, length);
+                    MoveDown(file, at, shift, length);
                     progress(at + length);
                 },
                 [&](int64_t at, int64_t length) {
@@ -305,13 +343,34 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
         }
     }
     try {
-        ReplaceFileWith(copyName, fileName);
+        SwapInCopy(copyName, fileName);
     } catch (...) {
         RemoveQuietly(copyName);
         HideProgress();
         throw;
     }
     HideProgress();
+}
+
+bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count) {
+    off_t in = off_t(fromOffset);
+    off_t out = off_t(toOffset);
+    while (count > 0) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(count), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        count -= n;
+    }
+    std::vector<char> buffer(size_t(std::min(count, kCopyBlock)));
+    while (count > 0) {
+        const int64_t n = std::min<int64_t>(count, int64_t(buffer.size()));
+        if (::pread(from, buffer.data(), size_t(n), in) != n || ::pwrite(to, buffer.data(), size_t(n), out) != n)
+            return false;
+        in += off_t(n);
+        out += off_t(n);
+        count -= n;
+    }
+    return true;
 }
 
 void ReplaceFileWith(const std::string& replacement, const std::string& target) {

@@ -67,6 +67,10 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To);
 // that replaces the file only when it is complete; on failure the file is left as it was.
 void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To);
 
+// Copies count bytes between two files, or between ranges of one file that do not overlap, inside
+// the kernel where it can, else through a buffer; false when a byte could not be moved.
+bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count);
+
 // Puts replacement in place of target: a rename where both lie on one filesystem, otherwise a
 // copy next to target that is then renamed over it. Target is untouched on failure.
 void ReplaceFileWith(const std::string& replacement, const std::string& target);

@@ -31,6 +31,7 @@ bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
     }
     const int64_t from = FrameToStreamPos(start);
     const int64_t to = FrameToStreamPos(end);
+    const int64_t peaksValid = PeaksValidFrames;
     {
         TFileLock lock(*this);
         if (moveLoop && !Info->SampleLoops.empty() && Info->SampleLoops[0].Start >= end) {
@@ -45,6 +46,7 @@ bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
             DeleteFileRange(WorkFileName, from, to);
         }
         OpenWorkStream(true);
+        PeaksValidFrames = std::min(peaksValid, start);
     }
     FileChanged();
     return StreamOpen;
@@ -68,6 +70,7 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
     const int64_t at = atStart ? start : end;
     const int64_t from = FrameToStreamPos(at);
     const int64_t to = FrameToStreamPos(at + length);
+    const int64_t peaksValid = PeaksValidFrames;
     {
         TFileLock lock(*this);
         CloseWorkStream();
@@ -78,6 +81,7 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
             InsertFileSpace(WorkFileName, Info->WorkFormat.wBitsPerSample, from, to);
         }
         OpenWorkStream(true);
+        PeaksValidFrames = std::min(peaksValid, at);
     }
     DataChanged(true);
     FileChanged();

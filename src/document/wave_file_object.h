@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -187,6 +188,10 @@ public:
     std::vector<uint8_t> PeakScratch;
     int64_t PeakFrames = 0;
     int64_t CoarseCount = 0, FineCount = 0, MediumCount = 0;
+    // The leading frames whose peak entries still hold the extremes of the work data: an edit
+    // lowers it to its first changed frame, so that a rebuild scans only from there on.
+    std::atomic<int64_t> PeaksValidFrames{0};
+    std::array<int64_t, 3> PeakBlockSizes{};
     std::unique_ptr<TWaveFileStream> WorkStream;
     uint8_t PlayMode = 0;
     std::vector<float> FloatBuffer;
@@ -231,7 +236,9 @@ private:
     bool CopyAudioData(const std::string& source, const std::string& target);
     bool WritePeakCache();
     void ScanEachResolution();
-    void ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse);
+    bool ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from);
+    void PreparePeakArrays(const std::array<int64_t, 3>& keptEntries);
+    void PeaksChangedFrom(int64_t frame);
     bool ReadPeakCache();
     bool PeakCacheMatches(const std::string& cacheName);
     bool WriteWaveFile(const std::string& fileName);

@@ -125,10 +125,13 @@ bool TWaveFileObject::OpenWorkStream(bool reread) {
     return true;
 }
 
+// Whatever happens to the file while it is closed may change any sample: the peaks are all
+// scanned again unless the caller knows better.
 void TWaveFileObject::CloseWorkStream() {
     TFileLock lock(*this);
     WorkStream.reset();
     StreamOpen = false;
+    PeaksValidFrames = 0;
 }
 
 void TWaveFileObject::CloseFile() {

@@ -121,6 +121,29 @@ void TWaveFileObject::FreeGraphicData() {
         array->shrink_to_fit();
     }
     CoarseCount = MediumCount = FineCount = 0;
+    PeaksValidFrames = 0;
+}
+
+void TWaveFileObject::PeaksChangedFrom(int64_t frame) {
+    frame = std::max<int64_t>(frame, 0);
+    int64_t valid = PeaksValidFrames.load();
+    while (frame < valid && !PeaksValidFrames.compare_exchange_weak(valid, frame)) {
+    }
+}
+
+// Sizes the arrays for the current counts; the first keptEntries[r] pairs of each resolution
+// (coarse, medium, fine) stay, every other entry starts at 0.
+void TWaveFileObject::PreparePeakArrays(const std::array<int64_t, 3>& keptEntries) {
+    const std::array<int64_t, 3> counts{CoarseCount, MediumCount, FineCount};
+    const std::array<std::array<std::vector<float>*, 2>, 3> arrays{
+        {{&PeakCoarseL, &PeakCoarseR}, {&PeakMediumL, &PeakMediumR}, {&PeakFineL, &PeakFineR}}};
+    for (size_t r = 0; r < arrays.size(); ++r) {
+        for (auto* array : arrays[r]) {
+            const size_t kept = std::min(array->size(), static_cast<size_t>(2 * keptEntries[r]));
+            array->resize(static_cast<size_t>(2 * counts[r]));
+            std::fill(array->begin() + static_cast<std::ptrdiff_t>(kept), array->end(), 0.0f);
+        }
+    }
 }
 
 bool TWaveFileObject::PeakCacheMatches(const std::string& cacheName) {
@@ -212,10 +235,11 @@ void TWaveFileObject::ScanEachResolution() {
 }
 
 // The fine blocks nest in the medium and coarse ones, so one sequential read gives all three:
-// the extremes of a coarser block are the extremes of the fine blocks it holds.
-void TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse) {
+// the extremes of a coarser block are the extremes of the fine blocks it holds. The scan begins
+// at from, the start of a coarse block; true when it reached the end of the data.
+bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from) {
     if (!WorkStream || !StreamOpen || GetFileBusy()) {
-        return;
+        return false;
     }
     const WAVEFORMATEX& format = Info->WorkFormat;
     const int channels = format.nChannels;
@@ -227,8 +251,8 @@ void TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
     if (!pcm16) {
         samples.resize(static_cast<size_t>(chunkBlocks * fine * channels));
     }
-    int64_t index = 0;
-    for (int64_t start = 0; start < PeakFrames; start += chunkBlocks * fine) {
+    int64_t index = from / fine;
+    for (int64_t start = from; start < PeakFrames; start += chunkBlocks * fine) {
         const int64_t frames = std::min(chunkBlocks * fine, PeakFrames - start);
         const int64_t got = ReadAt(raw.data(), frames * blockAlign, FrameToStreamPos(start)) / blockAlign;
         if (!pcm16) {
@@ -262,10 +286,11 @@ void TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
             }
         }
         if (got < frames) {
-            break;
+            return false;
         }
         UpdateProgress(static_cast<int>((start + frames) * 100 / PeakFrames), "Calculating graphic");
     }
+    return true;
 }
 
 void TWaveFileObject::BuildGraphicData() {
@@ -284,29 +309,32 @@ void TWaveFileObject::BuildGraphicData() {
     }
     GraphicInvalid = false;
     ++UpdateCount;
-    FreeGraphicData();
     const TPeakBlocks blocks = PeakBlocks();
-    PeakFrames = LengthInFrames();
+    const std::array<int64_t, 3> sizes{blocks.coarse, blocks.medium, blocks.fine};
+    const bool nested = blocks.coarse % blocks.medium == 0 && blocks.medium % blocks.fine == 0;
+    const int64_t frames = LengthInFrames();
+    // Entries of whole coarse blocks before the first changed frame are kept as they are.
+    int64_t kept = 0;
+    if (rebuild && nested && sizes == PeakBlockSizes && !PeakCoarseL.empty()) {
+        kept = std::min({PeaksValidFrames.load(), PeakFrames, frames}) / blocks.coarse * blocks.coarse;
+    }
+    PeaksValidFrames = 0;
+    PeakBlockSizes = sizes;
+    PeakFrames = frames;
     CoarseCount = PeakFrames / blocks.coarse + 100;
     MediumCount = PeakFrames / blocks.medium + 100;
     FineCount = PeakFrames / blocks.fine + 100;
-    for (auto* array : {&PeakCoarseL, &PeakCoarseR}) {
-        array->assign(static_cast<size_t>(2 * CoarseCount), 0.0f);
-    }
-    for (auto* array : {&PeakMediumL, &PeakMediumR}) {
-        array->assign(static_cast<size_t>(2 * MediumCount), 0.0f);
-    }
-    for (auto* array : {&PeakFineL, &PeakFineR}) {
-        array->assign(static_cast<size_t>(2 * FineCount), 0.0f);
-    }
-    if (!rebuild && !ReadPeakCache()) {
+    PreparePeakArrays({kept / blocks.coarse, kept / blocks.medium, kept / blocks.fine});
+    bool complete = !rebuild && ReadPeakCache();
+    if (!rebuild && !complete) {
         rebuild = true;
+        PreparePeakArrays({0, 0, 0});
     }
     if (rebuild) {
         GraphicBuilt = true;
         ShowProgress(0, "Working", "Creating Graphic Data", "", 1000);
-        if (blocks.coarse % blocks.medium == 0 && blocks.medium % blocks.fine == 0) {
-            ScanNestedPeaks(blocks.fine, blocks.medium / blocks.fine, blocks.coarse / blocks.fine);
+        if (nested) {
+            complete = ScanNestedPeaks(blocks.fine, blocks.medium / blocks.fine, blocks.coarse / blocks.fine, kept);
         } else {
             ScanEachResolution();
         }
@@ -315,6 +343,7 @@ void TWaveFileObject::BuildGraphicData() {
         }
         HideProgress();
     }
+    PeaksValidFrames = complete ? PeakFrames : 0;
     --UpdateCount;
 }
 

@@ -21,6 +21,7 @@ int64_t TWaveFileObject::WriteAt(const void* buffer, int64_t count, int64_t posi
         return 0;
     }
     DiskMatchesWork = false;
+    PeaksChangedFrom((position - (Info->DirectEdit ? Info->DataStart : 0)) / std::max<int>(Info->WorkFormat.nBlockAlign, 1));
     return WorkStream->WriteAt(position, buffer, count);
 }
 

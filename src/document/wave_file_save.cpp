@@ -45,31 +45,6 @@ std::string MakeTempBeside(const std::string& target) {
 
 constexpr int64_t kKernelCopyBlock = 8 << 20;
 
-// Copies count bytes between two files inside the kernel where it can, else through a buffer.
-bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count) {
-    off_t in = fromOffset;
-    off_t out = toOffset;
-    while (count > 0) {
-        const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(count), 0);
-        if (n <= 0) {
-            break;
-        }
-        count -= n;
-    }
-    std::vector<uint8_t> buffer(count > 0 ? 65536 : 0);
-    while (count > 0) {
-        const auto n = std::min<int64_t>(count, static_cast<int64_t>(buffer.size()));
-        if (::pread(from, buffer.data(), static_cast<size_t>(n), in) != n ||
-            ::pwrite(to, buffer.data(), static_cast<size_t>(n), out) != n) {
-            return false;
-        }
-        in += n;
-        out += n;
-        count -= n;
-    }
-    return true;
-}
-
 void ReportSaveError(const std::string& name) {
     ShowError("Error saving file \"" + name + "\". The file was not changed; the disk may be full.");
 }

@@ -1,15 +1,18 @@
 #include "audiofile/wave_file_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "shell/folders.h"
 #include "shell/message_boxes.h"
 #include "support/test_env.h"
 
@@ -168,6 +171,25 @@ TEST(FileSpace, FailedInsertKeepsTheOriginal) {
     EXPECT_THROW(InsertFileSpace(name, 16, 10, 20), EStreamError);
     EXPECT_THROW(DeleteFileRange(name, 10, 20), EStreamError);
     EXPECT_EQ(ReadAll(name), data);
+}
+
+// The copy that receives the inserted space outgrows what the disk takes: the file stays as it
+// was and the copy is gone.
+TEST(FileSpace, InsertThatCannotBeCompletedKeepsTheOriginalAndRemovesTheCopy) {
+    const std::string name = Scratch("full.raw");
+    const auto data = Counting(300000);
+    WriteAll(name, data);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = 200000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(InsertFileSpace(name, 16, 1000, 2000), EStreamError);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_EQ(ReadAll(name), data);
+    for (const auto& entry : fs::directory_iterator(gAudioTempDir))
+        ADD_FAILURE() << "left behind: " << entry.path();
 }
 
 TEST(FileSpace, ReplaceRenamesOverTheTarget) {

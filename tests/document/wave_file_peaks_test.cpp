@@ -152,3 +152,71 @@ TEST_F(WaveFilePeaksTest, DirectlyEditedFileWithTrailingChunksHasThePeaksOfItsSa
 }
 
 } // namespace
+
+namespace {
+
+// Every peak array of a document, to compare one build with another.
+std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
+    return {document.PeakCoarseL, document.PeakCoarseR, document.PeakMediumL,
+            document.PeakMediumR, document.PeakFineL,   document.PeakFineR};
+}
+
+// Samples that differ from block to block: a small generator over every byte.
+std::vector<uint8_t> NoiseBytes(int64_t bytes, uint32_t seed) {
+    std::vector<uint8_t> data(static_cast<size_t>(bytes));
+    for (auto& b : data) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    return data;
+}
+
+} // namespace
+
+// A rebuild after an edit keeps the entries of the blocks before the first changed frame and
+// scans the rest; the result must be exactly what a scan of the whole edited data gives.
+TEST_F(WaveFilePeaksTest, PeaksRebuiltAfterAnEditEqualAFullScan) {
+    for (const WAVEFORMATEX& format : {Format(2, 44100, 16), Format(1, 44100, 24), Format(2, 44100, 8)}) {
+        const int align = format.nBlockAlign;
+        const std::string name = WriteWav("noise.wav", format, NoiseBytes(300000 * align, 7));
+        const std::string clip = WriteWav("clip.wav", format, NoiseBytes(50000 * align, 11));
+        auto document = Open(name);
+        ProcessPostedMessages();
+        const auto expectFullScanResult = [&](const char* step) {
+            const auto rebuilt = AllPeaks(*document);
+            document->FreeGraphicData();
+            document->InvalidateGraphicData();
+            EXPECT_EQ(AllPeaks(*document), rebuilt) << step << ", " << format.wBitsPerSample << " bits";
+        };
+        document->SetLoop(150000, 160000);
+        document->DeleteRequest();
+        ProcessPostedMessages();
+        expectFullScanResult("delete");
+        document->UndoRequest();
+        ProcessPostedMessages();
+        expectFullScanResult("undo");
+        ASSERT_TRUE(document->InsertSpace(200000, 231234, true));
+        expectFullScanResult("insert");
+        ASSERT_TRUE(document->PasteFile(120000, pmMix, false, nullptr, nullptr, nullptr, clip));
+        expectFullScanResult("mix paste");
+        ASSERT_TRUE(document->PasteFile(document->LengthInFrames() - 10, pmReplace, false, nullptr, nullptr,
+                                        nullptr, clip));
+        expectFullScanResult("paste past the end");
+        ASSERT_TRUE(document->DeleteFrames(0, 5, false));
+        expectFullScanResult("delete at the start");
+        document.reset();
+        fs::remove(dir + "noise.wgxf");
+    }
+}
+
+// The proof that entries are kept at all: an edit near the end leaves a marked entry at the start
+// alone, an edit at the start replaces it.
+TEST_F(WaveFilePeaksTest, AnEditKeepsOnlyTheEntriesBeforeIt) {
+    auto document = Open(WriteWav("noise.wav", Format(2, 44100, 16), NoiseBytes(300000 * 4, 3)));
+    const float scanned = document->PeakFineL[1];
+    document->PeakFineL[1] = 2.0f;
+    ASSERT_TRUE(document->Silence(290000, 290100));
+    EXPECT_EQ(2.0f, document->PeakFineL[1]);
+    ASSERT_TRUE(document->Silence(100, 101));
+    EXPECT_EQ(scanned, document->PeakFineL[1]);
+}
