@@ -79,26 +79,29 @@ void StorePair(std::vector<float>& array, int64_t index, const TExtremes& e) {
     }
 }
 
-// The extremes of n interleaved 16-bit frames of one or two channels, gathered in 16 lanes that
-// the compiler keeps in vector registers; in stereo the even lanes are the left channel.
+// The extremes of n interleaved 16-bit frames of one or two channels, gathered in two vectors of
+// eight lanes; in stereo the even lanes are the left channel.
 void Extremes16(const uint8_t* raw, int64_t n, int channels, TExtremes& left, TExtremes& right) {
+    using TLanes = int16_t __attribute__((vector_size(16)));
     const int64_t count = n * channels;
-    int16_t low[16] = {};
-    int16_t high[16] = {};
+    TLanes low0{}, high0{}, low1{}, high1{};
     int64_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        int16_t v[16];
-        std::memcpy(v, raw + 2 * i, sizeof(v));
-        for (int j = 0; j < 16; ++j) {
-            low[j] = std::min(low[j], v[j]);
-            high[j] = std::max(high[j], v[j]);
-        }
+        TLanes a, b;
+        std::memcpy(&a, raw + 2 * i, sizeof(a));
+        std::memcpy(&b, raw + 2 * i + sizeof(a), sizeof(b));
+        low0 = a < low0 ? a : low0;
+        high0 = a > high0 ? a : high0;
+        low1 = b < low1 ? b : low1;
+        high1 = b > high1 ? b : high1;
     }
+    low0 = low1 < low0 ? low1 : low0;
+    high0 = high1 > high0 ? high1 : high0;
     int lmin = 0, lmax = 0, rmin = 0, rmax = 0;
-    for (int j = 0; j < 16; ++j) {
+    for (int j = 0; j < 8; ++j) {
         const bool isLeft = channels == 1 || j % 2 == 0;
-        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, low[j]);
-        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, high[j]);
+        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, low0[j]);
+        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, high0[j]);
     }
     for (; i < count; ++i) {
         int16_t v;
@@ -110,6 +113,38 @@ void Extremes16(const uint8_t* raw, int64_t n, int channels, TExtremes& left, TE
     left = {lmin / 32767.0f, lmax / 32767.0f};
     right = {rmin / 32767.0f, rmax / 32767.0f};
 }
+
+// The extremes of a coarser resolution gathered from the fine blocks it holds, stored when its
+// block is full or the scan ends.
+struct TNestedExtremes {
+    TNestedExtremes(std::vector<float>& leftPeaks, std::vector<float>& rightPeaks, int64_t finePer)
+        : left(leftPeaks), right(rightPeaks), finePerBlock(finePer) {}
+
+    std::vector<float>& left;
+    std::vector<float>& right;
+    int64_t finePerBlock;
+    TExtremes l, r;
+    int64_t held = 0;
+
+    void Add(int64_t fineIndex, const TExtremes& fl, const TExtremes& fr) {
+        l.Add(fl);
+        r.Add(fr);
+        if (++held == finePerBlock) {
+            Store(fineIndex);
+        }
+    }
+    void Store(int64_t fineIndex) {
+        StorePair(left, fineIndex / finePerBlock, l);
+        StorePair(right, fineIndex / finePerBlock, r);
+        l = r = TExtremes{};
+        held = 0;
+    }
+    void Finish(int64_t nextFineIndex) {
+        if (held > 0) {
+            Store(nextFineIndex - 1);
+        }
+    }
+};
 
 } // namespace
 
@@ -252,7 +287,10 @@ bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
         samples.resize(static_cast<size_t>(chunkBlocks * fine * channels));
     }
     int64_t index = from / fine;
-    for (int64_t start = from; start < PeakFrames; start += chunkBlocks * fine) {
+    TNestedExtremes medium{PeakMediumL, PeakMediumR, finePerMedium};
+    TNestedExtremes coarse{PeakCoarseL, PeakCoarseR, finePerCoarse};
+    bool complete = true;
+    for (int64_t start = from; complete && start < PeakFrames; start += chunkBlocks * fine) {
         const int64_t frames = std::min(chunkBlocks * fine, PeakFrames - start);
         const int64_t got = ReadAt(raw.data(), frames * blockAlign, FrameToStreamPos(start)) / blockAlign;
         if (!pcm16) {
@@ -274,23 +312,15 @@ bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
             }
             StorePair(PeakFineL, index, l);
             StorePair(PeakFineR, index, r);
-            for (auto [arrays, per] : {std::pair{std::pair{&PeakMediumL, &PeakMediumR}, finePerMedium},
-                                       std::pair{std::pair{&PeakCoarseL, &PeakCoarseR}, finePerCoarse}}) {
-                const int64_t at = index / per;
-                TExtremes lo{(*arrays.first)[2 * at], (*arrays.first)[2 * at + 1]};
-                TExtremes ro{(*arrays.second)[2 * at], (*arrays.second)[2 * at + 1]};
-                lo.Add(l);
-                ro.Add(r);
-                StorePair(*arrays.first, at, lo);
-                StorePair(*arrays.second, at, ro);
-            }
+            medium.Add(index, l, r);
+            coarse.Add(index, l, r);
         }
-        if (got < frames) {
-            return false;
-        }
+        complete = got == frames;
         UpdateProgress(static_cast<int>((start + frames) * 100 / PeakFrames), "Calculating graphic");
     }
-    return true;
+    medium.Finish(index);
+    coarse.Finish(index);
+    return complete;
 }
 
 void TWaveFileObject::BuildGraphicData() {
