@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -44,6 +45,12 @@ std::string MakeTempBeside(const std::string& target) {
 }
 
 constexpr int64_t kKernelCopyBlock = 8 << 20;
+
+// Starts writing a finished part of the file to disk while the next part is copied, so that the
+// flush at the end waits only for the last part.
+void StartWriteBack(int fd, int64_t offset, int64_t count) {
+    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
 
 void ReportSaveError(const std::string& name) {
     ShowError("Error saving file \"" + name + "\". The file was not changed; the disk may be full.");
@@ -89,6 +96,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         const int64_t total = Info->DataSize;
         const int64_t base = Info->DirectEdit ? Info->DataStart : 0;
         int64_t dataBytes = 0;
+        int64_t written = 0;
         TFileLock lock(*this);
         for (int64_t done = 0; ok && done < total;) {
             const int64_t n = std::min(block, total - done);
@@ -102,6 +110,10 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
             }
             dataBytes += bytes;
             done += n;
+            if (dataBytes - written >= kKernelCopyBlock) {
+                StartWriteBack(out.Handle, kRiffHeaderSize + written, dataBytes - written);
+                written = dataBytes;
+            }
             UpdateProgress(static_cast<int>(done * 100 / total), "Working");
         }
         if (ok) {
