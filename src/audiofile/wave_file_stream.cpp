@@ -136,10 +136,10 @@ void RemoveQuietly(const std::string& name) { ::unlink(name.c_str()); }
 // closing the stream write out at once everything written through it.
 bool AlreadyEmpty(const struct stat& st) { return st.st_size == 0; }
 
-// Puts a complete copy in place of the file. Exchanging the two names keeps the file whole at
-// every moment, like a rename over it, without making the file system write the copy out at once
-// as it does when a file is renamed over another; the old contents then go with the copy's name.
-void SwapInCopy(const std::string& copyName, const std::string& fileName) {
+// Puts a complete copy in place of a scratch file. Exchanging the two names keeps the file whole
+// at every moment, like a rename over it, without making the file system write the copy out at
+// once as it does when a file is renamed over another; the old contents go with the copy's name.
+void SwapInScratchCopy(const std::string& copyName, const std::string& fileName) {
     if (::renameat2(AT_FDCWD, copyName.c_str(), AT_FDCWD, fileName.c_str(), RENAME_EXCHANGE) == 0) {
         RemoveQuietly(copyName);
         return;
@@ -314,7 +314,8 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
     HideProgress();
 }
 
-void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To) {
+void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To,
+                     bool scratch) {
     std::string copyName;
     {
         TWaveFileStream file(fileName, fmOpenReadWrite);
@@ -343,7 +344,11 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
         }
     }
     try {
-        SwapInCopy(copyName, fileName);
+        if (scratch) {
+            SwapInScratchCopy(copyName, fileName);
+        } else {
+            ReplaceFileWith(copyName, fileName);
+        }
     } catch (...) {
         RemoveQuietly(copyName);
         HideProgress();

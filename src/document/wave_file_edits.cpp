@@ -78,7 +78,7 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
         if (Info->DirectEdit) {
             Info->InsertDataBytes(from, to);
         } else {
-            InsertFileSpace(WorkFileName, Info->WorkFormat.wBitsPerSample, from, to);
+            InsertFileSpace(WorkFileName, Info->WorkFormat.wBitsPerSample, from, to, true);
         }
         OpenWorkStream(true);
         PeaksValidFrames = std::min(peaksValid, at);

@@ -148,14 +148,17 @@ TEST(FileSpace, InsertFillsWithSilenceOfTheSampleSize) {
     const std::string name = Scratch("i.raw");
     const auto data = Counting(70000);
     struct Case { int bits; int64_t from, to; char fill; };
-    for (const Case c : {Case{8, 100, 40100, char(128)}, Case{16, 0, 5, 0}, Case{24, 69999, 70001, 0},
-                         Case{8, 70000, 70010, char(128)}, Case{16, 3, 3, 0}}) {
-        WriteAll(name, data);
-        InsertFileSpace(name, c.bits, c.from, c.to);
-        std::vector<char> expected(data.begin(), data.begin() + c.from);
-        expected.insert(expected.end(), size_t(c.to - c.from), c.fill);
-        expected.insert(expected.end(), data.begin() + c.from, data.end());
-        EXPECT_EQ(ReadAll(name), expected) << c.bits << " " << c.from;
+    for (const bool scratch : {false, true}) {
+        for (const Case c : {Case{8, 100, 40100, char(128)}, Case{16, 0, 5, 0}, Case{24, 69999, 70001, 0},
+                             Case{8, 70000, 70010, char(128)}, Case{16, 3, 3, 0}}) {
+            WriteAll(name, data);
+            InsertFileSpace(name, c.bits, c.from, c.to, scratch);
+            std::vector<char> expected(data.begin(), data.begin() + c.from);
+            expected.insert(expected.end(), size_t(c.to - c.from), c.fill);
+            expected.insert(expected.end(), data.begin() + c.from, data.end());
+            EXPECT_EQ(ReadAll(name), expected) << c.bits << " " << c.from << (scratch ? " scratch" : "");
+        }
+        EXPECT_TRUE(fs::is_empty(gAudioTempDir)) << "the replaced contents are removed";
     }
     WriteAll(name, data);
     InsertFileSpace(name, 16, 70001, 70100);
@@ -185,7 +188,8 @@ TEST(FileSpace, InsertThatCannotBeCompletedKeepsTheOriginalAndRemovesTheCopy) {
     rlimit small = limit;
     small.rlim_cur = 200000;
     setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(InsertFileSpace(name, 16, 1000, 2000), EStreamError);
+    for (const bool scratch : {false, true})
+        EXPECT_THROW(InsertFileSpace(name, 16, 1000, 2000, scratch), EStreamError);
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_EQ(ReadAll(name), data);
     for (const auto& entry : fs::directory_iterator(gAudioTempDir))
