@@ -237,6 +237,8 @@ private:
     bool WritePeakCache();
     void ScanEachResolution();
     bool ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from);
+    bool ScanNestedRange(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from, int64_t to,
+                         bool showProgress);
     void PreparePeakArrays(const std::array<int64_t, 3>& keptEntries);
     void PeaksChangedFrom(int64_t frame);
     bool ReadPeakCache();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "controls/progress.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr char kPeakTag[4] = {'G', 'F', 'X', 'F'};
 constexpr int kPeakHeaderSize = 48;
 constexpr double kUnixEpochAsOleDate = 25569.0;
+// From this many coarse blocks on, a scan is shared by two threads.
+constexpr int64_t kParallelScanBlocks = 8;
 
 struct TPeakBlocks {
     int64_t coarse = 32768;
@@ -270,12 +274,10 @@ void TWaveFileObject::ScanEachResolution() {
 }
 
 // The fine blocks nest in the medium and coarse ones, so one sequential read gives all three:
-// the extremes of a coarser block are the extremes of the fine blocks it holds. The scan begins
-// at from, the start of a coarse block; true when it reached the end of the data.
-bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from) {
-    if (!WorkStream || !StreamOpen || GetFileBusy()) {
-        return false;
-    }
+// the extremes of a coarser block are the extremes of the fine blocks it holds. Scans the frames
+// [from, to), from being the start of a coarse block; true when every frame could be read.
+bool TWaveFileObject::ScanNestedRange(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from,
+                                      int64_t to, bool showProgress) {
     const WAVEFORMATEX& format = Info->WorkFormat;
     const int channels = format.nChannels;
     const int blockAlign = std::max<int>(format.nBlockAlign, 1);
@@ -290,8 +292,8 @@ bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
     TNestedExtremes medium{PeakMediumL, PeakMediumR, finePerMedium};
     TNestedExtremes coarse{PeakCoarseL, PeakCoarseR, finePerCoarse};
     bool complete = true;
-    for (int64_t start = from; complete && start < PeakFrames; start += chunkBlocks * fine) {
-        const int64_t frames = std::min(chunkBlocks * fine, PeakFrames - start);
+    for (int64_t start = from; complete && start < to; start += chunkBlocks * fine) {
+        const int64_t frames = std::min(chunkBlocks * fine, to - start);
         const int64_t got = ReadAt(raw.data(), frames * blockAlign, FrameToStreamPos(start)) / blockAlign;
         if (!pcm16) {
             DecodeSamples(raw.data(), samples.data(), got * channels, format, TSampleScale::Peak);
@@ -316,11 +318,44 @@ bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
             coarse.Add(index, l, r);
         }
         complete = got == frames;
-        UpdateProgress(static_cast<int>((start + frames) * 100 / PeakFrames), "Calculating graphic");
+        if (showProgress) {
+            UpdateProgress(static_cast<int>((start + frames - from) * 100 / (to - from)), "Calculating graphic");
+        }
     }
     medium.Finish(index);
     coarse.Finish(index);
     return complete;
+}
+
+// A long scan is split at a coarse block in the middle and the later half is scanned on a second
+// thread: the halves fill different entries and read the file at their own positions.
+bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from) {
+    if (!WorkStream || !StreamOpen || GetFileBusy()) {
+        return false;
+    }
+    const int64_t coarse = fine * finePerCoarse;
+    const int64_t middle = (from + PeakFrames) / 2 / coarse * coarse;
+    std::thread later;
+    bool laterComplete = false;
+    if (PeakFrames - from >= kParallelScanBlocks * coarse) {
+        try {
+            later = std::thread([&] {
+                try {
+                    laterComplete = ScanNestedRange(fine, finePerMedium, finePerCoarse, middle, PeakFrames, false);
+                } catch (const std::exception&) {
+                    laterComplete = false;
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    const bool complete =
+        ScanNestedRange(fine, finePerMedium, finePerCoarse, from, later.joinable() ? middle : PeakFrames, true);
+    if (!later.joinable()) {
+        return complete;
+    }
+    later.join();
+    return complete && laterComplete;
 }
 
 void TWaveFileObject::BuildGraphicData() {

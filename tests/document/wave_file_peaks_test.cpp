@@ -58,9 +58,10 @@ TEST_F(WaveFilePeaksTest, ArraysHoldOneEntryPerBlockPlusAHundredSpare) {
     EXPECT_EQ("GFXF", std::string(reinterpret_cast<const char*>(ReadBytes(cache).data()), 4));
 }
 
+// Long enough for the scan to be shared by two threads.
 TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
     for (const auto& [bits, channels] : {std::pair{8, 2}, std::pair{16, 2}, std::pair{16, 1}, std::pair{24, 2}}) {
-        std::vector<uint8_t> data(static_cast<size_t>(70001 * channels * bits / 8));
+        std::vector<uint8_t> data(static_cast<size_t>(300001 * channels * bits / 8));
         uint32_t seed = 12345;
         for (auto& b : data) {
             seed = seed * 1103515245 + 12345;
@@ -72,7 +73,7 @@ TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
              {std::tuple{32768, &document->PeakCoarseL, &document->PeakCoarseR},
               std::tuple{8192, &document->PeakMediumL, &document->PeakMediumR},
               std::tuple{256, &document->PeakFineL, &document->PeakFineR}}) {
-            for (int64_t i = 0; i * block < 70001; ++i) {
+            for (int64_t i = 0; i * block < 300001; ++i) {
                 float lmin, lmax, rmin, rmax;
                 document->ScanPeaks(i * block, block, lmin, lmax, rmin, rmax);
                 ASSERT_EQ(lmin, (*left)[2 * i]) << bits << " bits, block " << block << " entry " << i;
