@@ -125,6 +125,18 @@ TEST_F(WaveFilePeaksTest, AFolderThatCannotBeWrittenIsNoError) {
     EXPECT_GT(document->PeakCoarseL[1], 0.0f);
 }
 
+// Runs for the superuser too, who can write into any folder: a folder standing where the cache
+// would go cannot be replaced by it.
+TEST_F(WaveFilePeaksTest, ACacheThatCannotBeWrittenIsNoError) {
+    const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(40000, 2));
+    fs::remove(dir + "song.wgxf");
+    fs::create_directories(dir + "song.wgxf/inside");
+    auto document = Open(name);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(fs::is_directory(dir + "song.wgxf/inside"));
+    EXPECT_GT(document->PeakCoarseL[1], 0.0f);
+}
+
 TEST_F(WaveFilePeaksTest, ALinkInPlaceOfTheCacheIsReplacedNotFollowed) {
     const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(40000, 2));
     const std::string elsewhere = dir + "precious.txt";
