@@ -150,6 +150,9 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
         return (bits == 8 || bits == 16 || bits == 24 || bits == 32) && f.nChannels >= 1 && f.nChannels <= 2;
     };
     if (passes > 0 && (!supported(src) || !supported(dst))) return false;
+    // Resampling steps by the ratio of the rates: a missing rate would size its buffers and its
+    // steps by an infinite or zero ratio.
+    if (ratePass && (src.nSamplesPerSec == 0 || dst.nSamplesPerSec == 0)) return false;
 
     std::vector<std::string> temps;
     auto removeTemps = [&] {

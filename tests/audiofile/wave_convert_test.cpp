@@ -131,3 +131,17 @@ TEST(ConvertWaveFile, SixteenBitRampResampledIsStillARamp) {
                     << channels << " channels, frame " << j;
     }
 }
+
+// A format without a sample rate (as a damaged file may state) cannot be resampled from or to:
+// the conversion is refused and changes nothing.
+TEST(ConvertWaveFile, ZeroSampleRateIsRefused) {
+    const std::string src = Scratch("norate.raw"), dst = Scratch("keep.raw");
+    { std::ofstream(src, std::ios::binary) << std::string(400, '\0'); }
+    std::ofstream(dst) << "old";
+    for (auto [from, to] : {std::pair{0, 44100}, std::pair{44100, 0}}) {
+        EXPECT_FALSE(ConvertWaveFile(src, dst, 0, 400, Fmt(1, 1, from, 16), Fmt(1, 1, to, 16), true, true))
+            << from << " to " << to;
+        EXPECT_EQ(ReadFileBytes(dst), Text("old"));
+    }
+    EXPECT_EQ(FilesIn(gAudioTempDir), 0u);
+}
