@@ -59,7 +59,7 @@ bool Permits(int share, int access) {
     throw EFOpenError("Cannot open " + fileName);
 }
 
-// Calls op for the data extents of [offset, offset + count) of a file and hole for its holes.
+// Calls data for the data extents of [offset, offset + count) of a file and hole for its holes.
 template <typename Data, typename Hole>
 void ForEachExtent(int fd, int64_t offset, int64_t count, Data data, Hole hole) {
     const int64_t end = offset + count;
@@ -105,22 +105,22 @@ void BufferedMove(TWaveFileStream& file, int64_t from, int64_t shift, int64_t co
     }
 }
 
-void WriteZeros(TWaveFileStream& stream, int64_t at, int64_t count) {
-    const std::vector<char> zeros(kBlock, 0);
+void WriteFill(TWaveFileStream& stream, int64_t at, int64_t count, char fill) {
+    const std::vector<char> bytes(kBlock, fill);
     for (int64_t done = 0; done < count;) {
         const int64_t block = std::min<int64_t>(kBlock, count - done);
-        if (stream.WriteAt(at + done, zeros.data(), block) != block)
+        if (stream.WriteAt(at + done, bytes.data(), block) != block)
             ThrowWrite(stream.FileName());
         done += block;
     }
 }
 
 // Moves count bytes at from down by shift inside one file, in file order: every target byte lies
-// before its source, so each piece is read before anything overwrites it.
+// before its source, so each stretch is read before anything overwrites it.
 void MoveDown(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
-    const int64_t piece = shift >= kKernelMoveMinimum ? std::min(shift, kCopyBlock * 8) : count;
+    const int64_t stretch = shift >= kKernelMoveMinimum ? std::min(shift, kCopyBlock * 8) : count;
     for (int64_t done = 0; done < count;) {
-        const int64_t n = std::min(piece, count - done);
+        const int64_t n = std::min(stretch, count - done);
         if (shift >= kKernelMoveMinimum) {
             CopyBlocks(file, from + done, file, from + done - shift, n);
         } else {
@@ -302,7 +302,7 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
                 [&](int64_t at, int64_t length) {
                     if (::fallocate(file.Handle, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
                                     off_t(at - shift), off_t(length)) != 0)
-                        WriteZeros(file, at - shift, length);
+                        WriteFill(file, at - shift, length, 0);
                     progress(at + length);
                 });
             file.SetSize(size - shift);
@@ -327,15 +327,7 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
             copyName = GetUniqueFileName("splitter", gAudioTempDir, ".tmp");
             TWaveFileStream copy(copyName, fmCreate);
             CopyIntoFresh(file, 0, copy, 0, From);
-            if (bitsPerSample == 8) {
-                const std::vector<char> fill(kBlock, char(128));
-                for (int64_t done = 0; done < To - From;) {
-                    const int64_t block = std::min<int64_t>(kBlock, To - From - done);
-                    if (copy.WriteAt(From + done, fill.data(), block) != block)
-                        ThrowWrite(copyName);
-                    done += block;
-                }
-            }
+            if (bitsPerSample == 8) WriteFill(copy, From, To - From, char(128));
             CopyIntoFresh(file, From, copy, To, size - From);
         } catch (...) {
             if (!copyName.empty()) RemoveQuietly(copyName);
