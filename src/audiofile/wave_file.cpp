@@ -74,8 +74,7 @@ bool TWaveFile::Open() {
     }
 
     const WAVEFORMATEX format = Format();
-    const int bits = format.wBitsPerSample;
-    SampleBytes = bits == 8 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
+    SampleBytes = BytesPerSample(format.wBitsPerSample);
     Info = {};
     Info.FileName = FileName;
     Info.FileSize = fileSize;
