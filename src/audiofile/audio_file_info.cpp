@@ -94,7 +94,6 @@ void TAudioFileInfo::FreeReader() {
 }
 
 void TAudioFileInfo::OpenReader() {
-    Opened = false;
     Clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(FileName, ec)) return;

@@ -20,13 +20,7 @@ std::string NormalChunkId(const std::string& id) {
 
 TAudioStream::TAudioStream() { ResetSamplerHeader(); }
 
-TAudioStream::~TAudioStream() {
-    Loops.clear();
-    TAudioStream::Close();
-    FreeBuffer();
-    ClearChunks();
-    Info = {};
-}
+TAudioStream::~TAudioStream() = default;
 
 void TAudioStream::ResetSamplerHeader() {
     InitSamplerHeader(SamplerHeader);
