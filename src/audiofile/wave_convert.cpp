@@ -197,28 +197,25 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                 return true;
             };
             WAVEFORMATEX fmt{};
+            bool ok = true;
             if (bitsPass) {
                 MakeWaveFormatTag(dst.wFormatTag, src.nChannels, int(src.nSamplesPerSec), dst.wBitsPerSample, fmt);
                 const WAVEFORMATEX from = in.Format;
                 const int64_t chunk = 2048 * int64_t(BytesPerSample(from.wBitsPerSample));
-                const bool ok = runPass(fmt, [&](PassWriter& out) {
+                ok = runPass(fmt, [&](PassWriter& out) {
                     return BlockPass(in, out, chunk, 4, "Converting Bits", "Error converting bits. Disk full?",
                                      [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
                                          return int64_t(ConvertBits(b.data(), r.data(), from, fmt, size_t(n)));
                                      });
                 });
-                if (!ok) {
-                    removeTemps();
-                    return false;
-                }
             }
-            if (channelPass) {
+            if (ok && channelPass) {
                 const WAVEFORMATEX from = in.Format;
                 MakeWaveFormatTag(from.wFormatTag, dst.nChannels, int(from.nSamplesPerSec), from.wBitsPerSample, fmt);
                 const int bits = from.wBitsPerSample, tag = from.wFormatTag;
                 const int64_t chunk = 3000 * int64_t(BytesPerSample(bits));
                 const bool toStereo = from.nChannels == 1;
-                const bool ok = runPass(fmt, [&](PassWriter& out) {
+                ok = runPass(fmt, [&](PassWriter& out) {
                     return BlockPass(in, out, chunk, 2, "Converting Channels",
                                      "Error converting channels . Disk full ?",
                                      [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
@@ -231,18 +228,15 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                                          return n / 2;
                                      });
                 });
-                if (!ok) {
-                    removeTemps();
-                    return false;
-                }
             }
-            if (ratePass) {
+            if (ok && ratePass) {
                 const WAVEFORMATEX from = in.Format;
                 MakeWaveFormatTag(from.wFormatTag, from.nChannels, int(dst.nSamplesPerSec), from.wBitsPerSample, fmt);
-                if (!runPass(fmt, [&](PassWriter& out) { return RatePass(in, out, fmt); })) {
-                    removeTemps();
-                    return false;
-                }
+                ok = runPass(fmt, [&](PassWriter& out) { return RatePass(in, out, fmt); });
+            }
+            if (!ok) {
+                removeTemps();
+                return false;
             }
         }
         ReplaceFileWith(temps.back(), destinationName);
