@@ -90,7 +90,6 @@ void TVandraWaveOptions::LoadFromIni() {
     const int bits = ValidBits(ini.ReadInteger(kNewFormat, "WBITSPERSAMPLE", kDefaultBits));
     const int channels = ValidChannels(ini.ReadInteger(kNewFormat, "NCHANNELS", kDefaultChannels));
     MakeWaveFormat(channels, rate, bits, NewFormat);
-    SetDragSelection(ini.ReadBool(kMouse, "DRAGSELECTION", true));
     // Drag selection always starts off, whatever was stored.
     SetDragSelection(false);
     SetPCMDirect(ini.ReadBool(kProduct, "PCMDIRECT", false));
