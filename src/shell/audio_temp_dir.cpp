@@ -7,8 +7,6 @@ std::unique_ptr<NamedLock> gAudioPathMutex;
 
 namespace {
 
-// Every running instance holds the guard shared; the folder may be emptied only by an instance
-// that can take it alone, and it keeps it alone while it empties the folder.
 void EmptyAudioTempDir() {
     if (!gAudioTempDir.empty() && DirExistsEx(gAudioTempDir)) DeleteFiles(gAudioTempDir, "*.*");
 }
@@ -23,6 +21,8 @@ std::unique_ptr<NamedLock> OpenGuard() {
 
 } // namespace
 
+// Every running instance holds the guard shared; the folder may be emptied only by an instance
+// that can take it alone, and it keeps it alone while it empties the folder.
 void CleanAudioTempDir(bool Starting) {
     if (Starting) {
         if (gAudioPathMutex) return;
