@@ -1,34 +1,27 @@
 #include "shell/ui/audio_work_folder.h"
 
 #include "../message_recorder.h"
+#include "modal_dialog.h"
 #include "platform/key_store.h"
 #include "shell/folders.h"
 #include "support/test_env.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Picks Folder in the next folder dialog (Folder empty: cancels it); notes the start folder.
 void PickWhenShown(const QString& folder, QString* startFolder) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        *startFolder = dialog->directory().absolutePath();
-        if (folder.isEmpty()) return dialog->reject();
+    WhenModalShown<QFileDialog>([=](QFileDialog& dialog) {
+        *startFolder = dialog.directory().absolutePath();
+        if (folder.isEmpty()) return dialog.reject();
         // An existing folder is entered; a missing one is typed, and handed back as typed.
-        if (QFileInfo(folder).isDir()) dialog->setDirectory(folder);
-        else dialog->selectFile(folder);
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        if (QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+        else dialog.selectFile(folder);
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
     });
-    timer->start(5);
 }
 
 class AudioWorkFolder : public testing::Test {

@@ -1,13 +1,12 @@
 #include "shell/ui/options_dialogs.h"
 
+#include "modal_dialog.h"
 #include "shell/ini_helpers.h"
 #include "shell/wave_options.h"
 #include "support/test_env.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,16 +14,10 @@ namespace {
 // Clicks Button's named button of the next modal dialog, after Change has been applied to it.
 template <class Dialog, class Change>
 void ClickWhenShown(const char* button, Change change) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        change(*dialog);
-        dialog->template findChild<QPushButton*>(button)->click();
+    WhenModalShown<Dialog>([=](Dialog& dialog) {
+        change(dialog);
+        dialog.template findChild<QPushButton*>(button)->click();
     });
-    timer->start(5);
 }
 
 TEST(FileAssociationsDialog, ShowsTheStatesOfItsLastOk) {
