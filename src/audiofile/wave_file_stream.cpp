@@ -195,13 +195,13 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileN
 
 TWaveFileStream::~TWaveFileStream() {
     if (Handle < 0) return;
-    {
-        std::lock_guard lock(gOpenMutex);
-        auto it = gOpenFiles.find({FDevice, FInode});
-        if (it != gOpenFiles.end()) {
-            std::erase_if(it->second, [this](const OpenEntry& e) { return e.stream == this; });
-            if (it->second.empty()) gOpenFiles.erase(it);
-        }
+    // The file's lock goes with the handle: closing it under the table's mutex keeps a stream
+    // opened meanwhile by another thread from finding the file free in the table but still locked.
+    std::lock_guard lock(gOpenMutex);
+    auto it = gOpenFiles.find({FDevice, FInode});
+    if (it != gOpenFiles.end()) {
+        std::erase_if(it->second, [this](const OpenEntry& e) { return e.stream == this; });
+        if (it->second.empty()) gOpenFiles.erase(it);
     }
     ::close(Handle);
 }
