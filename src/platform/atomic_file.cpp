@@ -1,7 +1,9 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -31,10 +33,14 @@ std::filesystem::path ResolveTarget(const std::filesystem::path& fileName) {
     return fileName;
 }
 
+// 0666 less the process's umask. The mask is read from /proc, never set: setting it, even for a
+// moment, would change the mode of the files that other threads create meanwhile. Where /proc
+// cannot tell, the new file stays private to the user.
 mode_t NewFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:")) return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 0600;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
