@@ -1,5 +1,6 @@
 #include "controls/colors.h"
 
+#include <QColor>
 #include <array>
 
 namespace {
@@ -23,4 +24,8 @@ TColor ColorToRGB(TColor color) {
         return index < kSystemColors.size() ? kSystemColors[index] : clBlack;
     }
     return color & 0x00FFFFFFu;
+}
+
+QColor ToQColor(TColor color) {
+    return QColor::fromRgb(ColorToQRgb(ColorToRGB(color)));
 }

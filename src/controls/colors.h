@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class QColor;
+
 // A colour value as the program stores it: red in the low byte, then green, then blue. A value
 // with the top bit set names a system colour by its index in the low byte instead.
 using TColor = std::uint32_t;
@@ -26,6 +28,9 @@ constexpr TColor clWhite = RGBColor(255, 255, 255);
 // The plain RGB value of a colour: system colours are resolved to the classic desktop scheme
 // (the program's look does not follow the desktop theme); other values lose their high byte.
 TColor ColorToRGB(TColor color);
+
+// The painter's colour of a colour (system colours resolved as above).
+QColor ToQColor(TColor color);
 
 // 0xAARRGGBB for QImage and QColor.
 constexpr std::uint32_t ColorToQRgb(TColor c) {

@@ -21,10 +21,6 @@ void Ring(QPainter& p, int l, int t, int r, int b, const QColor& light, const QC
     Fill(p, l + 1, b - 1, r, b, shadow);
 }
 
-QColor ToQColor(TColor c) {
-    return QColor::fromRgb(ColorToQRgb(ColorToRGB(c)));
-}
-
 } // namespace
 
 void DrawFrame3D(QPainter& painter, const TRect& rect, TColor light, TColor shadow, int count) {

@@ -6,14 +6,6 @@
 #include "controls/frame_routines.h"
 #include "dsp/numeric_helpers.h"
 
-namespace {
-
-QColor ToQColor(TColor c) {
-    return QColor::fromRgb(ColorToQRgb(ColorToRGB(c)));
-}
-
-} // namespace
-
 TAnimatedControl::TAnimatedControl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(60, 30);

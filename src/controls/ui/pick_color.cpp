@@ -3,7 +3,7 @@
 #include <QColorDialog>
 
 TColor PickColor(const std::string&, TColor start) {
-    QColorDialog dialog(QColor::fromRgb(ColorToQRgb(ColorToRGB(start))));
+    QColorDialog dialog(ToQColor(start));
     if (dialog.exec() != QDialog::Accepted)
         return start;
     return QRgbToColor(dialog.selectedColor().rgb());

@@ -36,7 +36,7 @@ void TQuickForm::SetColor(TColor color) {
 
 void TQuickForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgb(ColorToQRgb(ColorToRGB(color_))));
+    p.fillRect(rect(), ToQColor(color_));
 }
 
 void TQuickForm::resizeEvent(QResizeEvent* event) {
