@@ -7,6 +7,21 @@
 
 int16_t DSPSampleIndex = 0;
 
+namespace {
+
+// Feeds samples 0 to last of source one at a time through ProcessSample into target, which may
+// be source itself.
+void ProcessSamples(TDSPControl& control, const double* source, double* target, int32_t last)
+{
+    for (int32_t i = 0; i <= last; ++i) {
+        control.Input = source[i];
+        control.ProcessSample();
+        target[i] = control.Output;
+    }
+}
+
+} // namespace
+
 TDSPControl::TDSPControl()
 {
     std::fill_n(Inputs, kInputCount, ZeroSignal);
@@ -44,11 +59,7 @@ void TDSPControl::SetOutput(double value) { Output = value; }
 
 void TDSPControl::Process()
 {
-    for (int32_t i = 0; i <= Context->LastBlockSample; ++i) {
-        Input = InBuffer[i];
-        ProcessSample();
-        OutBuffer[i] = Output;
-    }
+    ProcessSamples(*this, InBuffer, OutBuffer, Context->LastBlockSample);
 }
 
 void TDSPControl::ProcessInputAt(int32_t index)
@@ -118,12 +129,7 @@ void TDSPControl::FillBuffer(double* buffer, double value)
 
 void TDSPControl::ProcessConnected()
 {
-    const double* source = Inputs[0];
-    for (int32_t i = 0; i <= Context->LastBlockSample; ++i) {
-        Input = source[i];
-        ProcessSample();
-        OutBuffer[i] = Output;
-    }
+    ProcessSamples(*this, Inputs[0], OutBuffer, Context->LastBlockSample);
 }
 
 void TDSPControl::ProcessConnectedSample()
@@ -135,11 +141,7 @@ void TDSPControl::ProcessConnectedSample()
 
 void TDSPControl::ProcessBuffer(double* buffer)
 {
-    for (int32_t i = 0; i <= Context->LastMsSample; ++i) {
-        Input = buffer[i];
-        ProcessSample();
-        buffer[i] = Output;
-    }
+    ProcessSamples(*this, buffer, buffer, Context->LastMsSample);
 }
 
 void TDSPControl::ProcessStereo(double*, double*) {}
