@@ -81,11 +81,7 @@ void TFastList::SetCapacity(std::int32_t NewCapacity) {
 
 void TFastList::SetCount(std::int32_t NewCount) {
     if (NewCount > FCapacity) SetCapacity(NewCount);
-    if (NewCount > FCount) {
-        std::memset(FList + FCount, 0, sizeof(void*) * (NewCount - FCount));
-    } else {
-        for (std::int32_t i = FCount - 1; i >= NewCount; --i) Delete(i);
-    }
+    if (NewCount > FCount) std::memset(FList + FCount, 0, sizeof(void*) * (NewCount - FCount));
     FCount = NewCount;
 }
 
