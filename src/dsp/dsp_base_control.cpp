@@ -7,7 +7,6 @@ TDSPBaseControl::TDSPBaseControl()
     if (!gDefaultContext)
         InitDefaultContexts();
     Context = gDefaultContext;
-    ClearIOPointers();
 }
 
 TDSPBaseControl::~TDSPBaseControl() = default;

@@ -28,12 +28,6 @@ TDSPControl::TDSPControl()
     ShareContext();
 }
 
-TDSPControl::~TDSPControl()
-{
-    RingIndices.clear();
-    TDSPControl::FreeResources();
-}
-
 void TDSPControl::AllocResources()
 {
     FreeResources();

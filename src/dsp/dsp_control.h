@@ -27,7 +27,6 @@ public:
     using TDSPMethod = void (TDSPControl::*)();
 
     TDSPControl();
-    ~TDSPControl() override;
 
     void AllocResources() override;
     void FreeResources() override;
