@@ -217,13 +217,13 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key,
     if (header < 0) {
         lines.push_back("[" + sectionName + "]");
         lines.push_back(entry);
-        return Store(std::move(lines));
+        return Store(lines);
     }
     if (int line = FindKey(header, keyName); line >= 0) {
         std::string_view k, v;
         KeyLine(lines[size_t(line)], k, v);
         lines[size_t(line)] = std::string(k) + "=" + OneLine(value);
-        return Store(std::move(lines));
+        return Store(lines);
     }
     // A new key goes after the last non-blank line of its section.
     size_t insertAt = size_t(header) + 1;
@@ -232,7 +232,7 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key,
         if (!Trim(lines[i]).empty()) insertAt = i + 1;
     }
     lines.insert(lines.begin() + std::ptrdiff_t(insertAt), entry);
-    return Store(std::move(lines));
+    return Store(lines);
 }
 
 bool TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -243,7 +243,7 @@ bool TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
     return WriteString(section, key, value ? "1" : "0");
 }
 
-bool TIniFile::Store(std::vector<std::string> lines) {
+bool TIniFile::Store(const std::vector<std::string>& lines) {
     const std::string_view eol = fCrlf ? "\r\n" : "\n";
     std::string text = fBom ? std::string(kBom) : std::string();
     for (const auto& line : lines) {
@@ -251,7 +251,7 @@ bool TIniFile::Store(std::vector<std::string> lines) {
         text += eol;
     }
     if (!WriteFileAtomically(fFileName, text)) return false;
-    fLines = std::move(lines);
+    // The next access reads the file back, as it reads any file that changed on disk.
     fLoaded = false;
     return true;
 }

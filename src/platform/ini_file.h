@@ -65,7 +65,7 @@ private:
     int FindSection(std::string_view section) const;
     // Index of the key's line within the section starting at header, -1 when missing.
     int FindKey(int header, std::string_view key) const;
-    bool Store(std::vector<std::string> lines);
+    bool Store(const std::vector<std::string>& lines);
 
     std::filesystem::path fFileName;
     mutable std::vector<std::string> fLines;
