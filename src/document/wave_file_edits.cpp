@@ -38,14 +38,14 @@ bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
             Info->SampleLoops[0].Start -= static_cast<uint32_t>(end - start);
             Info->SampleLoops[0].End -= static_cast<uint32_t>(end - start);
         }
-        CloseWorkStream();
         DiskMatchesWork = false;
-        if (Info->DirectEdit) {
-            Info->DeleteDataBytes(from, to);
-        } else {
-            DeleteFileRange(WorkFileName, from, to);
-        }
-        OpenWorkStream(true);
+        ChangeClosedFile([&] {
+            if (Info->DirectEdit) {
+                Info->DeleteDataBytes(from, to);
+            } else {
+                DeleteFileRange(WorkFileName, from, to);
+            }
+        });
         PeaksValidFrames = std::min(peaksValid, start);
     }
     FileChanged();
@@ -73,14 +73,14 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
     const int64_t peaksValid = PeaksValidFrames;
     {
         TFileLock lock(*this);
-        CloseWorkStream();
         DiskMatchesWork = false;
-        if (Info->DirectEdit) {
-            Info->InsertDataBytes(from, to);
-        } else {
-            InsertFileSpace(WorkFileName, Info->WorkFormat.wBitsPerSample, from, to, true);
-        }
-        OpenWorkStream(true);
+        ChangeClosedFile([&] {
+            if (Info->DirectEdit) {
+                Info->InsertDataBytes(from, to);
+            } else {
+                InsertFileSpace(WorkFileName, Info->WorkFormat.wBitsPerSample, from, to, true);
+            }
+        });
         PeaksValidFrames = std::min(peaksValid, at);
     }
     DataChanged(true);

@@ -229,6 +229,7 @@ public:
 private:
     TPostbackMethod PostbackHandler() { return PostbackMethod<TWaveFileObject, &TWaveFileObject::HandlePostback>(this); }
     int64_t FrameToStreamPos(int64_t frame) const;
+    bool ChangeClosedFile(const std::function<void()>& change);
     int64_t ReadAt(void* buffer, int64_t count, int64_t position);
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,

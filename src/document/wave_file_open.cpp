@@ -134,6 +134,19 @@ void TWaveFileObject::CloseWorkStream() {
     PeaksValidFrames = 0;
 }
 
+// The stream is opened again also when change throws: a failed file operation must not leave
+// the document without its data (drawing, playback and saving all read through the stream).
+bool TWaveFileObject::ChangeClosedFile(const std::function<void()>& change) {
+    CloseWorkStream();
+    try {
+        change();
+    } catch (...) {
+        OpenWorkStream(true);
+        throw;
+    }
+    return OpenWorkStream(true);
+}
+
 void TWaveFileObject::CloseFile() {
     CloseWorkStream();
     if (!WorkFileName.empty() && WorkFileName != Filename && !Info->DirectEdit) {

@@ -119,10 +119,8 @@ bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
         ShowError("Error writing buffer");
         return false;
     }
-    if (growth > 0 && Info->DirectEdit) {
-        CloseWorkStream();
-        Info->ResizeDataChunk(growth);
-        return OpenWorkStream(true);
+    if (growth > 0) {
+        return ChangeClosedFile([&] { Info->ResizeDataChunk(growth); });
     }
     return true;
 }

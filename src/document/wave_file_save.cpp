@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kReadWriteMode = fmOpenReadWrite;
-
 // A fresh, private file beside target; the caller renames it over target when it is complete.
 std::string MakeTempBeside(const std::string& target) {
     const fs::path path(target);
@@ -82,8 +80,8 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
     }
     bool ok = true;
     {
-        TWaveFileStream out(temp, kReadWriteMode);
-        ok = out.Handle >= 0;
+        TWaveFileStream out(temp, fmOpenReadWrite);
+        ok = out.Handle >= 0 && WorkStream != nullptr;
         TRiffHeader header;
         MakeRiffHeader(Info->FileFormat, header);
         ok = ok && out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
@@ -289,27 +287,26 @@ void TWaveFileObject::FlushDirectFile(bool rewrite) {
         return;
     }
     TUpdateScope update(*this);
-    CloseWorkStream();
-    if (rewrite) {
-        Info->RewriteTrailingChunks();
-    } else {
-        Info->ResizeDataChunk(0);
-    }
-    OpenWorkStream(true);
+    ChangeClosedFile([&] {
+        if (rewrite) {
+            Info->RewriteTrailingChunks();
+        } else {
+            Info->ResizeDataChunk(0);
+        }
+    });
 }
 
 void TWaveFileObject::ReplaceDirectFile(const std::string& source, const std::string& target) {
     TUpdateScope update(*this);
     const bool wasOpen = StreamOpen;
-    CloseWorkStream();
-    if (!MoveFile(source, target)) {
-        ReportSaveError(target);
-    }
-    Info->RewriteTrailingChunks();
-    OpenWorkStream(true);
-    CloseWorkStream();
-    if (wasOpen) {
-        OpenWorkStream(true);
+    ChangeClosedFile([&] {
+        if (!MoveFile(source, target)) {
+            ReportSaveError(target);
+        }
+        Info->RewriteTrailingChunks();
+    });
+    if (!wasOpen) {
+        CloseWorkStream();
     }
 }
 

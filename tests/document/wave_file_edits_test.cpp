@@ -208,4 +208,22 @@ TEST_F(WaveFileEditsTest, AnEditWhoseUndoCannotBeWrittenIsNotRun) {
     EXPECT_EQ(Pcm16(5000, 2), WorkBytes(*document));
 }
 
+// A file operation that fails on a full disk leaves the document with its work stream open, so
+// that it can still be played, edited and saved.
+TEST_F(WaveFileEditsTest, AFailedInsertOrDeleteKeepsTheDocumentUsable) {
+    for (const bool direct : {false, true}) {
+        gWaveOptions->PCMDirect = direct;
+        const auto data = Pcm16(5000, 2);
+        auto document = Open(WriteWav(direct ? "d.wav" : "o.wav", Format(2, 44100, 16), data));
+        WithFileSizeLimit(4000, [&] {
+            EXPECT_ANY_THROW(document->InsertSpace(1000, 2000, true));
+            EXPECT_ANY_THROW(document->DeleteRange(1000, 2000, false));
+        });
+        ASSERT_TRUE(document->StreamOpen) << (direct ? "direct" : "offline");
+        EXPECT_EQ(5000, document->LengthInFrames());
+        EXPECT_EQ(data, WorkBytes(*document));
+        EXPECT_TRUE(document->SaveToFile(dir + (direct ? "d2.wav" : "o2.wav")));
+    }
+}
+
 } // namespace
