@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "engine/dsp_lock.h"
 #include "shell/message_boxes.h"
@@ -92,7 +93,7 @@ void TWaveFileObject::RunRequest(int code) {
         }
         break;
     case rqCut: {
-        auto step = undoEnabled ? BeginUndoStep("Cut", 14) : nullptr;
+        auto step = undoEnabled ? BeginUndoStep("Cut", ukCut) : nullptr;
         if ((step || !undoEnabled) && Cut(LoopStart, LoopEnd)) {
             PushUndoStep(std::move(step));
         }
@@ -102,7 +103,7 @@ void TWaveFileObject::RunRequest(int code) {
         CopyToClipboard(LoopStart, LoopEnd);
         break;
     case rqDelete: {
-        auto step = undoEnabled ? BeginUndoStep("Delete", 9) : nullptr;
+        auto step = undoEnabled ? BeginUndoStep("Delete", ukDelete) : nullptr;
         if ((step || !undoEnabled) && DeleteFrames(LoopStart, LoopEnd, true)) {
             PushUndoStep(std::move(step));
             Changed();

@@ -7,6 +7,7 @@
 #include "controls/progress.h"
 #include "document/document_dialogs.h"
 #include "document/sample_codec.h"
+#include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "shell/file_helpers.h"
 #include "shell/folders.h"
@@ -23,16 +24,11 @@ void RemoveQuietly(const std::string& name) {
     fs::remove(name, ignored);
 }
 
-void WriteFrame(TUndoStream& stream, int64_t frame) {
-    const auto value = static_cast<uint32_t>(frame);
-    stream.Write(&value, 4);
-}
-
 void WritePasteInfo(TUndoStream& stream, TPasteMode mode, int64_t start, int64_t end) {
     const uint8_t byte = mode;
     stream.Write(&byte, 1);
-    WriteFrame(stream, start);
-    WriteFrame(stream, end);
+    WriteUndoFrame(stream, start);
+    WriteUndoFrame(stream, end);
 }
 
 } // namespace
@@ -161,7 +157,7 @@ bool TWaveFileObject::PasteClipboard(int64_t frame) {
         return false;
     }
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
-    auto step = undoEnabled ? BeginUndoStep("Paste", 8) : nullptr;
+    auto step = undoEnabled ? BeginUndoStep("Paste", ukPaste) : nullptr;
     const auto mode = static_cast<TPasteMode>(std::clamp(options.Mode, 0, 2));
     if (!PasteFile(frame, mode, options.Normalize, nullptr, nullptr, step.get(), gClipWaveFile)) {
         return false;

@@ -1,24 +1,6 @@
-#include <cstring>
-
+#include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "shell/message_boxes.h"
-
-namespace {
-
-enum TUndoKind : int16_t { ukPaste = 8, ukDelete = 9, ukCut = 14 };
-
-void WriteFrame(TUndoStream& stream, int64_t frame) {
-    const uint32_t value = static_cast<uint32_t>(frame);
-    stream.Write(&value, 4);
-}
-
-int64_t ReadFrame(TUndoStream& stream) {
-    uint32_t value = 0;
-    stream.Read(&value, 4);
-    return value;
-}
-
-} // namespace
 
 // Both info streams begin with the kind and the selection; a delete or cut also keeps a copy
 // of the selection in undo data 0. Nothing (and no step) when that copy could not be written.
@@ -27,8 +9,8 @@ std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& nam
                                      [this](TUndoRedo& s, bool undo) { ApplyUndoStep(s, undo); });
     for (TUndoStream* info : {step->UndoInfo.get(), step->RedoInfo.get()}) {
         info->Write(&kind, 2);
-        WriteFrame(*info, LoopStart);
-        WriteFrame(*info, LoopEnd);
+        WriteUndoFrame(*info, LoopStart);
+        WriteUndoFrame(*info, LoopEnd);
     }
     if ((kind == ukDelete || kind == ukCut) &&
         !CopyRangeToStream(*step->DataStreams[TUndoRedo::UndoData0], LoopStart, LoopEnd)) {
@@ -54,15 +36,15 @@ void TWaveFileObject::ApplyUndoStep(TUndoRedo& step, bool undo) {
     info.Seek(0, 0);
     int16_t kind = 0;
     info.Read(&kind, 2);
-    const int64_t start = ReadFrame(info);
-    const int64_t end = ReadFrame(info);
+    const int64_t start = ReadUndoFrame(info);
+    const int64_t end = ReadUndoFrame(info);
     const std::string& undoData = step.DataFiles[TUndoRedo::UndoData0];
     switch (kind) {
     case ukPaste: {
         uint8_t mode = 0;
         info.Read(&mode, 1);
-        const int64_t pasteStart = ReadFrame(info);
-        const int64_t pasteEnd = ReadFrame(info);
+        const int64_t pasteStart = ReadUndoFrame(info);
+        const int64_t pasteEnd = ReadUndoFrame(info);
         step.CloseDataStreams();
         if (undo) {
             DeleteRange(pasteStart, pasteEnd, false);
