@@ -243,7 +243,8 @@ private:
     void PreparePeakArrays(const std::array<int64_t, 3>& keptEntries);
     void PeaksChangedFrom(int64_t frame);
     bool ReadPeakCache();
-    bool PeakCacheMatches(const std::string& cacheName);
+    bool PeakCacheMatches();
+    std::array<std::vector<float>*, 6> PeakArrays();
     bool WriteWaveFile(const std::string& fileName);
     bool MoveFile(const std::string& source, const std::string& target);
     void RunRequest(int code);

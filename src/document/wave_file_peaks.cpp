@@ -154,8 +154,13 @@ struct TNestedExtremes {
 
 std::string TWaveFileObject::GraphicCacheName() const { return ReplaceFileExt(Filename, ".wgxf"); }
 
+// In the order of the cache file.
+std::array<std::vector<float>*, 6> TWaveFileObject::PeakArrays() {
+    return {&PeakCoarseL, &PeakCoarseR, &PeakMediumL, &PeakMediumR, &PeakFineL, &PeakFineR};
+}
+
 void TWaveFileObject::FreeGraphicData() {
-    for (auto* array : {&PeakCoarseL, &PeakCoarseR, &PeakMediumL, &PeakMediumR, &PeakFineL, &PeakFineR}) {
+    for (auto* array : PeakArrays()) {
         array->clear();
         array->shrink_to_fit();
     }
@@ -185,7 +190,7 @@ void TWaveFileObject::PreparePeakArrays(const std::array<int64_t, 3>& keptEntrie
     }
 }
 
-bool TWaveFileObject::PeakCacheMatches(const std::string& cacheName) {
+bool TWaveFileObject::PeakCacheMatches() {
     const TPeakBlocks blocks = PeakBlocks();
     const int64_t frames = LengthInFrames();
     double time = 0;
@@ -195,7 +200,7 @@ bool TWaveFileObject::PeakCacheMatches(const std::string& cacheName) {
     TPeakHeader expected;
     expected.Fill(time, frames / blocks.coarse + 100, frames / blocks.medium + 100, frames / blocks.fine + 100,
                   frames, Info->WorkFormat.nSamplesPerSec);
-    const int fd = ::open(cacheName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(GraphicCacheName().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -214,7 +219,7 @@ bool TWaveFileObject::ReadPeakCache() {
     }
     off_t position = kPeakHeaderSize;
     bool ok = true;
-    for (auto* array : {&PeakCoarseL, &PeakCoarseR, &PeakMediumL, &PeakMediumR, &PeakFineL, &PeakFineR}) {
+    for (auto* array : PeakArrays()) {
         const auto bytes = static_cast<ssize_t>(array->size() * sizeof(float));
         ok = ok && ::pread(fd, array->data(), static_cast<size_t>(bytes), position) == bytes;
         position += bytes;
@@ -237,7 +242,7 @@ bool TWaveFileObject::WritePeakCache() {
     TPeakHeader header;
     header.Fill(time, CoarseCount, MediumCount, FineCount, PeakFrames, Info->WorkFormat.nSamplesPerSec);
     bool ok = ::write(fd, header.bytes.data(), kPeakHeaderSize) == kPeakHeaderSize;
-    for (auto* array : {&PeakCoarseL, &PeakCoarseR, &PeakMediumL, &PeakMediumR, &PeakFineL, &PeakFineR}) {
+    for (auto* array : PeakArrays()) {
         const auto bytes = static_cast<ssize_t>(array->size() * sizeof(float));
         ok = ok && ::write(fd, array->data(), static_cast<size_t>(bytes)) == bytes;
     }
@@ -362,14 +367,8 @@ void TWaveFileObject::BuildGraphicData() {
     if (Destroying || GraphicUpdateCount > 0 || !GraphicEnabled || Filename.empty() || !Info->Opened) {
         return;
     }
-    const std::string cacheName = GraphicCacheName();
-    bool rebuild = !PeakCacheMatches(cacheName);
-    if (rebuild) {
-        GraphicInvalid = true;
-    }
-    if (GraphicInvalid) {
-        rebuild = true;
-    } else if (!PeakCoarseL.empty()) {
+    bool rebuild = GraphicInvalid || !PeakCacheMatches();
+    if (!rebuild && !PeakCoarseL.empty()) {
         return;
     }
     GraphicInvalid = false;
