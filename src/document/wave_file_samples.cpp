@@ -31,7 +31,6 @@ int64_t TWaveFileObject::FrameToStreamPos(int64_t frame) const {
 
 bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
     const int64_t samples = count * Channels();
-    std::fill(buffer, buffer + samples, 0.0f);
     const int64_t bytes = count * Info->WorkFormat.nBlockAlign;
     {
         TFileLock lock(*this);
