@@ -69,7 +69,6 @@ void TWaveFileObject::PostRequest(TWaveFileRequest code) {
     PostbackCall(code, nullptr, PostbackHandler(), 0, 0);
 }
 
-// An edit whose undo step could not be recorded is not run: it could not be taken back.
 // A request that changes the data is refused while another command is running: it would
 // otherwise run inside that edit (a progress dialog pumps the message queue).
 void TWaveFileObject::HandlePostback(const TPostbackRecord& record) {
@@ -81,6 +80,7 @@ void TWaveFileObject::HandlePostback(const TPostbackRecord& record) {
     RunRequest(code);
 }
 
+// An edit whose undo step could not be recorded is not run: it could not be taken back.
 void TWaveFileObject::RunRequest(int code) {
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
     switch (code) {

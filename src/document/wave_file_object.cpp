@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-
 namespace fs = std::filesystem;
 
 TWaveFileObject::TWaveFileObject() {
