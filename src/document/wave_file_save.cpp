@@ -13,6 +13,7 @@
 #include "controls/progress.h"
 #include "document/document_dialogs.h"
 #include "document/wave_file_object.h"
+#include "platform/atomic_file.h"
 #include "shell/audio_files_history.h"
 #include "shell/file_helpers.h"
 #include "shell/folders.h"
@@ -31,9 +32,7 @@ std::string MakeTempBeside(const std::string& target) {
     if (fd < 0) {
         return {};
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    const bool ok = ::fchmod(fd, DefaultNewFileMode()) == 0;
     ::close(fd);
     if (!ok) {
         ::unlink(name.c_str());

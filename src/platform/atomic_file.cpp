@@ -33,16 +33,6 @@ std::filesystem::path ResolveTarget(const std::filesystem::path& fileName) {
     return fileName;
 }
 
-// 0666 less the process's umask. The mask is read from /proc, never set: setting it, even for a
-// moment, would change the mode of the files that other threads create meanwhile. Where /proc
-// cannot tell, the new file stays private to the user.
-mode_t NewFileMode() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("Umask:")) return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 0600;
-}
-
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -51,6 +41,15 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 } // namespace
+
+// The mask is read from /proc, never set: setting it, even for a moment, would change the mode of
+// the files that other threads create meanwhile. Where /proc cannot tell, the file stays private.
+mode_t DefaultNewFileMode() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:")) return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 0600;
+}
 
 bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view contents) {
     const auto target = ResolveTarget(fileName);
@@ -61,7 +60,7 @@ bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
     if (fd < 0) return false;
 
     struct stat old {};
-    mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+    mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultNewFileMode();
     bool ok = WriteAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "document_fixture.h"
 #include "shell/audio_files_history.h"
@@ -75,6 +76,18 @@ TEST_F(WaveFileSaveTest, FloatWorkCopyIsSavedBackInTheFilesOwnFormat) {
     const auto saved = ReadBytes(name);
     EXPECT_EQ(original, saved);
     EXPECT_EQ(saved.size() - 8, GetLE32(&saved[4]));
+}
+
+// A saved file is built under a private temporary name; once in place it has the mode any new
+// file of the user gets.
+TEST_F(WaveFileSaveTest, ANewFileGetsTheUsersDefaultMode) {
+    const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(300, 2));
+    auto document = Open(name);
+    const mode_t before = ::umask(027);
+    const bool saved = document->SaveToFile(dir + "copy.wav");
+    ::umask(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(fs::perms(0640), fs::status(dir + "copy.wav").permissions() & fs::perms::all);
 }
 
 TEST_F(WaveFileSaveTest, SaveAsOfADirectlyEditedFileMovesIt) {
