@@ -1,11 +1,12 @@
 #include "engine/postback.h"
 
 #include "platform/ring_queue.h"
+#include "shell/message_boxes.h"
 
 #include <atomic>
-#include <cstdio>
 #include <exception>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -47,8 +48,9 @@ bool TakeCall(std::uint64_t ticket, TPostbackRecord& record) {
     return true;
 }
 
+// The call runs on the window thread, so the user can be told at once.
 void ReportFailedCall(const TPostbackRecord& record, const char* what) {
-    std::fprintf(stderr, "Error in a postback call (request %d): %s\n", int(record.RequestCode), what);
+    ShowError("Error in a postback call (request " + std::to_string(record.RequestCode) + "): " + what);
 }
 
 } // namespace

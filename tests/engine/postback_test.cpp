@@ -1,8 +1,10 @@
 #include "engine/postback.h"
+#include "shell/message_boxes.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,6 +115,19 @@ TEST_F(Postback, AnExceptionFromACallIsReportedAndTheOthersStillRun) {
     EXPECT_EQ(poster.first.size(), 1u);
     EXPECT_NE(report.find("refresh failed"), std::string::npos) << report;
     EXPECT_NE(report.find("1000"), std::string::npos) << report;
+}
+
+TEST_F(Postback, AnExceptionFromACallIsShownToTheUser) {
+    Thrower thrower;
+    std::vector<std::string> shown;
+    MessageBoxHandler handler;
+    handler.showError = [&](const std::string& text) { shown.push_back(text); };
+    const auto previous = SetMessageBoxHandler(handler);
+    PostbackCall(1000, nullptr, PostbackMethod<Thrower, &Thrower::Throw>(&thrower), 0, 0);
+    ProcessPostedMessages();
+    SetMessageBoxHandler(previous);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("refresh failed"), std::string::npos) << shown[0];
 }
 
 TEST_F(Postback, AfterShutDownCallsAreDroppedAndQueuedOnesNeverRun) {
