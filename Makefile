@@ -26,6 +26,7 @@ run-l: build
 	$(BUILD)/src/shell/sonwick_l
 
 test: build
+	scripts/check-format
 	scripts/run-tests $(BUILD) $(JOBS)
 
 bench: build

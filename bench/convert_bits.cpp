@@ -22,9 +22,11 @@ void ConvertBlock(benchmark::State& state, Kind from, Kind to) {
     MakeWaveFormatTag(to.tag, 2, 44100, to.bits, dst);
     const size_t bytes = kSamples * size_t(BytesPerSample(from.bits));
     std::vector<uint8_t> in(bytes), out(kSamples * 4);
-    for (size_t i = 0; i < bytes; ++i) in[i] = uint8_t(i * 37 + (i >> 7));
+    for (size_t i = 0; i < bytes; ++i)
+        in[i] = uint8_t(i * 37 + (i >> 7));
     if (from.tag == 3)
-        for (size_t i = 0; i < kSamples; ++i) reinterpret_cast<float*>(in.data())[i] = float(int(i % 2001) - 1000) / 1000;
+        for (size_t i = 0; i < kSamples; ++i)
+            reinterpret_cast<float*>(in.data())[i] = float(int(i % 2001) - 1000) / 1000;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ConvertBits(in.data(), out.data(), src, dst, bytes));
         benchmark::ClobberMemory();

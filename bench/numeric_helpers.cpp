@@ -8,8 +8,7 @@
 
 namespace {
 
-std::vector<double> Ramp()
-{
+std::vector<double> Ramp() {
     std::vector<double> values(4096);
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = (static_cast<double>(i) - 2048.0) * 0.37;
@@ -17,9 +16,7 @@ std::vector<double> Ramp()
 }
 
 // Sums f over the ramp, so the compiler cannot drop the calls.
-template <typename F>
-void SumOverRamp(benchmark::State& state, F f)
-{
+template <typename F> void SumOverRamp(benchmark::State& state, F f) {
     const std::vector<double> values = Ramp();
     for (auto _ : state) {
         std::conditional_t<std::is_integral_v<decltype(f(0.0))>, int64_t, double> sum = 0;
@@ -30,14 +27,30 @@ void SumOverRamp(benchmark::State& state, F f)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
-void RoundToIntBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return RoundToInt(v); }); }
-void TruncIntBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return TruncInt(v); }); }
-void FastTruncBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return FastTrunc(v); }); }
-void FloorIntBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return FloorInt(v); }); }
-void FastFloorBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return FastFloor(v); }); }
-void FastRoundUpBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return FastRoundUp(v); }); }
-void FracBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return Frac(v); }); }
-void PowerBench(benchmark::State& s) { SumOverRamp(s, [](double v) { return Power(1.0001, v); }); }
+void RoundToIntBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return RoundToInt(v); });
+}
+void TruncIntBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return TruncInt(v); });
+}
+void FastTruncBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return FastTrunc(v); });
+}
+void FloorIntBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return FloorInt(v); });
+}
+void FastFloorBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return FastFloor(v); });
+}
+void FastRoundUpBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return FastRoundUp(v); });
+}
+void FracBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return Frac(v); });
+}
+void PowerBench(benchmark::State& s) {
+    SumOverRamp(s, [](double v) { return Power(1.0001, v); });
+}
 BENCHMARK(RoundToIntBench)->Name("RoundToInt");
 BENCHMARK(TruncIntBench)->Name("TruncInt");
 BENCHMARK(FastTruncBench)->Name("FastTrunc");
@@ -47,8 +60,7 @@ BENCHMARK(FastRoundUpBench)->Name("FastRoundUp");
 BENCHMARK(FracBench)->Name("Frac");
 BENCHMARK(PowerBench)->Name("Power");
 
-void KillDenormalBench(benchmark::State& state)
-{
+void KillDenormalBench(benchmark::State& state) {
     std::vector<double> values = Ramp();
     for (size_t i = 0; i < values.size(); i += 3)
         values[i] = 1e-310;

@@ -36,7 +36,8 @@ void BM_PostbackDelivery(benchmark::State& state) {
     const TPostbackMethod method = PostbackMethod<Sink, &Sink::Take>(&sink);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < 4096; ++i) PostbackCall(1000, nullptr, method, 0.5f, 0);
+        for (int i = 0; i < 4096; ++i)
+            PostbackCall(1000, nullptr, method, 0.5f, 0);
         state.ResumeTiming();
         ProcessPostedMessages();
     }

@@ -21,7 +21,8 @@ TCodecReaders InstalledReaders() {
 
 std::string LowerExtension(const std::string& name) {
     std::string ext = std::filesystem::path(name).extension().string();
-    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+    for (char& c : ext)
+        c = char(std::tolower(uint8_t(c)));
     return ext;
 }
 
@@ -42,20 +43,23 @@ bool FindDataChunkInFile(TWaveFileStream& file, ChunkSpot& data, ChunkSpot& lead
     const int64_t fileSize = file.Size();
     for (int64_t pos = 12;;) {
         uint8_t head[8];
-        if (file.ReadAt(pos, head, 4) != 4) return false;
+        if (file.ReadAt(pos, head, 4) != 4)
+            return false;
         const std::string id = NormalChunkId(std::string(reinterpret_cast<char*>(head), 4));
         if (id.empty()) {
             pos += 4;
             continue;
         }
-        if (file.ReadAt(pos + 4, head + 4, 4) != 4) return false;
+        if (file.ReadAt(pos + 4, head + 4, 4) != 4)
+            return false;
         const uint32_t stated = GetLE32(head + 4);
         const auto size = uint32_t(std::min<int64_t>(stated, fileSize - pos - 8));
         if (id == "data") {
             data = {pos, size};
             return true;
         }
-        if (id == "smpl" && leadingSampler.Header < 0) leadingSampler = {pos, size};
+        if (id == "smpl" && leadingSampler.Header < 0)
+            leadingSampler = {pos, size};
         pos += 8 + int64_t(size) + (stated % 2);
     }
 }
@@ -63,7 +67,8 @@ bool FindDataChunkInFile(TWaveFileStream& file, ChunkSpot& data, ChunkSpot& lead
 void WriteRiffSize(TWaveFileStream& file) {
     uint8_t size[4];
     PutLE32(size, uint32_t(std::min<int64_t>(file.Size() - 8, UINT32_MAX)));
-    if (file.WriteAt(4, size, 4) != 4) throw EWriteError("Error writing " + file.FileName());
+    if (file.WriteAt(4, size, 4) != 4)
+        throw EWriteError("Error writing " + file.FileName());
 }
 
 } // namespace
@@ -75,7 +80,9 @@ TCodecReaders SetCodecReaders(TCodecReaders readers) {
 
 TAudioFileInfo::TAudioFileInfo() = default;
 
-TAudioFileInfo::~TAudioFileInfo() { Clear(); }
+TAudioFileInfo::~TAudioFileInfo() {
+    Clear();
+}
 
 void TAudioFileInfo::Open(const std::string& Name) {
     FileName = Name;
@@ -96,7 +103,8 @@ void TAudioFileInfo::FreeReader() {
 void TAudioFileInfo::OpenReader() {
     Clear();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(FileName, ec)) return;
+    if (!std::filesystem::is_regular_file(FileName, ec))
+        return;
     const TCodecReaders codecs = InstalledReaders();
     const std::string ext = LowerExtension(FileName);
     if (ext == ".wav") {
@@ -122,7 +130,8 @@ void TAudioFileInfo::OpenReader() {
         Reader = codecs.SndFile();
         ReaderKind = TReaderKind::SndFile;
     }
-    if (!Reader) return;
+    if (!Reader)
+        return;
     if (Reader->LoadFromFile(FileName) < 1) {
         ShowInfo("Can't load " + FileName);
         return;
@@ -154,9 +163,10 @@ void TAudioFileInfo::OpenReader() {
         }
         if (!Reader) {
             // Other encodings go to libsndfile, then to the system's codecs.
-            for (auto [factory, kind] : {std::pair{codecs.SndFile, TReaderKind::SndFile},
-                                         std::pair{codecs.ACM, TReaderKind::ACM}}) {
-                if (!factory) continue;
+            for (auto [factory, kind] :
+                 {std::pair{codecs.SndFile, TReaderKind::SndFile}, std::pair{codecs.ACM, TReaderKind::ACM}}) {
+                if (!factory)
+                    continue;
                 auto reader = factory();
                 if (reader && reader->LoadFromFile(FileName) >= 1) {
                     Reader = std::move(reader);
@@ -215,7 +225,9 @@ int64_t TAudioFileInfo::DataToFilePos(int64_t offset) const {
     return DirectEdit ? offset + DataStart : offset;
 }
 
-int64_t TAudioFileInfo::FrameToFilePos(int64_t frame) const { return DataToFilePos(FramesToBytes(frame)); }
+int64_t TAudioFileInfo::FrameToFilePos(int64_t frame) const {
+    return DataToFilePos(FramesToBytes(frame));
+}
 
 int64_t TAudioFileInfo::SampleToFilePos(int64_t sample) const {
     return DataToFilePos(sample * BytesPerSample(WorkFormat.wBitsPerSample));
@@ -237,7 +249,8 @@ bool TAudioFileInfo::IsPCMWave() const {
 }
 
 bool TAudioFileInfo::ConvertToWorkFile(const std::string& WorkFile, int Bits) {
-    if (!Reader) return false;
+    if (!Reader)
+        return false;
     const WAVEFORMATEX source = Reader->Format();
     const int channels = source.nChannels;
     const int rate = int(source.nSamplesPerSec);
@@ -266,7 +279,8 @@ bool TAudioFileInfo::ConvertToWorkFile(const std::string& WorkFile, int Bits) {
     else
         work = file;
     const bool ok = toFloat ? Reader->DecodeTo32Bit(WorkFile) : Reader->DecodeToPCM(WorkFile);
-    if (!ok) return false;
+    if (!ok)
+        return false;
     FileFormat = file;
     WorkFormat = work;
     SamplesPerMs = int32_t(WorkFormat.nSamplesPerSec / 1000);
@@ -290,7 +304,8 @@ void TAudioFileInfo::SetSampleLoop(uint32_t Start, uint32_t End) {
         SampleLoops = {TSampleLoop{0, 0, Start, End, 0, 0}};
         return;
     }
-    if (SampleLoops.empty()) SampleLoops.push_back({});
+    if (SampleLoops.empty())
+        SampleLoops.push_back({});
     if (SamplerHeader.SampleLoops < 1) {
         SamplerHeader.SampleLoops = 1;
         SampleLoops[0].Identifier = SampleLoops[0].Type = 0;
@@ -329,29 +344,34 @@ std::vector<uint8_t> TAudioFileInfo::SamplerChunkBytes() {
 }
 
 void TAudioFileInfo::WriteSamplerChunk(TWaveFileStream& Stream) {
-    if (!HasSamplerInfo) return;
+    if (!HasSamplerInfo)
+        return;
     const auto bytes = SamplerChunkBytes();
     Stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
 void TAudioFileInfo::ReleaseReaderFile() {
     // The reader's own open would keep the exclusive edit out; its chunk list stays.
-    if (Reader && Reader->FileStream) Reader->Close();
+    if (Reader && Reader->FileStream)
+        Reader->Close();
 }
 
 void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
     ReleaseReaderFile();
     TWaveFileStream file(FileName, fmOpenReadWriteExclusive);
-    if (file.Handle < 0) throw EFOpenError("Cannot open " + FileName);
+    if (file.Handle < 0)
+        throw EFOpenError("Cannot open " + FileName);
     ChunkSpot data, sampler;
-    if (!FindDataChunkInFile(file, data, sampler)) throw EReadError("No data chunk in " + FileName);
+    if (!FindDataChunkInFile(file, data, sampler))
+        throw EReadError("No data chunk in " + FileName);
     // The size before the edit is the one the reader found: the file may already be shorter.
     const TWaveChunk* readerData = Reader ? Reader->FindDataChunk() : nullptr;
     const int64_t oldSize = readerData && !keepSize ? readerData->Size : data.Size;
     const int64_t newSize = keepSize ? data.Size : std::clamp<int64_t>(oldSize + Delta, 0, UINT32_MAX);
     uint8_t field[4];
     PutLE32(field, uint32_t(newSize));
-    if (file.WriteAt(data.Header + 4, field, 4) != 4) throw EWriteError("Error writing " + FileName);
+    if (file.WriteAt(data.Header + 4, field, 4) != 4)
+        throw EWriteError("Error writing " + FileName);
     int64_t end = data.Header + 8 + newSize;
     file.SetSize(end);
     if (newSize % 2) {
@@ -372,26 +392,33 @@ void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
             throw EWriteError("Error writing " + FileName);
         }
     }
-    if (!samplerWritten) WriteSamplerChunk(file);
+    if (!samplerWritten)
+        WriteSamplerChunk(file);
     if (Reader) {
         Reader->WriteKeptChunks(file, readerData ? readerData->Position : data.Header + 8);
     }
     WriteRiffSize(file);
 }
 
-void TAudioFileInfo::ResizeDataChunk(int64_t Delta) { RewriteDataChunk(Delta, false); }
+void TAudioFileInfo::ResizeDataChunk(int64_t Delta) {
+    RewriteDataChunk(Delta, false);
+}
 
-void TAudioFileInfo::RewriteTrailingChunks() { RewriteDataChunk(0, true); }
+void TAudioFileInfo::RewriteTrailingChunks() {
+    RewriteDataChunk(0, true);
+}
 
 void TAudioFileInfo::DeleteDataBytes(int64_t From, int64_t To) {
-    if (To <= From) return;
+    if (To <= From)
+        return;
     ReleaseReaderFile();
     DeleteFileRange(FileName, From, To);
     ResizeDataChunk(From - To);
 }
 
 void TAudioFileInfo::InsertDataBytes(int64_t From, int64_t To) {
-    if (To <= From) return;
+    if (To <= From)
+        return;
     ReleaseReaderFile();
     InsertFileSpace(FileName, WorkFormat.wBitsPerSample, From, To);
     ResizeDataChunk(To - From);

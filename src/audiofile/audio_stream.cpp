@@ -14,11 +14,14 @@
 std::string NormalChunkId(const std::string& id) {
     std::string s;
     for (char c : id)
-        if (uint8_t(c) > ' ') s += char(std::tolower(uint8_t(c)));
+        if (uint8_t(c) > ' ')
+            s += char(std::tolower(uint8_t(c)));
     return s;
 }
 
-TAudioStream::TAudioStream() { ResetSamplerHeader(); }
+TAudioStream::TAudioStream() {
+    ResetSamplerHeader();
+}
 
 TAudioStream::~TAudioStream() = default;
 
@@ -47,13 +50,18 @@ void TAudioStream::FreeBuffer() {
 }
 
 int TAudioStream::GetProgress() {
-    if (!FileStream) return 0;
+    if (!FileStream)
+        return 0;
     const int64_t size = FileStream->Size();
     return size > 0 ? RoundToInt(double(FileStream->Position()) / double(size) * 100) : 0;
 }
 
-int64_t TAudioStream::ReadSamples(void*, int64_t) { return 0; }
-int64_t TAudioStream::WriteSamples(const void*, int64_t) { return 0; }
+int64_t TAudioStream::ReadSamples(void*, int64_t) {
+    return 0;
+}
+int64_t TAudioStream::WriteSamples(const void*, int64_t) {
+    return 0;
+}
 
 WAVEFORMATEX TAudioStream::Format() const {
     WAVEFORMATEX f;
@@ -68,28 +76,30 @@ void TAudioStream::SetFormat(const WAVEFORMATEX& format) {
 
 int64_t TAudioStream::LoadFromFile(const std::string& Name) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Name, ec)) return 0;
+    if (!std::filesystem::is_regular_file(Name, ec))
+        return 0;
     FileName = Name;
-    if (Open()) return Info.FileSize;
+    if (Open())
+        return Info.FileSize;
     FileName.clear();
     return 0;
 }
 
 std::string TAudioStream::InfoText() {
-    if (!Opened) return {};
-    return "Filename:- " + std::filesystem::path(Info.FileName).filename().string() +
-           "\r\nFilesize:- " + std::to_string(Info.FileSize) +
-           "\r\nSampleRate:- " + std::to_string(Info.SampleRate) +
-           "\r\nChannels:- " + std::to_string(Info.Channels) +
-           "\r\nBitRate:- " + std::to_string(Info.BitRate) +
-           "\r\nDuration:- " + std::to_string(Info.Duration) +
-           "\r\nTitle:- " + Info.Title + "\r\nArtist:- " + Info.Artist +
-           "\r\nAlbum:- " + Info.Album + "\r\nGenre:- " + Info.Genre;
+    if (!Opened)
+        return {};
+    return "Filename:- " + std::filesystem::path(Info.FileName).filename().string() + "\r\nFilesize:- " +
+           std::to_string(Info.FileSize) + "\r\nSampleRate:- " + std::to_string(Info.SampleRate) +
+           "\r\nChannels:- " + std::to_string(Info.Channels) + "\r\nBitRate:- " +
+           std::to_string(Info.BitRate) + "\r\nDuration:- " + std::to_string(Info.Duration) + "\r\nTitle:- " +
+           Info.Title + "\r\nArtist:- " + Info.Artist + "\r\nAlbum:- " + Info.Album + "\r\nGenre:- " +
+           Info.Genre;
 }
 
 const TWaveChunk* TAudioStream::FindDataChunk() const {
     for (const auto& c : Chunks)
-        if (NormalChunkId(c.Id) == "data") return &c;
+        if (NormalChunkId(c.Id) == "data")
+            return &c;
     return nullptr;
 }
 
@@ -97,18 +107,22 @@ void TAudioStream::WriteKeptChunks(TWaveFileStream& Stream, int64_t After) const
     static const std::string skipped[] = {"smpl", "data", "wave", "fmt", "fact", "peak", ""};
     for (const auto& c : Chunks) {
         const std::string id = NormalChunkId(c.Id);
-        if (!c.HasData || c.Position <= After || std::find(std::begin(skipped), std::end(skipped), id) != std::end(skipped))
+        if (!c.HasData || c.Position <= After ||
+            std::find(std::begin(skipped), std::end(skipped), id) != std::end(skipped))
             continue;
         uint8_t header[8] = {};
         std::memcpy(header, c.Id.data(), std::min<size_t>(4, c.Id.size()));
         PutLE32(header + 4, uint32_t(c.Data.size()));
         Stream.WriteBuffer(header, 8);
         Stream.WriteBuffer(c.Data.data(), int64_t(c.Data.size()));
-        if (c.Data.size() % 2) Stream.WriteBuffer("", 1);
+        if (c.Data.size() % 2)
+            Stream.WriteBuffer("", 1);
     }
 }
 
-void TAudioStream::ClearChunks() { Chunks.clear(); }
+void TAudioStream::ClearChunks() {
+    Chunks.clear();
+}
 
 bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& caption,
                                 const std::string& task, int intervalMs,
@@ -118,11 +132,13 @@ bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& 
     bool ok = false;
     try {
         TWaveFileStream work(WorkFile, fmCreate);
-        if (expectedSize > 0) work.Reserve(expectedSize);
+        if (expectedSize > 0)
+            work.Reserve(expectedSize);
         std::vector<uint8_t> buffer;
         for (;;) {
             const int64_t n = produce(buffer);
-            if (n < 0) break;
+            if (n < 0)
+                break;
             if (n == 0) {
                 ok = true;
                 break;
@@ -133,7 +149,8 @@ bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& 
     } catch (const EStreamError& e) {
         ShowError(e.what());
     }
-    if (!ok) ::unlink(WorkFile.c_str());
+    if (!ok)
+        ::unlink(WorkFile.c_str());
     HideProgress();
     return ok;
 }
@@ -156,7 +173,8 @@ bool TAudioStream::DecodeTo32Bit(const std::string& WorkFile) {
     return DecodeBlocks(WorkFile, "Decoding", "Decoding " + name, 1250, [&](std::vector<uint8_t>& buf) {
         UpdateProgress(GetProgress(), "Decoding to 32 Bits");
         const int64_t n = std::min<int64_t>(ReadSamples(samples.data(), 44), 44);
-        if (n <= 0) return int64_t(0);
+        if (n <= 0)
+            return int64_t(0);
         buf.resize(size_t(n) * 4);
         for (int64_t i = 0; i < n; ++i) {
             const float f = float(samples[size_t(i)]) * (1.0f / 32768);

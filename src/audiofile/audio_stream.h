@@ -36,9 +36,9 @@ using TSampleLoops = std::vector<TSampleLoop>;
 // A chunk met in a RIFF file, in file order. Data holds a private copy of the chunk's bytes for
 // the chunks that are kept and written back when the file is rewritten.
 struct TWaveChunk {
-    std::string Id;        // the four id characters as stored
-    uint32_t Size = 0;     // the stated size, cut back to the bytes the file holds
-    int64_t Position = 0;  // offset of the first data byte
+    std::string Id;       // the four id characters as stored
+    uint32_t Size = 0;    // the stated size, cut back to the bytes the file holds
+    int64_t Position = 0; // offset of the first data byte
     bool HasData = false;
     std::vector<uint8_t> Data;
 };

@@ -16,11 +16,21 @@ struct Codec {
 
     double Read(const uint8_t* p) const {
         switch (bits) {
-        case 8: return int(*p) - 128;
-        case 16: { int16_t v; std::memcpy(&v, p, 2); return v; }
-        case 24: return Int24ToFloat(p);
+        case 8:
+            return int(*p) - 128;
+        case 16: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        case 24:
+            return Int24ToFloat(p);
         default:
-            if (integer32) { int32_t v; std::memcpy(&v, p, 4); return v * (1.0 / 2147483648.0); }
+            if (integer32) {
+                int32_t v;
+                std::memcpy(&v, p, 4);
+                return v * (1.0 / 2147483648.0);
+            }
             float f;
             std::memcpy(&f, p, 4);
             return f;
@@ -29,7 +39,9 @@ struct Codec {
 
     void Write(uint8_t* p, double v) const {
         switch (bits) {
-        case 8: *p = uint8_t(RoundToInt(std::clamp(v + 128, 0.0, 255.0))); break;
+        case 8:
+            *p = uint8_t(RoundToInt(std::clamp(v + 128, 0.0, 255.0)));
+            break;
         case 16: {
             const auto s = int16_t(RoundToInt(std::clamp(v, -32768.0, 32767.0)));
             std::memcpy(p, &s, 2);
@@ -69,7 +81,8 @@ bool ResampleBlock(const void* input, void* output, int sourceRate, const WAVEFO
                    size_t bytesToConsume, ResamplerState& state, size_t& outputBytes) {
     outputBytes = 0;
     const int channels = target.nChannels;
-    if (channels != 1 && channels != 2) return true;
+    if (channels != 1 && channels != 2)
+        return true;
     const Codec codec{target.wBitsPerSample, target.wFormatTag == WAVE_FORMAT_PCM};
     const size_t sampleBytes = size_t(BytesPerSample(codec.bits));
     const size_t frameBytes = sampleBytes * size_t(channels);
@@ -81,7 +94,8 @@ bool ResampleBlock(const void* input, void* output, int sourceRate, const WAVEFO
 
     // Frames -1 and -2 of this chunk come from the history, the rest from the input.
     auto sample = [&](int64_t frame, int channel) {
-        if (frame < 0) return history[channel][-frame - 1];
+        if (frame < 0)
+            return history[channel][-frame - 1];
         return codec.Read(in + size_t(frame) * frameBytes + size_t(channel) * sampleBytes);
     };
 

@@ -27,7 +27,9 @@ template <typename T> inline T Load(const uint8_t* p) {
     return v;
 }
 
-template <typename T> inline void Store(uint8_t* p, T v) { std::memcpy(p, &v, sizeof v); }
+template <typename T> inline void Store(uint8_t* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 enum class Kind { U8, S16, S24, S32, F32 };
 
@@ -38,25 +40,19 @@ template <Kind K> struct Sample;
 template <> struct Sample<Kind::U8> {
     static constexpr int size = 1;
     static double Read(const uint8_t* p) { return (int(*p) - 128) * (1.0 / 128); }
-    static void Write(uint8_t* p, double v) {
-        *p = uint8_t(RoundClamped(v * 128, -128, 127) + 128);
-    }
+    static void Write(uint8_t* p, double v) { *p = uint8_t(RoundClamped(v * 128, -128, 127) + 128); }
 };
 
 template <> struct Sample<Kind::S16> {
     static constexpr int size = 2;
     static double Read(const uint8_t* p) { return Load<int16_t>(p) * (1.0 / 32768); }
-    static void Write(uint8_t* p, double v) {
-        Store(p, int16_t(RoundClamped(v * 32768, -32768, 32767)));
-    }
+    static void Write(uint8_t* p, double v) { Store(p, int16_t(RoundClamped(v * 32768, -32768, 32767))); }
 };
 
 template <> struct Sample<Kind::S24> {
     static constexpr int size = 3;
     static double Read(const uint8_t* p) { return ReadInt24(p) * (1.0 / 8388608); }
-    static void Write(uint8_t* p, double v) {
-        WriteInt24(p, RoundClamped(v * 8388608.0, -8388608, 8388607));
-    }
+    static void Write(uint8_t* p, double v) { WriteInt24(p, RoundClamped(v * 8388608.0, -8388608, 8388607)); }
 };
 
 template <> struct Sample<Kind::S32> {
@@ -76,43 +72,67 @@ template <> struct Sample<Kind::F32> {
 template <Kind From, Kind To> size_t ConvertSamples(const uint8_t* src, uint8_t* dst, size_t n) {
     using S = Sample<From>;
     using D = Sample<To>;
-    for (size_t i = 0; i < n; ++i) D::Write(dst + i * D::size, S::Read(src + i * S::size));
+    for (size_t i = 0; i < n; ++i)
+        D::Write(dst + i * D::size, S::Read(src + i * S::size));
     return n * D::size;
 }
 
-template <Kind From>
-size_t ConvertFrom(Kind to, const uint8_t* src, uint8_t* dst, size_t n) {
+template <Kind From> size_t ConvertFrom(Kind to, const uint8_t* src, uint8_t* dst, size_t n) {
     switch (to) {
-    case Kind::U8: return ConvertSamples<From, Kind::U8>(src, dst, n);
-    case Kind::S16: return ConvertSamples<From, Kind::S16>(src, dst, n);
-    case Kind::S24: return ConvertSamples<From, Kind::S24>(src, dst, n);
-    case Kind::S32: return ConvertSamples<From, Kind::S32>(src, dst, n);
-    case Kind::F32: return ConvertSamples<From, Kind::F32>(src, dst, n);
+    case Kind::U8:
+        return ConvertSamples<From, Kind::U8>(src, dst, n);
+    case Kind::S16:
+        return ConvertSamples<From, Kind::S16>(src, dst, n);
+    case Kind::S24:
+        return ConvertSamples<From, Kind::S24>(src, dst, n);
+    case Kind::S32:
+        return ConvertSamples<From, Kind::S32>(src, dst, n);
+    case Kind::F32:
+        return ConvertSamples<From, Kind::F32>(src, dst, n);
     }
     return 0;
 }
 
 bool KindOf(int bits, bool isFloat, Kind& kind) {
     switch (bits) {
-    case 8: kind = Kind::U8; return true;
-    case 16: kind = Kind::S16; return true;
-    case 24: kind = Kind::S24; return true;
-    case 32: kind = isFloat ? Kind::F32 : Kind::S32; return true;
-    default: return false;
+    case 8:
+        kind = Kind::U8;
+        return true;
+    case 16:
+        kind = Kind::S16;
+        return true;
+    case 24:
+        kind = Kind::S24;
+        return true;
+    case 32:
+        kind = isFloat ? Kind::F32 : Kind::S32;
+        return true;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-int32_t FloatToInt18(float x) { return RoundClamped(x * 262143.0, -262143, 262142); }
-int32_t FloatToInt20(float x) { return RoundClamped(x * 524287.0, -524287, 524286); }
-int32_t FloatToInt24(float x) { return RoundClamped(x * 8388608.0, -8388608, 8388607); }
-int32_t FloatToInt32(float x) { return DoubleToInt32(x); }
+int32_t FloatToInt18(float x) {
+    return RoundClamped(x * 262143.0, -262143, 262142);
+}
+int32_t FloatToInt20(float x) {
+    return RoundClamped(x * 524287.0, -524287, 524286);
+}
+int32_t FloatToInt24(float x) {
+    return RoundClamped(x * 8388608.0, -8388608, 8388607);
+}
+int32_t FloatToInt32(float x) {
+    return DoubleToInt32(x);
+}
 int32_t DoubleToInt32(double x) {
     return RoundClamped(x * 2147483648.0, -2147483648.0, 2147483647.0);
 }
 
-float Int24ToFloat(const uint8_t* bytes) { return float(ReadInt24(bytes) * (1.0 / 8388608)); }
+float Int24ToFloat(const uint8_t* bytes) {
+    return float(ReadInt24(bytes) * (1.0 / 8388608));
+}
 
 size_t ConvertBits(const void* source, void* destination, const WAVEFORMATEX& sourceFormat,
                    const WAVEFORMATEX& destinationFormat, size_t byteCount) {
@@ -120,11 +140,12 @@ size_t ConvertBits(const void* source, void* destination, const WAVEFORMATEX& so
     const int dstBits = destinationFormat.wBitsPerSample;
     const bool srcFloat = srcBits == 32 && sourceFormat.wFormatTag != WAVE_FORMAT_PCM;
     // From 32-bit integer data only an explicit float tag makes the destination float.
-    const bool dstFloat = dstBits == 32 && (srcBits == 32 && !srcFloat
-                                                ? destinationFormat.wFormatTag == WAVE_FORMAT_IEEE_FLOAT
-                                                : destinationFormat.wFormatTag != WAVE_FORMAT_PCM);
+    const bool dstFloat =
+        dstBits == 32 && (srcBits == 32 && !srcFloat ? destinationFormat.wFormatTag == WAVE_FORMAT_IEEE_FLOAT
+                                                     : destinationFormat.wFormatTag != WAVE_FORMAT_PCM);
     Kind from, to;
-    if (!KindOf(srcBits, srcFloat, from) || !KindOf(dstBits, dstFloat, to)) return 0;
+    if (!KindOf(srcBits, srcFloat, from) || !KindOf(dstBits, dstFloat, to))
+        return 0;
     const auto* src = static_cast<const uint8_t*>(source);
     auto* dst = static_cast<uint8_t*>(destination);
     const size_t n = byteCount / size_t(BytesPerSample(srcBits));
@@ -135,11 +156,16 @@ size_t ConvertBits(const void* source, void* destination, const WAVEFORMATEX& so
         return bytes;
     }
     switch (from) {
-    case Kind::U8: return ConvertFrom<Kind::U8>(to, src, dst, n);
-    case Kind::S16: return ConvertFrom<Kind::S16>(to, src, dst, n);
-    case Kind::S24: return ConvertFrom<Kind::S24>(to, src, dst, n);
-    case Kind::S32: return ConvertFrom<Kind::S32>(to, src, dst, n);
-    case Kind::F32: return ConvertFrom<Kind::F32>(to, src, dst, n);
+    case Kind::U8:
+        return ConvertFrom<Kind::U8>(to, src, dst, n);
+    case Kind::S16:
+        return ConvertFrom<Kind::S16>(to, src, dst, n);
+    case Kind::S24:
+        return ConvertFrom<Kind::S24>(to, src, dst, n);
+    case Kind::S32:
+        return ConvertFrom<Kind::S32>(to, src, dst, n);
+    case Kind::F32:
+        return ConvertFrom<Kind::F32>(to, src, dst, n);
     }
     return 0;
 }
@@ -165,11 +191,15 @@ void StereoToMono(void* buffer, int bits, int tag, size_t byteCount) {
         const uint8_t* r = l + size;
         uint8_t* out = p + i * size;
         switch (bits) {
-        case 8: *out = uint8_t((int(*l) + int(*r)) / 2); break;
+        case 8:
+            *out = uint8_t((int(*l) + int(*r)) / 2);
+            break;
         case 16:
             Store(out, int16_t(RoundToInt((Load<int16_t>(l) + Load<int16_t>(r)) * 0.5)));
             break;
-        case 24: WriteInt24(out, FloatToInt24((Int24ToFloat(l) + Int24ToFloat(r)) * 0.5f)); break;
+        case 24:
+            WriteInt24(out, FloatToInt24((Int24ToFloat(l) + Int24ToFloat(r)) * 0.5f));
+            break;
         case 32:
             if (tag == WAVE_FORMAT_PCM) {
                 const float a = float(Load<int32_t>(l) * (1.0 / 2147483648.0));
@@ -179,7 +209,8 @@ void StereoToMono(void* buffer, int bits, int tag, size_t byteCount) {
                 Store(out, (Load<float>(l) + Load<float>(r)) * 0.5f);
             }
             break;
-        default: return;
+        default:
+            return;
         }
     }
 }

@@ -42,12 +42,14 @@ public:
         }
     }
     bool Write(const void* data, int64_t count) {
-        if (FStream.Write(data, count) != count) return false;
+        if (FStream.Write(data, count) != count)
+            return false;
         FWritten += count;
         return true;
     }
     void Finish() {
-        if (FRaw) return;
+        if (FRaw)
+            return;
         TRiffHeader header;
         MakeRiffHeader(FFormat, header);
         SetRiffHeaderSizes(header, uint32_t(std::min<int64_t>(FWritten, UINT32_MAX - 36)));
@@ -64,11 +66,13 @@ private:
 };
 
 // Runs the bits or channel pass: fixed chunks, each converted by transform into out.
-bool BlockPass(const PassInput& in, PassWriter& out, int64_t chunkBytes, size_t outFactor,
-               const std::string& caption, const std::string& failure,
-               const std::function<int64_t(std::vector<uint8_t>&, std::vector<uint8_t>&, int64_t)>& transform) {
+bool BlockPass(
+    const PassInput& in, PassWriter& out, int64_t chunkBytes, size_t outFactor, const std::string& caption,
+    const std::string& failure,
+    const std::function<int64_t(std::vector<uint8_t>&, std::vector<uint8_t>&, int64_t)>& transform) {
     TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
-    if (source.Handle < 0) return false;
+    if (source.Handle < 0)
+        return false;
     ShowProgress(0, caption, "Converting", "", 250);
     std::vector<uint8_t> buffer(size_t(chunkBytes) * outFactor), result(size_t(chunkBytes) * outFactor);
     const int64_t total = in.End - in.Start;
@@ -94,7 +98,8 @@ bool BlockPass(const PassInput& in, PassWriter& out, int64_t chunkBytes, size_t 
 
 bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) {
     TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
-    if (source.Handle < 0) return false;
+    if (source.Handle < 0)
+        return false;
     ShowProgress(0, "Converting Samplerate", "Converting Samplerate", "", 250);
     const int bits = in.Format.wBitsPerSample;
     const int64_t frameBytes = int64_t(BytesPerSample(bits)) * in.Format.nChannels;
@@ -135,8 +140,8 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) 
 } // namespace
 
 bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
-                     int64_t dataEnd, const WAVEFORMATEX& sourceFormat,
-                     const WAVEFORMATEX& destinationFormat, bool intermediateRaw, bool destinationRaw) {
+                     int64_t dataEnd, const WAVEFORMATEX& sourceFormat, const WAVEFORMATEX& destinationFormat,
+                     bool intermediateRaw, bool destinationRaw) {
     WAVEFORMATEX src{}, dst{};
     CopyWaveFormat(sourceFormat, src);
     CopyWaveFormat(destinationFormat, dst);
@@ -149,19 +154,23 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
         const int bits = f.wBitsPerSample;
         return (bits == 8 || bits == 16 || bits == 24 || bits == 32) && f.nChannels >= 1 && f.nChannels <= 2;
     };
-    if (passes > 0 && (!supported(src) || !supported(dst))) return false;
+    if (passes > 0 && (!supported(src) || !supported(dst)))
+        return false;
     // Resampling steps by the ratio of the rates: a missing rate would size its buffers and its
     // steps by an infinite or zero ratio.
-    if (ratePass && (src.nSamplesPerSec == 0 || dst.nSamplesPerSec == 0)) return false;
+    if (ratePass && (src.nSamplesPerSec == 0 || dst.nSamplesPerSec == 0))
+        return false;
 
     std::vector<std::string> temps;
     auto removeTemps = [&] {
-        for (const auto& t : temps) ::unlink(t.c_str());
+        for (const auto& t : temps)
+            ::unlink(t.c_str());
     };
     try {
         if (passes == 0) {
             TWaveFileStream source(sourceName, fmOpenReadDenyWrite);
-            if (source.Handle < 0) return false;
+            if (source.Handle < 0)
+                return false;
             temps.push_back(GetUniqueFileName("ConvUtil", gAudioTempDir, ".wav"));
             TWaveFileStream copy(temps.back(), fmCreate);
             std::vector<uint8_t> buffer(180000);
@@ -183,10 +192,12 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                 {
                     PassWriter out(temps.back(), format, raw);
                     ok = body(out);
-                    if (ok) out.Finish();
+                    if (ok)
+                        out.Finish();
                     written = out.Written();
                 }
-                if (!ok) return false;
+                if (!ok)
+                    return false;
                 // Only one intermediate file stays: the input of the pass just done goes.
                 if (temps.size() > 1) {
                     ::unlink(temps.front().c_str());
@@ -199,19 +210,22 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
             WAVEFORMATEX fmt{};
             bool ok = true;
             if (bitsPass) {
-                MakeWaveFormatTag(dst.wFormatTag, src.nChannels, int(src.nSamplesPerSec), dst.wBitsPerSample, fmt);
+                MakeWaveFormatTag(dst.wFormatTag, src.nChannels, int(src.nSamplesPerSec), dst.wBitsPerSample,
+                                  fmt);
                 const WAVEFORMATEX from = in.Format;
                 const int64_t chunk = 2048 * int64_t(BytesPerSample(from.wBitsPerSample));
                 ok = runPass(fmt, [&](PassWriter& out) {
-                    return BlockPass(in, out, chunk, 4, "Converting Bits", "Error converting bits. Disk full?",
-                                     [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
-                                         return int64_t(ConvertBits(b.data(), r.data(), from, fmt, size_t(n)));
-                                     });
+                    return BlockPass(
+                        in, out, chunk, 4, "Converting Bits", "Error converting bits. Disk full?",
+                        [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
+                            return int64_t(ConvertBits(b.data(), r.data(), from, fmt, size_t(n)));
+                        });
                 });
             }
             if (ok && channelPass) {
                 const WAVEFORMATEX from = in.Format;
-                MakeWaveFormatTag(from.wFormatTag, dst.nChannels, int(from.nSamplesPerSec), from.wBitsPerSample, fmt);
+                MakeWaveFormatTag(from.wFormatTag, dst.nChannels, int(from.nSamplesPerSec),
+                                  from.wBitsPerSample, fmt);
                 const int bits = from.wBitsPerSample, tag = from.wFormatTag;
                 const int64_t chunk = 3000 * int64_t(BytesPerSample(bits));
                 const bool toStereo = from.nChannels == 1;
@@ -231,7 +245,8 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
             }
             if (ok && ratePass) {
                 const WAVEFORMATEX from = in.Format;
-                MakeWaveFormatTag(from.wFormatTag, from.nChannels, int(dst.nSamplesPerSec), from.wBitsPerSample, fmt);
+                MakeWaveFormatTag(from.wFormatTag, from.nChannels, int(dst.nSamplesPerSec),
+                                  from.wBitsPerSample, fmt);
                 ok = runPass(fmt, [&](PassWriter& out) { return RatePass(in, out, fmt); });
             }
             if (!ok) {

@@ -11,5 +11,5 @@
 // (1 <-> 2), sample rate. The destination appears only when every pass succeeded; the source is
 // never changed. With equal formats the source file is copied.
 bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
-                     int64_t dataEnd, const WAVEFORMATEX& sourceFormat,
-                     const WAVEFORMATEX& destinationFormat, bool intermediateRaw, bool destinationRaw);
+                     int64_t dataEnd, const WAVEFORMATEX& sourceFormat, const WAVEFORMATEX& destinationFormat,
+                     bool intermediateRaw, bool destinationRaw);

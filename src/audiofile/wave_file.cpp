@@ -12,7 +12,8 @@ namespace {
 
 std::string Upper(const uint8_t* id) {
     std::string s(reinterpret_cast<const char*>(id), 4);
-    for (char& c : s) c = char(std::toupper(uint8_t(c)));
+    for (char& c : s)
+        c = char(std::toupper(uint8_t(c)));
     return s;
 }
 
@@ -23,7 +24,8 @@ bool TWaveFile::Open() {
     FormatBlock.fill(0);
     FileStream = std::make_unique<TWaveFileStream>(FileName, fmOpenReadDenyWrite);
     TWaveFileStream& file = *FileStream;
-    if (file.Handle < 0) return false;
+    if (file.Handle < 0)
+        return false;
     const int64_t fileSize = file.Size();
     uint8_t head[12];
     if (file.ReadAt(0, head, 12) != 12 || Upper(head) != "RIFF" || Upper(head + 8) != "WAVE")
@@ -35,14 +37,16 @@ bool TWaveFile::Open() {
     int64_t pos = 12;
     for (;;) {
         uint8_t id[4];
-        if (file.ReadAt(pos, id, 4) != 4) break;
+        if (file.ReadAt(pos, id, 4) != 4)
+            break;
         const std::string rawId(reinterpret_cast<const char*>(id), 4);
         if (NormalChunkId(rawId).empty()) {
             pos += 4;
             continue;
         }
         uint8_t sizeField[4];
-        if (file.ReadAt(pos + 4, sizeField, 4) != 4) break;
+        if (file.ReadAt(pos + 4, sizeField, 4) != 4)
+            break;
         const uint32_t statedSize = GetLE32(sizeField);
         const int64_t start = pos + 8;
         const auto size = uint32_t(std::min<int64_t>(statedSize, fileSize - start));
@@ -65,11 +69,13 @@ bool TWaveFile::Open() {
         } else if (kind != "DATA" && (kind != "FACT" || size > 0)) {
             chunk.HasData = true;
             chunk.Data.resize(size);
-            if (file.ReadAt(start, chunk.Data.data(), size) != size) break;
+            if (file.ReadAt(start, chunk.Data.data(), size) != size)
+                break;
         }
         Chunks.push_back(std::move(chunk));
         const int64_t next = start + int64_t(size) + (statedSize % 2);
-        if (next <= pos) break;
+        if (next <= pos)
+            break;
         pos = next;
     }
 
@@ -97,7 +103,8 @@ bool TWaveFile::Close() {
 
 bool TWaveFile::CopyData(const std::string& WorkFile, bool toFloat) {
     const TWaveChunk* data = FindDataChunk();
-    if (!data || !FileStream || FileStream->Handle < 0) return false;
+    if (!data || !FileStream || FileStream->Handle < 0)
+        return false;
     const WAVEFORMATEX source = Format();
     WAVEFORMATEX target{};
     MakeFloatWaveFormat(source.nChannels, int(source.nSamplesPerSec), target);
@@ -107,32 +114,43 @@ bool TWaveFile::CopyData(const std::string& WorkFile, bool toFloat) {
     const int64_t start = data->Position;
     std::vector<uint8_t> raw(static_cast<size_t>(block));
     int64_t done = 0;
-    return DecodeBlocks(WorkFile, "", "Loading wave", 2000, [&](std::vector<uint8_t>& out) -> int64_t {
-        if (done >= size) return 0;
-        UpdateProgress(RoundToInt(double(done) / double(size) * 100), "Working...");
-        const int64_t n = std::min(block, size - done);
-        if (FileStream->ReadAt(start + done, raw.data(), n) != n) return -1;
-        done += n;
-        if (!toFloat) {
-            out.assign(raw.begin(), raw.begin() + n);
-            return n;
-        }
-        out.resize(size_t(n) * 4 + 16);
-        const size_t written = ConvertBits(raw.data(), out.data(), source, target, size_t(n));
-        return written > 0 ? int64_t(written) : -1;
-    }, toFloat ? size / BytesPerSample(source.wBitsPerSample) * 4 : size);
+    return DecodeBlocks(
+        WorkFile, "", "Loading wave", 2000,
+        [&](std::vector<uint8_t>& out) -> int64_t {
+            if (done >= size)
+                return 0;
+            UpdateProgress(RoundToInt(double(done) / double(size) * 100), "Working...");
+            const int64_t n = std::min(block, size - done);
+            if (FileStream->ReadAt(start + done, raw.data(), n) != n)
+                return -1;
+            done += n;
+            if (!toFloat) {
+                out.assign(raw.begin(), raw.begin() + n);
+                return n;
+            }
+            out.resize(size_t(n) * 4 + 16);
+            const size_t written = ConvertBits(raw.data(), out.data(), source, target, size_t(n));
+            return written > 0 ? int64_t(written) : -1;
+        },
+        toFloat ? size / BytesPerSample(source.wBitsPerSample) * 4 : size);
 }
 
-bool TWaveFile::DecodeToPCM(const std::string& WorkFile) { return CopyData(WorkFile, false); }
+bool TWaveFile::DecodeToPCM(const std::string& WorkFile) {
+    return CopyData(WorkFile, false);
+}
 
-bool TWaveFile::DecodeTo32Bit(const std::string& WorkFile) { return CopyData(WorkFile, true); }
+bool TWaveFile::DecodeTo32Bit(const std::string& WorkFile) {
+    return CopyData(WorkFile, true);
+}
 
 int64_t TPCMWaveFile::ReadSamples(void* Buffer, int64_t Count) {
-    if (!FileStream) return 0;
+    if (!FileStream)
+        return 0;
     return FileStream->Read(Buffer, Count * Format().nChannels * SampleBytes);
 }
 
 int64_t TPCMWaveFile::WriteSamples(const void* Buffer, int64_t Count) {
-    if (!FileStream) return 0;
+    if (!FileStream)
+        return 0;
     return FileStream->Write(Buffer, Count * Format().nChannels * SampleBytes);
 }

@@ -39,11 +39,21 @@ struct OpenEntry {
 std::mutex gOpenMutex;
 std::map<std::pair<uint64_t, uint64_t>, std::vector<OpenEntry>> gOpenFiles;
 
-bool Reads(int access) { return access == 0 || access == 2; }
-bool Writes(int access) { return access == 1 || access == 2; }
-bool ShareAllowsRead(int share) { return share == 2 || share == 4; }
-bool ShareAllowsWrite(int share) { return share == 3 || share == 4; }
-bool Exclusive(int share) { return share < 2; }
+bool Reads(int access) {
+    return access == 0 || access == 2;
+}
+bool Writes(int access) {
+    return access == 1 || access == 2;
+}
+bool ShareAllowsRead(int share) {
+    return share == 2 || share == 4;
+}
+bool ShareAllowsWrite(int share) {
+    return share == 3 || share == 4;
+}
+bool Exclusive(int share) {
+    return share < 2;
+}
 
 bool Permits(int share, int access) {
     return (!Reads(access) || ShareAllowsRead(share)) && (!Writes(access) || ShareAllowsWrite(share));
@@ -66,12 +76,16 @@ void ForEachExtent(int fd, int64_t offset, int64_t count, Data data, Hole hole) 
     int64_t pos = offset;
     while (pos < end) {
         int64_t dataStart = lseek(fd, pos, SEEK_DATA);
-        if (dataStart < 0) dataStart = errno == ENXIO ? end : pos;
+        if (dataStart < 0)
+            dataStart = errno == ENXIO ? end : pos;
         dataStart = std::min(dataStart, end);
-        if (dataStart > pos) hole(pos, dataStart - pos);
-        if (dataStart >= end) break;
+        if (dataStart > pos)
+            hole(pos, dataStart - pos);
+        if (dataStart >= end)
+            break;
         int64_t holeStart = lseek(fd, dataStart, SEEK_HOLE);
-        if (holeStart < 0 || holeStart <= dataStart) holeStart = end;
+        if (holeStart < 0 || holeStart <= dataStart)
+            holeStart = end;
         holeStart = std::min(holeStart, end);
         data(dataStart, holeStart - dataStart);
         pos = holeStart;
@@ -91,14 +105,16 @@ void CopyIntoFresh(TWaveFileStream& source, int64_t from, TWaveFileStream& desti
         source.Handle, from, count,
         [&](int64_t at, int64_t length) { CopyBlocks(source, at, destination, to + (at - from), length); },
         [](int64_t, int64_t) {});
-    if (destination.Size() < to + count) destination.SetSize(to + count);
+    if (destination.Size() < to + count)
+        destination.SetSize(to + count);
 }
 
 void BufferedMove(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
     std::vector<char> buffer(size_t(std::min(count, kCopyBlock)));
     for (int64_t done = 0; done < count;) {
         const int64_t block = std::min<int64_t>(int64_t(buffer.size()), count - done);
-        if (file.ReadAt(from + done, buffer.data(), block) != block) ThrowRead(file.FileName());
+        if (file.ReadAt(from + done, buffer.data(), block) != block)
+            ThrowRead(file.FileName());
         if (file.WriteAt(from + done - shift, buffer.data(), block) != block)
             ThrowWrite(file.FileName());
         done += block;
@@ -130,11 +146,15 @@ void MoveDown(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count)
     }
 }
 
-void RemoveQuietly(const std::string& name) { ::unlink(name.c_str()); }
+void RemoveQuietly(const std::string& name) {
+    ::unlink(name.c_str());
+}
 
 // A created file that is empty already is not cut to nothing: on some file systems that makes
 // closing the stream write out at once everything written through it.
-bool AlreadyEmpty(const struct stat& st) { return st.st_size == 0; }
+bool AlreadyEmpty(const struct stat& st) {
+    return st.st_size == 0;
+}
 
 // Puts a complete copy in place of a scratch file. Exchanging the two names keeps the file whole
 // at every moment, like a rename over it, without making the file system write the copy out at
@@ -154,12 +174,15 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileN
     FAccess = create ? 2 : (mode & 3);
     FShare = create ? 0 : ((mode >> 4) & 0xF);
     int flags = O_CLOEXEC | (FAccess == 0 ? O_RDONLY : FAccess == 1 ? O_WRONLY : O_RDWR);
-    if (create) flags |= O_CREAT;
+    if (create)
+        flags |= O_CREAT;
     const int fd = ::open(fileName.c_str(), flags, 0666);
     int error = fd < 0 ? errno : 0;
     struct stat st {};
-    if (!error && ::fstat(fd, &st) != 0) error = errno;
-    if (!error && S_ISDIR(st.st_mode)) error = EISDIR;
+    if (!error && ::fstat(fd, &st) != 0)
+        error = errno;
+    if (!error && S_ISDIR(st.st_mode))
+        error = EISDIR;
     if (!error) {
         std::lock_guard lock(gOpenMutex);
         auto& entries = gOpenFiles[{uint64_t(st.st_dev), uint64_t(st.st_ino)}];
@@ -177,10 +200,13 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileN
             FInode = uint64_t(st.st_ino);
             Handle = fd;
         }
-        if (entries.empty()) gOpenFiles.erase({uint64_t(st.st_dev), uint64_t(st.st_ino)});
+        if (entries.empty())
+            gOpenFiles.erase({uint64_t(st.st_dev), uint64_t(st.st_ino)});
     }
-    if (Handle >= 0) return;
-    if (fd >= 0) ::close(fd);
+    if (Handle >= 0)
+        return;
+    if (fd >= 0)
+        ::close(fd);
     if (create) {
         LastError = 0;
         throw EFCreateError("Datei " + fileName + " kann nicht erstellt werden");
@@ -194,39 +220,47 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileN
 }
 
 TWaveFileStream::~TWaveFileStream() {
-    if (Handle < 0) return;
+    if (Handle < 0)
+        return;
     // The file's lock goes with the handle: closing it under the table's mutex keeps a stream
     // opened meanwhile by another thread from finding the file free in the table but still locked.
     std::lock_guard lock(gOpenMutex);
     auto it = gOpenFiles.find({FDevice, FInode});
     if (it != gOpenFiles.end()) {
         std::erase_if(it->second, [this](const OpenEntry& e) { return e.stream == this; });
-        if (it->second.empty()) gOpenFiles.erase(it);
+        if (it->second.empty())
+            gOpenFiles.erase(it);
     }
     ::close(Handle);
 }
 
 int64_t TWaveFileStream::ReadAt(int64_t offset, void* buffer, int64_t count) {
-    if (Handle < 0 || count <= 0 || offset < 0) return 0;
+    if (Handle < 0 || count <= 0 || offset < 0)
+        return 0;
     int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(Handle, static_cast<char*>(buffer) + done, size_t(count - done),
-                                  off_t(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        const ssize_t n =
+            ::pread(Handle, static_cast<char*>(buffer) + done, size_t(count - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         done += n;
     }
     return done;
 }
 
 int64_t TWaveFileStream::WriteAt(int64_t offset, const void* buffer, int64_t count) {
-    if (Handle < 0 || count <= 0 || offset < 0) return 0;
+    if (Handle < 0 || count <= 0 || offset < 0)
+        return 0;
     int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pwrite(Handle, static_cast<const char*>(buffer) + done,
-                                   size_t(count - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        const ssize_t n = ::pwrite(Handle, static_cast<const char*>(buffer) + done, size_t(count - done),
+                                   off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         done += n;
     }
     return done;
@@ -245,16 +279,19 @@ int64_t TWaveFileStream::Write(const void* buffer, int64_t count) {
 }
 
 void TWaveFileStream::ReadBuffer(void* buffer, int64_t count) {
-    if (count > 0 && Read(buffer, count) != count) ThrowRead(FFileName);
+    if (count > 0 && Read(buffer, count) != count)
+        ThrowRead(FFileName);
 }
 
 void TWaveFileStream::WriteBuffer(const void* buffer, int64_t count) {
-    if (count > 0 && Write(buffer, count) != count) ThrowWrite(FFileName);
+    if (count > 0 && Write(buffer, count) != count)
+        ThrowWrite(FFileName);
 }
 
 int64_t TWaveFileStream::Size() const {
     struct stat st {};
-    if (Handle < 0 || ::fstat(Handle, &st) != 0) return 0;
+    if (Handle < 0 || ::fstat(Handle, &st) != 0)
+        return 0;
     return int64_t(st.st_size);
 }
 
@@ -271,17 +308,19 @@ void TWaveFileStream::SetSize(int64_t newSize) {
 }
 
 void TWaveFileStream::Reserve(int64_t size) {
-    if (Handle < 0 || size <= 0) return;
+    if (Handle < 0 || size <= 0)
+        return;
     if (::fallocate(Handle, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno == ENOSPC)
         throw EWriteError("Not enough disk space for " + FFileName);
 }
 
 void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
-    ShowProgress(0, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To),
-                 "", 1000);
+    ShowProgress(0, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To), "",
+                 1000);
     try {
         TWaveFileStream file(fileName, fmOpenReadWriteExclusive);
-        if (file.Handle < 0) ThrowOpen(fileName);
+        if (file.Handle < 0)
+            ThrowOpen(fileName);
         const int64_t size = file.Size();
         if (From < 0 || From > To || To > size)
             throw EStreamError("Range outside of " + fileName);
@@ -290,8 +329,7 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
             // Move the tail down in file order; every target byte lies before its source, so
             // nothing is overwritten before it was read. Holes are carried over as holes.
             const auto progress = [&](int64_t readPosition) {
-                UpdateProgress((RoundToInt(double(readPosition - From) / double(size - From) * 100)),
-                               "");
+                UpdateProgress((RoundToInt(double(readPosition - From) / double(size - From) * 100)), "");
             };
             ForEachExtent(
                 file.Handle, To, size - To,
@@ -314,23 +352,26 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
     HideProgress();
 }
 
-void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To,
-                     bool scratch) {
+void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To, bool scratch) {
     std::string copyName;
     {
         TWaveFileStream file(fileName, fmOpenReadWrite);
-        if (file.Handle < 0) ThrowOpen(fileName);
+        if (file.Handle < 0)
+            ThrowOpen(fileName);
         const int64_t size = file.Size();
-        if (From < 0 || From > size || To < From) return;
+        if (From < 0 || From > size || To < From)
+            return;
         ShowProgress(0, "Creating space in file", "Creating space in file", "", 1000);
         try {
             copyName = GetUniqueFileName("splitter", gAudioTempDir, ".tmp");
             TWaveFileStream copy(copyName, fmCreate);
             CopyIntoFresh(file, 0, copy, 0, From);
-            if (bitsPerSample == 8) WriteFill(copy, From, To - From, char(128));
+            if (bitsPerSample == 8)
+                WriteFill(copy, From, To - From, char(128));
             CopyIntoFresh(file, From, copy, To, size - From);
         } catch (...) {
-            if (!copyName.empty()) RemoveQuietly(copyName);
+            if (!copyName.empty())
+                RemoveQuietly(copyName);
             HideProgress();
             throw;
         }
@@ -354,14 +395,17 @@ bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64
     off_t out = off_t(toOffset);
     while (count > 0) {
         const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(count), 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         count -= n;
     }
     std::vector<char> buffer(size_t(std::min(count, kCopyBlock)));
     while (count > 0) {
         const int64_t n = std::min<int64_t>(count, int64_t(buffer.size()));
-        if (::pread(from, buffer.data(), size_t(n), in) != n || ::pwrite(to, buffer.data(), size_t(n), out) != n)
+        if (::pread(from, buffer.data(), size_t(n), in) != n ||
+            ::pwrite(to, buffer.data(), size_t(n), out) != n)
             return false;
         in += off_t(n);
         out += off_t(n);
@@ -371,16 +415,20 @@ bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64
 }
 
 void ReplaceFileWith(const std::string& replacement, const std::string& target) {
-    if (::rename(replacement.c_str(), target.c_str()) == 0) return;
-    if (errno != EXDEV) throw std::system_error(errno, std::generic_category(), "rename " + target);
+    if (::rename(replacement.c_str(), target.c_str()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw std::system_error(errno, std::generic_category(), "rename " + target);
     // Another filesystem: copy beside the target first, so that the swap itself stays a rename.
     std::string sibling = target + ".XXXXXX";
     const int fd = ::mkstemp(sibling.data());
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), target);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), target);
     ::close(fd);
     try {
         TWaveFileStream source(replacement, fmOpenReadDenyWrite);
-        if (source.Handle < 0) ThrowOpen(replacement);
+        if (source.Handle < 0)
+            ThrowOpen(replacement);
         TWaveFileStream copy(sibling, fmCreate);
         CopyIntoFresh(source, 0, copy, 0, source.Size());
     } catch (...) {

@@ -12,7 +12,8 @@ void MakeWaveFormat(int channels, int sampleRate, int bits, WAVEFORMATEX& format
 }
 
 void MakeWaveFormatTag(int tag, int channels, int sampleRate, int bits, WAVEFORMATEX& format) {
-    if (tag == WAVE_FORMAT_IEEE_FLOAT && bits != 32 && bits != 64) tag = WAVE_FORMAT_PCM;
+    if (tag == WAVE_FORMAT_IEEE_FLOAT && bits != 32 && bits != 64)
+        tag = WAVE_FORMAT_PCM;
     format.wFormatTag = uint16_t(tag);
     format.nChannels = uint16_t(channels);
     format.nSamplesPerSec = uint32_t(sampleRate);
@@ -56,30 +57,37 @@ void InitSamplerHeader(TSamplerHeader& header) {
 }
 
 std::string FormatDescription(const WAVEFORMATEX& format) {
-    return std::to_string(format.wBitsPerSample) + " bit " +
-           (format.nChannels == 1 ? "mono" : "stereo") + " @ " +
-           std::to_string(format.nSamplesPerSec) + " hz";
+    return std::to_string(format.wBitsPerSample) + " bit " + (format.nChannels == 1 ? "mono" : "stereo") +
+           " @ " + std::to_string(format.nSamplesPerSec) + " hz";
 }
 
 void FillSampleRates(std::vector<std::string>& list) {
-    list = {"11025", "16000", "22050", "32000", "32075", "34000", "38000", "44000", "44100",
+    list = {"11025", "16000", "22050", "32000", "32075", "34000",  "38000",  "44000", "44100",
             "48000", "66150", "64000", "88200", "96000", "132300", "176400", "192000"};
 }
 
 int BytesPerSample(int bits) {
     switch (bits) {
-    case 8: return 1;
-    case 16: return 2;
-    case 24: return 3;
-    case 64: return 8;
-    default: return 4;
+    case 8:
+        return 1;
+    case 16:
+        return 2;
+    case 24:
+        return 3;
+    case 64:
+        return 8;
+    default:
+        return 4;
     }
 }
 
-int SampleBytesFromBits(int bits) { return BytesPerSample(bits); }
+int SampleBytesFromBits(int bits) {
+    return BytesPerSample(bits);
+}
 
 int BufferDurationMs(int count, int size, int sampleRate, int blockAlign) {
-    if (blockAlign == 0) blockAlign = 1;
+    if (blockAlign == 0)
+        blockAlign = 1;
     return RoundToInt(double(count) * size / (sampleRate / 1000.0 * blockAlign));
 }
 

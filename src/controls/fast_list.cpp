@@ -9,17 +9,23 @@
 
 namespace {
 
-void Report(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void Report(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+}
 
 } // namespace
 
-TFastList::~TFastList() { std::free(FList); }
+TFastList::~TFastList() {
+    std::free(FList);
+}
 
 std::int32_t TFastList::Add(void* Item) {
     const std::int32_t index = FCount;
     try {
-        if (FCount == FCapacity) Grow();
-        if (FCount >= FCapacity) throw std::bad_alloc(); // a Grow that did not grow
+        if (FCount == FCapacity)
+            Grow();
+        if (FCount >= FCapacity)
+            throw std::bad_alloc(); // a Grow that did not grow
     } catch (...) {
         Report("EXCEPTION in TFastList.Add");
         return -1;
@@ -38,7 +44,8 @@ std::int32_t TFastList::Add(void* Item) {
 
 void TFastList::Delete(std::int32_t Index) {
     --FCount;
-    if (Index < FCount) std::memmove(FList + Index, FList + Index + 1, sizeof(void*) * (FCount - Index));
+    if (Index < FCount)
+        std::memmove(FList + Index, FList + Index + 1, sizeof(void*) * (FCount - Index));
 }
 
 void* TFastList::Get(std::int32_t Index) const {
@@ -57,37 +64,44 @@ std::int32_t TFastList::IndexOf(const void* Item) const {
 
 std::int32_t TFastList::Remove(const void* Item) {
     const std::int32_t index = IndexOf(Item);
-    if (index >= 0) Delete(index);
+    if (index >= 0)
+        Delete(index);
     return index;
 }
 
 void TFastList::Pack() {
     for (std::int32_t i = FCount - 1; i >= 0; --i)
-        if (!Get(i)) Delete(i);
+        if (!Get(i))
+            Delete(i);
 }
 
 void TFastList::SetCapacity(std::int32_t NewCapacity) {
-    if (NewCapacity == FCapacity) return;
+    if (NewCapacity == FCapacity)
+        return;
     if (NewCapacity == 0) {
         std::free(FList);
         FList = nullptr;
     } else {
         void* slots = std::realloc(FList, sizeof(void*) * std::size_t(NewCapacity));
-        if (!slots) throw std::bad_alloc();
+        if (!slots)
+            throw std::bad_alloc();
         FList = static_cast<void**>(slots);
     }
     FCapacity = NewCapacity;
 }
 
 void TFastList::SetCount(std::int32_t NewCount) {
-    if (NewCount > FCapacity) SetCapacity(NewCount);
-    if (NewCount > FCount) std::memset(FList + FCount, 0, sizeof(void*) * (NewCount - FCount));
+    if (NewCount > FCapacity)
+        SetCapacity(NewCount);
+    if (NewCount > FCount)
+        std::memset(FList + FCount, 0, sizeof(void*) * (NewCount - FCount));
     FCount = NewCount;
 }
 
 void TFastList::Grow() {
     const std::int32_t delta = FCapacity > 64 ? FCapacity / 4 : FCapacity > 8 ? 16 : 4;
-    if (FCapacity > std::numeric_limits<std::int32_t>::max() - delta) throw std::bad_alloc();
+    if (FCapacity > std::numeric_limits<std::int32_t>::max() - delta)
+        throw std::bad_alloc();
     SetCapacity(FCapacity + delta);
 }
 
@@ -101,7 +115,8 @@ void TFastList::Clear() {
 namespace hui {
 
 void TFastList::Add(void* Item) {
-    if (FCount == FCapacity) Grow();
+    if (FCount == FCapacity)
+        Grow();
     FList[FCount] = Item;
     ++FCount;
 }

@@ -22,15 +22,18 @@ ProgressHandler SetProgressHandler(ProgressHandler handler) {
 
 void ShowProgress(int position, const std::string& caption, const std::string& task,
                   const std::string& status, int intervalMs) {
-    if (auto h = CurrentHandler(); h.show) h.show(position, caption, task, status, intervalMs);
+    if (auto h = CurrentHandler(); h.show)
+        h.show(position, caption, task, status, intervalMs);
 }
 
 void UpdateProgress(int position, const std::string& status) {
-    if (auto h = CurrentHandler(); h.update) h.update(position, status);
+    if (auto h = CurrentHandler(); h.update)
+        h.update(position, status);
 }
 
 void HideProgress() {
-    if (auto h = CurrentHandler(); h.hide) h.hide();
+    if (auto h = CurrentHandler(); h.hide)
+        h.hide();
 }
 
 bool ProgressCancelled() {

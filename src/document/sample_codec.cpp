@@ -34,7 +34,8 @@ bool IsFloat32(const WAVEFORMATEX& format) {
 
 } // namespace
 
-void DecodeSamples(const uint8_t* raw, float* out, int64_t count, const WAVEFORMATEX& format, TSampleScale scale) {
+void DecodeSamples(const uint8_t* raw, float* out, int64_t count, const WAVEFORMATEX& format,
+                   TSampleScale scale) {
     switch (format.wBitsPerSample) {
     case 8: {
         const float div = scale == TSampleScale::Peak ? 127.0f : 128.0f;
@@ -129,7 +130,8 @@ void MixPCMBuffers(uint8_t* dest, const uint8_t* other, const WAVEFORMATEX& form
                 a += b;
                 std::memcpy(d, &a, 4);
             } else {
-                const int32_t v = FloatToInt32(static_cast<float>((double(Load32(d)) + Load32(o)) * kInt32Scale));
+                const int32_t v =
+                    FloatToInt32(static_cast<float>((double(Load32(d)) + Load32(o)) * kInt32Scale));
                 std::memcpy(d, &v, 4);
             }
             break;

@@ -10,7 +10,8 @@
 enum class TSampleScale { Edit, Stereo, Peak };
 
 // Converts count interleaved samples of the format into floats.
-void DecodeSamples(const uint8_t* raw, float* out, int64_t count, const WAVEFORMATEX& format, TSampleScale scale);
+void DecodeSamples(const uint8_t* raw, float* out, int64_t count, const WAVEFORMATEX& format,
+                   TSampleScale scale);
 
 // Converts count floats into samples of the format; an 8-bit or 16-bit sample read by
 // DecodeSamples (Edit) is written back unchanged.

@@ -117,9 +117,13 @@ TUndoManager::TUndoManager() {
     fs::create_directories(gUndoDefaultDir, ignored);
 }
 
-TUndoManager::~TUndoManager() { Clear(); }
+TUndoManager::~TUndoManager() {
+    Clear();
+}
 
-std::string TUndoManager::GetFolder() const { return Folder.empty() ? gUndoDefaultDir : Folder; }
+std::string TUndoManager::GetFolder() const {
+    return Folder.empty() ? gUndoDefaultDir : Folder;
+}
 
 TUndoRedo* TUndoManager::GetStep(int index) const {
     if (index < 0 || index >= Count()) {
@@ -139,8 +143,8 @@ void TUndoManager::Clear() {
 std::unique_ptr<TUndoRedo> TUndoManager::NewStep(const std::string& name, int16_t kind, void* owner,
                                                  TUndoApplyEvent callback) {
     TruncateRedo();
-    std::unique_ptr<TUndoRedo> step = MemoryMode ? std::make_unique<TUndoRedo>(this)
-                                                 : std::make_unique<TFileUndoRedo>(this);
+    std::unique_ptr<TUndoRedo> step =
+        MemoryMode ? std::make_unique<TUndoRedo>(this) : std::make_unique<TFileUndoRedo>(this);
     step->OnApply = std::move(callback);
     step->Owner = owner;
     step->SetName(name);

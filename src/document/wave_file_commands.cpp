@@ -46,7 +46,9 @@ void TWaveFileObject::InvalidateGraphicData() {
     }
 }
 
-void TWaveFileObject::Changed() { NotifyViews(WM_WAVEFILE_CHANGE); }
+void TWaveFileObject::Changed() {
+    NotifyViews(WM_WAVEFILE_CHANGE);
+}
 
 void TWaveFileObject::OrderSelection() {
     if (LoopEnd < LoopStart) {

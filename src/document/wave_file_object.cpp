@@ -60,7 +60,9 @@ void TWaveFileObject::SetModified(bool value) {
     }
 }
 
-void TWaveFileObject::AddView(TWaveFileView* view) { Views.push_back(view); }
+void TWaveFileObject::AddView(TWaveFileView* view) {
+    Views.push_back(view);
+}
 
 void TWaveFileObject::RemoveView(TWaveFileView* view) {
     const auto it = std::find(Views.begin(), Views.end(), view);
@@ -111,9 +113,13 @@ void TWaveFileObject::SetRecording(bool value) {
     StateChanged();
 }
 
-int64_t TWaveFileObject::LengthInFrames() const { return Info->Opened ? Info->FrameCount : 0; }
+int64_t TWaveFileObject::LengthInFrames() const {
+    return Info->Opened ? Info->FrameCount : 0;
+}
 
-int TWaveFileObject::Channels() const { return std::max<int>(1, Info->WorkFormat.nChannels); }
+int TWaveFileObject::Channels() const {
+    return std::max<int>(1, Info->WorkFormat.nChannels);
+}
 
 void TWaveFileObject::SetPlayPosition(double position) {
     if (position == PlayPosition) {

@@ -227,7 +227,9 @@ public:
     static constexpr size_t kPeakScratchBytes = 390144;
 
 private:
-    TPostbackMethod PostbackHandler() { return PostbackMethod<TWaveFileObject, &TWaveFileObject::HandlePostback>(this); }
+    TPostbackMethod PostbackHandler() {
+        return PostbackMethod<TWaveFileObject, &TWaveFileObject::HandlePostback>(this);
+    }
     int64_t FrameToStreamPos(int64_t frame) const;
     bool ChangeClosedFile(const std::function<void()>& change);
     int64_t ReadAt(void* buffer, int64_t count, int64_t position);

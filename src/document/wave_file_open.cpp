@@ -34,7 +34,8 @@ bool TWaveFileObject::OpenFile(const std::string& name) {
         return false;
     }
     ForceDirs(gAppDir + "Work/Wave");
-    const bool direct = ((gWaveOptions != nullptr && gWaveOptions->PCMDirect) || ForceDirect) && info->CanEditDirect;
+    const bool direct =
+        ((gWaveOptions != nullptr && gWaveOptions->PCMDirect) || ForceDirect) && info->CanEditDirect;
     std::string workName = name;
     if (!direct) {
         workName = GetUniqueFileName("tmp_" + ExtractFileTitle(name), gAudioTempDir, ".wav");
@@ -78,8 +79,10 @@ bool TWaveFileObject::OpenFile(const std::string& name) {
 
 bool TWaveFileObject::NewFile(const WAVEFORMATEX* format) {
     WAVEFORMATEX newFormat{};
-    CopyWaveFormat(format != nullptr ? *format
-                                     : (gWaveOptions != nullptr ? gWaveOptions->NewFormat : WAVEFORMATEX{1, 2, 44100, 176400, 4, 16, 0}),
+    CopyWaveFormat(format != nullptr
+                       ? *format
+                       : (gWaveOptions != nullptr ? gWaveOptions->NewFormat
+                                                  : WAVEFORMATEX{1, 2, 44100, 176400, 4, 16, 0}),
                    newFormat);
     TRiffHeader header;
     MakeRiffHeader(newFormat, header);

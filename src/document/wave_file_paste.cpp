@@ -35,8 +35,8 @@ void WritePasteInfo(TUndoStream& stream, TPasteMode mode, int64_t start, int64_t
 
 // Moves the source's samples into the document at position; stops at the first read or write
 // error and reports it once.
-bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
-                                     TPasteMode mode, const WAVEFORMATEX& format) {
+bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes,
+                                     int64_t position, TPasteMode mode, const WAVEFORMATEX& format) {
     const int64_t block = format.wBitsPerSample == 24 ? 9000 : 8192;
     std::vector<uint8_t> data(static_cast<size_t>(block));
     std::vector<uint8_t> mixed(static_cast<size_t>(block));
@@ -83,8 +83,8 @@ bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, 
     if (!SameWaveFormat(source->FileFormat, Info->WorkFormat)) {
         converted = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
         ShowProgress(0, "Working", "Pasting Data", "", 1000);
-        const bool ok = ConvertWaveFile(fileName, converted, source->DataStart, source->DataEnd, source->FileFormat,
-                                        Info->WorkFormat, false, false);
+        const bool ok = ConvertWaveFile(fileName, converted, source->DataStart, source->DataEnd,
+                                        source->FileFormat, Info->WorkFormat, false, false);
         HideProgress();
         source = std::make_unique<TAudioFileInfo>();
         if (ok) {
@@ -127,8 +127,8 @@ bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, 
     ShowProgress(0, "Working", "Pasting Data", "", 1000);
     if (ok) {
         TWaveFileStream stream(source->FileName, fmOpenReadDenyWrite);
-        ok = stream.Handle >= 0 &&
-             CopySourceInto(stream, source->DataStart, bytes, FrameToStreamPos(frame), mode, Info->WorkFormat);
+        ok = stream.Handle >= 0 && CopySourceInto(stream, source->DataStart, bytes, FrameToStreamPos(frame),
+                                                  mode, Info->WorkFormat);
     }
     HideProgress();
     if (rangeStart != nullptr) {
@@ -211,8 +211,8 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
         TFileLock lock(*this);
         const std::string temp = GetUniqueFileName("temp", gAudioTempDir, ".wav");
         const int64_t dataStart = Info->DirectEdit ? Info->DataStart : 0;
-        ok = ConvertWaveFile(WorkFileName, temp, dataStart, dataStart + Info->DataSize, Info->WorkFormat, format,
-                             false, false);
+        ok = ConvertWaveFile(WorkFileName, temp, dataStart, dataStart + Info->DataSize, Info->WorkFormat,
+                             format, false, false);
         DiskMatchesWork = false;
         if (ok && Info->DirectEdit) {
             ReplaceDirectFile(temp, Filename);

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -44,7 +44,8 @@ bool FileTimeAsOleDate(const std::string& name, double& date) {
     if (::stat(name.c_str(), &st) != 0) {
         return false;
     }
-    date = kUnixEpochAsOleDate + (static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9) / 86400.0;
+    date =
+        kUnixEpochAsOleDate + (static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9) / 86400.0;
     return true;
 }
 
@@ -152,7 +153,9 @@ struct TNestedExtremes {
 
 } // namespace
 
-std::string TWaveFileObject::GraphicCacheName() const { return ReplaceFileExt(Filename, ".wgxf"); }
+std::string TWaveFileObject::GraphicCacheName() const {
+    return ReplaceFileExt(Filename, ".wgxf");
+}
 
 // In the order of the cache file.
 std::array<std::vector<float>*, 6> TWaveFileObject::PeakArrays() {
@@ -198,15 +201,16 @@ bool TWaveFileObject::PeakCacheMatches() {
         return false;
     }
     TPeakHeader expected;
-    expected.Fill(time, frames / blocks.coarse + 100, frames / blocks.medium + 100, frames / blocks.fine + 100,
-                  frames, Info->WorkFormat.nSamplesPerSec);
+    expected.Fill(time, frames / blocks.coarse + 100, frames / blocks.medium + 100,
+                  frames / blocks.fine + 100, frames, Info->WorkFormat.nSamplesPerSec);
     const int fd = ::open(GraphicCacheName().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     TPeakHeader stored;
     struct stat st {};
-    const bool ok = ::pread(fd, stored.bytes.data(), kPeakHeaderSize, 0) == kPeakHeaderSize && ::fstat(fd, &st) == 0;
+    const bool ok =
+        ::pread(fd, stored.bytes.data(), kPeakHeaderSize, 0) == kPeakHeaderSize && ::fstat(fd, &st) == 0;
     ::close(fd);
     const int64_t pairs = 2 * (frames / blocks.coarse + frames / blocks.medium + frames / blocks.fine + 300);
     return ok && stored.bytes == expected.bytes && st.st_size == kPeakHeaderSize + pairs * 8;
@@ -281,8 +285,8 @@ void TWaveFileObject::ScanEachResolution() {
 // The fine blocks nest in the medium and coarse ones, so one sequential read gives all three:
 // the extremes of a coarser block are the extremes of the fine blocks it holds. Scans the frames
 // [from, to), from being the start of a coarse block; true when every frame could be read.
-bool TWaveFileObject::ScanNestedRange(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from,
-                                      int64_t to, bool showProgress) {
+bool TWaveFileObject::ScanNestedRange(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse,
+                                      int64_t from, int64_t to, bool showProgress) {
     const WAVEFORMATEX& format = Info->WorkFormat;
     const int channels = format.nChannels;
     const int blockAlign = std::max<int>(format.nBlockAlign, 1);
@@ -324,7 +328,8 @@ bool TWaveFileObject::ScanNestedRange(int64_t fine, int64_t finePerMedium, int64
         }
         complete = got == frames;
         if (showProgress) {
-            UpdateProgress(static_cast<int>((start + frames - from) * 100 / (to - from)), "Calculating graphic");
+            UpdateProgress(static_cast<int>((start + frames - from) * 100 / (to - from)),
+                           "Calculating graphic");
         }
     }
     medium.Finish(index);
@@ -334,7 +339,8 @@ bool TWaveFileObject::ScanNestedRange(int64_t fine, int64_t finePerMedium, int64
 
 // A long scan is split at a coarse block in the middle and the later half is scanned on a second
 // thread: the halves fill different entries and read the file at their own positions.
-bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from) {
+bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse,
+                                      int64_t from) {
     if (!WorkStream || !StreamOpen || GetFileBusy()) {
         return false;
     }
@@ -346,7 +352,8 @@ bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
         try {
             later = std::thread([&] {
                 try {
-                    laterComplete = ScanNestedRange(fine, finePerMedium, finePerCoarse, middle, PeakFrames, false);
+                    laterComplete =
+                        ScanNestedRange(fine, finePerMedium, finePerCoarse, middle, PeakFrames, false);
                 } catch (const std::exception&) {
                     laterComplete = false;
                 }
@@ -354,8 +361,8 @@ bool TWaveFileObject::ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64
         } catch (const std::system_error&) {
         }
     }
-    const bool complete =
-        ScanNestedRange(fine, finePerMedium, finePerCoarse, from, later.joinable() ? middle : PeakFrames, true);
+    const bool complete = ScanNestedRange(fine, finePerMedium, finePerCoarse, from,
+                                          later.joinable() ? middle : PeakFrames, true);
     if (!later.joinable()) {
         return complete;
     }
@@ -398,7 +405,8 @@ void TWaveFileObject::BuildGraphicData() {
         GraphicBuilt = true;
         ShowProgress(0, "Working", "Creating Graphic Data", "", 1000);
         if (nested) {
-            complete = ScanNestedPeaks(blocks.fine, blocks.medium / blocks.fine, blocks.coarse / blocks.fine, kept);
+            complete =
+                ScanNestedPeaks(blocks.fine, blocks.medium / blocks.fine, blocks.coarse / blocks.fine, kept);
         } else {
             ScanEachResolution();
         }
@@ -422,7 +430,8 @@ void TWaveFileObject::ScanPeaks(int64_t start, int64_t count, float& leftMin, fl
     const int channels = format.nChannels;
     const int blockAlign = std::max<int>(format.nBlockAlign, 1);
     const int64_t frames = std::min(count, LengthInFrames() - start);
-    const int64_t chunkFrames = std::max<int64_t>(1, (format.wBitsPerSample == 24 ? 30000 : 65536) / blockAlign);
+    const int64_t chunkFrames =
+        std::max<int64_t>(1, (format.wBitsPerSample == 24 ? 30000 : 65536) / blockAlign);
     std::vector<float> samples;
     for (int64_t done = 0; done < frames;) {
         const int64_t n = std::min(chunkFrames, frames - done);

@@ -21,7 +21,8 @@ int64_t TWaveFileObject::WriteAt(const void* buffer, int64_t count, int64_t posi
         return 0;
     }
     DiskMatchesWork = false;
-    PeaksChangedFrom((position - (Info->DirectEdit ? Info->DataStart : 0)) / std::max<int>(Info->WorkFormat.nBlockAlign, 1));
+    PeaksChangedFrom((position - (Info->DirectEdit ? Info->DataStart : 0)) /
+                     std::max<int>(Info->WorkFormat.nBlockAlign, 1));
     return WorkStream->WriteAt(position, buffer, count);
 }
 
@@ -100,8 +101,7 @@ float TWaveFileObject::ReadSample(int64_t index) {
 bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
     TUpdateScope update(*this);
     ShowProgress(0, "Working", "Writing Zeroes", "", 1000);
-    const int64_t growth =
-        Info->DirectEdit ? offset + count - Info->DataStart - Info->DataSize : 0;
+    const int64_t growth = Info->DirectEdit ? offset + count - Info->DataStart - Info->DataSize : 0;
     std::vector<uint8_t> zeros(4096, Info->WorkFormat.wBitsPerSample == 8 ? 128 : 0);
     bool ok = true;
     {

@@ -54,7 +54,8 @@ void ReportSaveError(const std::string& name) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -102,7 +103,8 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
                 ok = CopyFileBytes(WorkStream->Handle, base + done, out.Handle, kRiffHeaderSize + done, n);
             } else {
                 ok = ReadAt(in.data(), n, base + done) == n;
-                bytes = static_cast<int64_t>(ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
+                bytes = static_cast<int64_t>(
+                    ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
                 ok = ok && out.WriteAt(kRiffHeaderSize + dataBytes, converted.data(), bytes) == bytes;
             }
             dataBytes += bytes;
@@ -164,7 +166,9 @@ bool TWaveFileObject::SaveToFile(const std::string& fileName) {
     return true;
 }
 
-bool TWaveFileObject::Save() { return IsNewFile ? SaveAs() : SaveToFile(Filename); }
+bool TWaveFileObject::Save() {
+    return IsNewFile ? SaveAs() : SaveToFile(Filename);
+}
 
 bool TWaveFileObject::SaveAs() {
     if (!Info->IsPCMWave()) {

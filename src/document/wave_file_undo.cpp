@@ -5,8 +5,8 @@
 // Both info streams begin with the kind and the selection; a delete or cut also keeps a copy
 // of the selection in undo data 0. Nothing (and no step) when that copy could not be written.
 std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& name, int16_t kind) {
-    auto step = UndoManager->NewStep(name, kind, this,
-                                     [this](TUndoRedo& s, bool undo) { ApplyUndoStep(s, undo); });
+    auto step =
+        UndoManager->NewStep(name, kind, this, [this](TUndoRedo& s, bool undo) { ApplyUndoStep(s, undo); });
     for (TUndoStream* info : {step->UndoInfo.get(), step->RedoInfo.get()}) {
         info->Write(&kind, 2);
         WriteUndoFrame(*info, LoopStart);

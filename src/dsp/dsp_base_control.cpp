@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-TDSPBaseControl::TDSPBaseControl()
-{
+TDSPBaseControl::TDSPBaseControl() {
     if (!gDefaultContext)
         InitDefaultContexts();
     Context = gDefaultContext;
@@ -11,10 +10,11 @@ TDSPBaseControl::TDSPBaseControl()
 
 TDSPBaseControl::~TDSPBaseControl() = default;
 
-void TDSPBaseControl::SetBuffered(bool value) { Buffered = value; }
+void TDSPBaseControl::SetBuffered(bool value) {
+    Buffered = value;
+}
 
-void TDSPBaseControl::AllocIOBuffers()
-{
+void TDSPBaseControl::AllocIOBuffers() {
     if (!Buffered)
         return;
     InBufferMem = std::make_unique<double[]>(kWorkBufferLength);
@@ -23,16 +23,14 @@ void TDSPBaseControl::AllocIOBuffers()
     OutBuffer = OutBufferMem.get();
 }
 
-void TDSPBaseControl::FreeIOBuffers()
-{
+void TDSPBaseControl::FreeIOBuffers() {
     InBuffer = nullptr;
     OutBuffer = nullptr;
     InBufferMem.reset();
     OutBufferMem.reset();
 }
 
-void TDSPBaseControl::SetContext(TDSPContext* ctx)
-{
+void TDSPBaseControl::SetContext(TDSPContext* ctx) {
     UpdateCounter = -1;
     if (OwnContext) {
         if (ctx != OwnContext.get())
@@ -50,32 +48,30 @@ void TDSPBaseControl::AllocResources() {}
 
 void TDSPBaseControl::FreeResources() {}
 
-void TDSPBaseControl::ClearPointers() { ClearIOPointers(); }
+void TDSPBaseControl::ClearPointers() {
+    ClearIOPointers();
+}
 
-void TDSPBaseControl::SetSampleRate(int32_t rate, int32_t blockLength)
-{
+void TDSPBaseControl::SetSampleRate(int32_t rate, int32_t blockLength) {
     if (blockLength == -1)
         blockLength = rate / 1000;
     SetupDSPContext(*Context, rate, blockLength);
     SetContext(Context);
 }
 
-void TDSPBaseControl::Reset()
-{
+void TDSPBaseControl::Reset() {
     if (InBuffer)
         std::fill_n(InBuffer, kWorkBufferLength, 0.0);
     if (OutBuffer)
         std::fill_n(OutBuffer, kWorkBufferLength, 0.0);
 }
 
-void TDSPBaseControl::ClearIOPointers()
-{
+void TDSPBaseControl::ClearIOPointers() {
     InBuffer = nullptr;
     OutBuffer = nullptr;
 }
 
-TDSPContext* TDSPBaseControl::CreateOwnContext()
-{
+TDSPContext* TDSPBaseControl::CreateOwnContext() {
     OwnContext = std::make_unique<TDSPContext>();
     SetupDSPContext(*OwnContext, 44100, 44);
     Context = OwnContext.get();

@@ -12,8 +12,7 @@ TDSPContext gDefaultRecord;
 TDSPContext gLfoRecord;
 TDSPContext gPluginRecord;
 
-void InitOnce(TDSPContext*& global, TDSPContext& record, int32_t rate)
-{
+void InitOnce(TDSPContext*& global, TDSPContext& record, int32_t rate) {
     if (global)
         return;
     SetupDSPContext(record, rate, 44);
@@ -22,8 +21,7 @@ void InitOnce(TDSPContext*& global, TDSPContext& record, int32_t rate)
 
 } // namespace
 
-void SetupDSPContext(TDSPContext& ctx, int32_t rate, int32_t blockLength)
-{
+void SetupDSPContext(TDSPContext& ctx, int32_t rate, int32_t blockLength) {
     blockLength = std::clamp(blockLength, 1, kMaxBlockLength);
     ctx.SampleRate = rate < 1 ? 44100 : std::min(rate, kMaxSampleRate);
     ctx.InvSampleRate = 1.0 / ctx.SampleRate;
@@ -54,8 +52,7 @@ void SetupDSPContext(TDSPContext& ctx, int32_t rate, int32_t blockLength)
     ctx.MsQuarterRest = ctx.SamplesPerMs % 4;
 }
 
-void InitDefaultContexts()
-{
+void InitDefaultContexts() {
     InitOnce(gDefaultContext, gDefaultRecord, 44100);
     InitOnce(gLfoContext, gLfoRecord, 10000);
     InitOnce(gPluginContext, gPluginRecord, 44100);

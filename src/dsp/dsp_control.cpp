@@ -11,8 +11,7 @@ namespace {
 
 // Feeds samples 0 to last of source one at a time through ProcessSample into target, which may
 // be source itself.
-void ProcessSamples(TDSPControl& control, const double* source, double* target, int32_t last)
-{
+void ProcessSamples(TDSPControl& control, const double* source, double* target, int32_t last) {
     for (int32_t i = 0; i <= last; ++i) {
         control.Input = source[i];
         control.ProcessSample();
@@ -22,26 +21,22 @@ void ProcessSamples(TDSPControl& control, const double* source, double* target, 
 
 } // namespace
 
-TDSPControl::TDSPControl()
-{
+TDSPControl::TDSPControl() {
     std::fill_n(Inputs, kInputCount, ZeroSignal);
     ShareContext();
 }
 
-void TDSPControl::AllocResources()
-{
+void TDSPControl::AllocResources() {
     FreeResources();
     AllocIOBuffers();
 }
 
-void TDSPControl::FreeResources()
-{
+void TDSPControl::FreeResources() {
     FreeIOBuffers();
     ClearPointers();
 }
 
-void TDSPControl::Reset()
-{
+void TDSPControl::Reset() {
     TDSPBaseControl::Reset();
     Input = 0.0;
     Output = 0.0;
@@ -49,24 +44,25 @@ void TDSPControl::Reset()
 
 void TDSPControl::EmptyHook() {}
 
-void TDSPControl::SetOutput(double value) { Output = value; }
+void TDSPControl::SetOutput(double value) {
+    Output = value;
+}
 
-void TDSPControl::Process()
-{
+void TDSPControl::Process() {
     ProcessSamples(*this, InBuffer, OutBuffer, Context->LastBlockSample);
 }
 
-void TDSPControl::ProcessInputAt(int32_t index)
-{
+void TDSPControl::ProcessInputAt(int32_t index) {
     Input = InBuffer[index];
     ProcessSample();
     InBuffer[index] = 0.0;
 }
 
-void TDSPControl::ProcessSample() { Output = 0.0; }
+void TDSPControl::ProcessSample() {
+    Output = 0.0;
+}
 
-void TDSPControl::ProcessValue(double& x)
-{
+void TDSPControl::ProcessValue(double& x) {
     Input = x;
     ProcessSample();
     x = Output;
@@ -74,74 +70,65 @@ void TDSPControl::ProcessValue(double& x)
 
 void TDSPControl::UpdateCoefficients() {}
 
-void TDSPControl::StepCounterB()
-{
+void TDSPControl::StepCounterB() {
     if (++CounterB >= CounterBLength)
         CounterB = 0;
 }
 
-void TDSPControl::StepCounterA()
-{
+void TDSPControl::StepCounterA() {
     if (++CounterA >= CounterALength)
         CounterA = 0;
 }
 
-void TDSPControl::StepRingIndex(int32_t index)
-{
+void TDSPControl::StepRingIndex(int32_t index) {
     TRingIndex& ring = RingIndices[index];
     if (++ring.Index >= ring.Length)
         ring.Index = 0;
 }
 
-void TDSPControl::SetInput(double value) { Input = value; }
+void TDSPControl::SetInput(double value) {
+    Input = value;
+}
 
-void TDSPControl::LoadInput(const double* source)
-{
+void TDSPControl::LoadInput(const double* source) {
     std::memcpy(InBuffer, source, static_cast<size_t>(Context->PaddedBufferBytes));
 }
 
-void TDSPControl::FillInput(double value)
-{
+void TDSPControl::FillInput(double value) {
     Input = value;
     FillBuffer(InBuffer, value);
 }
 
-void TDSPControl::SetInputAt(double value, int32_t index)
-{
+void TDSPControl::SetInputAt(double value, int32_t index) {
     Input = value;
     InBuffer[index] = value;
 }
 
 void TDSPControl::InitDefaults() {}
 
-void TDSPControl::FillBuffer(double* buffer, double value)
-{
+void TDSPControl::FillBuffer(double* buffer, double value) {
     const int16_t count = static_cast<int16_t>(Context->PaddedLength);
     if (count > 0)
         std::fill_n(buffer, count, value);
 }
 
-void TDSPControl::ProcessConnected()
-{
+void TDSPControl::ProcessConnected() {
     ProcessSamples(*this, Inputs[0], OutBuffer, Context->LastBlockSample);
 }
 
-void TDSPControl::ProcessConnectedSample()
-{
+void TDSPControl::ProcessConnectedSample() {
     Input = Inputs[0][DSPSampleIndex];
     ProcessSample();
     OutBuffer[DSPSampleIndex] = Output;
 }
 
-void TDSPControl::ProcessBuffer(double* buffer)
-{
+void TDSPControl::ProcessBuffer(double* buffer) {
     ProcessSamples(*this, buffer, buffer, Context->LastMsSample);
 }
 
 void TDSPControl::ProcessStereo(double*, double*) {}
 
-void TDSPControl::QueryValue(int32_t, int32_t& index, double, double& result)
-{
+void TDSPControl::QueryValue(int32_t, int32_t& index, double, double& result) {
     index = -1;
     result = 0.0;
 }

@@ -24,19 +24,17 @@ struct SignalBuffer {
     std::unique_ptr<double[]> memory;
 };
 
-SignalBuffer gBuffers[] = {{ZeroSignal, {}}, {OneSignal, {}},     {HalfSignal, {}},    {ThreeSignal, {}},
-                           {Signal48, {}},   {Signal100, {}},     {DenormalNoise, {}}, {WhiteNoiseSignal, {}}};
+SignalBuffer gBuffers[] = {{ZeroSignal, {}}, {OneSignal, {}}, {HalfSignal, {}},    {ThreeSignal, {}},
+                           {Signal48, {}},   {Signal100, {}}, {DenormalNoise, {}}, {WhiteNoiseSignal, {}}};
 
-double* Allocate(SignalBuffer& buffer, double value)
-{
+double* Allocate(SignalBuffer& buffer, double value) {
     buffer.memory = std::make_unique<double[]>(SignalLength);
     std::fill_n(buffer.memory.get(), SignalLength, value);
     buffer.global = buffer.memory.get();
     return buffer.memory.get();
 }
 
-float LittleEndianFloat(const std::byte* p)
-{
+float LittleEndianFloat(const std::byte* p) {
     uint32_t bits = 0;
     for (int i = 3; i >= 0; --i)
         bits = (bits << 8) | std::to_integer<uint32_t>(p[i]);
@@ -45,8 +43,7 @@ float LittleEndianFloat(const std::byte* p)
 
 } // namespace
 
-void CreateSignalConstantsFrom(std::span<const std::byte> storedNoise)
-{
+void CreateSignalConstantsFrom(std::span<const std::byte> storedNoise) {
     Allocate(gBuffers[0], 0.0);
     Allocate(gBuffers[1], 1.0);
     Allocate(gBuffers[2], 0.5);
@@ -72,10 +69,11 @@ void CreateSignalConstantsFrom(std::span<const std::byte> storedNoise)
     }
 }
 
-void CreateSignalConstants() { CreateSignalConstantsFrom(FindEmbeddedResource("XWAVE_NOISE")); }
+void CreateSignalConstants() {
+    CreateSignalConstantsFrom(FindEmbeddedResource("XWAVE_NOISE"));
+}
 
-void FreeSignalConstants()
-{
+void FreeSignalConstants() {
     for (SignalBuffer& buffer : gBuffers) {
         buffer.global = nullptr;
         buffer.memory.reset();

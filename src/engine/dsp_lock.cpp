@@ -28,7 +28,8 @@ void EnterDspLock() {
 }
 
 void LeaveDspLock() {
-    if (gDspOwner.load(std::memory_order_relaxed) != std::this_thread::get_id()) return;
+    if (gDspOwner.load(std::memory_order_relaxed) != std::this_thread::get_id())
+        return;
     if (--gDspDepth == 0) {
         gDspOwner.store(std::thread::id(), std::memory_order_relaxed);
         gDspMutex.unlock();

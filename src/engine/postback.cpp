@@ -20,28 +20,33 @@ struct QueuedCall {
 };
 
 std::mutex gQueueLock;
-RingQueue<QueuedCall> gQueue;        // guarded by gQueueLock
-std::uint64_t gLastTicket = 0;       // guarded by gQueueLock
-WindowHandle gWindow = 0;            // guarded by gQueueLock
+RingQueue<QueuedCall> gQueue;  // guarded by gQueueLock
+std::uint64_t gLastTicket = 0; // guarded by gQueueLock
+WindowHandle gWindow = 0;      // guarded by gQueueLock
 std::atomic<bool> gClosed{false};
 
 WindowHandle WindowLocked() {
-    if (gWindow == 0) gWindow = CreateMessageWindow(&PostbackWndProc);
+    if (gWindow == 0)
+        gWindow = CreateMessageWindow(&PostbackWndProc);
     return gWindow;
 }
 
 // Cancelled and delivered calls leave the front of the queue as soon as they are there.
 void DropSpentLocked() {
-    while (gQueue.Count() > 0 && !gQueue[0].live) gQueue.Pop();
+    while (gQueue.Count() > 0 && !gQueue[0].live)
+        gQueue.Pop();
 }
 
 bool TakeCall(std::uint64_t ticket, TPostbackRecord& record) {
     std::lock_guard lock(gQueueLock);
-    if (gQueue.Count() == 0 || ticket < gQueue[0].ticket) return false;
+    if (gQueue.Count() == 0 || ticket < gQueue[0].ticket)
+        return false;
     const std::uint64_t position = ticket - gQueue[0].ticket;
-    if (position >= gQueue.Count()) return false;
+    if (position >= gQueue.Count())
+        return false;
     QueuedCall& call = gQueue[position];
-    if (!call.live) return false;
+    if (!call.live)
+        return false;
     record = call.record;
     call.live = false;
     DropSpentLocked();
@@ -57,9 +62,11 @@ void ReportFailedCall(const TPostbackRecord& record, const char* what) {
 
 void PostbackCall(std::int32_t RequestCode, void* Pointer, TPostbackMethod Callback, float Value,
                   std::int32_t Extra) {
-    if (gClosed.load(std::memory_order_acquire)) return;
+    if (gClosed.load(std::memory_order_acquire))
+        return;
     std::lock_guard lock(gQueueLock);
-    if (gClosed.load(std::memory_order_relaxed)) return;
+    if (gClosed.load(std::memory_order_relaxed))
+        return;
     const WindowHandle window = WindowLocked();
     const std::uint64_t ticket = ++gLastTicket;
     gQueue.Push({ticket, true, {Callback, RequestCode, Value, Extra, Pointer}});
@@ -70,7 +77,8 @@ void PostbackCall(std::int32_t RequestCode, void* Pointer, TPostbackMethod Callb
 void CancelPostbacks(TPostbackMethod Callback) {
     std::lock_guard lock(gQueueLock);
     for (std::size_t i = 0; i < gQueue.Count(); ++i)
-        if (gQueue[i].live && gQueue[i].record.Callback == Callback) gQueue[i].live = false;
+        if (gQueue[i].live && gQueue[i].record.Callback == Callback)
+            gQueue[i].live = false;
     DropSpentLocked();
 }
 
@@ -84,7 +92,8 @@ void DonePostbackWindow() {
     std::lock_guard lock(gQueueLock);
     gClosed.store(true, std::memory_order_release);
     gQueue.Release();
-    if (gWindow != 0) DestroyMessageWindow(gWindow);
+    if (gWindow != 0)
+        DestroyMessageWindow(gWindow);
     gWindow = 0;
 }
 
@@ -94,9 +103,11 @@ WindowHandle GetPostbackWindow() {
 }
 
 std::intptr_t PostbackWndProc(MessageCode Msg, WParam wParam, LParam lParam) {
-    if (Msg != kPostbackMessage || lParam != kPostbackMarker || wParam == 0) return 0;
+    if (Msg != kPostbackMessage || lParam != kPostbackMarker || wParam == 0)
+        return 0;
     TPostbackRecord record;
-    if (!TakeCall(wParam, record) || !record.Callback.Code) return 1;
+    if (!TakeCall(wParam, record) || !record.Callback.Code)
+        return 1;
     // The call runs outside the lock: it may post or cancel calls itself.
     try {
         record.Callback.Code(record.Callback.Object, record);

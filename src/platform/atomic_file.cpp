@@ -15,7 +15,8 @@ bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data.remove_prefix(static_cast<size_t>(n));
@@ -28,14 +29,16 @@ std::filesystem::path ResolveTarget(const std::filesystem::path& fileName) {
     std::error_code ec;
     if (std::filesystem::is_symlink(fileName, ec)) {
         auto target = std::filesystem::canonical(fileName, ec);
-        if (!ec) return target;
+        if (!ec)
+            return target;
     }
     return fileName;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fsync(fd);
     ::close(fd);
 }
@@ -47,17 +50,20 @@ void SyncFolder(const std::filesystem::path& folder) {
 mode_t DefaultNewFileMode() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.starts_with("Umask:")) return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+        if (line.starts_with("Umask:"))
+            return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
     return 0600;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view contents) {
     const auto target = ResolveTarget(fileName);
     auto folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
 
     struct stat old {};
     mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultNewFileMode();

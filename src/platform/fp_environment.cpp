@@ -19,9 +19,13 @@ std::uint32_t ReadMxcsr() {
     return value;
 }
 
-void WriteMxcsr(std::uint32_t value) { __asm__ __volatile__("ldmxcsr %0" : : "m"(value)); }
+void WriteMxcsr(std::uint32_t value) {
+    __asm__ __volatile__("ldmxcsr %0" : : "m"(value));
+}
 
-void WriteX87ControlWord(FpuControlWord word) { __asm__ __volatile__("fldcw %0" : : "m"(word)); }
+void WriteX87ControlWord(FpuControlWord word) {
+    __asm__ __volatile__("fldcw %0" : : "m"(word));
+}
 
 } // namespace
 
@@ -47,7 +51,9 @@ void SetFpuControlWord(FpuControlWord word) {
     WriteMxcsr(mxcsr);
 }
 
-FpEnvironment SaveFpEnvironment() { return {GetFpuControlWord(), ReadMxcsr()}; }
+FpEnvironment SaveFpEnvironment() {
+    return {GetFpuControlWord(), ReadMxcsr()};
+}
 
 void RestoreFpEnvironment(const FpEnvironment& environment) {
     // Exceptions flagged while unmasked would trap on the next x87 instruction: clear them first.
@@ -62,6 +68,10 @@ void MaskAllFpExceptions() {
     WriteMxcsr(ReadMxcsr() | kMxcsrExceptionMasks);
 }
 
-FpEnvironmentGuard::FpEnvironmentGuard() : saved_(SaveFpEnvironment()) { MaskAllFpExceptions(); }
+FpEnvironmentGuard::FpEnvironmentGuard() : saved_(SaveFpEnvironment()) {
+    MaskAllFpExceptions();
+}
 
-FpEnvironmentGuard::~FpEnvironmentGuard() { RestoreFpEnvironment(saved_); }
+FpEnvironmentGuard::~FpEnvironmentGuard() {
+    RestoreFpEnvironment(saved_);
+}

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <ctime>
-#include <sys/types.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 // The longest value a read hands back, in bytes (cut at a character boundary).
@@ -32,8 +32,7 @@ public:
     // The stored text without surrounding blanks and without one pair of enclosing quotes, at most
     // kMaxIniValueLength bytes; Default when the key is missing. A key with an empty value reads
     // as the empty string.
-    std::string ReadString(std::string_view section, std::string_view key,
-                           const std::string& Default) const;
+    std::string ReadString(std::string_view section, std::string_view key, const std::string& Default) const;
     // The stored integer; Default when the key is missing or holds no integer.
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t Default) const;
     // Read as an integer, non-zero meaning true; Default when missing or no integer.

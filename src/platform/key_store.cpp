@@ -26,7 +26,6 @@ bool KeyStoreWriteString(std::string_view keyPath, std::string_view name, std::s
     return TIniFile(file).WriteString(keyPath, name, value);
 }
 
-std::string KeyStoreReadString(std::string_view keyPath, std::string_view name,
-                               const std::string& Default) {
+std::string KeyStoreReadString(std::string_view keyPath, std::string_view name, const std::string& Default) {
     return TIniFile(KeyStoreFileName()).ReadString(keyPath, name, Default);
 }

@@ -12,5 +12,4 @@ std::filesystem::path KeyStoreFileName();
 
 // Creates the key and the settings folder when needed; false when the value could not be stored.
 bool KeyStoreWriteString(std::string_view keyPath, std::string_view name, std::string_view value);
-std::string KeyStoreReadString(std::string_view keyPath, std::string_view name,
-                               const std::string& Default);
+std::string KeyStoreReadString(std::string_view keyPath, std::string_view name, const std::string& Default);

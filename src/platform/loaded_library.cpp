@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <utility>
 
-LoadedLibrary::~LoadedLibrary() { Unload(); }
+LoadedLibrary::~LoadedLibrary() {
+    Unload();
+}
 
 LoadedLibrary::LoadedLibrary(LoadedLibrary&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)), fileName_(std::move(other.fileName_)),
@@ -50,7 +52,8 @@ bool LoadedLibrary::Load(const std::string& fileName, const std::vector<std::str
 }
 
 void LoadedLibrary::Unload() {
-    if (!handle_) return;
+    if (!handle_)
+        return;
     FpEnvironmentGuard fpGuard;
     dlclose(std::exchange(handle_, nullptr));
 }

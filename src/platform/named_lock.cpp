@@ -21,9 +21,11 @@ namespace {
 // Makes Folder when missing and checks that it is ours and private: a lock folder that another
 // user can write to would let them hold our locks or replace our lock files.
 void EnsurePrivateFolder(const std::filesystem::path& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno("cannot create " + folder.string());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        ThrowErrno("cannot create " + folder.string());
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) ThrowErrno("cannot inspect " + folder.string());
+    if (lstat(folder.c_str(), &st) != 0)
+        ThrowErrno("cannot inspect " + folder.string());
     if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0)
         throw std::system_error(std::make_error_code(std::errc::permission_denied),
                                 folder.string() + " is not a private folder of this user");
@@ -62,19 +64,24 @@ std::filesystem::path NamedLock::LockFolder() {
 
 NamedLock::NamedLock(const std::string& name) : name_(name), path_(LockFolder() / FileNameOf(name)) {
     fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) ThrowErrno("cannot open lock file " + path_.string());
+    if (fd_ < 0)
+        ThrowErrno("cannot open lock file " + path_.string());
 }
 
-NamedLock::~NamedLock() { close(fd_); } // closing the file releases a lock still held
+NamedLock::~NamedLock() {
+    close(fd_);
+} // closing the file releases a lock still held
 
 bool NamedLock::TakeFileLock(bool wait, bool shared) {
-    if (depth_ > 0) return true;
+    if (depth_ > 0)
+        return true;
     const int mode = shared ? LOCK_SH : LOCK_EX;
     int result;
     do {
         result = flock(fd_, wait ? mode : mode | LOCK_NB);
     } while (result != 0 && errno == EINTR);
-    if (result == 0) owner_ = std::this_thread::get_id();
+    if (result == 0)
+        owner_ = std::this_thread::get_id();
     return result == 0;
 }
 
@@ -87,12 +94,17 @@ void NamedLock::Lock() {
     ++depth_;
 }
 
-bool NamedLock::TryLock() { return TryTake(false); }
+bool NamedLock::TryLock() {
+    return TryTake(false);
+}
 
-bool NamedLock::TryLockShared() { return TryTake(true); }
+bool NamedLock::TryLockShared() {
+    return TryTake(true);
+}
 
 bool NamedLock::TryTake(bool shared) {
-    if (!threadLock_.try_lock()) return false;
+    if (!threadLock_.try_lock())
+        return false;
     if (!TakeFileLock(false, shared)) {
         threadLock_.unlock();
         return false;
@@ -103,7 +115,8 @@ bool NamedLock::TryTake(bool shared) {
 
 bool NamedLock::TryLockFor(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (!threadLock_.try_lock_until(deadline)) return false;
+    if (!threadLock_.try_lock_until(deadline))
+        return false;
     // flock has no time limit: poll it, backing off up to 10 ms between tries.
     auto pause = std::chrono::microseconds(100);
     while (!TakeFileLock(false)) {
@@ -119,7 +132,8 @@ bool NamedLock::TryLockFor(std::chrono::milliseconds timeout) {
 }
 
 bool NamedLock::Unlock() {
-    if (owner_.load() != std::this_thread::get_id()) return false;
+    if (owner_.load() != std::this_thread::get_id())
+        return false;
     if (--depth_ == 0) {
         owner_ = std::thread::id();
         flock(fd_, LOCK_UN);

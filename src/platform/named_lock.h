@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>

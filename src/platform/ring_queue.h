@@ -9,7 +9,8 @@
 template <class T> class RingQueue {
 public:
     void Push(const T& item) {
-        if (count_ == slots_.size()) Grow();
+        if (count_ == slots_.size())
+            Grow();
         slots_[(head_ + count_) % slots_.size()] = item;
         ++count_;
     }
@@ -31,7 +32,8 @@ public:
 private:
     void Grow() {
         std::vector<T> bigger(slots_.empty() ? 256 : slots_.size() * 2);
-        for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move((*this)[i]);
+        for (std::size_t i = 0; i < count_; ++i)
+            bigger[i] = std::move((*this)[i]);
         slots_ = std::move(bigger);
         head_ = 0;
     }

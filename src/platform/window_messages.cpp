@@ -45,13 +45,17 @@ void DestroyMessageWindow(WindowHandle window) {
     gWindows.erase(window);
 }
 
-bool MessageWindowExists(WindowHandle window) { return FindWindow(window) != nullptr; }
+bool MessageWindowExists(WindowHandle window) {
+    return FindWindow(window) != nullptr;
+}
 
 bool PostWindowMessage(WindowHandle window, MessageCode code, WParam wParam, LParam lParam) {
-    if (window == 0) return false;
+    if (window == 0)
+        return false;
     std::lock_guard lock(gQueueMutex);
     gQueue.Push({window, code, wParam, lParam});
-    if (gWakeup) gWakeup(gWakeupContext);
+    if (gWakeup)
+        gWakeup(gWakeupContext);
     return true;
 }
 
@@ -62,7 +66,8 @@ std::size_t ProcessPostedMessages() {
         PostedMessage message;
         {
             std::lock_guard lock(gQueueMutex);
-            if (gQueue.Count() == 0) break;
+            if (gQueue.Count() == 0)
+                break;
             message = gQueue.Pop();
         }
         // The procedure runs without any lock held: it may post, create or destroy windows.

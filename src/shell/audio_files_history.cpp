@@ -16,13 +16,15 @@ void TAudioFilesHistory::Add(const std::string& Entry) {
 }
 
 void TAudioFilesHistory::LimitCount() {
-    if (Entries.size() > size_t(kMaxCount)) Entries.resize(size_t(kMaxCount));
+    if (Entries.size() > size_t(kMaxCount))
+        Entries.resize(size_t(kMaxCount));
 }
 
 void TAudioFilesHistory::RemoveDuplicates() {
     std::vector<std::string> unique;
     for (auto& entry : Entries) {
-        if (std::ranges::find(unique, entry) == unique.end()) unique.push_back(std::move(entry));
+        if (std::ranges::find(unique, entry) == unique.end())
+            unique.push_back(std::move(entry));
     }
     Entries = std::move(unique);
 }
@@ -30,19 +32,24 @@ void TAudioFilesHistory::RemoveDuplicates() {
 void TAudioFilesHistory::LoadFromFile(const std::string& FileName) {
     Entries.clear();
     std::error_code ec;
-    if (!std::filesystem::exists(FileName, ec)) return;
+    if (!std::filesystem::exists(FileName, ec))
+        return;
     std::ifstream in(FileName, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open file \"" + FileName + "\".");
+    if (!in)
+        throw std::runtime_error("Cannot open file \"" + FileName + "\".");
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         Entries.push_back(std::move(line));
     }
-    if (in.bad()) throw std::runtime_error("Cannot read file \"" + FileName + "\".");
+    if (in.bad())
+        throw std::runtime_error("Cannot read file \"" + FileName + "\".");
 }
 
 void TAudioFilesHistory::SaveToFile(const std::string& FileName) const {
     std::string text;
-    for (const auto& entry : Entries) text += entry + "\r\n";
+    for (const auto& entry : Entries)
+        text += entry + "\r\n";
     WriteFileAtomically(FileName, text);
 }
 

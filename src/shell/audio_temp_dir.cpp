@@ -8,7 +8,8 @@ std::unique_ptr<NamedLock> gAudioPathMutex;
 namespace {
 
 void EmptyAudioTempDir() {
-    if (!gAudioTempDir.empty() && DirExistsEx(gAudioTempDir)) DeleteFiles(gAudioTempDir, "*.*");
+    if (!gAudioTempDir.empty() && DirExistsEx(gAudioTempDir))
+        DeleteFiles(gAudioTempDir, "*.*");
 }
 
 std::unique_ptr<NamedLock> OpenGuard() {
@@ -25,9 +26,11 @@ std::unique_ptr<NamedLock> OpenGuard() {
 // that can take it alone, and it keeps it alone while it empties the folder.
 void CleanAudioTempDir(bool Starting) {
     if (Starting) {
-        if (gAudioPathMutex) return;
+        if (gAudioPathMutex)
+            return;
         auto guard = OpenGuard();
-        if (!guard) return;
+        if (!guard)
+            return;
         if (guard->TryLock()) {
             EmptyAudioTempDir();
             guard->Unlock();
@@ -37,8 +40,10 @@ void CleanAudioTempDir(bool Starting) {
         return;
     }
     auto guard = std::move(gAudioPathMutex);
-    if (!guard) guard = OpenGuard();
-    if (!guard) return;
+    if (!guard)
+        guard = OpenGuard();
+    if (!guard)
+        return;
     guard->Unlock();
     if (guard->TryLock()) {
         EmptyAudioTempDir();

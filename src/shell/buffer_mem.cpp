@@ -6,9 +6,11 @@
 
 void* GetBufferMem(void*& Raw, void*& Data, std::int64_t Size) {
     constexpr std::int64_t kSlack = 32;
-    if (Size < 0 || Size > INT64_MAX - kSlack) throw std::bad_alloc();
+    if (Size < 0 || Size > INT64_MAX - kSlack)
+        throw std::bad_alloc();
     void* block = std::calloc(static_cast<std::size_t>(Size + kSlack), 1);
-    if (!block) throw std::bad_alloc();
+    if (!block)
+        throw std::bad_alloc();
     Raw = block;
     Data = block;
     return Data;

@@ -23,14 +23,19 @@ bool SameLetter(char a, char b) {
 bool MatchFrom(const char* name, const char* mask) {
     for (; *mask; ++mask) {
         if (*mask == '*') {
-            while (mask[1] == '*') ++mask;
-            if (!mask[1]) return true;
+            while (mask[1] == '*')
+                ++mask;
+            if (!mask[1])
+                return true;
             for (const char* rest = name; *rest; ++rest)
-                if (MatchFrom(rest, mask + 1)) return true;
+                if (MatchFrom(rest, mask + 1))
+                    return true;
             return false;
         }
-        if (!*name) return false;
-        if (*mask != '?' && !SameLetter(*mask, *name)) return false;
+        if (!*name)
+            return false;
+        if (*mask != '?' && !SameLetter(*mask, *name))
+            return false;
         ++name;
     }
     return *name == 0;
@@ -39,8 +44,10 @@ bool MatchFrom(const char* name, const char* mask) {
 // Wild-card masks keep the meaning users know from file dialogs: "*" any run, "?" one character,
 // letters without regard to case, and "x.*" also matching a name "x" without extension.
 bool MatchesMask(const std::string& name, const std::string& mask) {
-    if (MatchFrom(name.c_str(), mask.c_str())) return true;
-    if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
+    if (MatchFrom(name.c_str(), mask.c_str()))
+        return true;
+    if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos)
         return MatchFrom(name.c_str(), mask.substr(0, mask.size() - 2).c_str());
     return false;
 }
@@ -53,12 +60,15 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 // Calls visit(name, dirent type) for every entry of Folder, in the order the file system gives.
 template <class Visit> void ForEachEntry(const std::string& folder, Visit visit) {
     DirHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
-    if (!dir) return;
-    while (const dirent* e = readdir(dir.get())) visit(std::string(e->d_name));
+    if (!dir)
+        return;
+    while (const dirent* e = readdir(dir.get()))
+        visit(std::string(e->d_name));
 }
 
 std::string WithSlash(const std::string& folder) {
-    if (folder.empty() || folder.back() == '/') return folder;
+    if (folder.empty() || folder.back() == '/')
+        return folder;
     return folder + '/';
 }
 
@@ -69,7 +79,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -78,7 +88,8 @@ bool IsFolder(const std::string& path) {
 bool ForceDirs(const std::string& Path) {
     // Only absolute local paths: no relative path (it would depend on the current folder) and no
     // network-style path beginning with two separators.
-    if (Path.empty() || Path[0] != '/' || (Path.size() > 1 && Path[1] == '/')) return false;
+    if (Path.empty() || Path[0] != '/' || (Path.size() > 1 && Path[1] == '/'))
+        return false;
     std::error_code ec;
     fs::create_directories(Path, ec);
     return IsFolder(Path);
@@ -92,36 +103,43 @@ void AddFilesToList(std::vector<std::string>& List, const std::string& Mask) {
     const std::string folder = FolderOf(Mask);
     const std::string pattern = Mask.substr(folder.size());
     ForEachEntry(folder, [&](const std::string& name) {
-        if (MatchesMask(name, pattern)) List.push_back(name);
+        if (MatchesMask(name, pattern))
+            List.push_back(name);
     });
 }
 
 void AddSubDirsToList(std::vector<std::string>& List, const std::string& Folder) {
     const std::string folder = WithSlash(Folder);
     ForEachEntry(folder, [&](const std::string& name) {
-        if (name.empty() || name[0] == '.') return;
-        if (IsFolder(folder + name)) List.push_back(name);
+        if (name.empty() || name[0] == '.')
+            return;
+        if (IsFolder(folder + name))
+            List.push_back(name);
     });
 }
 
 void DeleteFiles(const std::string& Folder, const std::string& Mask) {
     const std::string folder = WithSlash(Folder);
     ForEachEntry(folder, [&](const std::string& name) {
-        if (!MatchesMask(name, Mask)) return;
+        if (!MatchesMask(name, Mask))
+            return;
         const std::string path = folder + name;
-        struct stat st{};
-        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            unlink(path.c_str());
     });
 }
 
 std::int64_t GetFileSizeByName(const std::string& FileName) {
-    struct stat st{};
-    if (stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    struct stat st {};
+    if (stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
     return static_cast<std::int64_t>(st.st_size);
 }
 
 std::string GetUniqueFileName(const std::string& Prefix, const std::string& Folder, const std::string& Ext) {
-    if (Folder.empty()) throw EFCreateError("No folder given for a new file named " + Prefix + Ext);
+    if (Folder.empty())
+        throw EFCreateError("No folder given for a new file named " + Prefix + Ext);
     const std::string folder = WithSlash(Folder);
     if (!IsFolder(folder) && !ForceDirs(folder))
         throw EFCreateError("Cannot create the folder " + folder);
@@ -145,7 +163,8 @@ std::string ReplaceFileExt(const std::string& FileName, const std::string& Suffi
 std::string ExtractFileTitle(const std::string& FileName) {
     std::string name = FileName.substr(FolderOf(FileName).size());
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
+    if (dot != std::string::npos)
+        name.erase(dot);
     return name;
 }
 
@@ -166,6 +185,7 @@ int LastDelimiterPos(const std::string& S, const std::string& Delimiters) {
 std::string MakeValidFileName(const std::string& S) {
     std::string result = S;
     for (char& c : result)
-        if (std::strchr("?\\/:*\"<>|", c) && c != 0) c = '_';
+        if (std::strchr("?\\/:*\"<>|", c) && c != 0)
+            c = '_';
     return result;
 }

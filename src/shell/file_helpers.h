@@ -49,4 +49,3 @@ int LastDelimiterPos(const std::string& S, const std::string& Delimiters);
 
 // S with every character that is not allowed in a file name on any system replaced by "_".
 std::string MakeValidFileName(const std::string& S);
-

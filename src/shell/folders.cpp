@@ -33,32 +33,74 @@ bool gDirectoriesDone = false;
 
 // The data folders shared with the sibling products, in the order they are made.
 constexpr std::array kMorvaneDirs = {
-    "Images", "Images/BackGround", "Images/ZUR", "License", "Midi", "Plugins", "Projects",
-    "SamplerBanks", "SamplerConfig",
-    "SeqPresets", "SeqPresets/NoteTable", "SeqPresets/Quantize", "SeqPresets/RhythmQuantize",
-    "SeqPresets/Transpose", "SeqPresets/Random", "SeqPresets/Chords", "SeqPresets/EventFilter",
-    "SeqPresets/Harmony", "SeqPresets/SeqTheme",
-    "Synth", "Synth/Designs", "Synth/Designs/Instr", "Synth/Designs/Instr/Drums",
-    "Synth/Designs/Instr/FM", "Synth/Designs/Instr/Organs", "Synth/Designs/Instr/Other",
-    "Synth/Designs/Instr/Physical Models", "Synth/Designs/Instr/Synths",
-    "Synth/Designs/FX", "Synth/Designs/FX/Chorus", "Synth/Designs/FX/Delay",
-    "Synth/Designs/FX/Dynamics", "Synth/Designs/FX/Filter", "Synth/Designs/FX/Multi",
-    "Synth/Designs/FX/Other", "Synth/Designs/FX/Shaping", "Synth/Designs/FX/Pan",
+    "Images",
+    "Images/BackGround",
+    "Images/ZUR",
+    "License",
+    "Midi",
+    "Plugins",
+    "Projects",
+    "SamplerBanks",
+    "SamplerConfig",
+    "SeqPresets",
+    "SeqPresets/NoteTable",
+    "SeqPresets/Quantize",
+    "SeqPresets/RhythmQuantize",
+    "SeqPresets/Transpose",
+    "SeqPresets/Random",
+    "SeqPresets/Chords",
+    "SeqPresets/EventFilter",
+    "SeqPresets/Harmony",
+    "SeqPresets/SeqTheme",
+    "Synth",
+    "Synth/Designs",
+    "Synth/Designs/Instr",
+    "Synth/Designs/Instr/Drums",
+    "Synth/Designs/Instr/FM",
+    "Synth/Designs/Instr/Organs",
+    "Synth/Designs/Instr/Other",
+    "Synth/Designs/Instr/Physical Models",
+    "Synth/Designs/Instr/Synths",
+    "Synth/Designs/FX",
+    "Synth/Designs/FX/Chorus",
+    "Synth/Designs/FX/Delay",
+    "Synth/Designs/FX/Dynamics",
+    "Synth/Designs/FX/Filter",
+    "Synth/Designs/FX/Multi",
+    "Synth/Designs/FX/Other",
+    "Synth/Designs/FX/Shaping",
+    "Synth/Designs/FX/Pan",
     "Synth/Designs/FX/Reverb",
-    "Synth/Designs/Gen", "Synth/Designs/Gen/Envelope", "Synth/Designs/Gen/LFO",
-    "Synth/Designs/Gen/Oscillator", "Synth/Designs/Gen/Waveguide", "Synth/Designs/Math",
+    "Synth/Designs/Gen",
+    "Synth/Designs/Gen/Envelope",
+    "Synth/Designs/Gen/LFO",
+    "Synth/Designs/Gen/Oscillator",
+    "Synth/Designs/Gen/Waveguide",
+    "Synth/Designs/Math",
     "Synth/Designs/Util",
-    "SynthConfig", "Templates",
-    "Waves", "Waves/Drums", "Waves/Drums/Percussion", "Waves/Drums/Kick", "Waves/Drums/Snare",
-    "Waves/Drums/Hats", "Waves/Drums/Cymbals", "Waves/Bass", "Waves/Keyboard", "Waves/Synth",
-    "Waves/Strings", "Waves/Wind", "Waves/FX",
+    "SynthConfig",
+    "Templates",
+    "Waves",
+    "Waves/Drums",
+    "Waves/Drums/Percussion",
+    "Waves/Drums/Kick",
+    "Waves/Drums/Snare",
+    "Waves/Drums/Hats",
+    "Waves/Drums/Cymbals",
+    "Waves/Bass",
+    "Waves/Keyboard",
+    "Waves/Synth",
+    "Waves/Strings",
+    "Waves/Wind",
+    "Waves/FX",
     "Work",
 };
 static_assert(kMorvaneDirs.size() == 61);
 
 // An XDG base folder: the variable when it holds an absolute path, else Fallback under the home.
 std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
-    if (const char* value = std::getenv(variable); value && *value == '/') return value;
+    if (const char* value = std::getenv(variable); value && *value == '/')
+        return value;
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());
@@ -75,7 +117,8 @@ std::string ProgramFolder() {
         folder = XdgFolder("XDG_DATA_HOME", ".local/share") / "sonwick";
     }
     std::string text = folder.lexically_normal().string();
-    if (text.back() != '/') text += '/';
+    if (text.back() != '/')
+        text += '/';
     return text;
 }
 
@@ -97,15 +140,18 @@ void ReportFolderNotCreated(const std::string& Folder) {
     static std::set<std::string> reported;
     {
         std::lock_guard lock(reportedMutex);
-        if (!reported.insert(Folder).second) return;
+        if (!reported.insert(Folder).second)
+            return;
     }
-    ShowError("The folder \"" + Folder + "\" could not be created.\n\n"
+    ShowError("The folder \"" + Folder +
+              "\" could not be created.\n\n"
               "Sonwick keeps its settings and work files there; check that the folder can be "
               "written.");
 }
 
 int InitAppPaths() {
-    if (gAppPathsDone) return 0;
+    if (gAppPathsDone)
+        return 0;
     gWindowsDir = (XdgFolder("XDG_CONFIG_HOME", ".config") / "sonwick-shared").string();
     gAppDir = ProgramFolder();
     gDataDir = gAppDir;
@@ -125,11 +171,13 @@ void ForceMorvaneDirs() {
         return;
     }
     ForceDirs(gDataDir);
-    for (const char* name : kMorvaneDirs) ForceDirs(gDataDir + name);
+    for (const char* name : kMorvaneDirs)
+        ForceDirs(gDataDir + name);
 }
 
 void SetAudioPaths() {
-    if (gDataDir.empty()) return;
+    if (gDataDir.empty())
+        return;
     gAudioWorkDir = gDataDir + "Work/Wave/";
     gAudioTempDir = gAudioWorkDir + "temp/";
     gAudioOfflineDir = gAudioWorkDir + "offline/";
@@ -140,12 +188,17 @@ void SetAudioPaths() {
     std::filesystem::permissions(gAudioTempDir, std::filesystem::perms::owner_all, ec);
 }
 
-void InitPCKeyboardMapsDir() { gPCKeyboardMapsDir = gSystemDir + "PCKeyboardMaps/"; }
+void InitPCKeyboardMapsDir() {
+    gPCKeyboardMapsDir = gSystemDir + "PCKeyboardMaps/";
+}
 
-void InitChordPresetsDir() { gChordPresetsDir = gDataDir + "SeqPresets/Chords/"; }
+void InitChordPresetsDir() {
+    gChordPresetsDir = gDataDir + "SeqPresets/Chords/";
+}
 
 int InitDirectoriesOnce() {
-    if (gDirectoriesDone) return -99;
+    if (gDirectoriesDone)
+        return -99;
     gDirectoriesDone = true;
     InitAppPaths();
     SetAudioPaths();

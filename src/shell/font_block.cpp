@@ -22,8 +22,10 @@ void WriteFontToStream(TStream& Stream, const TFont& Font) {
 void ReadFontFromStream(TStream& Stream, TFont& Font) {
     const std::int64_t start = Stream.Position();
     char tag[sizeof kFontTag] = {};
-    const bool tagged = Stream.Read(tag, sizeof tag) == sizeof tag && std::memcmp(tag, kFontTag, sizeof tag) == 0;
-    if (!tagged) Stream.SetPosition(start);
+    const bool tagged =
+        Stream.Read(tag, sizeof tag) == sizeof tag && std::memcmp(tag, kFontTag, sizeof tag) == 0;
+    if (!tagged)
+        Stream.SetPosition(start);
 
     TFont font = Font;
     font.Name.clear();

@@ -41,20 +41,26 @@ QImage DecodeGif(const std::uint8_t* Data, std::size_t Size) {
     MemoryReader reader{Data, Size, 0};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadGifBytes, &error));
-    if (!gif) Refuse(GifErrorString(error));
-    if (DGifSlurp(gif.get()) != GIF_OK) Refuse(GifErrorString(gif->Error));
-    if (gif->ImageCount < 1) Refuse("it holds no image");
+    if (!gif)
+        Refuse(GifErrorString(error));
+    if (DGifSlurp(gif.get()) != GIF_OK)
+        Refuse(GifErrorString(gif->Error));
+    if (gif->ImageCount < 1)
+        Refuse("it holds no image");
 
     // Only the first image counts: the program's pictures are still pictures or strips of frames
     // laid side by side, never animations.
     const SavedImage& frame = gif->SavedImages[0];
     const ColorMapObject* colours = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    if (!colours) Refuse("it has no colour table");
+    if (!colours)
+        Refuse("it has no colour table");
     int transparent = NO_TRANSPARENT_COLOR;
     GraphicsControlBlock control;
-    if (DGifSavedExtensionToGCB(gif.get(), 0, &control) == GIF_OK) transparent = control.TransparentColor;
+    if (DGifSavedExtensionToGCB(gif.get(), 0, &control) == GIF_OK)
+        transparent = control.TransparentColor;
 
-    const QImage::Format format = transparent == NO_TRANSPARENT_COLOR ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    const QImage::Format format =
+        transparent == NO_TRANSPARENT_COLOR ? QImage::Format_RGB32 : QImage::Format_ARGB32;
     QImage image = NewPictureImage(gif->SWidth, gif->SHeight, format);
     image.fill(transparent == NO_TRANSPARENT_COLOR ? qRgb(0, 0, 0) : qRgba(0, 0, 0, 0));
     const GifImageDesc& desc = frame.ImageDesc;
@@ -62,7 +68,8 @@ QImage DecodeGif(const std::uint8_t* Data, std::size_t Size) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(desc.Top + y));
         for (int x = std::max(0, -desc.Left); x < desc.Width && desc.Left + x < image.width(); ++x) {
             const int index = frame.RasterBits[static_cast<std::size_t>(y) * desc.Width + x];
-            if (index == transparent || index >= colours->ColorCount) continue;
+            if (index == transparent || index >= colours->ColorCount)
+                continue;
             const GifColorType& c = colours->Colors[index];
             line[desc.Left + x] = qRgb(c.Red, c.Green, c.Blue);
         }

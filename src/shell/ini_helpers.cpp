@@ -7,14 +7,17 @@ void OpenGlobalIni(const std::string& FileName) {
     gIniFile = std::make_unique<TIniFile>(FileName);
 }
 
-void CloseGlobalIni() { gIniFile.reset(); }
+void CloseGlobalIni() {
+    gIniFile.reset();
+}
 
 std::string IniReadString(const std::string& Section, const std::string& Key, const std::string& Default) {
     return gIniFile ? gIniFile->ReadString(Section, Key, Default) : Default;
 }
 
 void IniWriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
-    if (gIniFile) gIniFile->WriteString(Section, Key, Value);
+    if (gIniFile)
+        gIniFile->WriteString(Section, Key, Value);
 }
 
 bool IniReadBool(const std::string& Section, const std::string& Key, bool Default) {
@@ -22,7 +25,8 @@ bool IniReadBool(const std::string& Section, const std::string& Key, bool Defaul
 }
 
 void IniWriteBool(const std::string& Section, const std::string& Key, bool Value) {
-    if (gIniFile) gIniFile->WriteBool(Section, Key, Value);
+    if (gIniFile)
+        gIniFile->WriteBool(Section, Key, Value);
 }
 
 int32_t IniReadInteger(const std::string& Section, const std::string& Key, int32_t Default) {
@@ -30,15 +34,16 @@ int32_t IniReadInteger(const std::string& Section, const std::string& Key, int32
 }
 
 void IniWriteInteger(const std::string& Section, const std::string& Key, int32_t Value) {
-    if (gIniFile) gIniFile->WriteInteger(Section, Key, Value);
+    if (gIniFile)
+        gIniFile->WriteInteger(Section, Key, Value);
 }
 
-int32_t IniFileReadInteger(const std::string& FileName, const std::string& Section,
-                           const std::string& Key, int32_t Default) {
+int32_t IniFileReadInteger(const std::string& FileName, const std::string& Section, const std::string& Key,
+                           int32_t Default) {
     return TIniFile(FileName).ReadInteger(Section, Key, Default);
 }
 
-void IniFileWriteInteger(const std::string& FileName, const std::string& Section,
-                         const std::string& Key, int32_t Value) {
+void IniFileWriteInteger(const std::string& FileName, const std::string& Section, const std::string& Key,
+                         int32_t Value) {
     TIniFile(FileName).WriteInteger(Section, Key, Value);
 }

@@ -22,7 +22,7 @@ int32_t IniReadInteger(const std::string& Section, const std::string& Key, int32
 void IniWriteInteger(const std::string& Section, const std::string& Key, int32_t Value);
 
 // One integer of any other ini file, opened for this call only.
-int32_t IniFileReadInteger(const std::string& FileName, const std::string& Section,
-                           const std::string& Key, int32_t Default);
-void IniFileWriteInteger(const std::string& FileName, const std::string& Section,
-                         const std::string& Key, int32_t Value);
+int32_t IniFileReadInteger(const std::string& FileName, const std::string& Section, const std::string& Key,
+                           int32_t Default);
+void IniFileWriteInteger(const std::string& FileName, const std::string& Section, const std::string& Key,
+                         int32_t Value);

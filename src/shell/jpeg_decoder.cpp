@@ -32,7 +32,8 @@ void OnJpegWarning(j_common_ptr, int) {}
 
 // Reads the header and starts decompressing into RGB (or CMYK) rows. False on an error.
 bool StartJpeg(JpegReader& r, const std::uint8_t* data, std::size_t size) {
-    if (setjmp(r.error.jump)) return false;
+    if (setjmp(r.error.jump))
+        return false;
     jpeg_create_decompress(&r.info);
     jpeg_mem_src(&r.info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&r.info, TRUE);
@@ -44,11 +45,13 @@ bool StartJpeg(JpegReader& r, const std::uint8_t* data, std::size_t size) {
 
 // Decodes every row into Row and hands it to StoreRow. False on an error.
 template <class Store> bool ReadJpegRows(JpegReader& r, unsigned char* row, Store& store) {
-    if (setjmp(r.error.jump)) return false;
+    if (setjmp(r.error.jump))
+        return false;
     while (r.info.output_scanline < r.info.output_height) {
         JSAMPROW rows[1] = {row};
         const JDIMENSION y = r.info.output_scanline;
-        if (jpeg_read_scanlines(&r.info, rows, 1) != 1) return false;
+        if (jpeg_read_scanlines(&r.info, rows, 1) != 1)
+            return false;
         store(static_cast<int>(y));
     }
     jpeg_finish_decompress(&r.info);
@@ -69,11 +72,14 @@ QImage DecodeJpeg(const std::uint8_t* Data, std::size_t Size) {
     r.error.manager.error_exit = OnJpegError;
     r.error.manager.emit_message = OnJpegWarning;
     ReaderGuard guard{r};
-    const auto refuse = [&r] { throw EInvalidGraphic(std::string("Cannot read the JPEG picture: ") + r.error.message); };
-    if (!StartJpeg(r, Data, Size)) refuse();
+    const auto refuse = [&r] {
+        throw EInvalidGraphic(std::string("Cannot read the JPEG picture: ") + r.error.message);
+    };
+    if (!StartJpeg(r, Data, Size))
+        refuse();
 
-    QImage image = NewPictureImage(static_cast<int>(r.info.output_width), static_cast<int>(r.info.output_height),
-                                   QImage::Format_RGB32);
+    QImage image = NewPictureImage(static_cast<int>(r.info.output_width),
+                                   static_cast<int>(r.info.output_height), QImage::Format_RGB32);
     const int components = r.info.output_components;
     std::vector<unsigned char> row(static_cast<std::size_t>(r.info.output_width) * components);
     const bool cmyk = r.info.out_color_space == JCS_CMYK;
@@ -88,6 +94,7 @@ QImage DecodeJpeg(const std::uint8_t* Data, std::size_t Size) {
                 line[x] = qRgb(p[0], p[1], p[2]);
         }
     };
-    if (!ReadJpegRows(r, row.data(), store)) refuse();
+    if (!ReadJpegRows(r, row.data(), store))
+        refuse();
     return image;
 }

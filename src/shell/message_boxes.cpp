@@ -22,23 +22,27 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 void ShowInfo(const std::string& text) {
-    if (auto h = CurrentHandler(); h.showInfo) return h.showInfo(text);
+    if (auto h = CurrentHandler(); h.showInfo)
+        return h.showInfo(text);
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 bool AskYesNo(const std::string& text) {
-    if (auto h = CurrentHandler(); h.askYesNo) return h.askYesNo(text);
+    if (auto h = CurrentHandler(); h.askYesNo)
+        return h.askYesNo(text);
     std::fprintf(stderr, "%s [answered No]\n", text.c_str());
     return false;
 }
 
 void ShowError(const std::string& text) {
-    if (auto h = CurrentHandler(); h.showError) return h.showError(text);
+    if (auto h = CurrentHandler(); h.showError)
+        return h.showError(text);
     std::fprintf(stderr, "Error: %s\n", text.c_str());
 }
 
 void ShowMessage(const std::string& text) {
-    if (auto h = CurrentHandler(); h.showMessage) return h.showMessage(text);
+    if (auto h = CurrentHandler(); h.showMessage)
+        return h.showMessage(text);
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 

@@ -20,7 +20,8 @@ void WriteWholeBlock(TStream& stream, TMemoryStream& block) {
     try {
         block.SaveToStream(stream);
     } catch (...) {
-        if (stream.Size() > oldSize) stream.SetSize(oldSize);
+        if (stream.Size() > oldSize)
+            stream.SetSize(oldSize);
         stream.SetPosition(start);
         throw;
     }
@@ -30,14 +31,17 @@ void WriteWholeBlock(TStream& stream, TMemoryStream& block) {
 
 void WritePictureToStream(TStream& Stream, const TPicture& Picture, const std::string& FileName) {
     std::string name = Trim(FileName);
-    if (name.size() > 255) name.resize(255);
+    if (name.size() > 255)
+        name.resize(255);
     TMemoryStream block;
     block.WriteBuffer(kPictureTag, sizeof kPictureTag);
     WriteStr16(block, name);
     if (!name.empty()) {
-        if (Picture.Empty()) throw EInvalidGraphic("There is no picture to store as " + name);
+        if (Picture.Empty())
+            throw EInvalidGraphic("There is no picture to store as " + name);
         if (PictureKindOfName(name) != Picture.Kind())
-            throw EInvalidGraphic("The picture cannot be stored as " + name + ": its extension names another kind");
+            throw EInvalidGraphic("The picture cannot be stored as " + name +
+                                  ": its extension names another kind");
         const std::vector<std::uint8_t> bytes = Picture.SaveToBytes();
         if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             throw EInvalidGraphic("The picture " + name + " is too large to store");
@@ -56,17 +60,20 @@ void ReadPictureFromStream(TStream& Stream, TPicture& Picture, std::string& File
     }
     std::string name;
     ReadStr16(Stream, name);
-    if (Trim(name).empty()) return;
+    if (Trim(name).empty())
+        return;
 
     std::int32_t size = 0;
     ReadInt32(Stream, size);
     if (size < 0 || size > Stream.Remaining())
-        throw EReadError("Damaged picture block: a picture of " + std::to_string(size) + " bytes does not fit in the " +
-                         std::to_string(Stream.Remaining()) + " bytes that remain");
+        throw EReadError("Damaged picture block: a picture of " + std::to_string(size) +
+                         " bytes does not fit in the " + std::to_string(Stream.Remaining()) +
+                         " bytes that remain");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     Stream.ReadBuffer(bytes.data(), size);
     const TPictureKind kind = PictureKindOfName(name);
-    if (kind == TPictureKind::None) throw EInvalidGraphic("Unknown picture kind in a picture block: " + name);
+    if (kind == TPictureKind::None)
+        throw EInvalidGraphic("Unknown picture kind in a picture block: " + name);
     Picture.LoadFromBytes(kind, bytes);
     FileName = name;
 }

@@ -15,11 +15,13 @@ std::int64_t TStream::Remaining() {
 }
 
 void TStream::ReadBuffer(void* Buffer, std::int64_t Count) {
-    if (Count > 0 && Read(Buffer, Count) != Count) throw EReadError("Stream read error");
+    if (Count > 0 && Read(Buffer, Count) != Count)
+        throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* Buffer, std::int64_t Count) {
-    if (Count > 0 && Write(Buffer, Count) != Count) throw EWriteError("Stream write error");
+    if (Count > 0 && Write(Buffer, Count) != Count)
+        throw EWriteError("Stream write error");
 }
 
 std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count) {

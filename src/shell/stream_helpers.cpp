@@ -26,7 +26,8 @@ template <class T> T ReadLittleEndian(TStream& stream) {
     unsigned char bytes[sizeof(T)] = {};
     stream.Read(bytes, sizeof(T));
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        value |= std::uint64_t{bytes[i]} << (8 * i);
     return static_cast<T>(value);
 }
 
@@ -48,7 +49,8 @@ void WriteStr8(TStream& Stream, const std::string& S) {
 void ReadStr8(TStream& Stream, std::string& S) {
     std::uint8_t length = 0;
     ReadUInt8(Stream, length);
-    if (length > 0) S = ReadChars(Stream, length, "Str8");
+    if (length > 0)
+        S = ReadChars(Stream, length, "Str8");
 }
 
 std::int32_t WriteStr16(TStream& Stream, const std::string& S) {
@@ -61,14 +63,15 @@ std::int32_t WriteStr16(TStream& Stream, const std::string& S) {
 
 void ReadStr16(TStream& Stream, std::string& S) {
     const auto count = ReadLittleEndian<std::uint16_t>(Stream);
-    if (count == 0) return;
+    if (count == 0)
+        return;
     if (count > kShortStringMax + 1)
         throw EReadError("Damaged data: a Str16 count of " + std::to_string(count) + " exceeds 256");
     const std::string bytes = ReadChars(Stream, count, "Str16");
     const auto length = static_cast<unsigned char>(bytes[0]);
     if (length > count - 1)
-        throw EReadError("Damaged data: a Str16 length of " + std::to_string(length) + " exceeds its count of " +
-                         std::to_string(count));
+        throw EReadError("Damaged data: a Str16 length of " + std::to_string(length) +
+                         " exceeds its count of " + std::to_string(count));
     S = bytes.substr(1, length);
 }
 
@@ -85,13 +88,20 @@ std::int32_t ReadStr32(TStream& Stream, std::string& S) {
     const std::int64_t before = Stream.Position();
     std::int32_t length = 0;
     ReadInt32(Stream, length);
-    if (length > 0) S = ReadChars(Stream, length, "Str32");
+    if (length > 0)
+        S = ReadChars(Stream, length, "Str32");
     return static_cast<std::int32_t>(Stream.Position() - before);
 }
 
-void WriteInt32(TStream& Stream, std::int32_t Value) { WriteLittleEndian(Stream, Value); }
-void WriteInt16(TStream& Stream, std::int16_t Value) { WriteLittleEndian(Stream, Value); }
-void WriteUInt8(TStream& Stream, std::uint8_t Value) { WriteLittleEndian(Stream, Value); }
+void WriteInt32(TStream& Stream, std::int32_t Value) {
+    WriteLittleEndian(Stream, Value);
+}
+void WriteInt16(TStream& Stream, std::int16_t Value) {
+    WriteLittleEndian(Stream, Value);
+}
+void WriteUInt8(TStream& Stream, std::uint8_t Value) {
+    WriteLittleEndian(Stream, Value);
+}
 
 std::int32_t ReadInt32(TStream& Stream, std::int32_t& Value) {
     return Value = ReadLittleEndian<std::int32_t>(Stream);

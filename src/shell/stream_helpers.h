@@ -37,4 +37,3 @@ void WriteUInt8(TStream& Stream, std::uint8_t Value);
 std::int32_t ReadInt32(TStream& Stream, std::int32_t& Value);
 std::int16_t ReadInt16(TStream& Stream, std::int16_t& Value);
 std::uint8_t ReadUInt8(TStream& Stream, std::uint8_t& Value);
-

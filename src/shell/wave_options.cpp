@@ -24,14 +24,20 @@ constexpr int kDefaultRate = 44100;
 constexpr int kDefaultBits = 16;
 
 // No file (and so only defaults) while the system folder is not known.
-std::string OptionsIniFileName() { return gSystemDir.empty() ? "" : gSystemDir + kOptionsIniFileName; }
+std::string OptionsIniFileName() {
+    return gSystemDir.empty() ? "" : gSystemDir + kOptionsIniFileName;
+}
 
 // A stored new-file format value, or the default when it is no format the program can make.
-int ValidChannels(int value) { return value == 1 || value == 2 ? value : kDefaultChannels; }
+int ValidChannels(int value) {
+    return value == 1 || value == 2 ? value : kDefaultChannels;
+}
 int ValidBits(int value) {
     return value == 8 || value == 16 || value == 24 || value == 32 ? value : kDefaultBits;
 }
-int ValidRate(int value) { return value >= 1000 && value <= 192000 ? value : kDefaultRate; }
+int ValidRate(int value) {
+    return value >= 1000 && value <= 192000 ? value : kDefaultRate;
+}
 
 } // namespace
 
@@ -43,7 +49,9 @@ TVandraWaveOptions::TVandraWaveOptions() {
 
 void TVandraWaveOptions::Startup() {}
 
-void TVandraWaveOptions::Save() { SaveToIni(); }
+void TVandraWaveOptions::Save() {
+    SaveToIni();
+}
 
 void TVandraWaveOptions::SetDefaults() {
     SetBlueScheme();
@@ -62,7 +70,8 @@ void TVandraWaveOptions::SetDefaults() {
 // The notice is a courtesy to people looking into the folder: when it cannot be written the
 // options still load.
 void TVandraWaveOptions::WriteNoticeFile() {
-    if (gAudioTempDir.empty()) return;
+    if (gAudioTempDir.empty())
+        return;
     std::ofstream out(gAudioTempDir + kNoticeFileName, std::ios::binary | std::ios::trunc);
     out << "DO NOT DELETE OR EDIT ANYTHING IN THIS DIRECTORY WHILE Sonwick IS ACTIVE\r\n";
 }
@@ -97,7 +106,8 @@ void TVandraWaveOptions::LoadFromIni() {
 }
 
 void TVandraWaveOptions::SaveToIni() {
-    if (gSystemDir.empty()) return;
+    if (gSystemDir.empty())
+        return;
     ForceDirs(gSystemDir);
     TIniFile ini(OptionsIniFileName());
     auto color = [&](const char* key, TColor value) {
@@ -137,57 +147,94 @@ void TVandraWaveOptions::ApplyScheme(const TScheme& scheme) {
 }
 
 void TVandraWaveOptions::SetBlueScheme() {
-    ApplyScheme({RGBColor(255, 255, 255), RGBColor(0, 0, 0), RGBColor(192, 192, 192),
-                 RGBColor(255, 255, 255), RGBColor(17, 19, 89), RGBColor(47, 37, 231),
-                 RGBColor(255, 255, 255)});
+    ApplyScheme({RGBColor(255, 255, 255), RGBColor(0, 0, 0), RGBColor(192, 192, 192), RGBColor(255, 255, 255),
+                 RGBColor(17, 19, 89), RGBColor(47, 37, 231), RGBColor(255, 255, 255)});
 }
 
 void TVandraWaveOptions::SetGreenScheme() {
-    ApplyScheme({RGBColor(255, 255, 255), RGBColor(0, 0, 0), RGBColor(255, 255, 255),
-                 RGBColor(128, 128, 128), RGBColor(0, 0, 0), RGBColor(0, 128, 0),
-                 RGBColor(255, 255, 255)});
+    ApplyScheme({RGBColor(255, 255, 255), RGBColor(0, 0, 0), RGBColor(255, 255, 255), RGBColor(128, 128, 128),
+                 RGBColor(0, 0, 0), RGBColor(0, 128, 0), RGBColor(255, 255, 255)});
 }
 
 void TVandraWaveOptions::SetGrayScheme() {
-    ApplyScheme({RGBColor(0, 0, 0), RGBColor(255, 255, 244), RGBColor(0, 128, 255),
-                 RGBColor(0, 64, 128), RGBColor(90, 90, 90), RGBColor(180, 180, 180),
-                 RGBColor(255, 255, 255)});
+    ApplyScheme({RGBColor(0, 0, 0), RGBColor(255, 255, 244), RGBColor(0, 128, 255), RGBColor(0, 64, 128),
+                 RGBColor(90, 90, 90), RGBColor(180, 180, 180), RGBColor(255, 255, 255)});
 }
 
 void TVandraWaveOptions::SetWhiteScheme() {
-    ApplyScheme({RGBColor(80, 80, 80), RGBColor(0, 0, 0), RGBColor(0, 40, 100),
-                 RGBColor(0, 40, 100), RGBColor(245, 245, 245), RGBColor(255, 255, 255),
-                 RGBColor(0, 0, 0)});
+    ApplyScheme({RGBColor(80, 80, 80), RGBColor(0, 0, 0), RGBColor(0, 40, 100), RGBColor(0, 40, 100),
+                 RGBColor(245, 245, 245), RGBColor(255, 255, 255), RGBColor(0, 0, 0)});
 }
 
-void TVandraWaveOptions::SetBackgroundColor(TColor Value) { BackgroundColor = Value; }
-void TVandraWaveOptions::SetFontColor(TColor Value) { FontColor = Value; }
-void TVandraWaveOptions::SetDragSelection(bool Value) { DragSelection = Value; }
-void TVandraWaveOptions::SetGraphicRes(int32_t Value) { GraphicRes = Value; }
-void TVandraWaveOptions::SetAllowFade(bool Value) { AllowFade = Value; }
-void TVandraWaveOptions::SetFadeColor(TColor Value) { FadeColor = Value; }
-void TVandraWaveOptions::SetMarkerLineColor(TColor Value) { MarkerLineColor = Value; }
-void TVandraWaveOptions::SetPCMDirect(bool Value) { PCMDirect = Value; }
-void TVandraWaveOptions::SetAudioUndoEnabled(bool Value) { AudioUndoEnabled = Value; }
-void TVandraWaveOptions::SetAudioUndoLimit(int32_t Value) { AudioUndoLimit = std::clamp(Value, 2, 50); }
-void TVandraWaveOptions::SetOfflineBits(int32_t Value) { OfflineBits = Value; }
-void TVandraWaveOptions::SetMajorLineColor(TColor Value) { MajorLineColor = Value; }
-void TVandraWaveOptions::SetWaveColor(TColor Value) { WaveColor = Value; }
-void TVandraWaveOptions::SetMinorLineColor(TColor Value) { MinorLineColor = Value; }
-void TVandraWaveOptions::SetGraphicInterpolate(uint8_t Value) { GraphicInterpolate = Value; }
-void TVandraWaveOptions::SetPlayInterpolation(uint8_t Value) { PlayInterpolation = Value; }
-void TVandraWaveOptions::SetRecordMode(uint8_t Value) { RecordMode = Value; }
+void TVandraWaveOptions::SetBackgroundColor(TColor Value) {
+    BackgroundColor = Value;
+}
+void TVandraWaveOptions::SetFontColor(TColor Value) {
+    FontColor = Value;
+}
+void TVandraWaveOptions::SetDragSelection(bool Value) {
+    DragSelection = Value;
+}
+void TVandraWaveOptions::SetGraphicRes(int32_t Value) {
+    GraphicRes = Value;
+}
+void TVandraWaveOptions::SetAllowFade(bool Value) {
+    AllowFade = Value;
+}
+void TVandraWaveOptions::SetFadeColor(TColor Value) {
+    FadeColor = Value;
+}
+void TVandraWaveOptions::SetMarkerLineColor(TColor Value) {
+    MarkerLineColor = Value;
+}
+void TVandraWaveOptions::SetPCMDirect(bool Value) {
+    PCMDirect = Value;
+}
+void TVandraWaveOptions::SetAudioUndoEnabled(bool Value) {
+    AudioUndoEnabled = Value;
+}
+void TVandraWaveOptions::SetAudioUndoLimit(int32_t Value) {
+    AudioUndoLimit = std::clamp(Value, 2, 50);
+}
+void TVandraWaveOptions::SetOfflineBits(int32_t Value) {
+    OfflineBits = Value;
+}
+void TVandraWaveOptions::SetMajorLineColor(TColor Value) {
+    MajorLineColor = Value;
+}
+void TVandraWaveOptions::SetWaveColor(TColor Value) {
+    WaveColor = Value;
+}
+void TVandraWaveOptions::SetMinorLineColor(TColor Value) {
+    MinorLineColor = Value;
+}
+void TVandraWaveOptions::SetGraphicInterpolate(uint8_t Value) {
+    GraphicInterpolate = Value;
+}
+void TVandraWaveOptions::SetPlayInterpolation(uint8_t Value) {
+    PlayInterpolation = Value;
+}
+void TVandraWaveOptions::SetRecordMode(uint8_t Value) {
+    RecordMode = Value;
+}
 
 bool TVandraWaveOptions::ShowOptionsDialog() {
     return gDialogs.fileAssociations ? gDialogs.fileAssociations() : false;
 }
 
 void TVandraWaveOptions::ShowAbout() {
-    if (gDialogs.about) gDialogs.about();
+    if (gDialogs.about)
+        gDialogs.about();
 }
 
-void CreateWaveOptions() { gWaveOptions = std::make_unique<TVandraWaveOptions>(); }
+void CreateWaveOptions() {
+    gWaveOptions = std::make_unique<TVandraWaveOptions>();
+}
 
-void FreeWaveOptions() { gWaveOptions.reset(); }
+void FreeWaveOptions() {
+    gWaveOptions.reset();
+}
 
-void SetOptionsDialogs(TOptionsDialogs dialogs) { gDialogs = std::move(dialogs); }
+void SetOptionsDialogs(TOptionsDialogs dialogs) {
+    gDialogs = std::move(dialogs);
+}

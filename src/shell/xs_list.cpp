@@ -12,7 +12,8 @@ void TList::CheckIndex(int Index, int Limit) const {
 void TList::SetCapacity(int NewCapacity) {
     if (NewCapacity < Count())
         throw std::out_of_range("List capacity out of bounds (" + std::to_string(NewCapacity) + ")");
-    if (NewCapacity == Capacity()) return;
+    if (NewCapacity == Capacity())
+        return;
     std::vector<void*> resized;
     resized.reserve(static_cast<std::size_t>(NewCapacity));
     resized.assign(FItems.begin(), FItems.end());
@@ -46,7 +47,8 @@ void TList::Delete(int Index) {
 
 int TList::Remove(void* Item) {
     const int index = IndexOf(Item);
-    if (index >= 0) Delete(index);
+    if (index >= 0)
+        Delete(index);
     return index;
 }
 

@@ -26,8 +26,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ChunksOf(const std::ve
     EXPECT_EQ(GetLE32(&file[4]), file.size() - 8);
     for (size_t pos = 12; pos + 8 <= file.size();) {
         const uint32_t size = GetLE32(&file[pos + 4]);
-        out.emplace_back(std::string(reinterpret_cast<const char*>(&file[pos]), 4),
-                         std::vector<uint8_t>(file.begin() + long(pos + 8), file.begin() + long(pos + 8 + size)));
+        out.emplace_back(
+            std::string(reinterpret_cast<const char*>(&file[pos]), 4),
+            std::vector<uint8_t>(file.begin() + long(pos + 8), file.begin() + long(pos + 8 + size)));
         pos += 8 + size + size % 2;
     }
     return out;
@@ -104,12 +105,14 @@ TEST(AudioFileInfo, RefusalsAreTold) {
         info.Open(name);
         EXPECT_FALSE(info.Opened) << name;
     }
-    EXPECT_EQ(messages.texts,
-              (std::vector<std::string>{
-                  "Cannot load files with more than two channels.",
-                  "Cannot load MP3 files because MPGLib.dll is not present. Check that MPGLib.dll is on the path.",
-                  "Cannot load Vorbis files because Vorbis.dll is not present. Check that Vorbis.dll is on the path.",
-                  "Can't load " + nodata}));
+    EXPECT_EQ(
+        messages.texts,
+        (std::vector<std::string>{
+            "Cannot load files with more than two channels.",
+            "Cannot load MP3 files because MPGLib.dll is not present. Check that MPGLib.dll is on the path.",
+            "Cannot load Vorbis files because Vorbis.dll is not present. Check that Vorbis.dll is on the "
+            "path.",
+            "Can't load " + nodata}));
     EXPECT_FALSE(info.CanEditDirect);
 }
 
@@ -130,7 +133,12 @@ TEST(AudioFileInfo, SamplerInfo) {
 
 TEST(AudioFileInfo, NewLoopAppendsASamplerChunkBehindTheData) {
     const std::string name = Scratch("loop.wav");
-    WavBuilder().Chunk("LIST", Text("INFOhead")).Fmt(1, 1, 44100, 16).Data(Ramp(20)).Chunk("LIST", Text("tail!")).Save(name);
+    WavBuilder()
+        .Chunk("LIST", Text("INFOhead"))
+        .Fmt(1, 1, 44100, 16)
+        .Data(Ramp(20))
+        .Chunk("LIST", Text("tail!"))
+        .Save(name);
     TAudioFileInfo info;
     info.Open(name);
     ASSERT_TRUE(info.Opened);
@@ -142,10 +150,10 @@ TEST(AudioFileInfo, NewLoopAppendsASamplerChunkBehindTheData) {
     EXPECT_EQ(chunks[0].first, "LIST");
     EXPECT_EQ(chunks[2].first, "data");
     EXPECT_EQ(chunks[3].first, "smpl");
-    EXPECT_EQ(chunks[3].second.size(), 60u); // 68 bytes with id and size
-    EXPECT_EQ(GetLE32(&chunks[3].second[12]), 60u);  // unity note
-    EXPECT_EQ(GetLE32(&chunks[3].second[28]), 1u);   // loops
-    EXPECT_EQ(GetLE32(&chunks[3].second[32]), 0u);   // no sampler data follows
+    EXPECT_EQ(chunks[3].second.size(), 60u);        // 68 bytes with id and size
+    EXPECT_EQ(GetLE32(&chunks[3].second[12]), 60u); // unity note
+    EXPECT_EQ(GetLE32(&chunks[3].second[28]), 1u);  // loops
+    EXPECT_EQ(GetLE32(&chunks[3].second[32]), 0u);  // no sampler data follows
     EXPECT_EQ(GetLE32(&chunks[3].second[36 + 8]), 1u);
     EXPECT_EQ(GetLE32(&chunks[3].second[36 + 12]), 9u);
     EXPECT_EQ(chunks[4].second, Text("tail!"));
@@ -172,7 +180,8 @@ TEST(AudioFileInfo, StructuralEditsKeepLeadingChunksInPlace) {
     info.DeleteDataBytes(start + 100, start + 300);
     auto chunks = ChunksOf(ReadFileBytes(name));
     std::vector<std::string> ids;
-    for (const auto& c : chunks) ids.push_back(c.first);
+    for (const auto& c : chunks)
+        ids.push_back(c.first);
     EXPECT_EQ(ids, (std::vector<std::string>{"LIST", "fmt ", "smpl", "data", "LIST"}));
     EXPECT_EQ(chunks[2].second.size(), 60u);
     EXPECT_EQ(GetLE32(&chunks[2].second[36 + 8]), 5u);
@@ -223,7 +232,8 @@ TEST(AudioFileInfo, WorkCopies) {
 TEST(AudioFileInfo, EightBitFileSurvivesAReadAndWrite) {
     const std::string name = Scratch("u8.wav"), work = Scratch("u8.raw");
     std::vector<uint8_t> bytes(256);
-    for (int i = 0; i < 256; ++i) bytes[size_t(i)] = uint8_t(i);
+    for (int i = 0; i < 256; ++i)
+        bytes[size_t(i)] = uint8_t(i);
     WavBuilder().Fmt(1, 1, 8000, 8).Data(bytes).Save(name);
     TAudioFileInfo info;
     info.Open(name);

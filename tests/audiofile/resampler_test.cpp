@@ -20,7 +20,8 @@ std::vector<T> ResampleInChunks(const std::vector<T>& input, int channels, int s
         const size_t consume = std::min(chunkFrames, frames - pos);
         std::vector<T> chunk(size_t(channels) * (consume + 4), T{});
         const size_t available = std::min(consume + 4, frames - pos);
-        std::copy_n(input.begin() + long(pos * size_t(channels)), available * size_t(channels), chunk.begin());
+        std::copy_n(input.begin() + long(pos * size_t(channels)), available * size_t(channels),
+                    chunk.begin());
         std::vector<T> out(chunk.size() * 4 + 16);
         size_t outBytes = 0;
         EXPECT_TRUE(ResampleBlock(chunk.data(), out.data(), sourceRate, target,
@@ -36,18 +37,20 @@ std::vector<T> ResampleInChunks(const std::vector<T>& input, int channels, int s
 TEST(Resampler, PolynomialPassesThroughItsPoints) {
     EXPECT_DOUBLE_EQ(Interpolate6(0, 1, 2, 3, 4, 5, 6), 3);
     EXPECT_NEAR(Interpolate6(1, 1, 2, 3, 4, 5, 6), 4, 1e-8);
-    EXPECT_NEAR(Interpolate6(0.25, 0, 0, 5, 5, 0, 0) , Interpolate6(0.75, 0, 0, 5, 5, 0, 0), 1e-9);
+    EXPECT_NEAR(Interpolate6(0.25, 0, 0, 5, 5, 0, 0), Interpolate6(0.75, 0, 0, 5, 5, 0, 0), 1e-9);
 }
 
 TEST(Resampler, SixteenBitRampStaysARampAtTwiceTheRate) {
     std::vector<int16_t> ramp(3000);
-    for (size_t k = 0; k < ramp.size(); ++k) ramp[k] = int16_t(4 * int(k) - 6000);
+    for (size_t k = 0; k < ramp.size(); ++k)
+        ramp[k] = int16_t(4 * int(k) - 6000);
     WAVEFORMATEX target{};
     MakeWaveFormat(1, 44100, 16, target);
     const auto out = ResampleInChunks(ramp, 1, 22050, target, 700);
     ASSERT_GE(out.size(), 2 * ramp.size() - 2);
     // The first outputs see silence before the file and the last ones silence behind it.
-    for (size_t j = 4; j + 8 < out.size(); ++j) ASSERT_EQ(out[j], int(2 * j) - 6000) << j;
+    for (size_t j = 4; j + 8 < out.size(); ++j)
+        ASSERT_EQ(out[j], int(2 * j) - 6000) << j;
 }
 
 TEST(Resampler, StereoFloatRampAtAnOddRatio) {

@@ -23,7 +23,9 @@ template <typename T> T ConvertOne(const void* src, const WAVEFORMATEX& from, co
     return v;
 }
 
-int32_t Read24(const uint8_t* p) { return int32_t(p[0] << 8 | p[1] << 16 | p[2] << 24) >> 8; }
+int32_t Read24(const uint8_t* p) {
+    return int32_t(p[0] << 8 | p[1] << 16 | p[2] << 24) >> 8;
+}
 
 } // namespace
 
@@ -92,7 +94,8 @@ TEST(SampleConvert, ThirtyTwoBitKindFollowsTags) {
 
 TEST(SampleConvert, EightBitSurvivesEveryRoundTrip) {
     std::vector<uint8_t> bytes(256);
-    for (int i = 0; i < 256; ++i) bytes[size_t(i)] = uint8_t(i);
+    for (int i = 0; i < 256; ++i)
+        bytes[size_t(i)] = uint8_t(i);
     for (auto [bits, tag] : {std::pair{16, 1}, {24, 1}, {32, 1}, {32, 3}}) {
         std::vector<uint8_t> wide(256 * 4), back(256);
         const size_t n = ConvertBits(bytes.data(), wide.data(), Fmt(8), Fmt(bits, tag), 256);

@@ -23,7 +23,8 @@ struct WavBuilder {
         Bytes(id.data(), 4);
         U32(size);
         body.insert(body.end(), data.begin(), data.end());
-        if (pad && data.size() % 2) body.push_back(0);
+        if (pad && data.size() % 2)
+            body.push_back(0);
         return *this;
     }
     WavBuilder& Fmt(int tag, int channels, int rate, int bits) {
@@ -63,7 +64,8 @@ struct WavBuilder {
     }
     void Save(const std::string& name) const {
         const auto f = File();
-        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
     }
 };
 
@@ -72,13 +74,18 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+inline std::vector<uint8_t> Text(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
-inline std::string Scratch(const std::string& name) { return (sw::test::ScratchDir() / name).string(); }
+inline std::string Scratch(const std::string& name) {
+    return (sw::test::ScratchDir() / name).string();
+}
 
 // Bytes that differ from their neighbours, so that a moved or lost byte shows.
 inline std::vector<uint8_t> Ramp(size_t n) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 13 + 1);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i * 13 + 1);
     return v;
 }

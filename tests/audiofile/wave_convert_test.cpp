@@ -22,7 +22,8 @@ WAVEFORMATEX Fmt(int tag, int channels, int rate, int bits) {
 size_t FilesIn(const std::string& folder) {
     std::error_code ec;
     size_t n = 0;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); ++it)
+        ++n;
     return n;
 }
 
@@ -31,11 +32,13 @@ size_t FilesIn(const std::string& folder) {
 TEST(ConvertWaveFile, ThreePassesLeaveOnlyTheDestination) {
     const std::string src = Scratch("src.wav"), dst = Scratch("dst.wav");
     std::vector<uint8_t> samples(2 * 22050);
-    for (size_t i = 0; i < 22050; ++i) PutLE16(&samples[2 * i], uint16_t(int16_t((int(i) % 200 - 100) * 100)));
+    for (size_t i = 0; i < 22050; ++i)
+        PutLE16(&samples[2 * i], uint16_t(int16_t((int(i) % 200 - 100) * 100)));
     WavBuilder().Fmt(1, 1, 22050, 16).Data(samples).Save(src);
     size_t peakTempFiles = 0;
     const auto previous = SetProgressHandler(
-        {nullptr, [&](int, const std::string&) { peakTempFiles = std::max(peakTempFiles, FilesIn(gAudioTempDir)); },
+        {nullptr,
+         [&](int, const std::string&) { peakTempFiles = std::max(peakTempFiles, FilesIn(gAudioTempDir)); },
          nullptr, nullptr});
     ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), Fmt(1, 1, 22050, 16),
                                 Fmt(3, 2, 44100, 32), false, false));
@@ -50,7 +53,7 @@ TEST(ConvertWaveFile, ThreePassesLeaveOnlyTheDestination) {
     EXPECT_EQ(GetLE32(&out[24]), 44100u);
     EXPECT_EQ(FilesIn(gAudioTempDir), 0u);
     EXPECT_GE(peakTempFiles, 1u);
-    EXPECT_LE(peakTempFiles, 2u); // one intermediate and the pass being written
+    EXPECT_LE(peakTempFiles, 2u);                              // one intermediate and the pass being written
     EXPECT_EQ(ReadFileBytes(src).size(), 44 + samples.size()); // the source stays
     // Both channels carry the mono signal at the new rate.
     float l, r;
@@ -86,8 +89,8 @@ TEST(ConvertWaveFile, EqualFormatsCopyTheSource) {
 TEST(ConvertWaveFile, FailureLeavesNoDestinationAndKeepsAnExistingOne) {
     const std::string dst = Scratch("keep.wav");
     std::ofstream(dst) << "old";
-    EXPECT_FALSE(ConvertWaveFile(Scratch("missing.wav"), dst, 0, 100, Fmt(1, 1, 8000, 16), Fmt(1, 2, 8000, 16),
-                                 false, false));
+    EXPECT_FALSE(ConvertWaveFile(Scratch("missing.wav"), dst, 0, 100, Fmt(1, 1, 8000, 16),
+                                 Fmt(1, 2, 8000, 16), false, false));
     EXPECT_EQ(ReadFileBytes(dst), Text("old"));
     const std::string src = Scratch("f64.raw");
     std::ofstream(src) << "12345678";
@@ -103,11 +106,15 @@ TEST(ConvertWaveFile, RawWorkCopyChangesBitSize) {
         const float f = float(int(i) - 500) / 512.0f;
         std::memcpy(&floats[4 * i], &f, 4);
     }
-    { std::ofstream(src, std::ios::binary).write(reinterpret_cast<char*>(floats.data()), long(floats.size())); }
+    {
+        std::ofstream(src, std::ios::binary)
+            .write(reinterpret_cast<char*>(floats.data()), long(floats.size()));
+    }
     ASSERT_TRUE(ConvertWaveFile(src, dst, 0, 4000, Fmt(3, 1, 44100, 32), Fmt(1, 1, 44100, 16), true, true));
     const auto out = ReadFileBytes(dst);
     ASSERT_EQ(out.size(), 2000u);
-    for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(int16_t(GetLE16(&out[2 * i])), (int(i) - 500) * 64) << i;
+    for (size_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(int16_t(GetLE16(&out[2 * i])), (int(i) - 500) * 64) << i;
 }
 
 // Across the overlapping chunks of the rate pass, a ramp stays a ramp.
@@ -118,7 +125,8 @@ TEST(ConvertWaveFile, SixteenBitRampResampledIsStillARamp) {
         std::vector<uint8_t> samples(2 * frames * size_t(channels));
         for (size_t i = 0; i < frames; ++i)
             for (int c = 0; c < channels; ++c)
-                PutLE16(&samples[2 * (i * size_t(channels) + size_t(c))], uint16_t(int16_t(2 * int(i) - 20000 + c * 7)));
+                PutLE16(&samples[2 * (i * size_t(channels) + size_t(c))],
+                        uint16_t(int16_t(2 * int(i) - 20000 + c * 7)));
         WavBuilder().Fmt(1, channels, 22050, 16).Data(samples).Save(src);
         ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), Fmt(1, channels, 22050, 16),
                                     Fmt(1, channels, 44100, 16), false, false));
@@ -127,7 +135,8 @@ TEST(ConvertWaveFile, SixteenBitRampResampledIsStillARamp) {
         EXPECT_NEAR(double(outFrames), 2.0 * frames, 2);
         for (size_t j = 4; j + 8 < outFrames; ++j)
             for (int c = 0; c < channels; ++c)
-                ASSERT_EQ(int16_t(GetLE16(&out[44 + 2 * (j * size_t(channels) + size_t(c))])), int(j) - 20000 + c * 7)
+                ASSERT_EQ(int16_t(GetLE16(&out[44 + 2 * (j * size_t(channels) + size_t(c))])),
+                          int(j) - 20000 + c * 7)
                     << channels << " channels, frame " << j;
     }
 }

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Scratch(const std::string& name) { return (sw::test::ScratchDir() / name).string(); }
+std::string Scratch(const std::string& name) {
+    return (sw::test::ScratchDir() / name).string();
+}
 
 std::vector<char> ReadAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -33,7 +35,8 @@ void WriteAll(const std::string& name, const std::vector<char>& bytes) {
 
 std::vector<char> Counting(size_t n) {
     std::vector<char> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = char(i * 7 + i / 251);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = char(i * 7 + i / 251);
     return v;
 }
 
@@ -107,8 +110,8 @@ TEST(WaveFileStream, ExclusiveOpenHoldsAcrossProcesses) {
     ASSERT_GE(held.Handle, 0);
     const pid_t child = fork();
     if (child == 0) {
-        SetMessageBoxHandler({[](const std::string&) {}, [](const std::string&) { return false; },
-                              [](const std::string&) {}});
+        SetMessageBoxHandler(
+            {[](const std::string&) {}, [](const std::string&) { return false; }, [](const std::string&) {}});
         TWaveFileStream other(name, fmOpenReadWriteExclusive);
         _exit(other.Handle < 0 && other.LastError == 32 ? 0 : 1);
     }
@@ -130,7 +133,9 @@ TEST(WaveFileStream, MissingFileReportsTheError) {
 TEST(FileSpace, DeleteRanges) {
     const std::string name = Scratch("d.raw");
     const auto data = Counting(100000);
-    struct Case { int64_t from, to; };
+    struct Case {
+        int64_t from, to;
+    };
     for (const Case c : {Case{0, 0}, Case{500, 500}, Case{10, 70000}, Case{0, 33000}, Case{99000, 100000},
                          Case{0, 100000}}) {
         WriteAll(name, data);
@@ -147,7 +152,11 @@ TEST(FileSpace, DeleteRanges) {
 TEST(FileSpace, InsertFillsWithSilenceOfTheSampleSize) {
     const std::string name = Scratch("i.raw");
     const auto data = Counting(70000);
-    struct Case { int bits; int64_t from, to; char fill; };
+    struct Case {
+        int bits;
+        int64_t from, to;
+        char fill;
+    };
     for (const bool scratch : {false, true}) {
         for (const Case c : {Case{8, 100, 40100, char(128)}, Case{16, 0, 5, 0}, Case{24, 69999, 70001, 0},
                              Case{8, 70000, 70010, char(128)}, Case{16, 3, 3, 0}}) {
@@ -212,16 +221,18 @@ TEST(FileSpace, ReplaceRenamesOverTheTarget) {
 TEST(FileSpace, ThreeGigabyteFileKeepsEveryByteOutsideTheEdit) {
     const std::string name = Scratch("big.raw");
     const int64_t size = 3LL << 30;
-    const std::vector<int64_t> marks = {0, 4096, (1LL << 31) - 8, (1LL << 31) + 12345,
-                                        (5LL << 29) - 8, (5LL << 29) + 77, size - 16};
+    const std::vector<int64_t> marks = {
+        0, 4096, (1LL << 31) - 8, (1LL << 31) + 12345, (5LL << 29) - 8, (5LL << 29) + 77, size - 16};
     {
         TWaveFileStream s(name, fmCreate);
         s.SetSize(size);
-        for (int64_t m : marks) ASSERT_EQ(s.WriteAt(m, &m, 8), 8);
+        for (int64_t m : marks)
+            ASSERT_EQ(s.WriteAt(m, &m, 8), 8);
     }
     struct stat st {};
     ASSERT_EQ(stat(name.c_str(), &st), 0);
-    if (int64_t(st.st_blocks) * 512 > (64 << 20)) GTEST_SKIP() << "filesystem keeps no sparse files";
+    if (int64_t(st.st_blocks) * 512 > (64 << 20))
+        GTEST_SKIP() << "filesystem keeps no sparse files";
 
     const int64_t at = 5LL << 29, gap = 1000003;
     InsertFileSpace(name, 16, at, at + gap);
@@ -251,7 +262,8 @@ TEST(FileSpace, ThreeGigabyteFileKeepsEveryByteOutsideTheEdit) {
 
 // A replacement on another filesystem is copied beside the target and renamed over it.
 TEST(FileSpace, ReplaceAcrossFilesystems) {
-    struct stat shm {}, scratch {};
+    struct stat shm {
+    }, scratch{};
     if (stat("/dev/shm", &shm) != 0 || stat(sw::test::ScratchDir().c_str(), &scratch) != 0 ||
         shm.st_dev == scratch.st_dev)
         GTEST_SKIP() << "no second filesystem at hand";

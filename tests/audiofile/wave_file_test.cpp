@@ -27,8 +27,10 @@ TEST(WaveFile, ChunkListKeepsIdsAsStoredAndMatchesWithoutCase) {
     EXPECT_EQ(r.Format().nChannels, 2);
     EXPECT_EQ(r.Format().nSamplesPerSec, 44100u);
     std::vector<std::string> ids;
-    for (const auto& c : r.Chunks) ids.push_back(c.Id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"LIST", "FmT ", "fact", "DaTa", "data", "abcd", "PEAK", "smpl"}));
+    for (const auto& c : r.Chunks)
+        ids.push_back(c.Id);
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"LIST", "FmT ", "fact", "DaTa", "data", "abcd", "PEAK", "smpl"}));
     const TWaveChunk* data = r.FindDataChunk();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Id, "DaTa");
@@ -52,8 +54,8 @@ TEST(WaveFile, ChunkListKeepsIdsAsStoredAndMatchesWithoutCase) {
 
 TEST(WaveFile, RefusesWhatIsNotRiffWave) {
     const std::string name = Scratch("x.wav");
-    for (const std::string& head : {std::string("RIFX\0\0\0\0WAVE", 12), std::string("RIFF\0\0\0\0AVI ", 12),
-                                    std::string("RIF")}) {
+    for (const std::string& head :
+         {std::string("RIFX\0\0\0\0WAVE", 12), std::string("RIFF\0\0\0\0AVI ", 12), std::string("RIF")}) {
         std::ofstream(name, std::ios::binary) << head;
         TWaveFile r;
         EXPECT_EQ(r.LoadFromFile(name), 0);
@@ -90,8 +92,8 @@ TEST(WaveFile, TwentyFourBitDataConvertsToFloat) {
     }
     WavBuilder().Fmt(1, 1, 48000, 24).Data(samples).Save(name);
     std::vector<int> positions;
-    auto previous = SetProgressHandler({nullptr, [&](int p, const std::string&) { positions.push_back(p); },
-                                        nullptr, nullptr});
+    auto previous = SetProgressHandler(
+        {nullptr, [&](int p, const std::string&) { positions.push_back(p); }, nullptr, nullptr});
     TPCMWaveFile r;
     ASSERT_GT(r.LoadFromFile(name), 0);
     ASSERT_TRUE(r.DecodeTo32Bit(work));

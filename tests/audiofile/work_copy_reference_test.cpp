@@ -16,7 +16,9 @@ struct Encoding {
     int bits;
 };
 
-int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
+int Shell(const std::string& command) {
+    return std::system((command + " 2>/dev/null").c_str());
+}
 
 // Takes the samples of a file written by sox and lays them out again as a plain WAV file with
 // LIST, smpl and odd-sized chunks before and after the data.
@@ -46,16 +48,18 @@ void Rewrap(const std::string& soxFile, const std::string& out, const Encoding& 
 class WorkCopyReference : public testing::TestWithParam<std::tuple<Encoding, int>> {};
 
 TEST_P(WorkCopyReference, EqualsTheReferenceDecode) {
-    if (Shell("sox --version >/dev/null") != 0) GTEST_SKIP() << "sox is not installed";
+    if (Shell("sox --version >/dev/null") != 0)
+        GTEST_SKIP() << "sox is not installed";
     const auto [encoding, channels] = GetParam();
     // An odd number of frames leaves an odd-sized data chunk for 8-bit mono.
     for (int rate : {8000, 44100, 192000}) {
-        const std::string tag = std::to_string(encoding.bits) + "_" + std::to_string(channels) + "_" +
-                                std::to_string(rate);
+        const std::string tag =
+            std::to_string(encoding.bits) + "_" + std::to_string(channels) + "_" + std::to_string(rate);
         const std::string made = Scratch("sox" + tag + ".wav"), wav = Scratch("in" + tag + ".wav");
         const std::string ref = Scratch("ref" + tag + ".raw"), work = Scratch("work" + tag + ".raw");
         ASSERT_EQ(Shell("sox -D -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -n " +
-                      encoding.soxArgs + " " + made + " synth 1001s whitenoise"), 0);
+                        encoding.soxArgs + " " + made + " synth 1001s whitenoise"),
+                  0);
         Rewrap(made, wav, encoding, channels, rate);
         // The reference is sox's exact decode to doubles, rounded once to single precision here
         // (sox's own 32-bit float output drops the low bits of 32-bit integer samples).
@@ -74,15 +78,15 @@ TEST_P(WorkCopyReference, EqualsTheReferenceDecode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlainWav, WorkCopyReference,
-    testing::Combine(testing::Values(Encoding{"-b 8 -e unsigned-integer", 1, 8},
-                                     Encoding{"-b 16 -e signed-integer", 1, 16},
-                                     Encoding{"-b 24 -e signed-integer", 1, 24},
-                                     Encoding{"-b 32 -e signed-integer", 1, 32},
-                                     Encoding{"-b 32 -e floating-point", 3, 32}),
-                     testing::Values(1, 2)),
-    [](const auto& info) {
-        return std::to_string(std::get<0>(info.param).bits) + (std::get<0>(info.param).tag == 3 ? "float" : "int") +
-               "_" + std::to_string(std::get<1>(info.param)) + "ch";
-    });
+INSTANTIATE_TEST_SUITE_P(PlainWav, WorkCopyReference,
+                         testing::Combine(testing::Values(Encoding{"-b 8 -e unsigned-integer", 1, 8},
+                                                          Encoding{"-b 16 -e signed-integer", 1, 16},
+                                                          Encoding{"-b 24 -e signed-integer", 1, 24},
+                                                          Encoding{"-b 32 -e signed-integer", 1, 32},
+                                                          Encoding{"-b 32 -e floating-point", 3, 32}),
+                                          testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param).bits) +
+                                    (std::get<0>(info.param).tag == 3 ? "float" : "int") + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "ch";
+                         });

@@ -11,7 +11,9 @@ namespace {
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-void* P(std::intptr_t n) { return reinterpret_cast<void*>(n); }
+void* P(std::intptr_t n) {
+    return reinterpret_cast<void*>(n);
+}
 
 std::vector<void*> Items(const TFastList& list) {
     return std::vector<void*>(list.List(), list.List() + list.Count());
@@ -24,15 +26,18 @@ TEST(TFastList, GrowsByTheGrowthRuleAndReturnsEachStoredIndex) {
     std::vector<int> seen;
     for (int i = 0; i < 147; ++i) {
         ASSERT_EQ(list.Add(P(i + 1)), i);
-        if (seen.empty() || seen.back() != list.Capacity()) seen.push_back(list.Capacity());
+        if (seen.empty() || seen.back() != list.Capacity())
+            seen.push_back(list.Capacity());
     }
     EXPECT_EQ(seen, capacities);
-    for (int i = 0; i < 147; ++i) ASSERT_EQ(list.List()[i], P(i + 1));
+    for (int i = 0; i < 147; ++i)
+        ASSERT_EQ(list.List()[i], P(i + 1));
 }
 
 TEST(TFastList, RemovesDeletesAndPacksKeepingTheOrderOfTheRest) {
     TFastList list;
-    for (void* item : {P(0), P(1), P(2), P(0), P(3), P(2), P(0)}) list.Add(item);
+    for (void* item : {P(0), P(1), P(2), P(0), P(3), P(2), P(0)})
+        list.Add(item);
     EXPECT_EQ(list.Remove(P(9)), -1);
     EXPECT_EQ(list.Count(), 7);
     EXPECT_EQ(list.Remove(P(2)), 2);
@@ -61,11 +66,13 @@ TEST(TFastList, SetCountFillsWithNilAndClearFreesTheSlots) {
 
 TEST(TFastList, GetOutsideTheListReportsOnStandardErrorAndGivesNil) {
     TFastList list;
-    for (int i = 1; i <= 5; ++i) list.Add(P(i));
+    for (int i = 1; i <= 5; ++i)
+        list.Add(P(i));
     for (int index : {5, -1}) {
         CaptureStderr();
         EXPECT_EQ(list.Get(index), nullptr);
-        EXPECT_EQ(GetCapturedStderr(), "EXCEPTION in  TFastList.Get() - Index = " + std::to_string(index) + "\n");
+        EXPECT_EQ(GetCapturedStderr(),
+                  "EXCEPTION in  TFastList.Get() - Index = " + std::to_string(index) + "\n");
     }
     EXPECT_EQ(list.Get(4), P(5));
 }
@@ -80,11 +87,14 @@ public:
     void Notify(void* Item, std::int32_t Action) override {
         EXPECT_EQ(Action, 0);
         notified.push_back(Item);
-        if (failNotify) throw std::runtime_error("notify failed");
+        if (failNotify)
+            throw std::runtime_error("notify failed");
     }
     void Grow() override {
-        if (failGrow) throw std::bad_alloc();
-        if (!growNothing) TFastList::Grow();
+        if (failGrow)
+            throw std::bad_alloc();
+        if (!growNothing)
+            TFastList::Grow();
     }
 };
 
@@ -99,7 +109,8 @@ TEST(TFastList, NotifiesOnlyNonNilItems) {
 TEST(TFastList, AddNeverReportsSuccessForAnItemItDidNotStore) {
     for (bool growNothing : {false, true}) {
         ProbeList list;
-        for (int i = 0; i < 4; ++i) list.Add(P(i + 1));
+        for (int i = 0; i < 4; ++i)
+            list.Add(P(i + 1));
         list.failGrow = !growNothing;
         list.growNothing = growNothing;
         CaptureStderr();
@@ -123,7 +134,8 @@ TEST(TFastList, AFailingNotifyIsReportedAndTheStoredIndexReturned) {
 
 TEST(HuiFastList, AddsWithTheSameGrowthAndClearsWhenDestroyed) {
     hui::TFastList list;
-    for (int i = 0; i < 13; ++i) list.Add(P(i));
+    for (int i = 0; i < 13; ++i)
+        list.Add(P(i));
     EXPECT_EQ(list.Capacity(), 28);
     EXPECT_EQ(list.Count(), 13);
     list.Delete(0);

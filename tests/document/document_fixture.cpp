@@ -2,8 +2,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <fstream>
+#include <sys/resource.h>
 
 #include "support/test_env.h"
 
@@ -51,7 +51,9 @@ void DocumentTest::SetUp() {
         questions.push_back(t);
         return yesNoCancel;
     };
-    dialogs.showNewDocument = [this](std::unique_ptr<TWaveFileObject> d) { newDocuments.push_back(std::move(d)); };
+    dialogs.showNewDocument = [this](std::unique_ptr<TWaveFileObject> d) {
+        newDocuments.push_back(std::move(d));
+    };
     SetDocumentDialogHandler(dialogs);
 }
 

@@ -13,8 +13,8 @@
 #include "document/wave_file_object.h"
 #include "platform/window_messages.h"
 #include "shell/folders.h"
-#include "shell/wave_options.h"
 #include "shell/message_boxes.h"
+#include "shell/wave_options.h"
 
 // A view that records the messages a document sends it.
 struct RecordingView : TWaveFileView {
@@ -30,7 +30,8 @@ protected:
     void TearDown() override;
 
     // A canonical WAV file with the given raw sample bytes.
-    std::string WriteWav(const std::string& name, const WAVEFORMATEX& format, const std::vector<uint8_t>& data);
+    std::string WriteWav(const std::string& name, const WAVEFORMATEX& format,
+                         const std::vector<uint8_t>& data);
     // 16-bit samples: frame f, channel c = (f * 37 + c * 1000) % 60000 - 30000.
     static std::vector<uint8_t> Pcm16(int64_t frames, int channels);
     static WAVEFORMATEX Format(int channels, int rate, int bits, int tag = WAVE_FORMAT_PCM);

@@ -13,7 +13,8 @@ protected:
     int16_t Sample16(TWaveFileObject& document, int64_t frame, int channel) {
         int16_t v = 0;
         const int64_t position = (frame * document.Channels() + channel) * 2;
-        document.WorkStream->ReadAt(position + (document.Info->DirectEdit ? document.Info->DataStart : 0), &v, 2);
+        document.WorkStream->ReadAt(position + (document.Info->DirectEdit ? document.Info->DataStart : 0), &v,
+                                    2);
         return v;
     }
 };

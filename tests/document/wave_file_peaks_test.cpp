@@ -28,7 +28,9 @@ protected:
         SetProgressHandler({});
         DocumentTest::TearDown();
     }
-    size_t Scans() const { return static_cast<size_t>(std::count(tasks.begin(), tasks.end(), "Creating Graphic Data")); }
+    size_t Scans() const {
+        return static_cast<size_t>(std::count(tasks.begin(), tasks.end(), "Creating Graphic Data"));
+    }
 
     std::vector<std::string> tasks;
 };
@@ -60,7 +62,8 @@ TEST_F(WaveFilePeaksTest, ArraysHoldOneEntryPerBlockPlusAHundredSpare) {
 
 // Long enough for the scan to be shared by two threads.
 TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
-    for (const auto& [bits, channels] : {std::pair{8, 2}, std::pair{16, 2}, std::pair{16, 1}, std::pair{24, 2}}) {
+    for (const auto& [bits, channels] :
+         {std::pair{8, 2}, std::pair{16, 2}, std::pair{16, 1}, std::pair{24, 2}}) {
         std::vector<uint8_t> data(static_cast<size_t>(300001 * channels * bits / 8));
         uint32_t seed = 12345;
         for (auto& b : data) {

@@ -59,7 +59,8 @@ TEST_F(RandomEditsTest, TenThousandEditsWithUndoAndRedoMatchTheModel) {
         }
         if (op <= 1) {
             int64_t a = frame(frames - 1), b = frame(frames);
-            if (a > b) std::swap(a, b);
+            if (a > b)
+                std::swap(a, b);
             b = std::max(b, a + 1);
             document->SetLoop(a, b);
             Samples next = now;
@@ -83,8 +84,9 @@ TEST_F(RandomEditsTest, TenThousandEditsWithUndoAndRedoMatchTheModel) {
                 next.resize(static_cast<size_t>(std::max(frames, at + clipFrames) * kChannels), 0);
                 for (size_t i = 0; i < clipboard.size(); ++i) {
                     auto& d = next[static_cast<size_t>(at * kChannels) + i];
-                    d = pasteChoice.Mode == pmReplace ? clipboard[i]
-                                                      : static_cast<int16_t>(std::clamp(d + clipboard[i], -32768, 32767));
+                    d = pasteChoice.Mode == pmReplace
+                            ? clipboard[i]
+                            : static_cast<int16_t>(std::clamp(d + clipboard[i], -32768, 32767));
                 }
             }
             document->SetPlayPosition(static_cast<double>(at));
@@ -101,7 +103,8 @@ TEST_F(RandomEditsTest, TenThousandEditsWithUndoAndRedoMatchTheModel) {
             current = std::min(current + 1, static_cast<int>(history.size()) - 1);
         }
         const Samples& expected = history[static_cast<size_t>(current)];
-        ASSERT_EQ(static_cast<int64_t>(expected.size()) / kChannels, document->LengthInFrames()) << "step " << step;
+        ASSERT_EQ(static_cast<int64_t>(expected.size()) / kChannels, document->LengthInFrames())
+            << "step " << step;
         ASSERT_EQ(Bytes(expected), WorkBytes(*document)) << "step " << step;
         ASSERT_TRUE(errors.empty()) << errors.front();
     }

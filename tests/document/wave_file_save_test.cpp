@@ -58,7 +58,8 @@ TEST_F(WaveFileSaveTest, AFullDiskKeepsTheOldFileTheEditsAndModified) {
     EXPECT_EQ(original, ReadBytes(name));
     EXPECT_TRUE(fs::exists(document->WorkFileName));
     for (const auto& entry : fs::directory_iterator(dir)) {
-        EXPECT_NE(0u, entry.path().filename().string().find(".big.wav")) << "no temporary file is left behind";
+        EXPECT_NE(0u, entry.path().filename().string().find(".big.wav"))
+            << "no temporary file is left behind";
     }
 }
 

@@ -8,8 +8,7 @@ namespace {
 class CountingControl : public TDSPBaseControl {
 public:
     void AllocResources() override { ++allocations; }
-    void Reset() override
-    {
+    void Reset() override {
         TDSPBaseControl::Reset();
         ++resets;
     }
@@ -17,8 +16,7 @@ public:
     int resets = 0;
 };
 
-TEST(DSPBaseControl, FreshObjectRunsOnTheDefaultContextWithoutBuffers)
-{
+TEST(DSPBaseControl, FreshObjectRunsOnTheDefaultContextWithoutBuffers) {
     TDSPBaseControl control;
     EXPECT_EQ(control.Context, gDefaultContext);
     ASSERT_NE(gDefaultContext, nullptr);
@@ -32,8 +30,7 @@ TEST(DSPBaseControl, FreshObjectRunsOnTheDefaultContextWithoutBuffers)
     EXPECT_EQ(control.OwnContext, nullptr);
 }
 
-TEST(DSPBaseControl, OwnContextTakesCopiesAndRebuildsPrivately)
-{
+TEST(DSPBaseControl, OwnContextTakesCopiesAndRebuildsPrivately) {
     CountingControl control;
     TDSPContext* own = control.CreateOwnContext();
     EXPECT_EQ(control.Context, own);
@@ -60,8 +57,7 @@ TEST(DSPBaseControl, OwnContextTakesCopiesAndRebuildsPrivately)
     EXPECT_EQ(gDefaultContext->SampleRate, 44100);
 }
 
-TEST(DSPBaseControl, SharingObjectFollowsTheGiversRecord)
-{
+TEST(DSPBaseControl, SharingObjectFollowsTheGiversRecord) {
     TDSPContext shared{};
     SetupDSPContext(shared, 44100, 44);
     TDSPBaseControl control;
@@ -72,8 +68,7 @@ TEST(DSPBaseControl, SharingObjectFollowsTheGiversRecord)
     EXPECT_EQ(control.Context->BlockLength, 48);
 }
 
-TEST(DSPBaseControl, NonSharingObjectOnlyCopiesTheRateIntoItsRecord)
-{
+TEST(DSPBaseControl, NonSharingObjectOnlyCopiesTheRateIntoItsRecord) {
     TDSPContext mine{}, other{};
     SetupDSPContext(mine, 44100, 44);
     SetupDSPContext(other, 96000, 96);
@@ -88,8 +83,7 @@ TEST(DSPBaseControl, NonSharingObjectOnlyCopiesTheRateIntoItsRecord)
     EXPECT_EQ(mine.SamplesPerMs, 44);
 }
 
-TEST(DSPBaseControl, BuffersFollowTheBufferedFlagAndAreZeroedByReset)
-{
+TEST(DSPBaseControl, BuffersFollowTheBufferedFlagAndAreZeroedByReset) {
     TDSPBaseControl control;
     control.CreateOwnContext();
     control.AllocIOBuffers();
@@ -112,8 +106,7 @@ TEST(DSPBaseControl, BuffersFollowTheBufferedFlagAndAreZeroedByReset)
     EXPECT_EQ(control.OutBuffer, nullptr);
 }
 
-TEST(DSPBaseControl, SetSampleRateRebuildsTheSharedRecordInPlace)
-{
+TEST(DSPBaseControl, SetSampleRateRebuildsTheSharedRecordInPlace) {
     InitDefaultContexts();
     TDSPBaseControl first, second;
     first.ShareContext();

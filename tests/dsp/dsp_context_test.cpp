@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(DSPContext, OneMillisecondBlocksAt44100)
-{
+TEST(DSPContext, OneMillisecondBlocksAt44100) {
     TDSPBaseControl control;
     control.CreateOwnContext();
     control.SetSampleRate(44100, -1);
@@ -37,19 +36,18 @@ TEST(DSPContext, OneMillisecondBlocksAt44100)
     EXPECT_EQ(c.InvControlRate, 0.0001);
 }
 
-TEST(DSPContext, RatesAndBlockLengths)
-{
+TEST(DSPContext, RatesAndBlockLengths) {
     struct {
         int32_t rate, block;
         int32_t sampleRate, blockLength, samplesPerMs, msQuarterRest;
     } table[] = {
         {48000, 48, 48000, 48, 48, 0},
         {22050, 22, 22050, 22, 22, 2},
-        {0, 44, 44100, 44, 44, 0},      // no rate: 44100
+        {0, 44, 44100, 44, 44, 0}, // no rate: 44100
         {-8000, 44, 44100, 44, 44, 0},
-        {44100, 0, 44100, 1, 44, 0},    // no block: one sample
+        {44100, 0, 44100, 1, 44, 0}, // no block: one sample
         {44100, -7, 44100, 1, 44, 0},
-        {96000, 1, 96000, 1, 96, 0},    // one-sample blocks keep the millisecond counts
+        {96000, 1, 96000, 1, 96, 0},          // one-sample blocks keep the millisecond counts
         {1000000, 1000, 384000, 384, 384, 0}, // beyond the highest rate and block: capped
     };
     for (const auto& c : table) {
@@ -67,8 +65,7 @@ TEST(DSPContext, RatesAndBlockLengths)
     EXPECT_EQ(ctx.PaddedLength, 96);
 }
 
-TEST(DSPContext, DefaultContextsAreSetUpOnceAtFixedAddresses)
-{
+TEST(DSPContext, DefaultContextsAreSetUpOnceAtFixedAddresses) {
     InitDefaultContexts();
     ASSERT_NE(gDefaultContext, nullptr);
     EXPECT_EQ(gDefaultContext->SampleRate, 44100);

@@ -10,8 +10,7 @@ namespace {
 // Doubles its input and counts the samples it saw.
 class Doubler : public TDSPControl {
 public:
-    void ProcessSample() override
-    {
+    void ProcessSample() override {
         Output = Input * 2.0;
         ++samples;
     }
@@ -24,8 +23,7 @@ protected:
     void TearDown() override { FreeSignalConstants(); }
 
     // A buffered object at the given rate on a private record of this test.
-    void Prepare(TDSPControl& control, int32_t rate)
-    {
+    void Prepare(TDSPControl& control, int32_t rate) {
         SetupDSPContext(context, rate, rate / 1000);
         control.SetBuffered(true);
         control.SetContext(&context);
@@ -34,8 +32,7 @@ protected:
     TDSPContext context{};
 };
 
-TEST_F(DSPControlTest, FreshObjectIsSilentAndReadsZeroOnEveryPort)
-{
+TEST_F(DSPControlTest, FreshObjectIsSilentAndReadsZeroOnEveryPort) {
     TDSPControl control;
     EXPECT_TRUE(control.SharesContext);
     EXPECT_EQ(control.Output, 0.0);
@@ -52,8 +49,7 @@ TEST_F(DSPControlTest, FreshObjectIsSilentAndReadsZeroOnEveryPort)
     EXPECT_EQ(control.GetSelf(), &control);
 }
 
-TEST_F(DSPControlTest, ProcessBufferTouchesOneMillisecond)
-{
+TEST_F(DSPControlTest, ProcessBufferTouchesOneMillisecond) {
     for (int32_t rate : {44100, 48000}) {
         Doubler control;
         Prepare(control, rate);
@@ -66,8 +62,7 @@ TEST_F(DSPControlTest, ProcessBufferTouchesOneMillisecond)
     }
 }
 
-TEST_F(DSPControlTest, BlockOperationsRunBlockLengthSamples)
-{
+TEST_F(DSPControlTest, BlockOperationsRunBlockLengthSamples) {
     Doubler control;
     Prepare(control, 44100);
     for (int i = 0; i < 92; ++i)
@@ -91,8 +86,7 @@ TEST_F(DSPControlTest, BlockOperationsRunBlockLengthSamples)
     EXPECT_EQ(control.samples, 89);
 }
 
-TEST_F(DSPControlTest, InputBufferOperations)
-{
+TEST_F(DSPControlTest, InputBufferOperations) {
     Doubler control;
     Prepare(control, 44100);
     control.SetInputAt(3.0, 10);
@@ -123,8 +117,7 @@ TEST_F(DSPControlTest, InputBufferOperations)
     EXPECT_EQ(control.OutBuffer[0], 0.0);
 }
 
-TEST_F(DSPControlTest, CountersAndRingIndicesWrap)
-{
+TEST_F(DSPControlTest, CountersAndRingIndicesWrap) {
     TDSPControl control;
     struct {
         int16_t length;
@@ -151,8 +144,7 @@ TEST_F(DSPControlTest, CountersAndRingIndicesWrap)
     EXPECT_EQ(control.RingIndices[0].Index, 0);
 }
 
-TEST_F(DSPControlTest, FreqToDeltaUsesTheCurrentRate)
-{
+TEST_F(DSPControlTest, FreqToDeltaUsesTheCurrentRate) {
     TDSPControl control;
     Prepare(control, 48000);
     EXPECT_DOUBLE_EQ(control.FreqToDelta(480.0), 0.01);
@@ -161,8 +153,7 @@ TEST_F(DSPControlTest, FreqToDeltaUsesTheCurrentRate)
 // A plug-in's inner object shares the plug-in context; another plug-in rebuilds that context
 // for a higher rate without telling it. Its next block is longer than the one its buffers were
 // allocated for, and must still stay inside them.
-TEST_F(DSPControlTest, SharedContextRebuiltForAHigherRateStaysInsideTheBuffers)
-{
+TEST_F(DSPControlTest, SharedContextRebuiltForAHigherRateStaysInsideTheBuffers) {
     InitDefaultContexts();
     SetupDSPContext(*gPluginContext, 44100, 44);
     Doubler inner, other;

@@ -12,30 +12,45 @@ struct IntCase {
     int32_t expected;
 };
 
-void ExpectIntTable(int32_t (*f)(double), const char* name, std::initializer_list<IntCase> table)
-{
+void ExpectIntTable(int32_t (*f)(double), const char* name, std::initializer_list<IntCase> table) {
     for (const IntCase& c : table)
         EXPECT_EQ(f(c.x), c.expected) << name << "(" << c.x << ")";
 }
 
-TEST(NumericHelpersRounding, RoundToIntTiesToEven)
-{
+TEST(NumericHelpersRounding, RoundToIntTiesToEven) {
     for (auto* f : {RoundToInt, RoundToInt2, RoundToInt3})
         ExpectIntTable(f, "RoundToInt",
-                       {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2},
-                        {-0.0, 0}, {-0.5, 0}, {2147483647.0, 2147483647}, {-2147483648.0, INT32_MIN}});
+                       {{2.5, 2},
+                        {3.5, 4},
+                        {-2.5, -2},
+                        {-3.5, -4},
+                        {0.5, 0},
+                        {1.5, 2},
+                        {2.4999, 2},
+                        {-0.0, 0},
+                        {-0.5, 0},
+                        {2147483647.0, 2147483647},
+                        {-2147483648.0, INT32_MIN}});
 }
 
-TEST(NumericHelpersRounding, TruncationTowardZero)
-{
+TEST(NumericHelpersRounding, TruncationTowardZero) {
     for (auto* f : {TruncInt, TruncInt2, FastTrunc, FastTrunc2})
         ExpectIntTable(f, "trunc",
-                       {{2.9, 2}, {-2.9, -2}, {3.0, 3}, {-3.0, -3}, {2.7, 2}, {2.5, 2}, {3.5, 3},
-                        {-2.5, -2}, {-3.5, -3}, {-0.0, 0}, {0.9999, 0}, {-0.9999, 0}});
+                       {{2.9, 2},
+                        {-2.9, -2},
+                        {3.0, 3},
+                        {-3.0, -3},
+                        {2.7, 2},
+                        {2.5, 2},
+                        {3.5, 3},
+                        {-2.5, -2},
+                        {-3.5, -3},
+                        {-0.0, 0},
+                        {0.9999, 0},
+                        {-0.9999, 0}});
 }
 
-TEST(NumericHelpersRounding, FracCarriesTheSignAndIsZeroForWholeNumbers)
-{
+TEST(NumericHelpersRounding, FracCarriesTheSignAndIsZeroForWholeNumbers) {
     struct {
         double x, expected;
     } table[] = {{3.0, 0.0}, {2.0, 0.0}, {-3.0, 0.0}, {-2.0, 0.0}, {-2.25, -0.25}, {2.25, 0.25}, {0.5, 0.5}};
@@ -46,32 +61,47 @@ TEST(NumericHelpersRounding, FracCarriesTheSignAndIsZeroForWholeNumbers)
     EXPECT_EQ(Frac(-0.0), 0.0);
 }
 
-TEST(NumericHelpersRounding, FloorInt)
-{
+TEST(NumericHelpersRounding, FloorInt) {
     ExpectIntTable(FloorInt, "FloorInt",
                    {{-2.25, -3}, {3.0, 3}, {-3.0, -3}, {2.0, 2}, {2.7, 2}, {-0.0, 0}, {-0.5, -1}, {0.5, 0}});
 }
 
-TEST(NumericHelpersRounding, FastFloorGivesOneLessAtOddWholeNumbers)
-{
+TEST(NumericHelpersRounding, FastFloorGivesOneLessAtOddWholeNumbers) {
     for (auto* f : {FastFloor, FastFloor2})
         ExpectIntTable(f, "FastFloor",
-                       {{2.7, 2}, {-2.3, -3}, {2.0, 2}, {3.0, 2}, {-2.0, -2}, {-3.0, -4}, {0.0, 0},
-                        {-0.0, 0}, {1.0, 0}, {0.5, 0}, {-0.5, -1}});
+                       {{2.7, 2},
+                        {-2.3, -3},
+                        {2.0, 2},
+                        {3.0, 2},
+                        {-2.0, -2},
+                        {-3.0, -4},
+                        {0.0, 0},
+                        {-0.0, 0},
+                        {1.0, 0},
+                        {0.5, 0},
+                        {-0.5, -1}});
     // The interpolation weight x - FastFloor(x) reaches 1.0 exactly at an odd whole number.
     EXPECT_EQ(3.0 - FastFloor2(3.0), 1.0);
     EXPECT_EQ(2.0 - FastFloor2(2.0), 0.0);
 }
 
-TEST(NumericHelpersRounding, FastRoundUpMovesAwayFromZero)
-{
+TEST(NumericHelpersRounding, FastRoundUpMovesAwayFromZero) {
     ExpectIntTable(FastRoundUp, "FastRoundUp",
-                   {{2.2, 3}, {-2.2, -3}, {2.0, 2}, {3.0, 4}, {-2.0, -2}, {-3.0, -4}, {0.0, 0},
-                    {-0.0, 0}, {0.1, 1}, {-0.1, -1}, {2.5, 3}, {-2.5, -3}});
+                   {{2.2, 3},
+                    {-2.2, -3},
+                    {2.0, 2},
+                    {3.0, 4},
+                    {-2.0, -2},
+                    {-3.0, -4},
+                    {0.0, 0},
+                    {-0.0, 0},
+                    {0.1, 1},
+                    {-0.1, -1},
+                    {2.5, 3},
+                    {-2.5, -3}});
 }
 
-TEST(NumericHelpersRounding, SignOfGivesMinusOneForZero)
-{
+TEST(NumericHelpersRounding, SignOfGivesMinusOneForZero) {
     EXPECT_EQ(SignOf(0.5), 1);
     EXPECT_EQ(SignOf(0.0), -1);
     EXPECT_EQ(SignOf(-0.0), -1);
@@ -80,8 +110,7 @@ TEST(NumericHelpersRounding, SignOfGivesMinusOneForZero)
     EXPECT_EQ(SignOfSmall(0.0), -1);
 }
 
-TEST(NumericHelpersPowers, PowerPaths)
-{
+TEST(NumericHelpersPowers, PowerPaths) {
     EXPECT_EQ(Power(-2, 3), -8.0);
     EXPECT_EQ(Power(0, 0), 1.0);
     EXPECT_EQ(Power(0, 2), 0.0);
@@ -96,8 +125,7 @@ TEST(NumericHelpersPowers, PowerPaths)
     EXPECT_EQ(IntPower(1, INT32_MIN), 1.0);
 }
 
-TEST(NumericHelpersPowers, LogarithmsAndTrigonometry)
-{
+TEST(NumericHelpersPowers, LogarithmsAndTrigonometry) {
     EXPECT_EQ(Log2(8), 3.0);
     EXPECT_EQ(Log2Double(0.5), -1.0);
     EXPECT_NEAR(Log10(1000), 3.0, 1e-12);
@@ -117,8 +145,7 @@ TEST(NumericHelpersPowers, LogarithmsAndTrigonometry)
     EXPECT_EQ(HyperbolicPart(0.25, -1000.0), 0.0);
 }
 
-TEST(NumericHelpersLevels, DecibelsAndGain)
-{
+TEST(NumericHelpersLevels, DecibelsAndGain) {
     EXPECT_EQ(AmpToDB(0.0005f), -60.0f);
     EXPECT_EQ(AmpToDB(0.0f), -60.0f);
     EXPECT_EQ(AmpToDB(1.0f), 0.0f);
@@ -133,8 +160,7 @@ TEST(NumericHelpersLevels, DecibelsAndGain)
     EXPECT_EQ(ParamToGain(-0.0005), 0.0);
 }
 
-TEST(NumericHelpersLevels, Timecents)
-{
+TEST(NumericHelpersLevels, Timecents) {
     EXPECT_EQ(SecondsToTimecents(1.0f), 0.0f);
     EXPECT_EQ(SecondsToTimecents(0.0f), -13160.0f);
     EXPECT_EQ(SecondsToTimecents(-1.0f), -13160.0f);
@@ -147,8 +173,7 @@ TEST(NumericHelpersLevels, Timecents)
     EXPECT_NEAR(TimecentsToMs(0.0f), 1000.0f, 1e-3);
 }
 
-TEST(NumericHelpersLevels, NotesAndFrequencies)
-{
+TEST(NumericHelpersLevels, NotesAndFrequencies) {
     EXPECT_NEAR(NoteToFrequency(69), 440.0, 440.0 * 1e-6);
     EXPECT_NEAR(NoteToFrequency(60), 261.63, 0.01);
     EXPECT_NEAR(FrequencyToNote(440), 69.0, 1e-4);
@@ -159,17 +184,19 @@ TEST(NumericHelpersLevels, NotesAndFrequencies)
     EXPECT_NEAR(PitchRatio(44100, 81, 100), 880.0 / 441.0, 1e-4);
 }
 
-TEST(NumericHelpersRanges, MapRangeAndLimits)
-{
+TEST(NumericHelpersRanges, MapRangeAndLimits) {
     EXPECT_EQ(MapRange(5, 0, 10, 100, 200), 150.0);
     EXPECT_EQ(MapRange(5, 3, 3, 100, 200), 100.0);
     EXPECT_EQ(MapRange(-1, 0, 1, 0, 10), -10.0);
 
     struct {
         double x, min, max, expected;
-    } limits[] = {{5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10},
+    } limits[] = {{5, 0, 10, 5},
+                  {-1, 0, 10, 0},
+                  {11, 0, 10, 10},
                   // With min above max, min is tested first.
-                  {3, 10, 0, 10}, {12, 10, 0, 0}};
+                  {3, 10, 0, 10},
+                  {12, 10, 0, 0}};
     for (const auto& c : limits) {
         double x = c.x;
         LimitDouble(x, c.min, c.max);
@@ -183,14 +210,19 @@ TEST(NumericHelpersRanges, MapRangeAndLimits)
     EXPECT_EQ(small, 200);
 }
 
-TEST(NumericHelpersRanges, KillDenormalFlushesBelowTwoToMinus1015)
-{
+TEST(NumericHelpersRanges, KillDenormalFlushesBelowTwoToMinus1015) {
     struct {
         double x;
         bool flushed;
-    } table[] = {{1e-300, false}, {1e-310, true}, {2e-306, true}, {-2e-306, true},
-                 {std::ldexp(1.0, -1015), false}, {std::nextafter(std::ldexp(1.0, -1015), 0.0), true},
-                 {std::numeric_limits<double>::denorm_min(), true}, {-1.0, false}, {0.0, true}};
+    } table[] = {{1e-300, false},
+                 {1e-310, true},
+                 {2e-306, true},
+                 {-2e-306, true},
+                 {std::ldexp(1.0, -1015), false},
+                 {std::nextafter(std::ldexp(1.0, -1015), 0.0), true},
+                 {std::numeric_limits<double>::denorm_min(), true},
+                 {-1.0, false},
+                 {0.0, true}};
     for (const auto& c : table) {
         double x = c.x;
         KillDenormal(x);

@@ -14,14 +14,13 @@ protected:
     void TearDown() override { FreeSignalConstants(); }
 };
 
-TEST_F(SignalConstantsTest, ConstantLevels)
-{
+TEST_F(SignalConstantsTest, ConstantLevels) {
     EXPECT_EQ(ZeroSignal, nullptr);
     CreateSignalConstants();
     struct {
         const double* buffer;
         double value;
-    } table[] = {{ZeroSignal, 0.0}, {OneSignal, 1.0},  {HalfSignal, 0.5},
+    } table[] = {{ZeroSignal, 0.0},  {OneSignal, 1.0}, {HalfSignal, 0.5},
                  {ThreeSignal, 3.0}, {Signal48, 48.0}, {Signal100, 100.0}};
     for (const auto& c : table) {
         ASSERT_NE(c.buffer, nullptr);
@@ -33,8 +32,7 @@ TEST_F(SignalConstantsTest, ConstantLevels)
     EXPECT_EQ(WhiteNoiseSignal, nullptr);
 }
 
-TEST_F(SignalConstantsTest, StoredNoiseIsEmbeddedAndWidened)
-{
+TEST_F(SignalConstantsTest, StoredNoiseIsEmbeddedAndWidened) {
     const auto stored = FindEmbeddedResource("XWAVE_NOISE");
     ASSERT_EQ(stored.size(), 80000u);
     CreateSignalConstants();
@@ -61,11 +59,11 @@ TEST_F(SignalConstantsTest, StoredNoiseIsEmbeddedAndWidened)
     EXPECT_NEAR(std::sqrt(squares / SignalLength), 0.577, 0.01);
 }
 
-TEST_F(SignalConstantsTest, WithoutStoredNoiseTheNoiseIsGenerated)
-{
+TEST_F(SignalConstantsTest, WithoutStoredNoiseTheNoiseIsGenerated) {
     // A missing resource and one too short to hold the samples are treated alike.
     const std::byte shortData[16] = {};
-    for (std::span<const std::byte> stored : {std::span<const std::byte>{}, std::span<const std::byte>(shortData)}) {
+    for (std::span<const std::byte> stored :
+         {std::span<const std::byte>{}, std::span<const std::byte>(shortData)}) {
         CreateSignalConstantsFrom(stored);
         for (int i = 0; i < SignalLength; ++i) {
             const double w = WhiteNoiseSignal[i];

@@ -38,7 +38,8 @@ TEST(DspLock, SerialisesChangesOfManyThreads) {
                 LeaveDspLock();
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(shared, 8 * 20000);
     FreeDspLocks();
 }

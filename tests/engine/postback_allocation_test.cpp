@@ -14,12 +14,18 @@ thread_local int tAllocations = 0;
 } // namespace
 
 void* operator new(std::size_t size) {
-    if (tCounting) ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (tCounting)
+        ++tAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -31,7 +37,8 @@ struct Sink {
 int AllocationsOfPosting(Sink& sink, int count) {
     tAllocations = 0;
     tCounting = true;
-    for (int i = 0; i < count; ++i) PostbackCall(i, nullptr, PostbackMethod<Sink, &Sink::Take>(&sink), 0, 0);
+    for (int i = 0; i < count; ++i)
+        PostbackCall(i, nullptr, PostbackMethod<Sink, &Sink::Take>(&sink), 0, 0);
     tCounting = false;
     return tAllocations;
 }

@@ -88,7 +88,8 @@ TEST_F(Postback, MessagesWithoutTheMarkOrWithoutAQueuedCallRunNothing) {
     const WParam unknown = WParam(1) << 60;
     EXPECT_EQ(PostbackWndProc(kPostbackMessage, unknown, kPostbackMarker), 1);
     for (LParam other : {kPostbackMarker + 1, LParam(0)})
-        for (WParam w = 0; w < 4; ++w) EXPECT_EQ(PostbackWndProc(kPostbackMessage, w, other), 0);
+        for (WParam w = 0; w < 4; ++w)
+            EXPECT_EQ(PostbackWndProc(kPostbackMessage, w, other), 0);
     EXPECT_EQ(PostbackWndProc(kPostbackMessage, 0, kPostbackMarker), 0);
     EXPECT_TRUE(poster.first.empty());
     ProcessPostedMessages();
@@ -149,7 +150,8 @@ struct SequenceChecker {
     int next = 0;
     int outOfOrder = 0;
     void Take(const TPostbackRecord& record) {
-        if (record.RequestCode != next) ++outOfOrder;
+        if (record.RequestCode != next)
+            ++outOfOrder;
         next = record.RequestCode + 1;
     }
     TPostbackMethod Method() { return PostbackMethod<SequenceChecker, &SequenceChecker::Take>(this); }
@@ -162,13 +164,17 @@ TEST_F(Postback, EightThreadsPostingAHundredThousandCallsEachGetEveryOneOnceInOr
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) PostbackCall(i, nullptr, checkers[t].Method(), 0, 0);
+            for (int i = 0; i < kEach; ++i)
+                PostbackCall(i, nullptr, checkers[t].Method(), 0, 0);
             --running;
         });
     // The window thread drains while the audio threads post.
-    while (running > 0) ProcessPostedMessages();
-    for (auto& thread : threads) thread.join();
-    while (PendingMessageCount() > 0) ProcessPostedMessages();
+    while (running > 0)
+        ProcessPostedMessages();
+    for (auto& thread : threads)
+        thread.join();
+    while (PendingMessageCount() > 0)
+        ProcessPostedMessages();
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(checkers[t].next, kEach) << "thread " << t;
         EXPECT_EQ(checkers[t].outOfOrder, 0) << "thread " << t;
@@ -186,13 +192,15 @@ TEST_F(Postback, CancellingOnePairAfterManyThreadsPostedLeavesTheOthers) {
                 PostbackCall(i, nullptr, posters[t].SecondMethod(), 0, 0);
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     CancelPostbacks(posters[3].FirstMethod());
     ProcessPostedMessages();
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(posters[t].first.size(), t == 3 ? 0u : std::size_t(kEach)) << "thread " << t;
         ASSERT_EQ(posters[t].second.size(), std::size_t(kEach)) << "thread " << t;
-        for (int i = 0; i < kEach; ++i) ASSERT_EQ(posters[t].second[i].RequestCode, i);
+        for (int i = 0; i < kEach; ++i)
+            ASSERT_EQ(posters[t].second[i].RequestCode, i);
     }
 }
 

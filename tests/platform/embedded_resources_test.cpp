@@ -6,16 +6,14 @@
 
 namespace {
 
-TEST(EmbeddedResources, FindsTheBytesByName)
-{
+TEST(EmbeddedResources, FindsTheBytesByName) {
     const auto bytes = FindEmbeddedResource("TEST_SAMPLE");
     ASSERT_FALSE(bytes.empty());
     const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     EXPECT_EQ(text, "Embedded resources carry their bytes exactly.\n");
 }
 
-TEST(EmbeddedResources, MissingOrDifferentlySpelledNamesFindNothing)
-{
+TEST(EmbeddedResources, MissingOrDifferentlySpelledNamesFindNothing) {
     EXPECT_TRUE(FindEmbeddedResource("NO_SUCH_RESOURCE").empty());
     EXPECT_TRUE(FindEmbeddedResource("test_sample").empty());
     EXPECT_TRUE(FindEmbeddedResource("").empty());

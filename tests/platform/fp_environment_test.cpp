@@ -17,9 +17,9 @@ struct LibraryWord {
 };
 
 const LibraryWord kLibraryWords[] = {
-    {0x1332, 0x1900},         // run-time default: zero divide, overflow and invalid unmasked
-    {0x0F3F, 0x7F80},         // round toward zero in both units
-    {0x0272, 0x8040},         // 53-bit precision, everything unmasked, flush-to-zero and DAZ
+    {0x1332, 0x1900}, // run-time default: zero divide, overflow and invalid unmasked
+    {0x0F3F, 0x7F80}, // round toward zero in both units
+    {0x0272, 0x8040}, // 53-bit precision, everything unmasked, flush-to-zero and DAZ
 };
 
 TEST(FpEnvironmentGuard, MasksEverythingInsideAndRestoresWhatALibraryChanged) {

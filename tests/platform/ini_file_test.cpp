@@ -9,7 +9,9 @@
 
 namespace {
 
-std::filesystem::path Scratch(const char* name) { return sw::test::ScratchDir() / name; }
+std::filesystem::path Scratch(const char* name) {
+    return sw::test::ScratchDir() / name;
+}
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
@@ -66,11 +68,26 @@ TEST(IniFile, IntegerForms) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"31", 31},          {"$1F", 31},           {"0x1F", 31},         {"0X1f", 31},
-        {"-5", -5},          {"+12", 12},           {"-$10", -16},        {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1}, {"2147483648", -99}, {"$100000000", -99},
-        {"abc", -99},        {"1.5", -99},          {"12abc", -99},       {"$", -99},
-        {"0x", -99},         {"", -99},             {"-", -99},           {"$1G", -99},
+        {"31", 31},
+        {"$1F", 31},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"-5", -5},
+        {"+12", 12},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"$FFFFFFFF", -1},
+        {"2147483648", -99},
+        {"$100000000", -99},
+        {"abc", -99},
+        {"1.5", -99},
+        {"12abc", -99},
+        {"$", -99},
+        {"0x", -99},
+        {"", -99},
+        {"-", -99},
+        {"$1G", -99},
     };
     TIniFile ini(Scratch("int.ini"));
     for (const auto& c : cases) {
@@ -85,7 +102,7 @@ TEST(IniFile, BooleansReadAsIntegers) {
         bool Default;
         bool expected;
     };
-    const Case cases[] = {{"1", false, true},  {"2", false, true},  {"0", true, false},
+    const Case cases[] = {{"1", false, true},    {"2", false, true},  {"0", true, false},
                           {"yes", false, false}, {"yes", true, true}, {"$0", true, false}};
     TIniFile ini(Scratch("bool.ini"));
     for (const auto& c : cases) {
@@ -105,8 +122,7 @@ TEST(IniFile, WritesKeepTheRestOfTheFileAndItsLineEnding) {
     ASSERT_TRUE(ini.WriteString("PATHS", "WAVE", "/new"));
     ASSERT_TRUE(ini.WriteString("Paths", "NewKey", "n"));
     ASSERT_TRUE(ini.WriteString("Third", "b", "2"));
-    EXPECT_EQ(ReadText(file),
-              "; keep me\n[paths]\nwave=/new\nNewKey=n\n\n[other]\na=1\n[Third]\nb=2\n");
+    EXPECT_EQ(ReadText(file), "; keep me\n[paths]\nwave=/new\nNewKey=n\n\n[other]\na=1\n[Third]\nb=2\n");
 }
 
 TEST(IniFile, LineBreaksInValuesCannotSplitTheFile) {
@@ -135,8 +151,7 @@ TEST(IniFile, EveryObjectSeesTheFileOnDisk) {
 TEST(IniFile, SectionKeyNamesInFileOrderOnce) {
     auto file = Scratch("section.ini");
     WriteText(file, "[MainForm]\nCaption=a\nFile1.Caption=b\n;x=y\nnoequals\ncaption=dup\n[Next]\nz=1\n");
-    EXPECT_EQ(TIniFile(file).ReadSection("mainform"),
-              (std::vector<std::string>{"Caption", "File1.Caption"}));
+    EXPECT_EQ(TIniFile(file).ReadSection("mainform"), (std::vector<std::string>{"Caption", "File1.Caption"}));
     EXPECT_TRUE(TIniFile(file).ReadSection("missing").empty());
 }
 
@@ -160,8 +175,8 @@ TEST(IniFile, WriteKeepsSymlinkAndPermissionsAndLeavesNoTemporaryFile) {
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
-                            std::filesystem::directory_iterator()), 2);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
 
 } // namespace

@@ -14,7 +14,8 @@ namespace {
 // Runs Body in a child process and returns its exit status (the child never returns to gtest).
 template <class Body> int InChildProcess(Body body) {
     pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0)
+        _exit(body());
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -39,8 +40,8 @@ TEST(NamedLock, AnotherProcessCannotTakeItUntilItIsReleased) {
     NamedLock lock(kName);
     ASSERT_TRUE(lock.TryLock());
     EXPECT_EQ(InChildProcess([] { return NamedLock(kName).TryLock() ? 1 : 0; }), 0);
-    EXPECT_EQ(InChildProcess([] { return NamedLock(kName).TryLockFor(std::chrono::milliseconds(30)) ? 1 : 0; }),
-              0);
+    EXPECT_EQ(
+        InChildProcess([] { return NamedLock(kName).TryLockFor(std::chrono::milliseconds(30)) ? 1 : 0; }), 0);
     EXPECT_TRUE(lock.Unlock());
     EXPECT_EQ(InChildProcess([] { return NamedLock(kName).TryLock() ? 1 : 0; }), 1);
 }
@@ -108,7 +109,8 @@ TEST(NamedLock, BelongsToTheThreadThatTookItAndIsReentrantForIt) {
 
 TEST(NamedLock, WithoutRuntimeFolderUsesAPrivateFolderInTmp) {
     unsetenv("XDG_RUNTIME_DIR");
-    const auto expected = std::filesystem::path("/tmp/sonwick-" + std::to_string(geteuid())) / "sonwick-locks";
+    const auto expected =
+        std::filesystem::path("/tmp/sonwick-" + std::to_string(geteuid())) / "sonwick-locks";
     EXPECT_EQ(NamedLock::LockFolder(), expected);
 }
 

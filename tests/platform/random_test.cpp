@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(RandomGenerator, SameSeedSameSequenceOtherSeedOtherSequence)
-{
+TEST(RandomGenerator, SameSeedSameSequenceOtherSeedOtherSequence) {
     RandomGenerator a(42), b(42), c(43);
     bool differs = false;
     for (int i = 0; i < 100; ++i) {
@@ -23,16 +22,14 @@ TEST(RandomGenerator, SameSeedSameSequenceOtherSeedOtherSequence)
     EXPECT_EQ(a.NextDouble(), b.NextDouble());
 }
 
-TEST(RandomGenerator, SequenceIsFixedAcrossBuilds)
-{
+TEST(RandomGenerator, SequenceIsFixedAcrossBuilds) {
     // Generated tables depend on this sequence: it must never change silently.
     RandomGenerator random(0);
     EXPECT_EQ(random.NextBits(), 0xE220A8397B1DCDAFULL);
     EXPECT_EQ(random.NextBits(), 0x6E789E6AA1B965F4ULL);
 }
 
-TEST(RandomGenerator, UniformInUnitIntervalAndRange)
-{
+TEST(RandomGenerator, UniformInUnitIntervalAndRange) {
     RandomGenerator random(1);
     constexpr int kDraws = 200000;
     double sum = 0, min = 1, max = 0;
@@ -65,8 +62,7 @@ TEST(RandomGenerator, UniformInUnitIntervalAndRange)
     EXPECT_EQ(random.NextInt(1), 0);
 }
 
-TEST(SharedRandom, SeedingRepeatsTheSequence)
-{
+TEST(SharedRandom, SeedingRepeatsTheSequence) {
     RandomSeed(99);
     const double first = RandomDouble();
     const int32_t second = RandomInt(1000);
@@ -78,8 +74,7 @@ TEST(SharedRandom, SeedingRepeatsTheSequence)
     EXPECT_EQ(same.NextDouble(), first);
 }
 
-TEST(SharedRandom, ThreadsNeverDrawTheSameValue)
-{
+TEST(SharedRandom, ThreadsNeverDrawTheSameValue) {
     RandomSeed(5);
     constexpr int kThreads = 8, kDraws = 20000;
     std::vector<std::vector<double>> draws(kThreads);
@@ -97,8 +92,7 @@ TEST(SharedRandom, ThreadsNeverDrawTheSameValue)
     EXPECT_EQ(all.size(), static_cast<size_t>(kThreads * kDraws));
 }
 
-TEST(SharedRandom, ClockSeedsDiffer)
-{
+TEST(SharedRandom, ClockSeedsDiffer) {
     RandomSeedFromClock();
     const double a = RandomDouble();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

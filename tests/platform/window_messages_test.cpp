@@ -29,7 +29,8 @@ TEST(WindowMessages, DeliversInPostedOrderToTheRightWindowAndDropsThoseOfDestroy
         return 1;
     });
     EXPECT_FALSE(PostWindowMessage(0, 2274, 1, 2));
-    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(PostWindowMessage(i % 3 ? a : b, 2274, i, -i));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(PostWindowMessage(i % 3 ? a : b, 2274, i, -i));
     const WindowHandle gone = CreateMessageWindow([](MessageCode, WParam, LParam) -> std::intptr_t {
         ADD_FAILURE() << "a destroyed window got a message";
         return 0;
@@ -41,7 +42,8 @@ TEST(WindowMessages, DeliversInPostedOrderToTheRightWindowAndDropsThoseOfDestroy
     EXPECT_EQ(log.size(), 0u) << "nothing is delivered before the window thread asks";
     EXPECT_EQ(ProcessPostedMessages(), 1000u);
     ASSERT_EQ(log.size(), 1000u);
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(log[i], (Received{i % 3 ? a : b, 2274, WParam(i), -i}));
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(log[i], (Received{i % 3 ? a : b, 2274, WParam(i), -i}));
     EXPECT_EQ(PendingMessageCount(), 0u);
     DestroyMessageWindow(a);
     DestroyMessageWindow(b);
@@ -78,17 +80,20 @@ TEST(QtMessagePump, TheEventLoopDeliversMessagesPostedFromOtherThreadsOnItsOwnTh
         onWindowThread = onWindowThread && std::this_thread::get_id() == windowThread;
         inOrder = inOrder && int(w) == lastSeen[code] + 1;
         lastSeen[code] = int(w);
-        if (++delivered == kThreads * kEach) QCoreApplication::quit();
+        if (++delivered == kThreads * kEach)
+            QCoreApplication::quit();
         return 1;
     });
     std::vector<std::thread> posters;
     for (int t = 0; t < kThreads; ++t)
         posters.emplace_back([=] {
-            for (int i = 0; i < kEach; ++i) PostWindowMessage(window, t, i, 0);
+            for (int i = 0; i < kEach; ++i)
+                PostWindowMessage(window, t, i, 0);
         });
     QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(app.exec(), 0);
-    for (auto& poster : posters) poster.join();
+    for (auto& poster : posters)
+        poster.join();
     EXPECT_EQ(delivered, kThreads * kEach);
     EXPECT_TRUE(inOrder);
     EXPECT_TRUE(onWindowThread);

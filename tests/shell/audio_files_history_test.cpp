@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string ListFile() { return (sw::test::ScratchDir() / "SONWICKHISTORY.TXT").string(); }
+std::string ListFile() {
+    return (sw::test::ScratchDir() / "SONWICKHISTORY.TXT").string();
+}
 
 std::string ReadText(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -17,13 +19,15 @@ std::string ReadText(const std::string& file) {
 
 std::vector<std::string> Numbered(int count) {
     std::vector<std::string> entries;
-    for (int i = 0; i < count; ++i) entries.push_back("/a/" + std::to_string(i) + ".wav");
+    for (int i = 0; i < count; ++i)
+        entries.push_back("/a/" + std::to_string(i) + ".wav");
     return entries;
 }
 
 TEST(AudioFilesHistory, NewestFirstAtMost23) {
     TAudioFilesHistory list;
-    for (const auto& entry : Numbered(30)) list.Add(entry);
+    for (const auto& entry : Numbered(30))
+        list.Add(entry);
     ASSERT_EQ(list.Entries.size(), 23u);
     EXPECT_EQ(list.Entries.front(), "/a/29.wav");
     EXPECT_EQ(list.Entries.back(), "/a/7.wav");
@@ -46,7 +50,8 @@ TEST(AudioFilesHistory, DuplicatesCompareExactly) {
 TEST(AudioFilesHistory, SurvivesARestartAndLongFilesAreTrimmedAtTheNextAddition) {
     {
         std::ofstream out(ListFile(), std::ios::binary);
-        for (const auto& entry : Numbered(30)) out << entry << "\n";
+        for (const auto& entry : Numbered(30))
+            out << entry << "\n";
     }
     TAudioFilesHistory first;
     first.LoadFromFile(ListFile());

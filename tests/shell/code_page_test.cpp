@@ -4,16 +4,25 @@
 #include <gtest/gtest.h>
 
 TEST(CodePage, Utf8TextsGoThroughWindows1252) {
-    EXPECT_EQ(Utf8ToAnsi("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", 1), "Gr\xFC\xDF" "e \x80");
+    EXPECT_EQ(Utf8ToAnsi("Gr\xC3\xBC\xC3\x9F"
+                         "e \xE2\x82\xAC",
+                         1),
+              "Gr\xFC\xDF"
+              "e \x80");
     // A character the code page lacks becomes the replacement character, also as index 129.
     EXPECT_EQ(Utf8ToAnsi("ok \xE2\x9C\x93", 129), "ok ?");
     EXPECT_EQ(Utf8ToAnsi("\xFC", 0), "\xFC");
-    EXPECT_EQ(AnsiToUtf8("Gr\xFC\xDF" "e \x80\x9F"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\xC5\xB8");
+    EXPECT_EQ(AnsiToUtf8("Gr\xFC\xDF"
+                         "e \x80\x9F"),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x82\xAC\xC5\xB8");
     std::string all;
-    for (int b = 1; b < 256; ++b) all += char(b);
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all), 1), all);
     EXPECT_TRUE(IsValidUtf8(AnsiToUtf8(all)));
-    EXPECT_FALSE(IsValidUtf8("Gr\xFC\xDF" "e"));
+    EXPECT_FALSE(IsValidUtf8("Gr\xFC\xDF"
+                             "e"));
 }
 
 TEST(PropertyPath, ElementsAndIndexes) {
@@ -31,7 +40,8 @@ TEST(PropertyPath, ElementsAndIndexes) {
         {"a..b", {"a", "", "b"}},
         {"", {}},
     };
-    for (const auto& s : splits) EXPECT_EQ(SplitPropertyPath(s.path), s.parts) << s.path;
+    for (const auto& s : splits)
+        EXPECT_EQ(SplitPropertyPath(s.path), s.parts) << s.path;
 
     struct Index {
         const char* name;
@@ -40,8 +50,8 @@ TEST(PropertyPath, ElementsAndIndexes) {
         int index;
     };
     const Index indexes[] = {
-        {"Lines[3]", true, "Lines", 3},   {"Lines[$A]", true, "Lines", 10}, {"Lines[x]", false, "Lines[x]", -1},
-        {"Lines", false, "Lines", -1},    {"Lines]", false, "Lines]", -1},  {"Lines[]", false, "Lines[]", -1},
+        {"Lines[3]", true, "Lines", 3}, {"Lines[$A]", true, "Lines", 10}, {"Lines[x]", false, "Lines[x]", -1},
+        {"Lines", false, "Lines", -1},  {"Lines]", false, "Lines]", -1},  {"Lines[]", false, "Lines[]", -1},
         {"a[1][2]", true, "a[1]", 2},
     };
     for (const auto& i : indexes) {

@@ -18,7 +18,9 @@ using sw::test::ScratchDir;
 
 namespace {
 
-std::string Folder(const fs::path& p) { return p.string() + "/"; }
+std::string Folder(const fs::path& p) {
+    return p.string() + "/";
+}
 
 void Touch(const fs::path& p, std::size_t bytes = 0) {
     std::ofstream(p, std::ios::binary) << std::string(bytes, 'x');
@@ -76,7 +78,8 @@ TEST(FileLists, MaskListsMatchingEntriesIncludingFoldersAndDots) {
     std::vector<std::string> all;
     AddFilesToList(all, (dir / "*.*").string());
     EXPECT_EQ(all.size(), 7u);
-    for (const char* name : {".", "..", "sub.d", "noext", "c.txt"}) EXPECT_TRUE(Has(all, name)) << name;
+    for (const char* name : {".", "..", "sub.d", "noext", "c.txt"})
+        EXPECT_TRUE(Has(all, name)) << name;
 
     std::vector<std::string> one;
     AddFilesToList(one, (dir / "?.txt").string());
@@ -167,14 +170,17 @@ TEST(UniqueFileName, EightThreadsNeverGetTheSameName) {
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
             std::vector<std::string> mine;
-            for (int i = 0; i < 100; ++i) mine.push_back(GetUniqueFileName("fxf", dir, ".wav"));
+            for (int i = 0; i < 100; ++i)
+                mine.push_back(GetUniqueFileName("fxf", dir, ".wav"));
             std::lock_guard lock(m);
             names.insert(names.end(), mine.begin(), mine.end());
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(names.size(), 800u);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 800u);
-    for (int n = 1; n <= 800; ++n) EXPECT_TRUE(fs::exists(dir + "fxf" + std::to_string(n) + ".wav")) << n;
+    for (int n = 1; n <= 800; ++n)
+        EXPECT_TRUE(fs::exists(dir + "fxf" + std::to_string(n) + ".wav")) << n;
 }
 
 TEST(FileNames, PartsOfPaths) {
@@ -182,12 +188,9 @@ TEST(FileNames, PartsOfPaths) {
         std::string in, title, path;
     };
     const Case cases[] = {
-        {"/a/b/song.wav", "song", "/a/b/"},
-        {"song.wav", "song", "song.wav"},
-        {"/a/a.b.wav", "a.b", "/a/"},
-        {"/a/noext", "noext", "/a/"},
-        {"/a.dir/noext", "noext", "/a.dir/"},
-        {"", "", ""},
+        {"/a/b/song.wav", "song", "/a/b/"},   {"song.wav", "song", "song.wav"},
+        {"/a/a.b.wav", "a.b", "/a/"},         {"/a/noext", "noext", "/a/"},
+        {"/a.dir/noext", "noext", "/a.dir/"}, {"", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtractFileTitle(c.in), c.title) << c.in;

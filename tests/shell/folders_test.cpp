@@ -12,9 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Home() { return sw::test::TestHome().string() + "/"; }
+std::string Home() {
+    return sw::test::TestHome().string() + "/";
+}
 
-void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+void Touch(const fs::path& file) {
+    std::ofstream(file) << "x";
+}
 
 TEST(Folders, FirstStartCreatesTheWholeTreeAndLaterCallsChangeNothing) {
     MessageRecorder messages;
@@ -35,10 +39,10 @@ TEST(Folders, FirstStartCreatesTheWholeTreeAndLaterCallsChangeNothing) {
     EXPECT_EQ(gChordPresetsDir, Home() + "SeqPresets/Chords/");
 
     ForceMorvaneDirs();
-    for (const char* folder : {"System", "System/CONFIG", "SynthConfig", "Work/Wave/temp",
-                               "Work/Wave/offline", "Images/ZUR", "SeqPresets/Chords",
-                               "Synth/Designs/Instr/Physical Models", "Synth/Designs/Util",
-                               "Templates", "Waves/FX", "Work"}) {
+    for (const char* folder :
+         {"System", "System/CONFIG", "SynthConfig", "Work/Wave/temp", "Work/Wave/offline", "Images/ZUR",
+          "SeqPresets/Chords", "Synth/Designs/Instr/Physical Models", "Synth/Designs/Util", "Templates",
+          "Waves/FX", "Work"}) {
         EXPECT_TRUE(fs::is_directory(Home() + folder)) << folder;
     }
     size_t folders = 0;
@@ -113,8 +117,9 @@ TEST(Folders, AFolderThatCannotBeCreatedIsToldOnceByName) {
 TEST(Folders, ForcingDataFoldersWithoutPathsTellsSo) {
     MessageRecorder messages;
     ForceMorvaneDirs();
-    EXPECT_EQ(messages.boxes, std::vector<std::string>{
-                                  "info: function ForceMorvaneDirs\n\nForceDirectories - path string is empty"});
+    EXPECT_EQ(messages.boxes,
+              std::vector<std::string>{
+                  "info: function ForceMorvaneDirs\n\nForceDirectories - path string is empty"});
 }
 
 TEST(Folders, ChosenAudioFolderGoesToTheKeyStoreOnly) {

@@ -18,8 +18,8 @@ TEST(FontBlock, TaggedLayout) {
     ASSERT_EQ(s.Size(), 21);
     const auto* b = static_cast<const unsigned char*>(s.Memory());
     EXPECT_EQ(std::vector<unsigned char>(b, b + 21),
-              (std::vector<unsigned char>{'X', 'f', 'N', 't', 6, 0, 5, 'A', 'r', 'i', 'a', 'l', 10, 0, 255, 0, 0, 0,
-                                          10, 0, 0}));
+              (std::vector<unsigned char>{'X', 'f', 'N', 't', 6, 0, 5, 'A', 'r', 'i', 'a',
+                                          'l', 10,  0,   255, 0, 0, 0, 10,  0,   0}));
     s.SetPosition(0);
     TFont read;
     ReadFontFromStream(s, read);
@@ -71,5 +71,9 @@ TEST(FontBlock, DamagedNameLeavesTheFontAsItWas) {
     TFont font;
     font.Name = "Verdana";
     EXPECT_THROW(ReadFontFromStream(s, font), EReadError);
-    EXPECT_EQ(font, [] { TFont f; f.Name = "Verdana"; return f; }());
+    EXPECT_EQ(font, [] {
+        TFont f;
+        f.Name = "Verdana";
+        return f;
+    }());
 }

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string Scratch(const char* name) { return (sw::test::ScratchDir() / name).string(); }
+std::string Scratch(const char* name) {
+    return (sw::test::ScratchDir() / name).string();
+}
 
 TEST(GlobalIni, ClosedFileGivesDefaultsAndDropsWrites) {
     auto file = Scratch("Plovera_D.ini");

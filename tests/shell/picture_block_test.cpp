@@ -40,8 +40,10 @@ TEST(Pictures, GifDecodesColoursTransparencyAndInterlace) {
         ASSERT_EQ(img.size(), QSize(9, 11));
         for (int y = 0; y < 11; ++y)
             for (int x = 0; x < 9; ++x) {
-                const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgba(0, 0, 0, 0)};
-                ASSERT_EQ(img.pixel(x, y), expected[(x + y) % 4]) << x << "," << y << " interlaced " << interlaced;
+                const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                                         qRgba(0, 0, 0, 0)};
+                ASSERT_EQ(img.pixel(x, y), expected[(x + y) % 4])
+                    << x << "," << y << " interlaced " << interlaced;
             }
     }
 }
@@ -106,7 +108,8 @@ TEST(PictureBlock, RoundTripOfEveryKind) {
     WritePictureToStream(s, bmp, "strip.bmp");
     WriteInt32(s, 77);
     s.SetPosition(0);
-    for (const auto& [written, name] : {std::pair{&gif, "KNOB.GIF"}, {&jpeg, "photo.jpg"}, {&bmp, "strip.bmp"}}) {
+    for (const auto& [written, name] :
+         {std::pair{&gif, "KNOB.GIF"}, {&jpeg, "photo.jpg"}, {&bmp, "strip.bmp"}}) {
         TPicture read;
         std::string readName;
         ReadPictureFromStream(s, read, readName);

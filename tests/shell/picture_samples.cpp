@@ -21,7 +21,8 @@ std::vector<std::uint8_t> MakeGif(int Width, int Height, bool Transparent, bool 
     std::vector<std::uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
-    if (!gif) throw std::runtime_error("EGifOpen failed");
+    if (!gif)
+        throw std::runtime_error("EGifOpen failed");
     const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
     ColorMapObject* map = GifMakeMapObject(4, colours);
     EGifSetGifVersion(gif, true);
@@ -37,15 +38,18 @@ std::vector<std::uint8_t> MakeGif(int Width, int Height, bool Transparent, bool 
     EGifPutImageDesc(gif, 0, 0, Width, Height, Interlaced, nullptr);
     std::vector<GifPixelType> line(static_cast<std::size_t>(Width));
     const auto putRow = [&](int y) {
-        for (int x = 0; x < Width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
+        for (int x = 0; x < Width; ++x)
+            line[x] = static_cast<GifPixelType>((x + y) % 4);
         EGifPutLine(gif, line.data(), Width);
     };
     if (Interlaced) {
         const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
-            for (int y = starts[pass]; y < Height; y += steps[pass]) putRow(y);
+            for (int y = starts[pass]; y < Height; y += steps[pass])
+                putRow(y);
     } else {
-        for (int y = 0; y < Height; ++y) putRow(y);
+        for (int y = 0; y < Height; ++y)
+            putRow(y);
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
@@ -82,6 +86,7 @@ std::vector<std::uint8_t> MakeJpeg(const QImage& Image) {
 QImage MakeTwoToneImage(int Width, int Height) {
     QImage image(Width, Height, QImage::Format_RGB32);
     for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) image.setPixel(x, y, x < Width / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        for (int x = 0; x < Width; ++x)
+            image.setPixel(x, y, x < Width / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
     return image;
 }

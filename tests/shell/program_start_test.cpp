@@ -22,7 +22,8 @@ class Program {
 public:
     explicit Program(const char* path) {
         int pipeFds[2];
-        if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+        if (pipe(pipeFds) != 0)
+            throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
             dup2(pipeFds[1], STDERR_FILENO);
@@ -64,7 +65,8 @@ public:
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             ReadError();
-            if (error.find(text) != std::string::npos) return true;
+            if (error.find(text) != std::string::npos)
+                return true;
             pollfd p{stderr_, POLLIN, 0};
             poll(&p, 1, 50);
         }
@@ -76,7 +78,8 @@ public:
 private:
     void ReadError() {
         char buffer[4096];
-        for (ssize_t n; (n = read(stderr_, buffer, sizeof buffer)) > 0;) error.append(buffer, size_t(n));
+        for (ssize_t n; (n = read(stderr_, buffer, sizeof buffer)) > 0;)
+            error.append(buffer, size_t(n));
     }
 
     pid_t pid_ = -1;

@@ -10,10 +10,12 @@
 
 TEST(TrimFloatZeros, TrimsOnlyTheFractionOfAPlainNumber) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.500", "1.5"}, {"2.000", "2"},   {"0.0", "0"},       {".0", "0"},         {"100", "100"},
-        {"10.0", "10"},   {"-3.250", "-3.25"}, {"1.5E10", "1.5E10"}, {"2.50e-3", "2.50e-3"}, {"", ""},
+        {"1.500", "1.5"},       {"2.000", "2"}, {"0.0", "0"},        {".0", "0"},
+        {"100", "100"},         {"10.0", "10"}, {"-3.250", "-3.25"}, {"1.5E10", "1.5E10"},
+        {"2.50e-3", "2.50e-3"}, {"", ""},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(TrimFloatZeros(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TrimFloatZeros(in), out) << in;
 }
 
 TEST(TestBit, CountsFromTheLowBitOfTheFirstByte) {
@@ -28,7 +30,8 @@ TEST(TestBit, CountsFromTheLowBitOfTheFirstByte) {
 TEST(XSList, AddUniqueFindsOrAppends) {
     int items[5];
     TXSList list;
-    for (int& i : items) list.Add(&i);
+    for (int& i : items)
+        list.Add(&i);
     EXPECT_EQ(list.AddUnique(&items[3]), 3);
     EXPECT_EQ(list.Count(), 5);
     int extra;
@@ -39,7 +42,8 @@ TEST(XSList, AddUniqueFindsOrAppends) {
 TEST(XSList, TrimCapacityAndPack) {
     int items[3];
     TXSList list;
-    for (int i = 0; i < 100; ++i) list.Add(&items[i % 3]);
+    for (int i = 0; i < 100; ++i)
+        list.Add(&items[i % 3]);
     list.Put(0, nullptr);
     list.Put(50, nullptr);
     list.Pack();
@@ -76,7 +80,8 @@ TEST(BufferMem, BlockIsZeroedWithSlackAndFreedOnce) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(static_cast<void*>(data), raw);
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    for (int i = 0; i < 64 * 8 + 32; ++i) ASSERT_EQ(bytes[i], 0) << i;
+    for (int i = 0; i < 64 * 8 + 32; ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
     FreeBufferMem(raw, data);
     EXPECT_EQ(raw, nullptr);
     EXPECT_EQ(data, nullptr);

@@ -14,14 +14,16 @@ std::filesystem::path gRoot;
 
 void RemoveRoot() {
     std::error_code ec;
-    if (!gRoot.empty()) std::filesystem::remove_all(gRoot, ec);
+    if (!gRoot.empty())
+        std::filesystem::remove_all(gRoot, ec);
 }
 
 } // namespace
 
 void PrepareTestEnvironment() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "sonwick-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary test folder");
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("cannot create a temporary test folder");
     gRoot = tmpl;
     std::filesystem::create_directory(gRoot / "home");
     std::filesystem::create_directory(gRoot / "run");
@@ -35,9 +37,13 @@ void PrepareTestEnvironment() {
     std::atexit(RemoveRoot);
 }
 
-std::filesystem::path TestHome() { return gRoot / "home"; }
+std::filesystem::path TestHome() {
+    return gRoot / "home";
+}
 
-std::filesystem::path ScratchDir() { return gRoot / "scratch"; }
+std::filesystem::path ScratchDir() {
+    return gRoot / "scratch";
+}
 
 std::filesystem::path PictureOutputDir() {
 #ifdef SW_TEST_OUTPUT_DIR

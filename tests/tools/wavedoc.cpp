@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         const double save = Seconds([&] { ok = ok && document.SaveToFile(argv[3]); });
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("open %.3f\ndelete %.3f\nundo %.3f\nsave %.3f\nrss %ld\nwork %s\n", open, remove, undo, save,
-                    usage.ru_maxrss, document.WorkFileName.c_str());
+        std::printf("open %.3f\ndelete %.3f\nundo %.3f\nsave %.3f\nrss %ld\nwork %s\n", open, remove, undo,
+                    save, usage.ru_maxrss, document.WorkFileName.c_str());
     }
     DonePostbackWindow();
     return ok ? 0 : 1;

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     TAudioFileInfo info;
     info.Open(argv[1]);
     if (!info.Opened) {
-        if (!told) std::fprintf(stderr, "Cannot open %s\n", argv[1]);
+        if (!told)
+            std::fprintf(stderr, "Cannot open %s\n", argv[1]);
         return 1;
     }
     if (!info.ConvertToWorkFile(argv[2], 32)) {

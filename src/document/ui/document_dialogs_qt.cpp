@@ -25,7 +25,8 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 
 // Shows a modal dialog preset to value; on OK value takes the dialog's result.
 template <class Dialog, class Value>
-bool RunDialog(QWidget* parent, Value& value, void (Dialog::*set)(const Value&), Value (Dialog::*get)() const) {
+bool RunDialog(QWidget* parent, Value& value, void (Dialog::*set)(const Value&),
+               Value (Dialog::*get)() const) {
     Dialog dialog(parent);
     (dialog.*set)(value);
     if (dialog.exec() != QDialog::Accepted) {
@@ -60,7 +61,9 @@ void TPasteOptionsDialog::SetOptions(const TPasteOptions& options) {
     normalize_->setChecked(options.Normalize);
 }
 
-TPasteOptions TPasteOptionsDialog::Options() const { return {modes_->checkedId(), normalize_->isChecked()}; }
+TPasteOptions TPasteOptionsDialog::Options() const {
+    return {modes_->checkedId(), normalize_->isChecked()};
+}
 
 TConvertFormatDialog::TConvertFormatDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Convert Format");
@@ -96,8 +99,8 @@ void TConvertFormatDialog::SetFormat(const WAVEFORMATEX& format) {
 
 WAVEFORMATEX TConvertFormatDialog::Format() const {
     WAVEFORMATEX format{};
-    MakeWaveFormat(channels_->currentData().toInt(), rate_->currentData().toInt(), bits_->currentData().toInt(),
-                   format);
+    MakeWaveFormat(channels_->currentData().toInt(), rate_->currentData().toInt(),
+                   bits_->currentData().toInt(), format);
     return format;
 }
 
@@ -114,8 +117,8 @@ void InstallDocumentDialogs(QWidget* parent,
                             std::function<void(std::unique_ptr<TWaveFileObject>)> showNewDocument) {
     DocumentDialogHandler handler;
     handler.mediaSave = [parent](const TMediaSaveRequest& request, std::string& chosen) {
-        QFileDialog dialog(parent, QString::fromStdString(request.Title), QString::fromStdString(request.InitialDir),
-                           QtFileFilter(request.Filter));
+        QFileDialog dialog(parent, QString::fromStdString(request.Title),
+                           QString::fromStdString(request.InitialDir), QtFileFilter(request.Filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExt));
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
@@ -135,7 +138,7 @@ void InstallDocumentDialogs(QWidget* parent,
     handler.askYesNoCancel = [parent](const std::string& text) {
         const auto answer = QMessageBox::question(parent, "Confirm", QString::fromStdString(text),
                                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        return answer == QMessageBox::Yes ? TYesNoCancel::Yes
+        return answer == QMessageBox::Yes  ? TYesNoCancel::Yes
                : answer == QMessageBox::No ? TYesNoCancel::No
                                            : TYesNoCancel::Cancel;
     };

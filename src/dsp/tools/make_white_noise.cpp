@@ -14,8 +14,7 @@ constexpr uint64_t kSeed = 0x584E4F495345ULL;
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
         return 2;

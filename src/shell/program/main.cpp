@@ -25,7 +25,8 @@ constexpr char kGlobalIniName[] = "Plovera_D.ini";
 // Only one instance of either build runs at a time: a second start says so and ends before it
 // touches any folder or setting.
 bool AnotherInstanceRunning() {
-    if (!InstanceMutexExists(kInstanceMutexName)) return false;
+    if (!InstanceMutexExists(kInstanceMutexName))
+        return false;
     const std::string text = std::string(kProductName) + " is already running - You can't start it twice !";
     std::fprintf(stderr, "%s\n", text.c_str());
     ShowMessage(text);
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
 #endif
     InstallQtMessageBoxes();
     InstallOptionsDialogs();
-    if (AnotherInstanceRunning()) return 1;
+    if (AnotherInstanceRunning())
+        return 1;
     CreateInstanceMutex(kInstanceMutexName);
     InitLNGmsgboxes();
     // Calls posted from audio threads are delivered by the Qt event loop of this thread.

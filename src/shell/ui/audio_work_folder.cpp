@@ -13,11 +13,14 @@ void ChooseAudioWorkFolder() {
     dialog.setObjectName("dlgAudioWorkFolder");
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
     std::string folder = dialog.selectedFiles().constFirst().toStdString();
-    if (!folder.ends_with('/')) folder += '/';
+    if (!folder.ends_with('/'))
+        folder += '/';
     if (!DirExistsEx(folder)) {
-        if (!AskYesNo("The folder \"" + folder + "\" does not exist. Do you want to create it?")) return;
+        if (!AskYesNo("The folder \"" + folder + "\" does not exist. Do you want to create it?"))
+            return;
         if (!ForceDirs(folder)) {
             ReportFolderNotCreated(folder);
             return;

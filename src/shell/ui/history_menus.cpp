@@ -9,7 +9,8 @@ namespace {
 bool EntryExists(const std::string& entry, bool folders) {
     std::error_code ec;
     const auto status = std::filesystem::status(entry, ec);
-    if (ec) return false;
+    if (ec)
+        return false;
     return folders ? std::filesystem::is_directory(status)
                    : std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
@@ -20,7 +21,8 @@ QAction* NewItem(QObject* owner, const std::string& caption, const QString& hint
     item->setToolTip(hint);
     item->setStatusTip(hint);
     item->setData(tag);
-    if (OnClick) QObject::connect(item, &QAction::triggered, item, [item, OnClick] { OnClick(item); });
+    if (OnClick)
+        QObject::connect(item, &QAction::triggered, item, [item, OnClick] { OnClick(item); });
     return item;
 }
 
@@ -43,17 +45,19 @@ void TAudioFilesHistory::FillReopenMenu(QMenu* ReopenItem, const TClick& OnClick
     ReopenItem->clear();
     for (size_t i = 0; i < Entries.size(); ++i) {
         const auto& entry = Entries[i];
-        if (!EntryExists(entry, false)) continue;
+        if (!EntryExists(entry, false))
+            continue;
         const auto name = std::filesystem::path(entry).filename().string();
-        ReopenItem->addAction(NewItem(ReopenItem, entry, "Re-open " + QString::fromStdString(name),
-                                      int(i), OnClick));
+        ReopenItem->addAction(
+            NewItem(ReopenItem, entry, "Re-open " + QString::fromStdString(name), int(i), OnClick));
     }
     ReopenItem->menuAction()->setVisible(!ReopenItem->actions().isEmpty());
 }
 
 void TAudioFilesHistory::FillMenu(QObject* OwnerItem, QMenu* ParentItem, const TClick& OnClick) const {
     for (const auto& entry : Entries) {
-        if (!EntryExists(entry, Folders)) continue;
+        if (!EntryExists(entry, Folders))
+            continue;
         const auto caption = Folders ? entry : std::filesystem::path(entry).filename().string();
         ParentItem->addAction(NewItem(OwnerItem, caption, QString::fromStdString(entry), 0, OnClick));
     }

@@ -27,7 +27,9 @@ std::unique_ptr<TFspLocalizer> gFspLocalizer = std::make_unique<TFspLocalizer>()
 
 namespace {
 
-bool Is(const std::string& a, const char* b) { return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0; }
+bool Is(const std::string& a, const char* b) {
+    return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The tab widget whose page Widget is, with the page's index.
 QTabWidget* TabPageOwner(QWidget* widget, int& index) {
@@ -38,32 +40,47 @@ QTabWidget* TabPageOwner(QWidget* widget, int& index) {
 }
 
 bool SetCaption(QObject* object, const QString& value) {
-    if (auto* action = qobject_cast<QAction*>(object)) action->setText(value);
-    else if (auto* menu = qobject_cast<QMenu*>(object)) menu->setTitle(value);
-    else if (auto* group = qobject_cast<QGroupBox*>(object)) group->setTitle(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(object)) button->setText(value);
-    else if (auto* label = qobject_cast<QLabel*>(object)) label->setText(value);
+    if (auto* action = qobject_cast<QAction*>(object))
+        action->setText(value);
+    else if (auto* menu = qobject_cast<QMenu*>(object))
+        menu->setTitle(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(object))
+        group->setTitle(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(object))
+        button->setText(value);
+    else if (auto* label = qobject_cast<QLabel*>(object))
+        label->setText(value);
     else if (auto* widget = qobject_cast<QWidget*>(object)) {
         int index;
-        if (auto* tabs = TabPageOwner(widget, index)) tabs->setTabText(index, value);
-        else widget->setWindowTitle(value);
-    } else return false;
+        if (auto* tabs = TabPageOwner(widget, index))
+            tabs->setTabText(index, value);
+        else
+            widget->setWindowTitle(value);
+    } else
+        return false;
     return true;
 }
 
 bool SetText(QObject* object, const QString& value) {
-    if (auto* edit = qobject_cast<QLineEdit*>(object)) edit->setText(value);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) plain->setPlainText(value);
-    else if (auto* rich = qobject_cast<QTextEdit*>(object)) rich->setPlainText(value);
+    if (auto* edit = qobject_cast<QLineEdit*>(object))
+        edit->setText(value);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
+        plain->setPlainText(value);
+    else if (auto* rich = qobject_cast<QTextEdit*>(object))
+        rich->setPlainText(value);
     else if (qobject_cast<QAction*>(object) || qobject_cast<QAbstractButton*>(object) ||
-             qobject_cast<QLabel*>(object)) return SetCaption(object, value);
-    else return false;
+             qobject_cast<QLabel*>(object))
+        return SetCaption(object, value);
+    else
+        return false;
     return true;
 }
 
 bool SetTextProperty(QObject* object, const std::string& name, const QString& value) {
-    if (Is(name, "Caption")) return SetCaption(object, value);
-    if (Is(name, "Text")) return SetText(object, value);
+    if (Is(name, "Caption"))
+        return SetCaption(object, value);
+    if (Is(name, "Text"))
+        return SetText(object, value);
     if (Is(name, "Title") && (qobject_cast<QMenu*>(object) || qobject_cast<QGroupBox*>(object)))
         return SetCaption(object, value);
     if (Is(name, "Hint")) {
@@ -72,7 +89,8 @@ bool SetTextProperty(QObject* object, const std::string& name, const QString& va
             action->setStatusTip(value);
         } else if (auto* widget = qobject_cast<QWidget*>(object)) {
             widget->setToolTip(value);
-        } else return false;
+        } else
+            return false;
         return true;
     }
     return false;
@@ -99,14 +117,17 @@ template <class Memo> TextList MemoLines(Memo* memo) {
 
 std::optional<TextList> FindTextList(QObject* object, const std::string& name) {
     if (Is(name, "Lines")) {
-        if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) return MemoLines(plain);
-        if (auto* rich = qobject_cast<QTextEdit*>(object)) return MemoLines(rich);
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
+            return MemoLines(plain);
+        if (auto* rich = qobject_cast<QTextEdit*>(object))
+            return MemoLines(rich);
     }
     if (Is(name, "Items")) {
         if (auto* list = qobject_cast<QListWidget*>(object)) {
             return TextList{[=] {
                                 QStringList l;
-                                for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
+                                for (int i = 0; i < list->count(); ++i)
+                                    l << list->item(i)->text();
                                 return l;
                             },
                             [=](int i, const QString& v) { list->item(i)->setText(v); },
@@ -118,7 +139,8 @@ std::optional<TextList> FindTextList(QObject* object, const std::string& name) {
         if (auto* combo = qobject_cast<QComboBox*>(object)) {
             return TextList{[=] {
                                 QStringList l;
-                                for (int i = 0; i < combo->count(); ++i) l << combo->itemText(i);
+                                for (int i = 0; i < combo->count(); ++i)
+                                    l << combo->itemText(i);
                                 return l;
                             },
                             [=](int i, const QString& v) { combo->setItemText(i, v); },
@@ -130,16 +152,19 @@ std::optional<TextList> FindTextList(QObject* object, const std::string& name) {
     }
     if (Is(name, "Tabs")) {
         QTabBar* bar = qobject_cast<QTabBar*>(object);
-        if (auto* tabs = qobject_cast<QTabWidget*>(object)) bar = tabs->tabBar();
+        if (auto* tabs = qobject_cast<QTabWidget*>(object))
+            bar = tabs->tabBar();
         if (bar) {
             return TextList{[=] {
                                 QStringList l;
-                                for (int i = 0; i < bar->count(); ++i) l << bar->tabText(i);
+                                for (int i = 0; i < bar->count(); ++i)
+                                    l << bar->tabText(i);
                                 return l;
                             },
                             [=](int i, const QString& v) { bar->setTabText(i, v); },
                             [=](const QStringList& l) {
-                                for (int i = 0; i < bar->count() && i < l.size(); ++i) bar->setTabText(i, l[i]);
+                                for (int i = 0; i < bar->count() && i < l.size(); ++i)
+                                    bar->setTabText(i, l[i]);
                             }};
         }
     }
@@ -147,15 +172,18 @@ std::optional<TextList> FindTextList(QObject* object, const std::string& name) {
 }
 
 // "Columns[n].Caption": the heading of column n of a tree or table.
-bool SetColumnCaption(QObject* object, int index, const std::vector<std::string>& rest, const QString& value) {
-    if (rest.size() != 1 || !Is(rest[0], "Caption") || index < 0) return false;
+bool SetColumnCaption(QObject* object, int index, const std::vector<std::string>& rest,
+                      const QString& value) {
+    if (rest.size() != 1 || !Is(rest[0], "Caption") || index < 0)
+        return false;
     if (auto* tree = qobject_cast<QTreeWidget*>(object); tree && index < tree->columnCount()) {
         tree->headerItem()->setText(index, value);
         return true;
     }
     if (auto* table = qobject_cast<QTableWidget*>(object); table && index < table->columnCount()) {
         auto* item = table->horizontalHeaderItem(index);
-        if (!item) table->setHorizontalHeaderItem(index, item = new QTableWidgetItem);
+        if (!item)
+            table->setHorizontalHeaderItem(index, item = new QTableWidgetItem);
         item->setText(value);
         return true;
     }
@@ -165,7 +193,8 @@ bool SetColumnCaption(QObject* object, int index, const std::vector<std::string>
 QObject* FindComponent(QObject* owner, const std::string& name) {
     const QString wanted = QString::fromStdString(name);
     for (QObject* child : owner->findChildren<QObject*>()) {
-        if (child->objectName().compare(wanted, Qt::CaseInsensitive) == 0) return child;
+        if (child->objectName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return child;
     }
     return nullptr;
 }
@@ -173,14 +202,17 @@ QObject* FindComponent(QObject* owner, const std::string& name) {
 } // namespace
 
 bool SetPropertyPathItem(QObject* Object, std::vector<std::string> Parts, const QString& Value) {
-    if (!Object || Parts.empty()) return false;
+    if (!Object || Parts.empty())
+        return false;
     std::string name = Parts.front();
     int index;
     const bool indexed = ParseIndexSuffix(name, index);
     if (Parts.size() == 1) {
-        if (!indexed) return SetTextProperty(Object, name, Value);
+        if (!indexed)
+            return SetTextProperty(Object, name, Value);
         auto list = FindTextList(Object, name);
-        if (!list || index < 0 || index >= list->get().size()) return false;
+        if (!list || index < 0 || index >= list->get().size())
+            return false;
         list->setLine(index, Value);
         return true;
     }
@@ -208,7 +240,8 @@ std::string TFspLocalizer::LanguageFileName() const {
 void TFspLocalizer::LoadLanguageFile(const std::string& FileName) {
     fFile.reset();
     std::filesystem::path path = FileName;
-    if (path.is_relative()) path = std::filesystem::path(gDataDir) / path;
+    if (path.is_relative())
+        path = std::filesystem::path(gDataDir) / path;
     fFile = std::make_unique<TIniFile>(path);
 }
 
@@ -226,13 +259,15 @@ QString TFspLocalizer::DisplayText(const std::string& stored) const {
             value += stored[i];
         }
     }
-    if (SecondBuild) return QString::fromStdString(value);
+    if (SecondBuild)
+        return QString::fromStdString(value);
     const std::string ansi = IsValidUtf8(value) ? Utf8ToAnsi(value, 1) : value;
     return QString::fromStdString(AnsiToUtf8(ansi));
 }
 
 void TFspLocalizer::LocalizeForm(QObject* Form, const std::string& Section) {
-    if (!fFile || !Form) return;
+    if (!fFile || !Form)
+        return;
     const std::string section = Section.empty() ? Form->metaObject()->className() : Section;
     for (const auto& key : fFile->ReadSection(section)) {
         SetPropertyPath(Form, key, DisplayText(ReadValue(section, key)));

@@ -77,7 +77,8 @@ TfrmQuorlOptions::TfrmQuorlOptions(QWidget* parent) : TQuickForm(parent) {
 
     if (gIniFile) {
         for (size_t i = 0; i < kAssociations.size(); ++i)
-            CheckBoxes[i]->setChecked(IniReadBool(kFilesSection, kAssociations[i].key, CheckBoxes[i]->isChecked()));
+            CheckBoxes[i]->setChecked(
+                IniReadBool(kFilesSection, kAssociations[i].key, CheckBoxes[i]->isChecked()));
     }
 }
 
@@ -97,13 +98,13 @@ TAForm_AboutEditor::TAForm_AboutEditor(QWidget* parent) : TQuickForm(parent) {
     auto* title = new QLabel("<b>Sonwick</b> version 1.01.02");
     title->setObjectName("lblProduct");
     layout->addWidget(title);
-    auto* credits = new QLabel(
-        "An audio file editor by the Sonwick developers.\n\n"
-        "MP3 encoding through the LAME library, MP3 decoding through libmpg123.\n"
-        "Ogg Vorbis through libvorbis and libogg; further formats through libsndfile.\n"
-        "Audio devices through ALSA and JACK.\n"
-        "VST is a trademark of Steinberg Media Technologies GmbH.\n"
-        "SoundFont is a registered trademark of Creative Technology Ltd.");
+    auto* credits =
+        new QLabel("An audio file editor by the Sonwick developers.\n\n"
+                   "MP3 encoding through the LAME library, MP3 decoding through libmpg123.\n"
+                   "Ogg Vorbis through libvorbis and libogg; further formats through libsndfile.\n"
+                   "Audio devices through ALSA and JACK.\n"
+                   "VST is a trademark of Steinberg Media Technologies GmbH.\n"
+                   "SoundFont is a registered trademark of Creative Technology Ltd.");
     credits->setObjectName("lblCredits");
     layout->addWidget(credits);
     auto* row = new QHBoxLayout;

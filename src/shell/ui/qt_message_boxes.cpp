@@ -45,9 +45,10 @@ bool OnWindowThread() {
 // first.
 BoxResult ShowBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
                   QMessageBox::StandardButtons buttons) {
-    auto request = std::make_shared<BoxRequest>(
-        BoxRequest{icon, caption, QString::fromStdString(text), buttons, {}});
-    if (OnWindowThread()) return RunBox(*request);
+    auto request =
+        std::make_shared<BoxRequest>(BoxRequest{icon, caption, QString::fromStdString(text), buttons, {}});
+    if (OnWindowThread())
+        return RunBox(*request);
     auto answer = request->answer.get_future();
     PostbackCall(0, new std::shared_ptr<BoxRequest>(request), {&RunPostedBox, nullptr}, 0, 0);
     while (answer.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {

@@ -16,10 +16,13 @@ namespace {
 void PickWhenShown(const QString& folder, QString* startFolder) {
     WhenModalShown<QFileDialog>([=](QFileDialog& dialog) {
         *startFolder = dialog.directory().absolutePath();
-        if (folder.isEmpty()) return dialog.reject();
+        if (folder.isEmpty())
+            return dialog.reject();
         // An existing folder is entered; a missing one is typed, and handed back as typed.
-        if (QFileInfo(folder).isDir()) dialog.setDirectory(folder);
-        else dialog.selectFile(folder);
+        if (QFileInfo(folder).isDir())
+            dialog.setDirectory(folder);
+        else
+            dialog.selectFile(folder);
         static_cast<QDialog&>(dialog).done(QDialog::Accepted);
     });
 }

@@ -53,8 +53,7 @@ TEST(HistoryMenu, FilesShowTheirNameAndFoldersTheirPath) {
 
     QMenu owner, parent;
     std::string hint;
-    FillHistoryMenu(list, &owner, &parent,
-                    [&](QAction* item) { hint = item->statusTip().toStdString(); });
+    FillHistoryMenu(list, &owner, &parent, [&](QAction* item) { hint = item->statusTip().toStdString(); });
     ASSERT_EQ(parent.actions().size(), 1);
     EXPECT_EQ(parent.actions()[0]->text(), "song.wav");
     EXPECT_EQ(parent.actions()[0]->parent(), &owner);

@@ -71,7 +71,8 @@ struct Form {
 };
 
 void InstallLanguageFile(const std::string& name) {
-    std::filesystem::copy_file(std::string(SW_TEST_DATA_DIR) + "/lng_german_Sonwick_D.lng", gSystemDir + name);
+    std::filesystem::copy_file(std::string(SW_TEST_DATA_DIR) + "/lng_german_Sonwick_D.lng",
+                               gSystemDir + name);
 }
 
 class Localizer : public testing::Test {
@@ -127,13 +128,23 @@ TEST_F(Localizer, PathsThatNameNothingAreSkipped) {
         bool set;
     };
     const Case cases[] = {
-        {"Caption", true},           {"File1:Caption", true},          {"file1.caption", true},
-        {"Memo1.Lines[0]", true},    {"Memo1.Lines[x]", false},        {"Memo1.Lines[3]", false},
-        {"Memo1.Lines[-1]", false},  {"Missing1.Caption", false},      {"Name", false},
-        {"Label1.Name", false},      {"edFileName.Text", true},        {"", false},
-        {"ListView1.Columns[2].Caption", false}, {"cbFormat.Items[2]", false},
+        {"Caption", true},
+        {"File1:Caption", true},
+        {"file1.caption", true},
+        {"Memo1.Lines[0]", true},
+        {"Memo1.Lines[x]", false},
+        {"Memo1.Lines[3]", false},
+        {"Memo1.Lines[-1]", false},
+        {"Missing1.Caption", false},
+        {"Name", false},
+        {"Label1.Name", false},
+        {"edFileName.Text", true},
+        {"", false},
+        {"ListView1.Columns[2].Caption", false},
+        {"cbFormat.Items[2]", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(SetPropertyPath(&form.window, c.path, "x"), c.set) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(SetPropertyPath(&form.window, c.path, "x"), c.set) << c.path;
     EXPECT_TRUE(SetPropertyPath(&form.window, "Memo1.Lines.Text", "a\nb"));
     EXPECT_EQ(form.memo->toPlainText(), "a\nb");
 }
@@ -146,7 +157,8 @@ TEST_F(Localizer, TheSecondBuildTakesTextsAsTheyAreAndWindows1252FilesAreRead) {
     localizer.LocalizeForm(&form.window, "MainForm");
     EXPECT_EQ(form.label2->text(), "Häkchen ✓ und Euro €");
 
-    std::ofstream(gSystemDir + "ansi.lng", std::ios::binary) << "[QMainWindow]\r\nCaption=Gr\xFC\xDF" "e \x80\r\n";
+    std::ofstream(gSystemDir + "ansi.lng", std::ios::binary) << "[QMainWindow]\r\nCaption=Gr\xFC\xDF"
+                                                                "e \x80\r\n";
     localizer.SecondBuild = false;
     localizer.LoadLanguageFile(gSystemDir + "ansi.lng");
     localizer.LocalizeForm(&form.window, "");

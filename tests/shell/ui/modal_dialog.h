@@ -9,7 +9,8 @@ template <class Dialog, class Act> void WhenModalShown(Act act) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        if (!dialog)
+            return;
         timer->stop();
         timer->deleteLater();
         act(*dialog);

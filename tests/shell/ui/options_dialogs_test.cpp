@@ -12,8 +12,7 @@
 namespace {
 
 // Clicks Button's named button of the next modal dialog, after Change has been applied to it.
-template <class Dialog, class Change>
-void ClickWhenShown(const char* button, Change change) {
+template <class Dialog, class Change> void ClickWhenShown(const char* button, Change change) {
     WhenModalShown<Dialog>([=](Dialog& dialog) {
         change(dialog);
         dialog.template findChild<QPushButton*>(button)->click();
@@ -28,7 +27,8 @@ TEST(FileAssociationsDialog, ShowsTheStatesOfItsLastOk) {
     ClickWhenShown<TfrmQuorlOptions>("btnOk", [](TfrmQuorlOptions& d) {
         EXPECT_EQ(d.windowTitle(), "Configure File Associations");
         EXPECT_EQ(d.size(), QSize(530, 231));
-        for (auto* box : d.CheckBoxes) EXPECT_FALSE(box->isChecked());
+        for (auto* box : d.CheckBoxes)
+            EXPECT_FALSE(box->isChecked());
         d.CheckBoxes[1]->setChecked(true);
         d.CheckBoxes[5]->setChecked(true);
     });
@@ -45,9 +45,8 @@ TEST(FileAssociationsDialog, ShowsTheStatesOfItsLastOk) {
     EXPECT_FALSE(options.ShowOptionsDialog());
     EXPECT_FALSE(IniReadBool("SONWICKFILES", "WAV", false));
 
-    ClickWhenShown<TAForm_AboutEditor>("btnOk", [](TAForm_AboutEditor& d) {
-        EXPECT_TRUE(d.windowFlags().testFlag(Qt::Tool));
-    });
+    ClickWhenShown<TAForm_AboutEditor>(
+        "btnOk", [](TAForm_AboutEditor& d) { EXPECT_TRUE(d.windowFlags().testFlag(Qt::Tool)); });
     options.ShowAbout();
     SetOptionsDialogs({});
     CloseGlobalIni();

@@ -28,12 +28,15 @@ public:
     explicit BoxCloser(QMessageBox::StandardButton button) {
         QObject::connect(&timer_, &QTimer::timeout, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+            if (!box)
+                return;
             timer_.stop();
             seen = {box->icon(), box->windowTitle(), box->text(), box->standardButtons(),
                     QThread::currentThread() == qApp->thread()};
-            if (button == QMessageBox::NoButton) box->reject();
-            else box->button(button)->click();
+            if (button == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(button)->click();
         });
         timer_.start(5);
     }
