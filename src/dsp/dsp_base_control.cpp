@@ -37,8 +37,10 @@ void TDSPBaseControl::SetContext(TDSPContext* ctx) {
             *OwnContext = *ctx;
     } else if (SharesContext) {
         Context = ctx;
-    } else {
-        Context->SampleRate = ctx->SampleRate;
+    } else if (ctx != Context) {
+        // Takes only the rate, keeping its own block length, and rebuilds every field from the
+        // pair: a record holding a rate beside the counts of another would mislead every reader.
+        SetupDSPContext(*Context, ctx->SampleRate, Context->BlockLength);
     }
     AllocResources();
     Reset();

@@ -22,8 +22,8 @@ public:
     virtual void AllocIOBuffers();
     virtual void FreeIOBuffers();
     // Adopts a context: copied into the own context if there is one, taken by pointer when the
-    // object shares contexts, else only its sample rate is written into the current record.
-    // Then re-allocates everything context-dependent and resets.
+    // object shares contexts, else the current record is rebuilt for its sample rate with its
+    // own block length. Then re-allocates everything context-dependent and resets.
     virtual void SetContext(TDSPContext* ctx);
     virtual void AllocResources();
     virtual void FreeResources();

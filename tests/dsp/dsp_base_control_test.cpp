@@ -1,4 +1,6 @@
 #include "dsp/dsp_base_control.h"
+#include "global_contexts_guard.h"
+#include "whole_context.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,63 @@ TEST(DSPBaseControl, OwnContextTakesCopiesAndRebuildsPrivately) {
     EXPECT_EQ(gDefaultContext->SampleRate, 44100);
 }
 
+// Every way of changing a record's rate leaves every record whole: the object's own, the one it
+// was given, and the three global ones.
+TEST(DSPBaseControl, EveryRateChangeLeavesEveryRecordWhole) {
+    struct Case {
+        const char* name;
+        void (*act)(TDSPBaseControl& control, TDSPBaseControl& sharer, TDSPContext& given);
+        int32_t rate, block; // of the record the object reads afterwards
+    } table[] = {
+        {"own context takes a copy",
+         [](TDSPBaseControl& c, TDSPBaseControl&, TDSPContext& given) {
+             c.CreateOwnContext();
+             c.SetContext(&given);
+         },
+         48000, 48},
+        {"sharing object reads the given record",
+         [](TDSPBaseControl& c, TDSPBaseControl&, TDSPContext& given) {
+             c.ShareContext();
+             c.SetContext(&given);
+             EXPECT_EQ(c.Context, &given);
+         },
+         48000, 48},
+        {"neither: its record takes the rate and keeps its block",
+         [](TDSPBaseControl& c, TDSPBaseControl&, TDSPContext& given) {
+             c.SetContext(&given);
+             EXPECT_EQ(c.Context, gDefaultContext);
+         },
+         48000, 44},
+        {"SetSampleRate rebuilds its record",
+         [](TDSPBaseControl& c, TDSPBaseControl&, TDSPContext&) { c.SetSampleRate(96000, -1); }, 96000, 96},
+        {"a shared record rebuilt by another sharer",
+         [](TDSPBaseControl& c, TDSPBaseControl& sharer, TDSPContext&) {
+             c.ShareContext();
+             sharer.ShareContext();
+             c.SetContext(gPluginContext);
+             sharer.SetContext(gPluginContext);
+             sharer.SetSampleRate(22050, -1);
+             EXPECT_EQ(c.Context, gPluginContext);
+         },
+         22050, 22},
+    };
+    for (const Case& test : table) {
+        SCOPED_TRACE(test.name);
+        GlobalContextsGuard guard;
+        TDSPContext given{};
+        SetupDSPContext(given, 48000, 48);
+        TDSPBaseControl control, sharer;
+        test.act(control, sharer, given);
+        EXPECT_EQ(control.Context->SampleRate, test.rate);
+        EXPECT_EQ(control.Context->BlockLength, test.block);
+        ExpectWholeContext(*control.Context, "its record");
+        ExpectWholeContext(given, "given record");
+        ExpectWholeContext(*gDefaultContext, "default record");
+        ExpectWholeContext(*gLfoContext, "control-rate record");
+        ExpectWholeContext(*gPluginContext, "plug-in record");
+    }
+}
+
 TEST(DSPBaseControl, SharingObjectFollowsTheGiversRecord) {
     TDSPContext shared{};
     SetupDSPContext(shared, 44100, 44);
@@ -66,21 +125,6 @@ TEST(DSPBaseControl, SharingObjectFollowsTheGiversRecord) {
     EXPECT_EQ(control.Context, &shared);
     SetupDSPContext(shared, 48000, 48);
     EXPECT_EQ(control.Context->BlockLength, 48);
-}
-
-TEST(DSPBaseControl, NonSharingObjectOnlyCopiesTheRateIntoItsRecord) {
-    TDSPContext mine{}, other{};
-    SetupDSPContext(mine, 44100, 44);
-    SetupDSPContext(other, 96000, 96);
-    TDSPBaseControl control;
-    control.ShareContext();
-    control.SetContext(&mine);
-    control.SharesContext = false;
-    control.SetContext(&other);
-    EXPECT_EQ(control.Context, &mine);
-    EXPECT_EQ(mine.SampleRate, 96000);
-    EXPECT_EQ(mine.BlockLength, 44);
-    EXPECT_EQ(mine.SamplesPerMs, 44);
 }
 
 TEST(DSPBaseControl, BuffersFollowTheBufferedFlagAndAreZeroedByReset) {
@@ -104,20 +148,6 @@ TEST(DSPBaseControl, BuffersFollowTheBufferedFlagAndAreZeroedByReset) {
     control.FreeIOBuffers();
     EXPECT_EQ(control.InBuffer, nullptr);
     EXPECT_EQ(control.OutBuffer, nullptr);
-}
-
-TEST(DSPBaseControl, SetSampleRateRebuildsTheSharedRecordInPlace) {
-    InitDefaultContexts();
-    TDSPBaseControl first, second;
-    first.ShareContext();
-    second.ShareContext();
-    first.SetContext(gPluginContext);
-    second.SetContext(gPluginContext);
-    first.SetSampleRate(48000, -1);
-    EXPECT_EQ(second.Context, gPluginContext);
-    EXPECT_EQ(second.Context->SampleRate, 48000);
-    EXPECT_EQ(second.Context->BlockLength, 48);
-    EXPECT_EQ(second.Context->PaddedLength, 96);
 }
 
 } // namespace

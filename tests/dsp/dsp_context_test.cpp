@@ -1,5 +1,6 @@
 #include "dsp/dsp_base_control.h"
 #include "dsp/dsp_context.h"
+#include "global_contexts_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(DSPContext, RatesAndBlockLengths) {
 }
 
 TEST(DSPContext, DefaultContextsAreSetUpOnceAtFixedAddresses) {
-    InitDefaultContexts();
+    GlobalContextsGuard guard;
     ASSERT_NE(gDefaultContext, nullptr);
     EXPECT_EQ(gDefaultContext->SampleRate, 44100);
     EXPECT_EQ(gDefaultContext->BlockLength, 44);

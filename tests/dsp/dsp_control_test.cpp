@@ -1,5 +1,6 @@
 #include "dsp/dsp_control.h"
 #include "dsp/signal_constants.h"
+#include "global_contexts_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,7 @@ TEST_F(DSPControlTest, FreqToDeltaUsesTheCurrentRate) {
 // for a higher rate without telling it. Its next block is longer than the one its buffers were
 // allocated for, and must still stay inside them.
 TEST_F(DSPControlTest, SharedContextRebuiltForAHigherRateStaysInsideTheBuffers) {
-    InitDefaultContexts();
-    SetupDSPContext(*gPluginContext, 44100, 44);
+    GlobalContextsGuard guard;
     Doubler inner, other;
     inner.SetBuffered(true);
     inner.SetContext(gPluginContext);
@@ -182,7 +182,6 @@ TEST_F(DSPControlTest, SharedContextRebuiltForAHigherRateStaysInsideTheBuffers) 
         inner.FillInput(1.0);
         EXPECT_EQ(inner.Context->BlockLength, kMaxBlockLength);
     }
-    SetupDSPContext(*gPluginContext, 44100, 44);
 }
 
 } // namespace
