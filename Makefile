@@ -27,6 +27,7 @@ run-l: build
 
 test: build
 	scripts/check-format
+	scripts/check-layers $(BUILD)
 	scripts/run-tests $(BUILD) $(JOBS)
 
 bench: build

@@ -9,11 +9,17 @@ if(SONWICK_SANITIZE)
   target_link_options(sw_common INTERFACE -fsanitize=address,undefined)
 endif()
 
-# sw_subsystem(NAME [DEPS ...] [UI_DEPS ...])
-# Builds the folder's *.cpp into sw_NAME (no Qt Widgets) and ui/*.cpp into sw_NAME_ui (Qt Widgets).
-# A part without sources becomes an interface library, so dependants can name it already.
+# sw_subsystem(NAME [HEADLESS] [DEPS ...] [UI_DEPS ...])
+# Builds the folder's *.cpp into sw_NAME (no Qt Widgets) and ui/*.cpp into sw_NAME_ui (Qt Widgets);
+# a HEADLESS part has no ui/ library. A part without sources becomes an interface library, so
+# dependants can name it already. Every library must have its place in SONWICK_LAYERS.
 function(sw_subsystem name)
-  cmake_parse_arguments(A "" "" "DEPS;UI_DEPS" ${ARGN})
+  cmake_parse_arguments(A "HEADLESS" "" "DEPS;UI_DEPS" ${ARGN})
+  foreach(library ${name} ${name}_ui)
+    if(NOT library IN_LIST SONWICK_LAYERS AND NOT (A_HEADLESS AND library STREQUAL "${name}_ui"))
+      message(FATAL_ERROR "Library ${library} has no place in SONWICK_LAYERS (top CMakeLists.txt)")
+    endif()
+  endforeach()
   file(GLOB core CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
   if(core)
@@ -22,6 +28,9 @@ function(sw_subsystem name)
   else()
     add_library(sw_${name} INTERFACE)
     target_link_libraries(sw_${name} INTERFACE sw_common ${A_DEPS})
+  endif()
+  if(A_HEADLESS)
+    return()
   endif()
   if(ui)
     add_library(sw_${name}_ui STATIC ${ui})

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "audiofile/wave_file.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "controls/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
 
 std::string NormalChunkId(const std::string& id) {
     std::string s;

@@ -9,11 +9,11 @@
 #include "audiofile/resampler.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file_stream.h"
-#include "controls/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/file_helpers.h"
-#include "shell/folders.h"
-#include "shell/message_boxes.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/folders.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "controls/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/file_helpers.h"
-#include "shell/folders.h"
-#include "shell/message_boxes.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/folders.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QImageReader>
 #include <algorithm>
 
-#include "dsp/numeric_helpers.h"
 #include "platform/embedded_resources.h"
+#include "platform/rounding.h"
 
 namespace {
 

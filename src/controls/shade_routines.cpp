@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "dsp/numeric_helpers.h"
+#include "platform/rounding.h"
 
 namespace {
 

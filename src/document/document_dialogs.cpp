@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "document/wave_file_object.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 
 namespace {
 DocumentDialogHandler& Handler() {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "shell/file_helpers.h"
-#include "shell/folders.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/folders.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 #include "audiofile/wave_file_stream.h"
 #include "document/undo_stream.h"
-#include "shell/xs_list.h"
+#include "shell/core/xs_list.h"
 
 class TUndoManager;
 class TUndoRedo;

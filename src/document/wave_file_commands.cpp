@@ -4,8 +4,8 @@
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "engine/dsp_lock.h"
-#include "shell/message_boxes.h"
-#include "shell/wave_options.h"
+#include "shell/core/message_boxes.h"
+#include "shell/options/wave_options.h"
 
 // The busy lock counts nested stream accesses of an edit. Readers outside an edit (drawing, the
 // play window) test FileBusy and back off instead of waiting; the count changes only under the

@@ -1,8 +1,8 @@
 #include "document/wave_file_object.h"
 #include "engine/dsp_lock.h"
-#include "shell/folders.h"
-#include "shell/message_boxes.h"
-#include "shell/wave_options.h"
+#include "shell/core/folders.h"
+#include "shell/core/message_boxes.h"
+#include "shell/options/wave_options.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,9 +2,9 @@
 #include <system_error>
 
 #include "document/wave_file_object.h"
-#include "shell/file_helpers.h"
-#include "shell/folders.h"
-#include "shell/wave_options.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/folders.h"
+#include "shell/options/wave_options.h"
 
 namespace fs = std::filesystem;
 

@@ -4,16 +4,16 @@
 #include <system_error>
 
 #include "audiofile/wave_convert.h"
-#include "controls/progress.h"
 #include "document/document_dialogs.h"
 #include "document/sample_codec.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/file_helpers.h"
-#include "shell/folders.h"
-#include "shell/ini_helpers.h"
-#include "shell/message_boxes.h"
-#include "shell/wave_options.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/folders.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
+#include "shell/options/wave_options.h"
 
 namespace fs = std::filesystem;
 

@@ -8,11 +8,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "controls/progress.h"
 #include "document/sample_codec.h"
 #include "document/wave_file_object.h"
-#include "shell/file_helpers.h"
-#include "shell/wave_options.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/progress.h"
+#include "shell/options/wave_options.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "audiofile/sample_convert.h"
-#include "controls/progress.h"
 #include "document/sample_codec.h"
 #include "document/wave_file_object.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
 
 // Every access to the work stream is positional, so that drawing, playback and edits never move
 // one another's file position.

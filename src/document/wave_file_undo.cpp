@@ -1,6 +1,6 @@
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 
 // Both info streams begin with the kind and the selection; a delete or cut also keeps a copy
 // of the selection in undo data 0. Nothing (and no step) when that copy could not be written.

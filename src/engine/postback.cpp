@@ -1,7 +1,7 @@
 #include "engine/postback.h"
 
 #include "platform/ring_queue.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 
 #include <atomic>
 #include <exception>

@@ -4,7 +4,7 @@
 
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "controls/progress.h"
-#include "shell/folders.h"
+#include "shell/core/folders.h"
+#include "shell/core/progress.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
 

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/folders.h"
-#include "shell/message_boxes.h"
+#include "shell/core/folders.h"
+#include "shell/core/message_boxes.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "controls/progress.h"
 #include "document_fixture.h"
+#include "shell/core/progress.h"
 
 namespace fs = std::filesystem;
 

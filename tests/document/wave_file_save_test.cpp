@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "document_fixture.h"
-#include "shell/audio_files_history.h"
+#include "shell/core/audio_files_history.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 #include "engine/postback.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

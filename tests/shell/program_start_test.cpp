@@ -1,4 +1,4 @@
-#include "shell/folders.h"
+#include "shell/core/folders.h"
 #include "support/test_env.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "shell/wave_options.h"
+#include "shell/options/wave_options.h"
 
 #include "platform/ini_file.h"
-#include "shell/folders.h"
+#include "shell/core/folders.h"
 #include "support/test_env.h"
 
 #include <fstream>

@@ -10,8 +10,8 @@
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
 #include "platform/window_messages.h"
-#include "shell/folders.h"
-#include "shell/wave_options.h"
+#include "shell/core/folders.h"
+#include "shell/options/wave_options.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audiofile/audio_file_info.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "controls/frame_routines.h"
-#include "dsp/numeric_helpers.h"
+#include "platform/rounding.h"
 
 TAnimatedControl::TAnimatedControl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);

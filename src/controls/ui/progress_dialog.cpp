@@ -7,9 +7,9 @@
 #include <QScreen>
 
 #include "controls/frame_routines.h"
-#include "controls/progress.h"
 #include "controls/quick_defaults.h"
 #include "controls/shade_routines.h"
+#include "shell/core/progress.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "engine/dsp_lock.h"
 #include "engine/postback.h"
 #include "platform/qt_message_pump.h"
-#include "shell/folders.h"
-#include "shell/ini_helpers.h"
-#include "shell/message_boxes.h"
+#include "shell/core/folders.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/core/message_boxes.h"
+#include "shell/options/wave_options.h"
 #include "shell/ui/localizer.h"
 #include "shell/ui/options_dialogs.h"
 #include "shell/ui/qt_message_boxes.h"
-#include "shell/wave_options.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/audio_files_history.h"
+#include "shell/core/audio_files_history.h"
 
 #include <QString>
 

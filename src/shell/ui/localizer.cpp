@@ -1,8 +1,8 @@
 #include "shell/ui/localizer.h"
 
-#include "shell/code_page.h"
-#include "shell/folders.h"
-#include "shell/property_path.h"
+#include "shell/core/code_page.h"
+#include "shell/core/folders.h"
+#include "shell/core/property_path.h"
 
 #include <QAbstractButton>
 #include <QAction>

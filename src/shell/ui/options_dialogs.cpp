@@ -1,7 +1,7 @@
 #include "shell/ui/options_dialogs.h"
 
-#include "shell/ini_helpers.h"
-#include "shell/wave_options.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/options/wave_options.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "shell/ui/options_dialogs.h"
 
 #include "modal_dialog.h"
-#include "shell/ini_helpers.h"
-#include "shell/wave_options.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/options/wave_options.h"
 #include "support/test_env.h"
 
 #include <QCheckBox>

@@ -1,0 +1,5 @@
+#include "shell/core/xs_system.h"
+
+void InitXsSystem() {
+    InitFpuControlWords();
+}

@@ -1,5 +1,0 @@
-#include "shell/xs_system.h"
-
-void InitXsSystem() {
-    InitFpuControlWords();
-}

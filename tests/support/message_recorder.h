@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/core/message_boxes.h"
+
+#include <string>
+#include <vector>
+
+// Installs a message-box handler that records every box ("info: ", "error: ", "message: " or
+// "ask: " followed by the text) and answers questions with a fixed answer.
+class MessageRecorder {
+public:
+    explicit MessageRecorder(bool answer = false) {
+        previous_ = SetMessageBoxHandler({
+            [this](const std::string& t) { boxes.push_back("info: " + t); },
+            [this, answer](const std::string& t) {
+                boxes.push_back("ask: " + t);
+                return answer;
+            },
+            [this](const std::string& t) { boxes.push_back("error: " + t); },
+            [this](const std::string& t) { boxes.push_back("message: " + t); },
+        });
+    }
+    ~MessageRecorder() { SetMessageBoxHandler(previous_); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<std::string> boxes;
+
+private:
+    MessageBoxHandler previous_;
+};
