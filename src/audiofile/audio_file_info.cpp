@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <utility>
 
 #include "audiofile/wave_file.h"
+#include "platform/service_slot.h"
 #include "shell/core/message_boxes.h"
 
 namespace {
-
-std::mutex gReadersMutex;
-TCodecReaders gReaders;
-
-TCodecReaders InstalledReaders() {
-    std::lock_guard lock(gReadersMutex);
-    return gReaders;
-}
 
 std::string LowerExtension(const std::string& name) {
     std::string ext = std::filesystem::path(name).extension().string();
@@ -74,8 +66,7 @@ void WriteRiffSize(TWaveFileStream& file) {
 } // namespace
 
 TCodecReaders SetCodecReaders(TCodecReaders readers) {
-    std::lock_guard lock(gReadersMutex);
-    return std::exchange(gReaders, std::move(readers));
+    return ServiceSlot<TCodecReaders>::Instance().Install(std::move(readers));
 }
 
 TAudioFileInfo::TAudioFileInfo() = default;
@@ -105,7 +96,7 @@ void TAudioFileInfo::OpenReader() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(FileName, ec))
         return;
-    const TCodecReaders codecs = InstalledReaders();
+    const TCodecReaders codecs = ServiceSlot<TCodecReaders>::Instance().Current();
     const std::string ext = LowerExtension(FileName);
     if (ext == ".wav") {
         Reader = std::make_unique<TWaveFile>();

@@ -3,45 +3,49 @@
 #include <utility>
 
 #include "document/wave_file_object.h"
+#include "platform/service_slot.h"
 #include "shell/core/message_boxes.h"
 
 namespace {
-DocumentDialogHandler& Handler() {
-    static DocumentDialogHandler handler;
-    return handler;
+DocumentDialogHandler Handler() {
+    return ServiceSlot<DocumentDialogHandler>::Instance().Current();
 }
 } // namespace
 
 DocumentDialogHandler SetDocumentDialogHandler(DocumentDialogHandler handler) {
-    return std::exchange(Handler(), std::move(handler));
+    return ServiceSlot<DocumentDialogHandler>::Instance().Install(std::move(handler));
 }
 
 bool ShowMediaSaveDialog(const TMediaSaveRequest& request, std::string& chosen) {
-    return Handler().mediaSave && Handler().mediaSave(request, chosen);
+    auto h = Handler();
+    return h.mediaSave && h.mediaSave(request, chosen);
 }
 
 bool ShowPasteOptionsDialog(TPasteOptions& options) {
-    return Handler().pasteOptions && Handler().pasteOptions(options);
+    auto h = Handler();
+    return h.pasteOptions && h.pasteOptions(options);
 }
 
 bool ShowConvertFormatDialog(WAVEFORMATEX& format) {
-    return Handler().convertFormat && Handler().convertFormat(format);
+    auto h = Handler();
+    return h.convertFormat && h.convertFormat(format);
 }
 
 TYesNoCancel AskYesNoCancel(const std::string& text) {
-    return Handler().askYesNoCancel ? Handler().askYesNoCancel(text) : TYesNoCancel::Cancel;
+    auto h = Handler();
+    return h.askYesNoCancel ? h.askYesNoCancel(text) : TYesNoCancel::Cancel;
 }
 
 bool SaveThroughEncoder(TWaveFileObject& document, bool asExport) {
-    if (!Handler().saveThroughEncoder) {
+    auto h = Handler();
+    if (!h.saveThroughEncoder) {
         ShowInfo("Saving in this format is not available.");
         return false;
     }
-    return Handler().saveThroughEncoder(document, asExport);
+    return h.saveThroughEncoder(document, asExport);
 }
 
 void ShowNewDocument(std::unique_ptr<TWaveFileObject> document) {
-    if (Handler().showNewDocument) {
-        Handler().showNewDocument(std::move(document));
-    }
+    if (auto h = Handler(); h.showNewDocument)
+        h.showNewDocument(std::move(document));
 }

@@ -1,42 +1,34 @@
 #include "shell/core/progress.h"
 
-#include <mutex>
 #include <utility>
 
+#include "platform/service_slot.h"
+
 namespace {
-
-std::mutex gHandlerMutex;
-ProgressHandler gHandler;
-
-ProgressHandler CurrentHandler() {
-    std::lock_guard lock(gHandlerMutex);
-    return gHandler;
-}
-
+using Slot = ServiceSlot<ProgressHandler>;
 } // namespace
 
 ProgressHandler SetProgressHandler(ProgressHandler handler) {
-    std::lock_guard lock(gHandlerMutex);
-    return std::exchange(gHandler, std::move(handler));
+    return Slot::Instance().Install(std::move(handler));
 }
 
 void ShowProgress(int position, const std::string& caption, const std::string& task,
                   const std::string& status, int intervalMs) {
-    if (auto h = CurrentHandler(); h.show)
+    if (auto h = Slot::Instance().Current(); h.show)
         h.show(position, caption, task, status, intervalMs);
 }
 
 void UpdateProgress(int position, const std::string& status) {
-    if (auto h = CurrentHandler(); h.update)
+    if (auto h = Slot::Instance().Current(); h.update)
         h.update(position, status);
 }
 
 void HideProgress() {
-    if (auto h = CurrentHandler(); h.hide)
+    if (auto h = Slot::Instance().Current(); h.hide)
         h.hide();
 }
 
 bool ProgressCancelled() {
-    auto h = CurrentHandler();
+    auto h = Slot::Instance().Current();
     return h.cancelled ? h.cancelled() : false;
 }

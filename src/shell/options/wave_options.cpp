@@ -1,6 +1,7 @@
 #include "shell/options/wave_options.h"
 
 #include "platform/ini_file.h"
+#include "platform/service_slot.h"
 #include "shell/core/file_helpers.h"
 #include "shell/core/folders.h"
 
@@ -10,8 +11,6 @@
 std::unique_ptr<TVandraWaveOptions> gWaveOptions;
 
 namespace {
-
-TOptionsDialogs gDialogs;
 
 constexpr char kGraphic[] = "WAVEGRAPHIC";
 constexpr char kPlay[] = "WAVEPLAY";
@@ -219,12 +218,13 @@ void TVandraWaveOptions::SetRecordMode(uint8_t Value) {
 }
 
 bool TVandraWaveOptions::ShowOptionsDialog() {
-    return gDialogs.fileAssociations ? gDialogs.fileAssociations() : false;
+    auto dialogs = ServiceSlot<TOptionsDialogs>::Instance().Current();
+    return dialogs.fileAssociations ? dialogs.fileAssociations() : false;
 }
 
 void TVandraWaveOptions::ShowAbout() {
-    if (gDialogs.about)
-        gDialogs.about();
+    if (auto dialogs = ServiceSlot<TOptionsDialogs>::Instance().Current(); dialogs.about)
+        dialogs.about();
 }
 
 void CreateWaveOptions() {
@@ -235,6 +235,6 @@ void FreeWaveOptions() {
     gWaveOptions.reset();
 }
 
-void SetOptionsDialogs(TOptionsDialogs dialogs) {
-    gDialogs = std::move(dialogs);
+TOptionsDialogs SetOptionsDialogs(TOptionsDialogs dialogs) {
+    return ServiceSlot<TOptionsDialogs>::Instance().Install(std::move(dialogs));
 }

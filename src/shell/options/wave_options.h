@@ -99,4 +99,5 @@ struct TOptionsDialogs {
     std::function<bool()> fileAssociations;
     std::function<void()> about;
 };
-void SetOptionsDialogs(TOptionsDialogs dialogs);
+// Replaces the dialogs; returns the ones installed before.
+TOptionsDialogs SetOptionsDialogs(TOptionsDialogs dialogs);
