@@ -10,69 +10,46 @@
 
 namespace {
 
-// The curve of tables 10 to 12: six pieces of a cosine over one cycle, q = cos(pi * c).
-using TPieceCurve = double (*)(double c, double q);
+// One piece of a piecewise curve: scale * (slope * t + offset).
+struct TLinearPiece {
+    double scale, slope, offset;
+};
+using TPieces = TLinearPiece[8];
 
-double PiecesOfTable10(double c, double q) {
-    if (c < 1)
-        return 0.25 * (1 - q);
-    if (c < 2)
-        return 0.25 * (q + 3);
-    if (c < 3)
-        return 0.5 * (q + 1);
-    if (c < 4)
-        return 0.25 * (-q - 1);
-    if (c < 5)
-        return 0.25 * (q - 3);
-    return 0.5 * (q - 1);
+// Piece k (the whole part of c, at most last) of the curve, taken at t.
+double Piecewise(const TPieces& pieces, double c, int32_t last, double t) {
+    const TLinearPiece& piece = pieces[std::min(static_cast<int32_t>(c), last)];
+    return piece.scale * (piece.slope * t + piece.offset);
 }
 
-double PiecesOfTable11(double c, double q) {
-    if (c < 1)
-        return 0.25 * (1 - q);
-    if (c < 2)
-        return 0.25 * (q + 3);
-    if (c < 3)
-        return 0.5 * (q + 1);
-    if (c < 4)
-        return 0.5 * (-q - 1);
-    if (c < 5)
-        return 0.25 * (-q - 3);
-    return 0.25 * (q - 1);
+// Tables 10 to 12: six pieces of a cosine over one cycle, at c = 6p, of q = cos(pi * c).
+const TPieces kCosinePieces[3] = {
+    {{0.25, -1, 1}, {0.25, 1, 3}, {0.5, 1, 1}, {0.25, -1, -1}, {0.25, 1, -3}, {0.5, 1, -1}},
+    {{0.25, -1, 1}, {0.25, 1, 3}, {0.5, 1, 1}, {0.5, -1, -1}, {0.25, -1, -3}, {0.25, 1, -1}},
+    {{0.5, -1, 1}, {1, 0, 1}, {0.5, 1, 1}, {0.5, -1, -1}, {1, 0, -1}, {0.5, 1, -1}},
+};
+
+// Tables 13 and 14: eight straight pieces of h = 8p.
+const TPieces kLinePieces[2] = {
+    {{0.1, 1, 0},
+     {0.1, -1, 2},
+     {0.05, 1, -2},
+     {0.05, -1, 4},
+     {0.05, -1, 4},
+     {0.3, 1, 0},
+     {0.1, -1, 6},
+     {0.1, 1, -8}},
+    {{1, 1, 0}, {1, -1, 2}, {1, 1, -2}, {1, -1, 4}, {1, -1, 4}, {1, 1, -6}, {1, -1, 6}, {1, 1, -8}},
+};
+
+double CosinePieces(int32_t index, double cycles) {
+    const double c = 6 * cycles;
+    return Piecewise(kCosinePieces[index - 10], c, 5, std::cos(kPiS * c));
 }
 
-double PiecesOfTable12(double c, double q) {
-    if (c < 1)
-        return 0.5 * (1 - q);
-    if (c < 2)
-        return 1;
-    if (c < 3)
-        return 0.5 * (q + 1);
-    if (c < 4)
-        return 0.5 * (-q - 1);
-    if (c < 5)
-        return -1;
-    return 0.5 * (q - 1);
-}
-
-// Eight linear pieces of tables 13 and 14: slopes and offsets of h = 8p in each eighth.
-double Eighths(double h, const double (&scale)[8], const double (&slope)[8], const double (&offset)[8]) {
-    const int32_t k = std::min(static_cast<int32_t>(h), 7);
-    return scale[k] * (slope[k] * h + offset[k]);
-}
-
-double Table13(double p) {
-    static const double scale[8] = {0.1, 0.1, 0.05, 0.05, 0.05, 0.3, 0.1, 0.1};
-    static const double slope[8] = {1, -1, 1, -1, -1, 1, -1, 1};
-    static const double offset[8] = {0, 2, -2, 4, 4, 0, 6, -8};
-    return Eighths(8 * p, scale, slope, offset);
-}
-
-double Table14(double p) {
-    static const double scale[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    static const double slope[8] = {1, -1, 1, -1, -1, 1, -1, 1};
-    static const double offset[8] = {0, 2, -2, 4, 4, -6, 6, -8};
-    return Eighths(8 * p, scale, slope, offset);
+double LinePieces(int32_t index, double p) {
+    const double h = 8 * p;
+    return Piecewise(kLinePieces[index - 13], h, 7, h);
 }
 
 double Table15(double p) {
@@ -151,11 +128,6 @@ double Table48(double p) {
     return 6 * (1 / (c * c + (s + 2) * (s + 2) + 1) + std::cos(s * c) - 1.03);
 }
 
-double PieceCurve(double cycles, TPieceCurve curve) {
-    const double c = 6 * cycles;
-    return curve(c, std::cos(kPiS * c));
-}
-
 // The one-formula tables: each sample from p = i / n alone.
 double PlainSample(int32_t index, int32_t i, int32_t n) {
     const double p = static_cast<double>(i) / n;
@@ -190,15 +162,13 @@ double PlainSample(int32_t index, int32_t i, int32_t n) {
     case 9:
         return p < 0.5 ? 0.5 * (1 - std::cos(4 * kTwoPiS * p)) : 0.5 * (std::cos(4 * kTwoPiS * p) - 1);
     case 10:
-        return PieceCurve(p, PiecesOfTable10);
-    case 11:
-        return PieceCurve(Frac(p), PiecesOfTable11);
     case 12:
-        return PieceCurve(p, PiecesOfTable12);
+        return CosinePieces(index, p);
+    case 11:
+        return CosinePieces(index, Frac(p));
     case 13:
-        return Table13(p);
     case 14:
-        return Table14(p);
+        return LinePieces(index, p);
     case 15:
         return Table15(p);
     case 16:
