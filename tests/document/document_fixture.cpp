@@ -17,11 +17,15 @@ size_t RecordingView::Count(uint32_t msg) const {
     return n;
 }
 
+// The folders are emptied first: all tests of a binary may run in one process, and files another
+// test left behind (a peak cache, a numbered work file) would change what this one sees.
 void DocumentTest::SetUp() {
     dir = (sw::test::ScratchDir() / "docs").string() + "/";
+    fs::remove_all(dir);
     fs::create_directories(dir);
     gAppDir = (sw::test::TestHome()).string() + "/";
     gDataDir = gAppDir;
+    fs::remove_all(gAppDir + "Work");
     gAudioTempDir = gAppDir + "Work/Wave/temp/";
     fs::create_directories(gAudioTempDir);
     gClipWaveFile = gAppDir + "Work/Wave/clip.wav";

@@ -2,6 +2,7 @@
 
 #include "shell/core/stream_errors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -78,6 +80,25 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// taken[n] is true when Folder holds Prefix + n + Ext. Only numbers up to the count of such files
+// matter: one of them is free.
+std::vector<bool> TakenNumbers(const std::string& folder, const std::string& prefix, const std::string& ext) {
+    std::vector<size_t> numbers;
+    ForEachEntry(folder, [&](const std::string& name) {
+        if (name.size() <= prefix.size() + ext.size() || !name.starts_with(prefix) || !name.ends_with(ext))
+            return;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - ext.size());
+        if (digits.size() < 10 && digits[0] != '0' &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            numbers.push_back(std::stoul(digits));
+    });
+    std::vector<bool> taken(numbers.size() + 2);
+    for (const size_t n : numbers)
+        if (n < taken.size())
+            taken[n] = true;
+    return taken;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -143,7 +164,12 @@ std::string GetUniqueFileName(const std::string& Prefix, const std::string& Fold
     const std::string folder = WithSlash(Folder);
     if (!IsFolder(folder) && !ForceDirs(folder))
         throw EFCreateError("Cannot create the folder " + folder);
+    // One listing of the folder tells which numbers are taken; trying them one by one cost a
+    // failed open per file already there, for every name handed out.
+    std::vector<bool> taken = TakenNumbers(folder, Prefix, Ext);
     for (long long n = 1;; ++n) {
+        if (n < static_cast<long long>(taken.size()) && taken[static_cast<size_t>(n)])
+            continue;
         const std::string name = folder + Prefix + std::to_string(n) + Ext;
         // Taking the name by creating the file closes the gap between testing and using it.
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
