@@ -76,7 +76,7 @@ void TWaveFileObject::PostRequest(TWaveFileRequest code) {
 void TWaveFileObject::HandlePostback(const TPostbackRecord& record) {
     const int code = record.RequestCode;
     const bool edits = code != rqEndOfPlay && code != rqRefresh;
-    if (edits && (UpdateCount > 0 || GetFileBusy())) {
+    if (edits && (UpdateCount > 0 || FileBusy())) {
         return;
     }
     RunRequest(code);

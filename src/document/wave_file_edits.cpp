@@ -17,7 +17,7 @@ bool TWaveFileObject::Silence(int64_t start, int64_t end) {
     if (start >= end) {
         return false;
     }
-    const bool ok = WriteZeroBytes(FrameToStreamPos(start), (end - start) * Info->WorkFormat.nBlockAlign);
+    const bool ok = WriteZeroBytes(Work.FramePosition(start), (end - start) * Info->WorkFormat.nBlockAlign);
     DataChanged(ok);
     return ok;
 }
@@ -29,9 +29,9 @@ bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
     if (start >= end) {
         return true;
     }
-    const int64_t from = FrameToStreamPos(start);
-    const int64_t to = FrameToStreamPos(end);
-    const int64_t peaksValid = PeaksValidFrames;
+    const int64_t from = Work.FramePosition(start);
+    const int64_t to = Work.FramePosition(end);
+    const int64_t peaksValid = Peaks.ValidFrames();
     {
         TFileLock lock(*this);
         if (moveLoop && !Info->SampleLoops.empty() && Info->SampleLoops[0].Start >= end) {
@@ -43,13 +43,13 @@ bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
             if (Info->DirectEdit) {
                 Info->DeleteDataBytes(from, to);
             } else {
-                DeleteFileRange(WorkFileName, from, to);
+                DeleteFileRange(Work.FileName(), from, to);
             }
         });
-        PeaksValidFrames = std::min(peaksValid, start);
+        Peaks.SetValidFrames(std::min(peaksValid, start));
     }
     FileChanged();
-    return StreamOpen;
+    return Work.IsOpen();
 }
 
 bool TWaveFileObject::DeleteFrames(int64_t start, int64_t end, bool moveLoop) {
@@ -68,9 +68,9 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
     TUpdateScope update(*this);
     const int64_t length = end - start;
     const int64_t at = atStart ? start : end;
-    const int64_t from = FrameToStreamPos(at);
-    const int64_t to = FrameToStreamPos(at + length);
-    const int64_t peaksValid = PeaksValidFrames;
+    const int64_t from = Work.FramePosition(at);
+    const int64_t to = Work.FramePosition(at + length);
+    const int64_t peaksValid = Peaks.ValidFrames();
     {
         TFileLock lock(*this);
         DiskMatchesWork = false;
@@ -78,14 +78,14 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
             if (Info->DirectEdit) {
                 Info->InsertDataBytes(from, to);
             } else {
-                InsertFileSpace(WorkFileName, Info->WorkFormat.wBitsPerSample, from, to, true);
+                InsertFileSpace(Work.FileName(), Info->WorkFormat.wBitsPerSample, from, to, true);
             }
         });
-        PeaksValidFrames = std::min(peaksValid, at);
+        Peaks.SetValidFrames(std::min(peaksValid, at));
     }
     DataChanged(true);
     FileChanged();
-    return StreamOpen;
+    return Work.IsOpen();
 }
 
 // A complete WAV file of the range in the work format; false when a block could not be moved.
@@ -103,10 +103,10 @@ bool TWaveFileObject::CopyRangeToStream(TWaveFileStream& stream, int64_t start, 
     ShowProgress(0, "Working", "Copying Data", "", 1000);
     {
         TFileLock lock(*this);
-        const int64_t position = FrameToStreamPos(start);
+        const int64_t position = Work.FramePosition(start);
         while (copied < total) {
             const int64_t n = std::min<int64_t>(static_cast<int64_t>(CopyBuffer.size()), total - copied);
-            const int64_t got = ReadAt(CopyBuffer.data(), n, position + copied);
+            const int64_t got = Work.ReadAt(CopyBuffer.data(), n, position + copied);
             if (got <= 0 || stream.Write(CopyBuffer.data(), got) != got) {
                 break;
             }
@@ -182,7 +182,7 @@ bool TWaveFileObject::Cut(int64_t start, int64_t end) {
     return true;
 }
 
-bool TWaveFileObject::CropTo(int64_t start, int64_t end) {
+bool TWaveFileObject::Crop(int64_t start, int64_t end) {
     TUpdateScope update(*this);
     if (!DeleteRange(end, LengthInFrames(), false) || !DeleteRange(0, start, false)) {
         return false;

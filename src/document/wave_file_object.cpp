@@ -16,7 +16,6 @@ TWaveFileObject::TWaveFileObject() {
     UndoManager->Limit = gWaveOptions != nullptr ? gWaveOptions->AudioUndoLimit : UndoManager->Limit;
     UndoManager->SetExtension(".wav");
     UndoManager->SetFolder(gAudioTempDir);
-    PeakScratch.resize(kPeakScratchBytes);
     CopyBuffer.resize(kCopyBufferBytes);
     FloatBuffer.resize(kEditBufferBytes / sizeof(float));
     RawBuffer.resize(kEditBufferBytes);
@@ -32,11 +31,10 @@ TWaveFileObject::~TWaveFileObject() {
     Playing = false;
     Recording = false;
     Views.clear();
-    WorkStream.reset();
-    StreamOpen = false;
+    Work.Close();
     std::error_code ignored;
-    if (!WorkFileName.empty() && WorkFileName != Filename && fs::exists(WorkFileName, ignored)) {
-        fs::remove(WorkFileName, ignored);
+    if (!Work.FileName().empty() && Work.FileName() != Filename && fs::exists(Work.FileName(), ignored)) {
+        fs::remove(Work.FileName(), ignored);
     }
     if (IsNewFile && !Filename.empty()) {
         fs::remove(GraphicCacheName(), ignored);
@@ -187,8 +185,8 @@ void TWaveFileObject::FileChanged() {
     if (Destroying) {
         return;
     }
-    if (WorkStream) {
-        Info->SetDataSize(Info->DirectEdit ? Info->DataEnd - Info->DataStart : WorkStream->Size());
+    if (Work.IsOpen()) {
+        Info->SetDataSize(Work.DataBytes());
     }
     UpdateFileBytes();
     InvalidateGraphicData();
@@ -203,5 +201,5 @@ void TWaveFileObject::FileChanged() {
 }
 
 void TWaveFileObject::UpdateFileBytes() {
-    FileBytes = WorkStream ? std::max<int64_t>(WorkStream->Size(), 0) : 0;
+    FileBytes = Work.Size();
 }

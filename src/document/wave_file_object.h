@@ -11,8 +11,10 @@
 #include "audiofile/audio_file_info.h"
 #include "audiofile/wave_file_stream.h"
 #include "audiofile/wave_format.h"
+#include "document/peak_data.h"
 #include "document/undo_manager.h"
 #include "document/wave_file_view.h"
+#include "document/work_copy.h"
 #include "engine/postback.h"
 
 class TWaveFileObject;
@@ -20,6 +22,21 @@ using TWaveFileEvent = std::function<void(TWaveFileObject& sender)>;
 
 // Paste modes: the paste dialog's mode group and the recording option share them.
 enum TPasteMode : uint8_t { pmInsert = 0, pmReplace = 1, pmMix = 2 };
+
+// How PasteFile puts a file into the document: at Frame, in Mode, its undo data written into Undo
+// when given.
+struct TPasteFileOptions {
+    int64_t Frame = 0;
+    TPasteMode Mode = pmInsert;
+    bool Normalize = false;
+    TUndoRedo* Undo = nullptr;
+};
+
+// A range of frames [Start, End).
+struct TFrameRange {
+    int64_t Start = 0;
+    int64_t End = 0;
+};
 
 // Requests that commands and the audio thread post to a document; they run on the window thread.
 enum TWaveFileRequest : int {
@@ -51,8 +68,7 @@ public:
     void SetModified(bool value);
     void SetEverModified(bool value) { EverModified = value; }
     void SetIsNewFile(bool value) { IsNewFile = value; }
-    bool GetFileBusy() const { return BusyCount.load() > 0; }
-    bool FileBusy() const { return GetFileBusy(); }
+    bool FileBusy() const { return BusyCount.load() > 0; }
     void AddView(TWaveFileView* view);
     void RemoveView(TWaveFileView* view);
     void NotifyViews(uint32_t message);
@@ -135,11 +151,11 @@ public:
     bool CopyToNew();
     bool CopyToClipboard(int64_t start, int64_t end);
     bool Cut(int64_t start, int64_t end);
-    bool CropTo(int64_t start, int64_t end);
-    bool Crop(int64_t start, int64_t end) { return CropTo(start, end); }
+    bool Crop(int64_t start, int64_t end);
     bool Revert();
-    bool PasteFile(int64_t frame, TPasteMode mode, bool normalize, int64_t* rangeStart, int64_t* rangeEnd,
-                   TUndoRedo* undo, const std::string& fileName);
+    // Answers the pasted frames in pasted when given.
+    bool PasteFile(const std::string& fileName, const TPasteFileOptions& options,
+                   TFrameRange* pasted = nullptr);
     bool PasteClipboard(int64_t frame);
     int64_t GetEditPosition() const;
     bool ConvertFormat(const WAVEFORMATEX& format);
@@ -172,7 +188,6 @@ public:
     uint8_t WaveWidth = 1;
     bool EndOfPlayPending = false;
     bool Destroying = false;
-    bool StreamOpen = false;
     bool Modified = false;
     bool IsNewFile = false;
     bool AskOpenExported = true;
@@ -184,21 +199,15 @@ public:
     // since): only then may peaks be stored in the cache file beside it.
     bool DiskMatchesWork = false;
     std::unique_ptr<TUndoManager> UndoManager;
-    std::vector<float> PeakCoarseL, PeakCoarseR, PeakMediumL, PeakMediumR, PeakFineL, PeakFineR;
-    std::vector<uint8_t> PeakScratch;
-    int64_t PeakFrames = 0;
-    int64_t CoarseCount = 0, FineCount = 0, MediumCount = 0;
-    // The leading frames whose peak entries still hold the extremes of the work data: an edit
-    // lowers it to its first changed frame, so that a rebuild scans only from there on.
-    std::atomic<int64_t> PeaksValidFrames{0};
-    std::array<int64_t, 3> PeakBlockSizes{};
-    std::unique_ptr<TWaveFileStream> WorkStream;
+    // The work copy and the peak data. An edit lowers the peaks' valid frames to its first
+    // changed frame, so that a rebuild scans only from there on.
+    TWorkCopy Work{Info};
+    TPeakData Peaks;
     uint8_t PlayMode = 0;
     std::vector<float> FloatBuffer;
     std::vector<uint8_t> RawBuffer;
     double OutputAmp = 1.0;
     std::vector<TWaveFileView*> Views;
-    std::string WorkFileName;
     std::string Filename;
     double Speed = 1.0;
     double PlayPosition = 0;
@@ -224,29 +233,18 @@ public:
     static constexpr int64_t kEditBlockFrames = 8192;
     static constexpr size_t kEditBufferBytes = 66336;
     static constexpr size_t kCopyBufferBytes = 32768;
-    static constexpr size_t kPeakScratchBytes = 390144;
 
 private:
     TPostbackMethod PostbackHandler() {
         return PostbackMethod<TWaveFileObject, &TWaveFileObject::HandlePostback>(this);
     }
-    int64_t FrameToStreamPos(int64_t frame) const;
+    TPeakSource PeakSource() const;
     bool ChangeClosedFile(const std::function<void()>& change);
-    int64_t ReadAt(void* buffer, int64_t count, int64_t position);
+    // Writes through the work copy, marking the peaks and the file on disk as changed from there.
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
                         TPasteMode mode, const WAVEFORMATEX& format);
     bool CopyAudioData(const std::string& source, const std::string& target);
-    bool WritePeakCache();
-    void ScanEachResolution();
-    bool ScanNestedPeaks(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from);
-    bool ScanNestedRange(int64_t fine, int64_t finePerMedium, int64_t finePerCoarse, int64_t from, int64_t to,
-                         bool showProgress);
-    void PreparePeakArrays(const std::array<int64_t, 3>& keptEntries);
-    void PeaksChangedFrom(int64_t frame);
-    bool ReadPeakCache();
-    bool PeakCacheMatches();
-    std::array<std::vector<float>*, 6> PeakArrays();
     bool WriteWaveFile(const std::string& fileName);
     bool MoveFile(const std::string& source, const std::string& target);
     void RunRequest(int code);

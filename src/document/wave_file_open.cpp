@@ -21,7 +21,7 @@ bool TWaveFileObject::OpenFile(const std::string& name) {
     TUpdateScope update(*this, true);
     // The file edited in place is held exclusively by the work stream: let it go while the file
     // is read again, and take it back when that fails.
-    const bool reopensEditedFile = StreamOpen && Info->DirectEdit && name == WorkFileName;
+    const bool reopensEditedFile = Work.IsOpen() && Info->DirectEdit && name == Work.FileName();
     if (reopensEditedFile) {
         CloseWorkStream();
     }
@@ -60,7 +60,7 @@ bool TWaveFileObject::OpenFile(const std::string& name) {
     CloseFile();
     Info = std::move(info);
     Filename = name;
-    WorkFileName = workName;
+    Work.SetFileName(workName);
     if (!OpenWorkStream(false)) {
         CloseFile();
         return false;
@@ -104,8 +104,7 @@ bool TWaveFileObject::NewFile(const WAVEFORMATEX* format) {
 bool TWaveFileObject::OpenWorkStream(bool reread) {
     TUpdateScope update(*this);
     TFileLock lock(*this);
-    WorkStream.reset();
-    StreamOpen = false;
+    Work.Close();
     if (Info->DirectEdit && reread) {
         auto info = std::make_unique<TAudioFileInfo>();
         info->Open(Filename);
@@ -118,13 +117,10 @@ bool TWaveFileObject::OpenWorkStream(bool reread) {
         }
         Info = std::move(info);
     }
-    auto stream = std::make_unique<TWaveFileStream>(WorkFileName, fmOpenReadWriteExclusive);
-    if (stream->Handle < 0) {
+    if (!Work.Open()) {
         return false;
     }
-    WorkStream = std::move(stream);
-    Info->SetDataSize(Info->DirectEdit ? Info->DataEnd - Info->DataStart : WorkStream->Size());
-    StreamOpen = true;
+    Info->SetDataSize(Work.DataBytes());
     return true;
 }
 
@@ -132,9 +128,8 @@ bool TWaveFileObject::OpenWorkStream(bool reread) {
 // scanned again unless the caller knows better.
 void TWaveFileObject::CloseWorkStream() {
     TFileLock lock(*this);
-    WorkStream.reset();
-    StreamOpen = false;
-    PeaksValidFrames = 0;
+    Work.Close();
+    Peaks.SetValidFrames(0);
 }
 
 // The stream is opened again also when change throws: a failed file operation must not leave
@@ -152,10 +147,10 @@ bool TWaveFileObject::ChangeClosedFile(const std::function<void()>& change) {
 
 void TWaveFileObject::CloseFile() {
     CloseWorkStream();
-    if (!WorkFileName.empty() && WorkFileName != Filename && !Info->DirectEdit) {
-        RemoveQuietly(WorkFileName);
+    if (!Work.FileName().empty() && Work.FileName() != Filename && !Info->DirectEdit) {
+        RemoveQuietly(Work.FileName());
     }
-    WorkFileName.clear();
+    Work.SetFileName({});
     Filename.clear();
     UndoManager->Clear();
     Info = std::make_unique<TAudioFileInfo>();

@@ -50,7 +50,7 @@ bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStar
         }
         if (mode == pmMix) {
             std::fill(mixed.begin(), mixed.end(), format.wBitsPerSample == 8 ? 128 : 0);
-            ReadAt(mixed.data(), n, position + done);
+            Work.ReadAt(mixed.data(), n, position + done);
             MixPCMBuffers(data.data(), mixed.data(), format, n);
         }
         if (WriteAt(data.data(), n, position + done) < n) {
@@ -63,9 +63,10 @@ bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStar
     return true;
 }
 
-bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, int64_t* rangeStart,
-                                int64_t* rangeEnd, TUndoRedo* undo, const std::string& fileName) {
-    (void)normalize;
+bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOptions& options,
+                                TFrameRange* pasted) {
+    const TPasteMode mode = options.Mode;
+    TUndoRedo* undo = options.Undo;
     std::error_code ec;
     if (!fs::exists(fileName, ec)) {
         return false;
@@ -99,7 +100,7 @@ bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, 
             source->Reader->Close();
         }
     }
-    frame = std::clamp<int64_t>(frame, 0, LengthInFrames());
+    const int64_t frame = std::clamp<int64_t>(options.Frame, 0, LengthInFrames());
     const int64_t frames = source->DataSize / std::max<int>(Info->WorkFormat.nBlockAlign, 1);
     const int64_t bytes = frames * Info->WorkFormat.nBlockAlign;
 
@@ -118,7 +119,7 @@ bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, 
     if (mode != pmInsert) {
         const int64_t excess = (frame + frames - LengthInFrames()) * Info->WorkFormat.nBlockAlign;
         if (excess > 0) {
-            ok = WriteZeroBytes(FrameToStreamPos(LengthInFrames()), excess);
+            ok = WriteZeroBytes(Work.FramePosition(LengthInFrames()), excess);
             FileChanged();
         }
     } else if (frames > 0) {
@@ -127,15 +128,12 @@ bool TWaveFileObject::PasteFile(int64_t frame, TPasteMode mode, bool normalize, 
     ShowProgress(0, "Working", "Pasting Data", "", 1000);
     if (ok) {
         TWaveFileStream stream(source->FileName, fmOpenReadDenyWrite);
-        ok = stream.Handle >= 0 && CopySourceInto(stream, source->DataStart, bytes, FrameToStreamPos(frame),
+        ok = stream.Handle >= 0 && CopySourceInto(stream, source->DataStart, bytes, Work.FramePosition(frame),
                                                   mode, Info->WorkFormat);
     }
     HideProgress();
-    if (rangeStart != nullptr) {
-        *rangeStart = frame;
-    }
-    if (rangeEnd != nullptr) {
-        *rangeEnd = frame + frames;
+    if (pasted != nullptr) {
+        *pasted = {frame, frame + frames};
     }
     if (undo != nullptr) {
         WritePasteInfo(*undo->RedoInfo, mode, frame, frame + frames);
@@ -159,7 +157,7 @@ bool TWaveFileObject::PasteClipboard(int64_t frame) {
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
     auto step = undoEnabled ? BeginUndoStep("Paste", ukPaste) : nullptr;
     const auto mode = static_cast<TPasteMode>(std::clamp(options.Mode, 0, 2));
-    if (!PasteFile(frame, mode, options.Normalize, nullptr, nullptr, step.get(), gClipWaveFile)) {
+    if (!PasteFile(gClipWaveFile, {frame, mode, options.Normalize, step.get()})) {
         return false;
     }
     PushUndoStep(std::move(step));
@@ -211,32 +209,32 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
         TFileLock lock(*this);
         const std::string temp = GetUniqueFileName("temp", gAudioTempDir, ".wav");
         const int64_t dataStart = Info->DirectEdit ? Info->DataStart : 0;
-        ok = ConvertWaveFile(WorkFileName, temp, dataStart, dataStart + Info->DataSize, Info->WorkFormat,
+        ok = ConvertWaveFile(Work.FileName(), temp, dataStart, dataStart + Info->DataSize, Info->WorkFormat,
                              format, false, false);
         DiskMatchesWork = false;
         if (ok && Info->DirectEdit) {
             ReplaceDirectFile(temp, Filename);
         } else if (ok) {
-            const std::string kept = WorkFileName + ".old";
-            fs::rename(WorkFileName, kept);
-            ok = CopyAudioData(temp, WorkFileName);
+            const std::string kept = Work.FileName() + ".old";
+            fs::rename(Work.FileName(), kept);
+            ok = CopyAudioData(temp, Work.FileName());
             if (ok) {
                 RemoveQuietly(kept);
                 CopyWaveFormat(format, Info->WorkFormat);
                 CopyWaveFormat(format, Info->FileFormat);
             } else {
-                RemoveQuietly(WorkFileName);
-                fs::rename(kept, WorkFileName);
+                RemoveQuietly(Work.FileName());
+                fs::rename(kept, Work.FileName());
             }
         }
         RemoveQuietly(temp);
     }
     std::error_code ec;
-    if (fs::exists(WorkFileName, ec)) {
+    if (fs::exists(Work.FileName(), ec)) {
         OpenWorkStream(true);
         FlushDirectFile(false);
     } else {
-        TWaveFileStream created(WorkFileName, fmCreate);
+        TWaveFileStream created(Work.FileName(), fmCreate);
         OpenWorkStream(true);
     }
     if (ok) {

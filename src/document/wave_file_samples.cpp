@@ -7,27 +7,13 @@
 #include "shell/core/message_boxes.h"
 #include "shell/core/progress.h"
 
-// Every access to the work stream is positional, so that drawing, playback and edits never move
-// one another's file position.
-int64_t TWaveFileObject::ReadAt(void* buffer, int64_t count, int64_t position) {
-    if (!WorkStream || count <= 0) {
-        return 0;
-    }
-    return WorkStream->ReadAt(position, buffer, count);
-}
-
 int64_t TWaveFileObject::WriteAt(const void* buffer, int64_t count, int64_t position) {
-    if (!WorkStream || count <= 0) {
+    if (!Work.IsOpen() || count <= 0) {
         return 0;
     }
     DiskMatchesWork = false;
-    PeaksChangedFrom((position - (Info->DirectEdit ? Info->DataStart : 0)) /
-                     std::max<int>(Info->WorkFormat.nBlockAlign, 1));
-    return WorkStream->WriteAt(position, buffer, count);
-}
-
-int64_t TWaveFileObject::FrameToStreamPos(int64_t frame) const {
-    return frame * Info->WorkFormat.nBlockAlign + (Info->DirectEdit ? Info->DataStart : 0);
+    Peaks.ChangedFrom(Work.FrameAt(position));
+    return Work.WriteAt(buffer, count, position);
 }
 
 bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
@@ -36,7 +22,7 @@ bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int
     {
         TFileLock lock(*this);
         std::memset(raw, 0, static_cast<size_t>(bytes));
-        ReadAt(raw, bytes, FrameToStreamPos(start));
+        Work.ReadAt(raw, bytes, Work.FramePosition(start));
     }
     DecodeSamples(raw, buffer, samples, Info->WorkFormat, TSampleScale::Edit);
     return true;
@@ -48,7 +34,7 @@ bool TWaveFileObject::WriteFrames(const float* buffer, uint8_t* raw, int64_t cou
     int64_t written = 0;
     {
         TFileLock lock(*this);
-        written = WriteAt(raw, bytes, FrameToStreamPos(start));
+        written = WriteAt(raw, bytes, Work.FramePosition(start));
     }
     if (written < bytes) {
         ShowError("Error writing buffer");
@@ -63,7 +49,7 @@ bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t coun
     std::fill(buffer, buffer + 2 * count, 0.0f);
     const int64_t length = LengthInFrames();
     const int channels = Info->WorkFormat.nChannels;
-    if (!WorkStream || WorkStream->LastError != 0 || !StreamOpen || GetFileBusy() || start >= length ||
+    if (!Work.IsOpen() || Work.Stream()->LastError != 0 || FileBusy() || start >= length ||
         (channels != 1 && channels != 2)) {
         return true;
     }
@@ -72,7 +58,7 @@ bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t coun
     int64_t got = 0;
     {
         TFileLock lock(*this);
-        got = ReadAt(raw, bytes, FrameToStreamPos(start));
+        got = Work.ReadAt(raw, bytes, Work.FramePosition(start));
     }
     const int64_t frames = got / std::max<int>(Info->WorkFormat.nBlockAlign, 1);
     DecodeSamples(raw, buffer, frames * channels, Info->WorkFormat, TSampleScale::Stereo);
@@ -86,11 +72,11 @@ bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t coun
 
 float TWaveFileObject::ReadSample(int64_t index) {
     const int size = BytesPerSample(Info->WorkFormat.wBitsPerSample);
-    if (!WorkStream || !StreamOpen || GetFileBusy() || index < 0 || index >= Info->DataSize / size) {
+    if (!Work.IsOpen() || FileBusy() || index < 0 || index >= Info->DataSize / size) {
         return 0;
     }
     uint8_t bytes[8] = {};
-    if (ReadAt(bytes, size, index * size + (Info->DirectEdit ? Info->DataStart : 0)) != size) {
+    if (Work.ReadAt(bytes, size, Work.FramePosition(0) + index * size) != size) {
         return 0;
     }
     float value = 0;

@@ -81,7 +81,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
     bool ok = true;
     {
         TWaveFileStream out(temp, fmOpenReadWrite);
-        ok = out.Handle >= 0 && WorkStream != nullptr;
+        ok = out.Handle >= 0 && Work.IsOpen();
         TRiffHeader header;
         MakeRiffHeader(Info->FileFormat, header);
         ok = ok && out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
@@ -100,9 +100,9 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
             const int64_t n = std::min(block, total - done);
             int64_t bytes = n;
             if (same) {
-                ok = CopyFileBytes(WorkStream->Handle, base + done, out.Handle, kRiffHeaderSize + done, n);
+                ok = CopyFileBytes(Work.Stream()->Handle, base + done, out.Handle, kRiffHeaderSize + done, n);
             } else {
-                ok = ReadAt(in.data(), n, base + done) == n;
+                ok = Work.ReadAt(in.data(), n, base + done) == n;
                 bytes = static_cast<int64_t>(
                     ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
                 ok = ok && out.WriteAt(kRiffHeaderSize + dataBytes, converted.data(), bytes) == bytes;
@@ -145,7 +145,8 @@ bool TWaveFileObject::SaveToFile(const std::string& fileName) {
             CloseWorkStream();
             ok = MoveFile(Filename, fileName);
             if (ok) {
-                Filename = WorkFileName = fileName;
+                Filename = fileName;
+                Work.SetFileName(fileName);
             }
             OpenWorkStream(true);
         }
@@ -196,7 +197,8 @@ bool TWaveFileObject::SaveAs() {
         CloseWorkStream();
         ok = MoveFile(Filename, chosen);
         if (ok) {
-            Filename = WorkFileName = chosen;
+            Filename = chosen;
+            Work.SetFileName(chosen);
             moved = true;
         }
         OpenWorkStream(true);
@@ -204,7 +206,7 @@ bool TWaveFileObject::SaveAs() {
             ReportSaveError(chosen);
         }
     } else if (wasNew && Info->DirectEdit) {
-        WorkFileName = Filename;
+        Work.SetFileName(Filename);
         FlushDirectFile(false);
     } else {
         ok = SaveToFile(chosen);
@@ -301,7 +303,7 @@ void TWaveFileObject::FlushDirectFile(bool rewrite) {
 
 void TWaveFileObject::ReplaceDirectFile(const std::string& source, const std::string& target) {
     TUpdateScope update(*this);
-    const bool wasOpen = StreamOpen;
+    const bool wasOpen = Work.IsOpen();
     ChangeClosedFile([&] {
         if (!MoveFile(source, target)) {
             ReportSaveError(target);

@@ -49,14 +49,13 @@ void TWaveFileObject::ApplyUndoStep(TUndoRedo& step, bool undo) {
         if (undo) {
             DeleteRange(pasteStart, pasteEnd, false);
             if (mode != pmInsert) {
-                PasteFile(pasteStart, pmInsert, false, nullptr, nullptr, nullptr, undoData);
+                PasteFile(undoData, {pasteStart});
             }
         } else {
             if (mode != pmInsert) {
                 DeleteRange(pasteStart, pasteEnd, false);
             }
-            PasteFile(pasteStart, pmInsert, false, nullptr, nullptr, nullptr,
-                      step.DataFiles[TUndoRedo::RedoData0]);
+            PasteFile(step.DataFiles[TUndoRedo::RedoData0], {pasteStart});
         }
         break;
     }
@@ -64,7 +63,7 @@ void TWaveFileObject::ApplyUndoStep(TUndoRedo& step, bool undo) {
     case ukCut:
         step.CloseDataStreams();
         if (undo) {
-            PasteFile(start, pmInsert, false, nullptr, nullptr, nullptr, undoData);
+            PasteFile(undoData, {start});
             if (kind == ukDelete) {
                 TWaveFileStream sampler(step.DataFiles[TUndoRedo::UndoData1], fmOpenReadWriteShared);
                 Info->ReadSamplerChunk(sampler);

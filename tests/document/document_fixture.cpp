@@ -105,7 +105,7 @@ std::vector<uint8_t> DocumentTest::ReadBytes(const std::string& name) {
 std::vector<uint8_t> DocumentTest::WorkBytes(TWaveFileObject& document) {
     std::vector<uint8_t> bytes(static_cast<size_t>(document.Info->DataSize));
     const int64_t base = document.Info->DirectEdit ? document.Info->DataStart : 0;
-    document.WorkStream->ReadAt(base, bytes.data(), static_cast<int64_t>(bytes.size()));
+    document.Work.Stream()->ReadAt(base, bytes.data(), static_cast<int64_t>(bytes.size()));
     return bytes;
 }
 

@@ -13,8 +13,8 @@ protected:
     int16_t Sample16(TWaveFileObject& document, int64_t frame, int channel) {
         int16_t v = 0;
         const int64_t position = (frame * document.Channels() + channel) * 2;
-        document.WorkStream->ReadAt(position + (document.Info->DirectEdit ? document.Info->DataStart : 0), &v,
-                                    2);
+        document.Work.Stream()->ReadAt(position + (document.Info->DirectEdit ? document.Info->DataStart : 0),
+                                       &v, 2);
         return v;
     }
 };
@@ -27,7 +27,7 @@ TEST_F(WaveFileEditsTest, CutThenInsertPasteRestoresTheWorkCopyBitForBit) {
         ASSERT_TRUE(document->Cut(1000, 2000));
         EXPECT_EQ(4000, document->LengthInFrames());
         EXPECT_TRUE(document->Modified);
-        ASSERT_TRUE(document->PasteFile(1000, pmInsert, false, nullptr, nullptr, nullptr, gClipWaveFile));
+        ASSERT_TRUE(document->PasteFile(gClipWaveFile, {1000}));
         EXPECT_EQ(data, WorkBytes(*document)) << (direct ? "direct" : "offline");
     }
 }
@@ -40,7 +40,7 @@ TEST_F(WaveFileEditsTest, MixPasteSaturatesIntegerSamplesAndAddsFloats) {
     }
     auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), full));
     const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), full);
-    ASSERT_TRUE(document->PasteFile(0, pmMix, false, nullptr, nullptr, nullptr, clip));
+    ASSERT_TRUE(document->PasteFile(clip, {0, pmMix}));
     EXPECT_EQ(32767, Sample16(*document, 0, 0));
     EXPECT_EQ(-32768, Sample16(*document, 0, 1));
 
@@ -51,9 +51,9 @@ TEST_F(WaveFileEditsTest, MixPasteSaturatesIntegerSamplesAndAddsFloats) {
     }
     auto floats = Open(WriteWav("f.wav", Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), ones));
     const std::string floatClip = WriteWav("fclip.wav", Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), ones);
-    ASSERT_TRUE(floats->PasteFile(0, pmMix, false, nullptr, nullptr, nullptr, floatClip));
+    ASSERT_TRUE(floats->PasteFile(floatClip, {0, pmMix}));
     float sum = 0;
-    floats->WorkStream->ReadAt(4, &sum, 4);
+    floats->Work.Stream()->ReadAt(4, &sum, 4);
     EXPECT_EQ(1.5f, sum);
 }
 
@@ -61,7 +61,7 @@ TEST_F(WaveFileEditsTest, StructuralEditsGiveTheExpectedLengthsAndSamples) {
     const auto data = Pcm16(5000, 2);
     auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), data));
     const int16_t at3000 = Sample16(*document, 3000, 1);
-    ASSERT_TRUE(document->CropTo(1000, 4000));
+    ASSERT_TRUE(document->Crop(1000, 4000));
     EXPECT_EQ(3000, document->LengthInFrames());
     EXPECT_EQ(at3000, Sample16(*document, 2000, 1));
 
@@ -88,11 +88,11 @@ TEST_F(WaveFileEditsTest, StructuralEditsGiveTheExpectedLengthsAndSamples) {
 TEST_F(WaveFileEditsTest, ReplacePastePastTheEndExtendsTheDocumentFirst) {
     auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(1000, 2)));
     const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(300, 2));
-    int64_t start = 0, end = 0;
-    ASSERT_TRUE(document->PasteFile(999, pmReplace, false, &start, &end, nullptr, clip));
+    TFrameRange pasted;
+    ASSERT_TRUE(document->PasteFile(clip, {999, pmReplace}, &pasted));
     EXPECT_EQ(1299, document->LengthInFrames());
-    EXPECT_EQ(999, start);
-    EXPECT_EQ(1299, end);
+    EXPECT_EQ(999, pasted.Start);
+    EXPECT_EQ(1299, pasted.End);
     EXPECT_EQ(37 - 30000, Sample16(*document, 1000, 0)) << "frame 1 of the clip";
 }
 
@@ -103,7 +103,7 @@ TEST_F(WaveFileEditsTest, PasteOfAnotherFormatIsConvertedThroughATemporaryFile) 
         mono8[i] = static_cast<uint8_t>(i);
     }
     const std::string clip = WriteWav("clip8.wav", Format(1, 44100, 8), mono8);
-    ASSERT_TRUE(document->PasteFile(500, pmInsert, false, nullptr, nullptr, nullptr, clip));
+    ASSERT_TRUE(document->PasteFile(clip, {500}));
     EXPECT_EQ(1200, document->LengthInFrames());
     EXPECT_EQ((10 - 128) * 256, Sample16(*document, 510, 0));
     EXPECT_EQ((10 - 128) * 256, Sample16(*document, 510, 1));
@@ -115,11 +115,11 @@ TEST_F(WaveFileEditsTest, PasteOfAnotherFormatIsConvertedThroughATemporaryFile) 
 TEST_F(WaveFileEditsTest, PasteOfAnotherRateIsResampledFirst) {
     auto document = Open(WriteWav("a.wav", Format(2, 48000, 16), Pcm16(1000, 2)));
     const std::string clip = WriteWav("clip44.wav", Format(1, 44100, 16), Pcm16(4410, 1));
-    int64_t start = 0, end = 0;
-    ASSERT_TRUE(document->PasteFile(1000, pmInsert, false, &start, &end, nullptr, clip));
-    EXPECT_EQ(1000, start);
-    EXPECT_NEAR(4800, end - start, 2);
-    EXPECT_EQ(1000 + end - start, document->LengthInFrames());
+    TFrameRange pasted;
+    ASSERT_TRUE(document->PasteFile(clip, {1000}, &pasted));
+    EXPECT_EQ(1000, pasted.Start);
+    EXPECT_NEAR(4800, pasted.End - pasted.Start, 2);
+    EXPECT_EQ(1000 + pasted.End - pasted.Start, document->LengthInFrames());
     for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("tempPaster"));
     }
@@ -170,14 +170,14 @@ TEST_F(WaveFileEditsTest, ConvertingToTheSameFormatChangesNothing) {
     const auto before = WorkBytes(*document);
     EXPECT_TRUE(document->ConvertFormat(Format(2, 44100, 16)));
     EXPECT_EQ(before, WorkBytes(*document));
-    EXPECT_TRUE(fs::exists(document->WorkFileName));
+    EXPECT_TRUE(fs::exists(document->Work.FileName()));
 }
 
 TEST_F(WaveFileEditsTest, ConvertingToEightBitMonoMakesTheNextSaveWriteIt) {
     const std::string name = WriteWav("a.wav", Format(2, 44100, 16), Pcm16(100, 2));
     auto document = Open(name);
     ASSERT_TRUE(document->ConvertFormat(Format(1, 44100, 8)));
-    EXPECT_EQ(100u, fs::file_size(document->WorkFileName));
+    EXPECT_EQ(100u, fs::file_size(document->Work.FileName()));
     ASSERT_TRUE(document->Save());
     EXPECT_EQ(44u + 100u, fs::file_size(name));
     const auto bytes = ReadBytes(name);
@@ -220,7 +220,7 @@ TEST_F(WaveFileEditsTest, AFailedInsertOrDeleteKeepsTheDocumentUsable) {
             EXPECT_ANY_THROW(document->InsertSpace(1000, 2000, true));
             EXPECT_ANY_THROW(document->DeleteRange(1000, 2000, false));
         });
-        ASSERT_TRUE(document->StreamOpen) << (direct ? "direct" : "offline");
+        ASSERT_TRUE(document->Work.IsOpen()) << (direct ? "direct" : "offline");
         EXPECT_EQ(5000, document->LengthInFrames());
         EXPECT_EQ(data, WorkBytes(*document));
         EXPECT_TRUE(document->SaveToFile(dir + (direct ? "d2.wav" : "o2.wav")));

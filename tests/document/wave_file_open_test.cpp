@@ -14,12 +14,12 @@ TEST_F(WaveFileOpenTest, OfflineWorkCopiesAreNumberedRawCopiesOfTheData) {
     const std::string song = WriteWav("song.wav", Format(2, 44100, 16), data);
     auto first = Open(song);
     auto second = Open(song);
-    EXPECT_EQ(gAudioTempDir + "tmp_song1.wav", first->WorkFileName);
-    EXPECT_EQ(gAudioTempDir + "tmp_song2.wav", second->WorkFileName);
-    EXPECT_EQ(data, ReadBytes(first->WorkFileName));
+    EXPECT_EQ(gAudioTempDir + "tmp_song1.wav", first->Work.FileName());
+    EXPECT_EQ(gAudioTempDir + "tmp_song2.wav", second->Work.FileName());
+    EXPECT_EQ(data, ReadBytes(first->Work.FileName()));
     EXPECT_EQ(3000, first->LengthInFrames());
     EXPECT_FALSE(first->Modified);
-    const std::string work = first->WorkFileName;
+    const std::string work = first->Work.FileName();
     first.reset();
     EXPECT_FALSE(fs::exists(work));
     EXPECT_TRUE(fs::exists(song)) << "a document never deletes a file it did not create";
@@ -30,7 +30,7 @@ TEST_F(WaveFileOpenTest, DirectEditingUsesTheFileItself) {
     const std::string song = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(100, 2));
     {
         auto document = Open(song);
-        EXPECT_EQ(song, document->WorkFileName);
+        EXPECT_EQ(song, document->Work.FileName());
         EXPECT_TRUE(document->Info->DirectEdit);
         EXPECT_EQ(Pcm16(100, 2), WorkBytes(*document));
     }
@@ -44,7 +44,7 @@ TEST_F(WaveFileOpenTest, ADirectlyEditedFileReopensAsAnOfflineCopy) {
     gWaveOptions->PCMDirect = false;
     ASSERT_TRUE(document->OpenFile(song));
     EXPECT_FALSE(document->Info->DirectEdit);
-    EXPECT_NE(song, document->WorkFileName);
+    EXPECT_NE(song, document->Work.FileName());
     EXPECT_EQ(Pcm16(100, 2), WorkBytes(*document));
     EXPECT_TRUE(infos.empty() && errors.empty());
 }
@@ -52,7 +52,7 @@ TEST_F(WaveFileOpenTest, ADirectlyEditedFileReopensAsAnOfflineCopy) {
 TEST_F(WaveFileOpenTest, FloatWorkCopyHasTwiceTheDataOfA16BitFile) {
     gWaveOptions->OfflineBits = 32;
     auto document = Open(WriteWav("song.wav", Format(2, 44100, 16), Pcm16(100, 2)));
-    EXPECT_EQ(800, static_cast<int64_t>(fs::file_size(document->WorkFileName)));
+    EXPECT_EQ(800, static_cast<int64_t>(fs::file_size(document->Work.FileName())));
     EXPECT_EQ(WAVE_FORMAT_IEEE_FLOAT, document->Info->WorkFormat.wFormatTag);
 }
 
@@ -101,9 +101,9 @@ TEST_F(WaveFileOpenTest, FailedOpenKeepsTheOpenFileAndItsEdits) {
 TEST_F(WaveFileOpenTest, SetFilenameReopensOnlyForAnotherName) {
     const std::string song = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(1000, 2));
     auto document = Open(song);
-    const std::string work = document->WorkFileName;
+    const std::string work = document->Work.FileName();
     document->SetFilename(song);
-    EXPECT_EQ(work, document->WorkFileName);
+    EXPECT_EQ(work, document->Work.FileName());
     const std::string upper = WriteWav("SONG.wav", Format(2, 44100, 16), Pcm16(10, 2));
     document->SetFilename(upper);
     EXPECT_EQ(upper, document->Filename);

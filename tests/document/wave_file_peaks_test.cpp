@@ -40,20 +40,20 @@ TEST_F(WaveFilePeaksTest, ArraysHoldOneEntryPerBlockPlusAHundredSpare) {
     const int16_t spike = 16000;
     std::memcpy(&data[50000 * 4], &spike, 2);
     auto document = Open(WriteWav("long.wav", Format(2, 44100, 16), data));
-    EXPECT_EQ(103, document->CoarseCount);
-    EXPECT_EQ(112, document->MediumCount);
-    EXPECT_EQ(490, document->FineCount);
-    EXPECT_EQ(100000, document->PeakFrames);
+    EXPECT_EQ(103, document->Peaks.CoarseCount());
+    EXPECT_EQ(112, document->Peaks.MediumCount());
+    EXPECT_EQ(490, document->Peaks.FineCount());
+    EXPECT_EQ(100000, document->Peaks.Frames());
     const int fine = 50000 / 256;
-    EXPECT_FLOAT_EQ(16000 / 32767.0f, document->PeakFineL[2 * fine + 1]);
-    EXPECT_EQ(0.0f, document->PeakFineL[2 * fine]);
-    EXPECT_EQ(0.0f, document->PeakFineR[2 * fine + 1]);
-    EXPECT_FLOAT_EQ(16000 / 32767.0f, document->PeakCoarseL[2 * 1 + 1]);
+    EXPECT_FLOAT_EQ(16000 / 32767.0f, document->Peaks.Array(paFineL)[2 * fine + 1]);
+    EXPECT_EQ(0.0f, document->Peaks.Array(paFineL)[2 * fine]);
+    EXPECT_EQ(0.0f, document->Peaks.Array(paFineR)[2 * fine + 1]);
+    EXPECT_FLOAT_EQ(16000 / 32767.0f, document->Peaks.Array(paCoarseL)[2 * 1 + 1]);
     for (int i = 2 * 4; i < 2 * 103; ++i) {
-        ASSERT_EQ(0.0f, document->PeakCoarseL[i]);
+        ASSERT_EQ(0.0f, document->Peaks.Array(paCoarseL)[i]);
     }
     for (int i = 2 * 391; i < 2 * 490; ++i) {
-        ASSERT_EQ(0.0f, document->PeakFineL[i]);
+        ASSERT_EQ(0.0f, document->Peaks.Array(paFineL)[i]);
     }
     const std::string cache = dir + "long.wgxf";
     EXPECT_EQ(48u + 8u * 2u * (103u + 112u + 490u), fs::file_size(cache));
@@ -73,9 +73,9 @@ TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
         auto document = Open(WriteWav("r" + std::to_string(bits) + "_" + std::to_string(channels) + ".wav",
                                       Format(channels, 44100, bits), data));
         for (const auto& [block, left, right] :
-             {std::tuple{32768, &document->PeakCoarseL, &document->PeakCoarseR},
-              std::tuple{8192, &document->PeakMediumL, &document->PeakMediumR},
-              std::tuple{256, &document->PeakFineL, &document->PeakFineR}}) {
+             {std::tuple{32768, &document->Peaks.Array(paCoarseL), &document->Peaks.Array(paCoarseR)},
+              std::tuple{8192, &document->Peaks.Array(paMediumL), &document->Peaks.Array(paMediumR)},
+              std::tuple{256, &document->Peaks.Array(paFineL), &document->Peaks.Array(paFineR)}}) {
             for (int64_t i = 0; i * block < 300001; ++i) {
                 float lmin, lmax, rmin, rmax;
                 document->ScanPeaks(i * block, block, lmin, lmax, rmin, rmax);
@@ -92,11 +92,11 @@ TEST_F(WaveFilePeaksTest, UnchangedFileReusesItsCacheAndATouchedOneIsScannedAgai
     const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(40000, 2));
     auto first = Open(name);
     EXPECT_EQ(1u, Scans());
-    const auto peaks = first->PeakMediumR;
+    const auto peaks = first->Peaks.Array(paMediumR);
     first.reset();
     auto second = Open(name);
     EXPECT_EQ(1u, Scans()) << "read from the cache";
-    EXPECT_EQ(peaks, second->PeakMediumR);
+    EXPECT_EQ(peaks, second->Peaks.Array(paMediumR));
     second.reset();
     fs::last_write_time(name, fs::last_write_time(name) + std::chrono::seconds(5));
     auto third = Open(name);
@@ -108,11 +108,11 @@ TEST_F(WaveFilePeaksTest, PeaksOfUnsavedEditsStayInMemory) {
     auto document = Open(name);
     const auto cacheBefore = ReadBytes(dir + "song.wgxf");
     ASSERT_TRUE(document->DeleteFrames(0, 20000, false));
-    EXPECT_EQ(20000, document->PeakFrames);
+    EXPECT_EQ(20000, document->Peaks.Frames());
     EXPECT_EQ(cacheBefore, ReadBytes(dir + "song.wgxf"));
     document.reset();
     auto reopened = Open(name);
-    EXPECT_EQ(40000, reopened->PeakFrames);
+    EXPECT_EQ(40000, reopened->Peaks.Frames());
 }
 
 TEST_F(WaveFilePeaksTest, AFolderThatCannotBeWrittenIsNoError) {
@@ -125,7 +125,7 @@ TEST_F(WaveFilePeaksTest, AFolderThatCannotBeWrittenIsNoError) {
     fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(fs::exists(dir + "song.wgxf"));
-    EXPECT_GT(document->PeakCoarseL[1], 0.0f);
+    EXPECT_GT(document->Peaks.Array(paCoarseL)[1], 0.0f);
 }
 
 // Runs for the superuser too, who can write into any folder: a folder standing where the cache
@@ -137,7 +137,7 @@ TEST_F(WaveFilePeaksTest, ACacheThatCannotBeWrittenIsNoError) {
     auto document = Open(name);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(fs::is_directory(dir + "song.wgxf/inside"));
-    EXPECT_GT(document->PeakCoarseL[1], 0.0f);
+    EXPECT_GT(document->Peaks.Array(paCoarseL)[1], 0.0f);
 }
 
 TEST_F(WaveFilePeaksTest, ALinkInPlaceOfTheCacheIsReplacedNotFollowed) {
@@ -163,8 +163,8 @@ TEST_F(WaveFilePeaksTest, DirectlyEditedFileWithTrailingChunksHasThePeaksOfItsSa
     }
     auto a = Open(plain);
     auto b = Open(withChunk);
-    EXPECT_EQ(a->PeakFineL, b->PeakFineL);
-    EXPECT_EQ(a->PeakFineR, b->PeakFineR);
+    EXPECT_EQ(a->Peaks.Array(paFineL), b->Peaks.Array(paFineL));
+    EXPECT_EQ(a->Peaks.Array(paFineR), b->Peaks.Array(paFineR));
 }
 
 } // namespace
@@ -173,8 +173,8 @@ namespace {
 
 // Every peak array of a document, to compare one build with another.
 std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
-    return {document.PeakCoarseL, document.PeakCoarseR, document.PeakMediumL,
-            document.PeakMediumR, document.PeakFineL,   document.PeakFineR};
+    return {document.Peaks.Array(paCoarseL), document.Peaks.Array(paCoarseR), document.Peaks.Array(paMediumL),
+            document.Peaks.Array(paMediumR), document.Peaks.Array(paFineL),   document.Peaks.Array(paFineR)};
 }
 
 // Samples that differ from block to block: a small generator over every byte.
@@ -213,10 +213,9 @@ TEST_F(WaveFilePeaksTest, PeaksRebuiltAfterAnEditEqualAFullScan) {
         expectFullScanResult("undo");
         ASSERT_TRUE(document->InsertSpace(200000, 231234, true));
         expectFullScanResult("insert");
-        ASSERT_TRUE(document->PasteFile(120000, pmMix, false, nullptr, nullptr, nullptr, clip));
+        ASSERT_TRUE(document->PasteFile(clip, {120000, pmMix}));
         expectFullScanResult("mix paste");
-        ASSERT_TRUE(document->PasteFile(document->LengthInFrames() - 10, pmReplace, false, nullptr, nullptr,
-                                        nullptr, clip));
+        ASSERT_TRUE(document->PasteFile(clip, {document->LengthInFrames() - 10, pmReplace}));
         expectFullScanResult("paste past the end");
         ASSERT_TRUE(document->DeleteFrames(0, 5, false));
         expectFullScanResult("delete at the start");
@@ -229,10 +228,13 @@ TEST_F(WaveFilePeaksTest, PeaksRebuiltAfterAnEditEqualAFullScan) {
 // alone, an edit at the start replaces it.
 TEST_F(WaveFilePeaksTest, AnEditKeepsOnlyTheEntriesBeforeIt) {
     auto document = Open(WriteWav("noise.wav", Format(2, 44100, 16), NoiseBytes(300000 * 4, 3)));
-    const float scanned = document->PeakFineL[1];
-    document->PeakFineL[1] = 2.0f;
+    const float scanned = document->Peaks.Array(paFineL)[1];
+    ASSERT_LT(scanned, 1.0f);
+    // Changed behind the document's back: only a scan of the first block shows it.
+    const int16_t loud = 32767;
+    ASSERT_EQ(2, document->Work.Stream()->WriteAt(0, &loud, 2));
     ASSERT_TRUE(document->Silence(290000, 290100));
-    EXPECT_EQ(2.0f, document->PeakFineL[1]);
+    EXPECT_EQ(scanned, document->Peaks.Array(paFineL)[1]);
     ASSERT_TRUE(document->Silence(100, 101));
-    EXPECT_EQ(scanned, document->PeakFineL[1]);
+    EXPECT_EQ(1.0f, document->Peaks.Array(paFineL)[1]);
 }

@@ -15,7 +15,7 @@ TEST_F(WaveFileSaveTest, NewDocumentAsksForANameAndLeavesNoUntitledFile) {
     ASSERT_TRUE(document->NewFile());
     const std::string untitled = document->Filename;
     const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(300, 2));
-    ASSERT_TRUE(document->PasteFile(0, pmInsert, false, nullptr, nullptr, nullptr, clip));
+    ASSERT_TRUE(document->PasteFile(clip, {0}));
     saveAsChoice = dir + "saved.wav";
     gAudioFilesHistory = std::make_unique<TAudioFilesHistory>();
     int saved = 0;
@@ -56,7 +56,7 @@ TEST_F(WaveFileSaveTest, AFullDiskKeepsTheOldFileTheEditsAndModified) {
     EXPECT_NE(std::string::npos, errors[0].find("big.wav"));
     EXPECT_TRUE(document->Modified);
     EXPECT_EQ(original, ReadBytes(name));
-    EXPECT_TRUE(fs::exists(document->WorkFileName));
+    EXPECT_TRUE(fs::exists(document->Work.FileName()));
     for (const auto& entry : fs::directory_iterator(dir)) {
         EXPECT_NE(0u, entry.path().filename().string().find(".big.wav"))
             << "no temporary file is left behind";
@@ -99,7 +99,7 @@ TEST_F(WaveFileSaveTest, SaveAsOfADirectlyEditedFileMovesIt) {
     ASSERT_TRUE(document->SaveAs());
     EXPECT_FALSE(fs::exists(name));
     EXPECT_EQ(saveAsChoice, document->Filename);
-    EXPECT_EQ(saveAsChoice, document->WorkFileName);
+    EXPECT_EQ(saveAsChoice, document->Work.FileName());
     ASSERT_TRUE(document->DeleteFrames(0, 10, false));
     EXPECT_EQ(90, document->LengthInFrames());
     EXPECT_EQ(44u + 360u, fs::file_size(saveAsChoice));

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("open %.3f\ndelete %.3f\nundo %.3f\nsave %.3f\nrss %ld\nwork %s\n", open, remove, undo,
-                    save, usage.ru_maxrss, document.WorkFileName.c_str());
+                    save, usage.ru_maxrss, document.Work.FileName().c_str());
     }
     DonePostbackWindow();
     return ok ? 0 : 1;

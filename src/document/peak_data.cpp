@@ -1,0 +1,436 @@
+#include "document/peak_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "document/sample_codec.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/progress.h"
+#include "shell/options/wave_options.h"
+
+namespace {
+
+constexpr char kPeakTag[4] = {'G', 'F', 'X', 'F'};
+constexpr int kPeakHeaderSize = 48;
+constexpr double kUnixEpochAsOleDate = 25569.0;
+// From this many coarse blocks on, a scan is shared by two threads.
+constexpr int64_t kParallelScanBlocks = 8;
+
+struct TPeakBlocks {
+    int64_t coarse = 32768;
+    int64_t medium = 8192;
+    int64_t fine = 256;
+};
+
+TPeakBlocks PeakBlocks() {
+    TPeakBlocks blocks;
+    if (gWaveOptions != nullptr) {
+        blocks.coarse = std::max(gWaveOptions->PeakBlockCoarse, 1);
+        blocks.medium = std::max(gWaveOptions->PeakBlockMedium, 1);
+        blocks.fine = std::max(gWaveOptions->PeakBlockFine, 1);
+    }
+    return blocks;
+}
+
+// The modification time as an OLE Automation date: days since 30 December 1899.
+bool FileTimeAsOleDate(const std::string& name, double& date) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        return false;
+    }
+    date =
+        kUnixEpochAsOleDate + (static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9) / 86400.0;
+    return true;
+}
+
+struct TPeakHeader {
+    std::array<uint8_t, kPeakHeaderSize> bytes{};
+
+    void Fill(double time, int64_t coarse, int64_t medium, int64_t fine, int64_t frames, uint32_t rate) {
+        std::memcpy(bytes.data(), kPeakTag, 4);
+        std::memcpy(bytes.data() + 4, &time, 8);
+        std::memcpy(bytes.data() + 12, &coarse, 8);
+        std::memcpy(bytes.data() + 20, &medium, 8);
+        std::memcpy(bytes.data() + 28, &fine, 8);
+        std::memcpy(bytes.data() + 36, &frames, 8);
+        std::memcpy(bytes.data() + 44, &rate, 4);
+    }
+};
+
+// Minimum and maximum of one channel over a run of frames; both start at 0.
+struct TExtremes {
+    float min = 0;
+    float max = 0;
+    void Add(float v) {
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+    void Add(const TExtremes& other) {
+        min = std::min(min, other.min);
+        max = std::max(max, other.max);
+    }
+};
+
+void StorePair(std::vector<float>& array, int64_t index, const TExtremes& e) {
+    if (2 * index + 1 < static_cast<int64_t>(array.size())) {
+        array[2 * index] = e.min;
+        array[2 * index + 1] = e.max;
+    }
+}
+
+// The extremes of n interleaved 16-bit frames of one or two channels, gathered in two vectors of
+// eight lanes; in stereo the even lanes are the left channel.
+void Extremes16(const uint8_t* raw, int64_t n, int channels, TExtremes& left, TExtremes& right) {
+    using TLanes = int16_t __attribute__((vector_size(16)));
+    const int64_t count = n * channels;
+    TLanes low0{}, high0{}, low1{}, high1{};
+    int64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        TLanes a, b;
+        std::memcpy(&a, raw + 2 * i, sizeof(a));
+        std::memcpy(&b, raw + 2 * i + sizeof(a), sizeof(b));
+        low0 = a < low0 ? a : low0;
+        high0 = a > high0 ? a : high0;
+        low1 = b < low1 ? b : low1;
+        high1 = b > high1 ? b : high1;
+    }
+    low0 = low1 < low0 ? low1 : low0;
+    high0 = high1 > high0 ? high1 : high0;
+    int lmin = 0, lmax = 0, rmin = 0, rmax = 0;
+    for (int j = 0; j < 8; ++j) {
+        const bool isLeft = channels == 1 || j % 2 == 0;
+        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, low0[j]);
+        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, high0[j]);
+    }
+    for (; i < count; ++i) {
+        int16_t v;
+        std::memcpy(&v, raw + 2 * i, 2);
+        const bool isLeft = i % channels == 0;
+        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, v);
+        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, v);
+    }
+    left = {lmin / 32767.0f, lmax / 32767.0f};
+    right = {rmin / 32767.0f, rmax / 32767.0f};
+}
+
+// The extremes of a coarser resolution gathered from the fine blocks it holds, stored when its
+// block is full or the scan ends.
+struct TNestedExtremes {
+    TNestedExtremes(std::vector<float>& leftPeaks, std::vector<float>& rightPeaks, int64_t finePer)
+        : left(leftPeaks), right(rightPeaks), finePerBlock(finePer) {}
+
+    std::vector<float>& left;
+    std::vector<float>& right;
+    int64_t finePerBlock;
+    TExtremes l, r;
+    int64_t held = 0;
+
+    void Add(int64_t fineIndex, const TExtremes& fl, const TExtremes& fr) {
+        l.Add(fl);
+        r.Add(fr);
+        if (++held == finePerBlock) {
+            Store(fineIndex);
+        }
+    }
+    void Store(int64_t fineIndex) {
+        StorePair(left, fineIndex / finePerBlock, l);
+        StorePair(right, fineIndex / finePerBlock, r);
+        l = r = TExtremes{};
+        held = 0;
+    }
+    void Finish(int64_t nextFineIndex) {
+        if (held > 0) {
+            Store(nextFineIndex - 1);
+        }
+    }
+};
+
+} // namespace
+
+std::string TPeakData::CacheName(const std::string& audioFile) {
+    return ReplaceFileExt(audioFile, ".wgxf");
+}
+
+void TPeakData::Free() {
+    for (auto& array : arrays_) {
+        array.clear();
+        array.shrink_to_fit();
+    }
+    counts_ = {};
+    validFrames_ = 0;
+}
+
+void TPeakData::ChangedFrom(int64_t frame) {
+    frame = std::max<int64_t>(frame, 0);
+    int64_t valid = validFrames_.load();
+    while (frame < valid && !validFrames_.compare_exchange_weak(valid, frame)) {
+    }
+}
+
+// Sizes the arrays for the current counts; the first keptEntries[r] pairs of each resolution
+// (coarse, medium, fine) stay, every other entry starts at 0.
+void TPeakData::Prepare(const std::array<int64_t, 3>& keptEntries) {
+    for (size_t a = 0; a < arrays_.size(); ++a) {
+        auto& array = arrays_[a];
+        const size_t r = a / 2;
+        const size_t kept = std::min(array.size(), static_cast<size_t>(2 * keptEntries[r]));
+        array.resize(static_cast<size_t>(2 * counts_[r]));
+        std::fill(array.begin() + static_cast<std::ptrdiff_t>(kept), array.end(), 0.0f);
+    }
+}
+
+bool TPeakData::CacheMatches(const TPeakSource& source) const {
+    const TPeakBlocks blocks = PeakBlocks();
+    const int64_t frames = source.frames;
+    double time = 0;
+    if (!FileTimeAsOleDate(source.audioFile, time)) {
+        return false;
+    }
+    TPeakHeader expected;
+    expected.Fill(time, frames / blocks.coarse + 100, frames / blocks.medium + 100,
+                  frames / blocks.fine + 100, frames, source.format.nSamplesPerSec);
+    const int fd = ::open(CacheName(source.audioFile).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    TPeakHeader stored;
+    struct stat st {};
+    const bool ok =
+        ::pread(fd, stored.bytes.data(), kPeakHeaderSize, 0) == kPeakHeaderSize && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    const int64_t pairs = 2 * (frames / blocks.coarse + frames / blocks.medium + frames / blocks.fine + 300);
+    return ok && stored.bytes == expected.bytes && st.st_size == kPeakHeaderSize + pairs * 8;
+}
+
+bool TPeakData::ReadCache(const TPeakSource& source) {
+    const int fd = ::open(CacheName(source.audioFile).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    off_t position = kPeakHeaderSize;
+    bool ok = true;
+    for (auto& array : arrays_) {
+        const auto bytes = static_cast<ssize_t>(array.size() * sizeof(float));
+        ok = ok && ::pread(fd, array.data(), static_cast<size_t>(bytes), position) == bytes;
+        position += bytes;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Written to a fresh temporary name in the same folder and renamed over the cache, so a link
+// in the cache's place is replaced, never followed. A folder that cannot be written is no error.
+bool TPeakData::WriteCache(const TPeakSource& source) {
+    const std::string cacheName = CacheName(source.audioFile);
+    std::string tempName = cacheName + ".XXXXXX";
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        return false;
+    }
+    double time = 0;
+    FileTimeAsOleDate(source.audioFile, time);
+    TPeakHeader header;
+    header.Fill(time, counts_[0], counts_[1], counts_[2], frames_, source.format.nSamplesPerSec);
+    bool ok = ::write(fd, header.bytes.data(), kPeakHeaderSize) == kPeakHeaderSize;
+    for (const auto& array : arrays_) {
+        const auto bytes = static_cast<ssize_t>(array.size() * sizeof(float));
+        ok = ok && ::write(fd, array.data(), static_cast<size_t>(bytes)) == bytes;
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tempName.c_str(), cacheName.c_str()) == 0) {
+        return true;
+    }
+    ::unlink(tempName.c_str());
+    return false;
+}
+
+// One scan per resolution, as the block sizes do not nest.
+void TPeakData::ScanEachResolution(const TPeakSource& source) {
+    const TPeakBlocks blocks = PeakBlocks();
+    for (int pass = 0; pass < 3; ++pass) {
+        const int64_t block = pass == 0 ? blocks.coarse : pass == 1 ? blocks.medium : blocks.fine;
+        auto& left = arrays_[2 * pass];
+        auto& right = arrays_[2 * pass + 1];
+        const char* status = pass == 0   ? "Calculating coarse graphic"
+                             : pass == 1 ? "Calculating medium graphic"
+                                         : "Calculating fine graphic";
+        int64_t index = 0;
+        for (int64_t s = 0; s < frames_; s += block, ++index) {
+            TExtremes l, r;
+            Scan(source, s, block, l.min, l.max, r.min, r.max);
+            StorePair(left, index, l);
+            StorePair(right, index, r);
+            if ((index & 255) == 0) {
+                UpdateProgress(static_cast<int>(s * 100 / frames_), status);
+            }
+        }
+    }
+}
+
+// The fine blocks nest in the medium and coarse ones, so one sequential read gives all three:
+// the extremes of a coarser block are the extremes of the fine blocks it holds. Scans the frames
+// [from, to), from being the start of a coarse block; true when every frame could be read.
+bool TPeakData::ScanNestedRange(const TPeakSource& source, int64_t from, int64_t to, bool showProgress) {
+    const WAVEFORMATEX& format = source.format;
+    const int64_t fine = blockSizes_[2];
+    const int channels = format.nChannels;
+    const int blockAlign = std::max<int>(format.nBlockAlign, 1);
+    const int64_t chunkBlocks = std::max<int64_t>(1, (1 << 20) / (fine * blockAlign));
+    std::vector<uint8_t> raw(static_cast<size_t>(chunkBlocks * fine * blockAlign));
+    std::vector<float> samples;
+    const bool pcm16 = format.wBitsPerSample == 16 && channels <= 2;
+    if (!pcm16) {
+        samples.resize(static_cast<size_t>(chunkBlocks * fine * channels));
+    }
+    int64_t index = from / fine;
+    TNestedExtremes medium{arrays_[paMediumL], arrays_[paMediumR], blockSizes_[1] / fine};
+    TNestedExtremes coarse{arrays_[paCoarseL], arrays_[paCoarseR], blockSizes_[0] / fine};
+    bool complete = true;
+    for (int64_t start = from; complete && start < to; start += chunkBlocks * fine) {
+        const int64_t frames = std::min(chunkBlocks * fine, to - start);
+        const int64_t got =
+            source.work.ReadAt(raw.data(), frames * blockAlign, source.work.FramePosition(start)) /
+            blockAlign;
+        if (!pcm16) {
+            DecodeSamples(raw.data(), samples.data(), got * channels, format, TSampleScale::Peak);
+        }
+        for (int64_t f = 0; f < got; f += fine, ++index) {
+            const int64_t n = std::min(fine, got - f);
+            TExtremes l, r;
+            if (pcm16) {
+                Extremes16(raw.data() + f * blockAlign, n, channels, l, r);
+            } else {
+                const float* p = samples.data() + f * channels;
+                for (int64_t i = 0; i < n; ++i, p += channels) {
+                    l.Add(p[0]);
+                    if (channels > 1) {
+                        r.Add(p[1]);
+                    }
+                }
+            }
+            StorePair(arrays_[paFineL], index, l);
+            StorePair(arrays_[paFineR], index, r);
+            medium.Add(index, l, r);
+            coarse.Add(index, l, r);
+        }
+        complete = got == frames;
+        if (showProgress) {
+            UpdateProgress(static_cast<int>((start + frames - from) * 100 / (to - from)),
+                           "Calculating graphic");
+        }
+    }
+    medium.Finish(index);
+    coarse.Finish(index);
+    return complete;
+}
+
+// A long scan is split at a coarse block in the middle and the later half is scanned on a second
+// thread: the halves fill different entries and read the file at their own positions.
+bool TPeakData::ScanNested(const TPeakSource& source, int64_t from) {
+    if (!source.readable) {
+        return false;
+    }
+    const int64_t coarse = blockSizes_[0];
+    const int64_t middle = (from + frames_) / 2 / coarse * coarse;
+    std::thread later;
+    bool laterComplete = false;
+    if (frames_ - from >= kParallelScanBlocks * coarse) {
+        try {
+            later = std::thread([&] {
+                try {
+                    laterComplete = ScanNestedRange(source, middle, frames_, false);
+                } catch (const std::exception&) {
+                    laterComplete = false;
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    const bool complete = ScanNestedRange(source, from, later.joinable() ? middle : frames_, true);
+    if (!later.joinable()) {
+        return complete;
+    }
+    later.join();
+    return complete && laterComplete;
+}
+
+bool TPeakData::Build(const TPeakSource& source, bool rebuild, bool writeCache) {
+    const TPeakBlocks blocks = PeakBlocks();
+    const std::array<int64_t, 3> sizes{blocks.coarse, blocks.medium, blocks.fine};
+    const bool nested = blocks.coarse % blocks.medium == 0 && blocks.medium % blocks.fine == 0;
+    const int64_t frames = source.frames;
+    // Entries of whole coarse blocks before the first changed frame are kept as they are.
+    int64_t kept = 0;
+    if (rebuild && nested && sizes == blockSizes_ && !Empty()) {
+        kept = std::min({validFrames_.load(), frames_, frames}) / blocks.coarse * blocks.coarse;
+    }
+    validFrames_ = 0;
+    blockSizes_ = sizes;
+    frames_ = frames;
+    counts_ = {frames / blocks.coarse + 100, frames / blocks.medium + 100, frames / blocks.fine + 100};
+    Prepare({kept / blocks.coarse, kept / blocks.medium, kept / blocks.fine});
+    bool complete = !rebuild && ReadCache(source);
+    if (!rebuild && !complete) {
+        rebuild = true;
+        Prepare({0, 0, 0});
+    }
+    if (rebuild) {
+        ShowProgress(0, "Working", "Creating Graphic Data", "", 1000);
+        if (nested) {
+            complete = ScanNested(source, kept);
+        } else {
+            ScanEachResolution(source);
+        }
+        if (writeCache) {
+            WriteCache(source);
+        }
+        HideProgress();
+    }
+    validFrames_ = complete ? frames_ : 0;
+    return rebuild;
+}
+
+void TPeakData::Scan(const TPeakSource& source, int64_t start, int64_t count, float& leftMin, float& leftMax,
+                     float& rightMin, float& rightMax) {
+    TExtremes left, right;
+    leftMin = leftMax = rightMin = rightMax = 0;
+    if (!source.readable) {
+        return;
+    }
+    const WAVEFORMATEX& format = source.format;
+    const int channels = format.nChannels;
+    const int blockAlign = std::max<int>(format.nBlockAlign, 1);
+    const int64_t frames = std::min(count, source.frames - start);
+    const int64_t chunkFrames =
+        std::max<int64_t>(1, (format.wBitsPerSample == 24 ? 30000 : 65536) / blockAlign);
+    scratch_.resize(static_cast<size_t>(chunkFrames * blockAlign));
+    std::vector<float> samples;
+    for (int64_t done = 0; done < frames;) {
+        const int64_t n = std::min(chunkFrames, frames - done);
+        const int64_t bytes =
+            source.work.ReadAt(scratch_.data(), n * blockAlign, source.work.FramePosition(start + done));
+        const int64_t got = bytes / blockAlign;
+        if (got <= 0) {
+            break;
+        }
+        samples.resize(static_cast<size_t>(got * channels));
+        DecodeSamples(scratch_.data(), samples.data(), got * channels, format, TSampleScale::Peak);
+        for (int64_t f = 0; f < got; ++f) {
+            left.Add(samples[static_cast<size_t>(f * channels)]);
+            if (channels > 1) {
+                right.Add(samples[static_cast<size_t>(f * channels + 1)]);
+            }
+        }
+        done += got;
+    }
+    leftMin = left.min;
+    leftMax = left.max;
+    rightMin = right.min;
+    rightMax = right.max;
+}
