@@ -99,7 +99,8 @@ void TAudioFileInfo::OpenReader() {
     const TCodecReaders codecs = ServiceSlot<TCodecReaders>::Instance().Current();
     const std::string ext = LowerExtension(FileName);
     if (ext == ".wav") {
-        Reader = std::make_unique<TWaveFile>();
+        // Parsed once: a PCM or float file keeps this reader, other encodings go on below.
+        Reader = std::make_unique<TPCMWaveFile>();
         ReaderKind = TReaderKind::Wave;
     } else if (ext == ".mp3") {
         if (!codecs.MP3) {
@@ -141,18 +142,12 @@ void TAudioFileInfo::OpenReader() {
         return;
     }
     if (ReaderKind == TReaderKind::Wave) {
-        const bool pcm = IsPCMFormat(Reader->Format());
-        Reader.reset();
-        ReaderKind = TReaderKind::None;
-        if (pcm) {
-            auto pcmReader = std::make_unique<TPCMWaveFile>();
-            if (pcmReader->LoadFromFile(FileName) >= 1) {
-                Reader = std::move(pcmReader);
-                ReaderKind = TReaderKind::PCMWave;
-                CanEditDirect = true;
-            }
-        }
-        if (!Reader) {
+        if (IsPCMFormat(Reader->Format())) {
+            ReaderKind = TReaderKind::PCMWave;
+            CanEditDirect = true;
+        } else {
+            Reader.reset();
+            ReaderKind = TReaderKind::None;
             // Other encodings go to libsndfile, then to the system's codecs.
             for (auto [factory, kind] :
                  {std::pair{codecs.SndFile, TReaderKind::SndFile}, std::pair{codecs.ACM, TReaderKind::ACM}}) {

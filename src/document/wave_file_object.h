@@ -244,7 +244,6 @@ private:
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
                         TPasteMode mode, const WAVEFORMATEX& format);
-    bool CopyAudioData(const std::string& source, const std::string& target);
     bool WriteWaveFile(const std::string& fileName);
     bool MoveFile(const std::string& source, const std::string& target);
     void RunRequest(int code);

@@ -171,33 +171,6 @@ int64_t TWaveFileObject::GetEditPosition() const {
     return static_cast<int64_t>(std::nearbyint(PlayPosition));
 }
 
-bool TWaveFileObject::CopyAudioData(const std::string& source, const std::string& target) {
-    TAudioFileInfo info;
-    info.Open(source);
-    if (!info.Opened) {
-        return false;
-    }
-    if (info.Reader) {
-        info.Reader->Close();
-    }
-    ShowProgress(0, "Creating work file", "Creating Work File", "", 1000);
-    bool ok = true;
-    {
-        TWaveFileStream in(source, fmOpenReadDenyWrite);
-        TWaveFileStream out(target, fmCreate);
-        std::vector<uint8_t> block(48000);
-        in.Seek(info.DataStart, 0);
-        for (int64_t done = 0; done < info.DataSize && ok;) {
-            const int64_t n = std::min<int64_t>(48000, info.DataSize - done);
-            ok = in.Read(block.data(), n) == n && out.Write(block.data(), n) == n;
-            done += n;
-            UpdateProgress(static_cast<int>(done * 100 / info.DataSize), "Working");
-        }
-    }
-    HideProgress();
-    return ok;
-}
-
 bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
     if (SameWaveFormat(format, Info->WorkFormat)) {
         return true;
@@ -207,27 +180,24 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
     bool ok = false;
     {
         TFileLock lock(*this);
-        const std::string temp = GetUniqueFileName("temp", gAudioTempDir, ".wav");
-        const int64_t dataStart = Info->DirectEdit ? Info->DataStart : 0;
-        ok = ConvertWaveFile(Work.FileName(), temp, dataStart, dataStart + Info->DataSize, Info->WorkFormat,
-                             format, false, false);
-        DiskMatchesWork = false;
-        if (ok && Info->DirectEdit) {
-            ReplaceDirectFile(temp, Filename);
-        } else if (ok) {
-            const std::string kept = Work.FileName() + ".old";
-            fs::rename(Work.FileName(), kept);
-            ok = CopyAudioData(temp, Work.FileName());
+        if (Info->DirectEdit) {
+            const std::string temp = GetUniqueFileName("temp", gAudioTempDir, ".wav");
+            ok = ConvertWaveFile(Work.FileName(), temp, Info->DataStart, Info->DataStart + Info->DataSize,
+                                 Info->WorkFormat, format, true, false);
             if (ok) {
-                RemoveQuietly(kept);
+                ReplaceDirectFile(temp, Filename);
+            }
+            RemoveQuietly(temp);
+        } else {
+            // Straight into a raw file that takes the work copy's place only when it is complete.
+            ok = ConvertWaveFile(Work.FileName(), Work.FileName(), 0, Info->DataSize, Info->WorkFormat,
+                                 format, true, true);
+            if (ok) {
                 CopyWaveFormat(format, Info->WorkFormat);
                 CopyWaveFormat(format, Info->FileFormat);
-            } else {
-                RemoveQuietly(Work.FileName());
-                fs::rename(kept, Work.FileName());
             }
         }
-        RemoveQuietly(temp);
+        DiskMatchesWork = false;
     }
     std::error_code ec;
     if (fs::exists(Work.FileName(), ec)) {

@@ -1,8 +1,10 @@
 // Opens a WAV file into a document (work copy and peak cache), deletes one second in the middle
 // with undo, undoes it and saves the result, printing the seconds of each step and the peak
-// resident memory. Used by the document benchmark script.
+// resident memory. The work copy keeps the file's own samples, or with work bits 32 holds floats
+// (the program's default). Used by the document benchmark script.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
@@ -24,8 +26,8 @@ double Seconds(const std::function<void()>& step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: wavedoc <in.wav> <work folder> <out.wav>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: wavedoc <in.wav> <work folder> <out.wav> [work bits: 0 or 32]\n");
         return 2;
     }
     const std::string work = std::filesystem::absolute(argv[2]).string() + "/";
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
     gAudioTempDir = work + "temp/";
     std::filesystem::create_directories(gAudioTempDir);
     gWaveOptions = std::make_unique<TVandraWaveOptions>();
-    gWaveOptions->OfflineBits = 0;
+    gWaveOptions->OfflineBits = argc == 5 ? std::atoi(argv[4]) : 0;
     gWaveOptions->PCMDirect = false;
     gWaveOptions->AudioUndoEnabled = true;
     InitPostbackWindow();
