@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dsp/numeric_helpers.h"
 
 namespace {
@@ -69,11 +73,73 @@ template <> struct Sample<Kind::F32> {
     static void Write(uint8_t* p, double v) { Store(p, float(v)); }
 };
 
+// Integer samples to float: every integer of up to 24 bits is exact in a float and the scale is a
+// power of two, so scaling in float gives the bits the way through a double gives; a 32-bit
+// integer is rounded once either way, to the same float.
+template <Kind From> float ReadAsFloat(const uint8_t* p) {
+    if constexpr (From == Kind::U8)
+        return float(int(*p) - 128) * (1.0f / 128);
+    else if constexpr (From == Kind::S16)
+        return float(Load<int16_t>(p)) * (1.0f / 32768);
+    else if constexpr (From == Kind::S24)
+        return float(ReadInt24(p)) * (1.0f / 8388608);
+    else
+        return float(Load<int32_t>(p)) * (1.0f / 2147483648.0f);
+}
+
+// Eight 16-bit samples at a time to float, then the rest one by one.
+void S16ToF32(const uint8_t* src, uint8_t* dst, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(1.0f / 32768);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        _mm_storeu_ps(reinterpret_cast<float*>(dst + 4 * i), _mm_mul_ps(_mm_cvtepi32_ps(low), scale));
+        _mm_storeu_ps(reinterpret_cast<float*>(dst + 4 * i + 16), _mm_mul_ps(_mm_cvtepi32_ps(high), scale));
+    }
+#endif
+    for (; i < n; ++i)
+        Store(dst + 4 * i, ReadAsFloat<Kind::S16>(src + 2 * i));
+}
+
+// Eight floats at a time to 16 bits. x * 32768 is exact in float (or infinite, which the clamp
+// catches as the double does), and the processor rounds ties to even in both; a NaN gives 0, as
+// the single-sample conversion does.
+void F32ToS16(const uint8_t* src, uint8_t* dst, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(32768.0f), low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+    const auto round = [&](__m128 x) {
+        const __m128 y = _mm_mul_ps(x, scale);
+        const __m128i r = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(y, low), high));
+        return _mm_and_si128(r, _mm_castps_si128(_mm_cmpord_ps(y, y)));
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = round(_mm_loadu_ps(reinterpret_cast<const float*>(src + 4 * i)));
+        const __m128i b = round(_mm_loadu_ps(reinterpret_cast<const float*>(src + 4 * i + 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; i < n; ++i)
+        Sample<Kind::S16>::Write(dst + 2 * i, Load<float>(src + 4 * i));
+}
+
 template <Kind From, Kind To> size_t ConvertSamples(const uint8_t* src, uint8_t* dst, size_t n) {
     using S = Sample<From>;
     using D = Sample<To>;
-    for (size_t i = 0; i < n; ++i)
-        D::Write(dst + i * D::size, S::Read(src + i * S::size));
+    if constexpr (From == Kind::S16 && To == Kind::F32) {
+        S16ToF32(src, dst, n);
+    } else if constexpr (From == Kind::F32 && To == Kind::S16) {
+        F32ToS16(src, dst, n);
+    } else if constexpr (To == Kind::F32) {
+        for (size_t i = 0; i < n; ++i)
+            Store(dst + i * D::size, ReadAsFloat<From>(src + i * S::size));
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            D::Write(dst + i * D::size, S::Read(src + i * S::size));
+    }
     return n * D::size;
 }
 

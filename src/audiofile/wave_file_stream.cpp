@@ -156,15 +156,56 @@ bool AlreadyEmpty(const struct stat& st) {
     return st.st_size == 0;
 }
 
-// Puts a complete copy in place of a scratch file. Exchanging the two names keeps the file whole
-// at every moment, like a rename over it, without making the file system write the copy out at
-// once as it does when a file is renamed over another; the old contents go with the copy's name.
-void SwapInScratchCopy(const std::string& copyName, const std::string& fileName) {
-    if (::renameat2(AT_FDCWD, copyName.c_str(), AT_FDCWD, fileName.c_str(), RENAME_EXCHANGE) == 0) {
-        RemoveQuietly(copyName);
-        return;
+// Moves count bytes at from up by shift inside one file, back to front: every target byte lies
+// behind its source, so each stretch is read before anything overwrites it.
+void MoveUp(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
+    const bool kernel = shift >= kKernelMoveMinimum;
+    const int64_t stretch = kernel ? std::min(shift, kCopyBlock * 8) : kCopyBlock;
+    for (int64_t left = count; left > 0;) {
+        const int64_t n = std::min(stretch, left);
+        left -= n;
+        if (kernel) {
+            CopyBlocks(file, from + left, file, from + left + shift, n);
+        } else {
+            BufferedMove(file, from + left, -shift, n);
+        }
     }
-    ReplaceFileWith(copyName, fileName);
+}
+
+// Gives the file count more bytes at its end, taking the disk space at once, so that a full disk
+// shows before anything was moved; the file keeps its size when that fails.
+void GrowFile(TWaveFileStream& file, int64_t size, int64_t count) {
+    if (::fallocate(file.Handle, 0, off_t(size), off_t(count)) == 0)
+        return;
+    if (errno == EOPNOTSUPP && ::ftruncate(file.Handle, off_t(size + count)) == 0)
+        return;
+    try {
+        file.SetSize(size);
+    } catch (const std::system_error&) {
+        // The write error below is what the caller is told.
+    }
+    ThrowWrite(file.FileName());
+}
+
+// A work copy in the temporary folder is nobody else's: space is made inside it.
+void InsertSpaceInPlace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To) {
+    TWaveFileStream file(fileName, fmOpenReadWriteExclusive);
+    if (file.Handle < 0)
+        ThrowOpen(fileName);
+    const int64_t size = file.Size();
+    if (From < 0 || From > size || To <= From)
+        return;
+    ShowProgress(0, "Creating space in file", "Creating space in file", "", 1000);
+    try {
+        const int64_t shift = To - From;
+        GrowFile(file, size, shift);
+        MoveUp(file, From, shift, size - From);
+        WriteFill(file, From, shift, bitsPerSample == 8 ? char(128) : 0);
+    } catch (...) {
+        HideProgress();
+        throw;
+    }
+    HideProgress();
 }
 
 } // namespace
@@ -353,6 +394,10 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
 }
 
 void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To, bool scratch) {
+    if (scratch) {
+        InsertSpaceInPlace(fileName, bitsPerSample, From, To);
+        return;
+    }
     std::string copyName;
     {
         TWaveFileStream file(fileName, fmOpenReadWrite);
@@ -377,11 +422,7 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
         }
     }
     try {
-        if (scratch) {
-            SwapInScratchCopy(copyName, fileName);
-        } else {
-            ReplaceFileWith(copyName, fileName);
-        }
+        ReplaceFileWith(copyName, fileName);
     } catch (...) {
         RemoveQuietly(copyName);
         HideProgress();

@@ -63,11 +63,11 @@ private:
 
 // The bytes of a file that lie outside [From, To) are kept: the tail is moved down in place.
 void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To);
-// Inserts To - From fill bytes (128 for 8-bit samples, else 0) at From through a temporary copy
-// that replaces the file only when it is complete; on failure the file is left as it was. A
-// scratch file (a work copy) need not reach the disk before it is replaced, which spares writing
-// the whole copy out at once; any other file is replaced by a rename over it, after which the
-// file system keeps either the old or the new contents across a crash.
+// Inserts To - From fill bytes (128 for 8-bit samples, else 0) at From. A scratch file (a work
+// copy in the temporary folder) is changed in place: the disk space is taken first, then the tail
+// is moved up back to front. Any other file is rebuilt in a temporary copy that is renamed over it
+// only when it is complete, so that across a crash the file system keeps either the old or the new
+// contents; on failure the file is left as it was.
 void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To,
                      bool scratch = false);
 

@@ -42,6 +42,7 @@ std::string MakeTempBeside(const std::string& target) {
 }
 
 constexpr int64_t kKernelCopyBlock = 8 << 20;
+constexpr int64_t kConvertBlock = 1 << 20;
 
 // Starts writing a finished part of the file to disk while the next part is copied, so that the
 // flush at the end waits only for the last part.
@@ -88,7 +89,10 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         const WAVEFORMATEX& work = Info->WorkFormat;
         const WAVEFORMATEX& file = Info->FileFormat;
         const bool same = SameWaveFormat(work, file);
-        const int64_t block = same ? kKernelCopyBlock : (work.wBitsPerSample == 24 ? 999 : 1024);
+        // Conversions go in blocks of about 1 MiB of whole frames.
+        const int64_t frameBytes = std::max<int>(work.nBlockAlign, 1);
+        const int64_t block =
+            same ? kKernelCopyBlock : std::max<int64_t>(1, kConvertBlock / frameBytes) * frameBytes;
         std::vector<uint8_t> in(same ? 0 : static_cast<size_t>(block));
         std::vector<uint8_t> converted(same ? 0 : static_cast<size_t>(block) * 4);
         const int64_t total = Info->DataSize;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -142,4 +143,100 @@ TEST(SampleConvert, ChannelConversions) {
     MonoToStereo(buffer, scratch, 24, 1, 6);
     const uint8_t expected[12] = {1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6};
     EXPECT_EQ(std::memcmp(buffer, expected, 12), 0);
+}
+
+namespace {
+
+// The conversion through a double that every block conversion must match bit for bit.
+double ReferenceRead(const uint8_t* p, int bits, bool isFloat) {
+    switch (bits) {
+    case 8:
+        return (int(*p) - 128) / 128.0;
+    case 16: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v / 32768.0;
+    }
+    case 24:
+        return Read24(p) / 8388608.0;
+    default: {
+        if (isFloat) {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return v / 2147483648.0;
+    }
+    }
+}
+
+// The processor's 32-bit rounding, which answers the lowest integer for a NaN.
+int64_t ReferenceInteger(double v, double scale, double low, double high) {
+    return std::isnan(v) ? INT32_MIN : std::lrint(std::clamp(v * scale, low, high));
+}
+
+} // namespace
+
+// Blocks long enough for the vector loops and with a tail, filled with every kind of value: random
+// bit patterns (NaNs and infinities among the floats), exact ends of each range, and values
+// half-way between two steps of the destination.
+TEST(SampleConvert, BlockConversionsMatchTheConversionThroughADouble) {
+    const std::vector<std::pair<int, bool>> kinds = {
+        {8, false}, {16, false}, {24, false}, {32, false}, {32, true}};
+    constexpr size_t kSamples = 4099;
+    uint32_t seed = 99;
+    for (const auto& [fromBits, fromFloat] : kinds) {
+        const int size = BytesPerSample(fromBits);
+        std::vector<uint8_t> in(kSamples * size_t(size));
+        for (auto& b : in) {
+            seed = seed * 1664525u + 1013904223u;
+            b = uint8_t(seed >> 24);
+        }
+        if (fromFloat) {
+            const float special[] = {
+                1.0f, -1.0f, 0.5f / 32768, 1.5f / 32768, -0.5f / 32768, 32767.5f / 32768, -32768.5f / 32768,
+                2.0f, -2.0f, 0.0f,         -0.0f,        0.5f / 128};
+            for (size_t i = 0; i < kSamples / 2; ++i)
+                std::memcpy(&in[i * 4], &special[i % std::size(special)], 4);
+        }
+        for (const auto& [toBits, toFloat] : kinds) {
+            const WAVEFORMATEX from = Fmt(fromBits, fromFloat ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM);
+            const WAVEFORMATEX to = Fmt(toBits, toFloat ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM);
+            std::vector<uint8_t> out(kSamples * 4);
+            ASSERT_EQ(kSamples * size_t(BytesPerSample(toBits)),
+                      ConvertBits(in.data(), out.data(), from, to, in.size()));
+            for (size_t i = 0; i < kSamples; ++i) {
+                const double v = ReferenceRead(&in[i * size_t(size)], fromBits, fromFloat);
+                const uint8_t* got = &out[i * size_t(BytesPerSample(toBits))];
+                const std::string what = std::to_string(fromBits) + (fromFloat ? "f" : "") + " to " +
+                                         std::to_string(toBits) + (toFloat ? "f" : "") + ", sample " +
+                                         std::to_string(i);
+                if (fromBits == toBits && fromFloat == toFloat) {
+                    ASSERT_EQ(0, std::memcmp(got, &in[i * size_t(size)], size_t(size))) << what;
+                } else if (toFloat) {
+                    float f;
+                    std::memcpy(&f, got, 4);
+                    const float expected = float(v);
+                    ASSERT_EQ(0, std::memcmp(&f, &expected, 4)) << what;
+                } else if (toBits == 8) {
+                    ASSERT_EQ(uint8_t(ReferenceInteger(v, 128, -128, 127) + 128), *got) << what;
+                } else if (toBits == 16) {
+                    int16_t s;
+                    std::memcpy(&s, got, 2);
+                    ASSERT_EQ(int16_t(ReferenceInteger(v, 32768, -32768, 32767)), s) << what;
+                } else if (toBits == 24) {
+                    ASSERT_EQ(int32_t(uint32_t(ReferenceInteger(v, 8388608, -8388608, 8388607)) << 8) >> 8,
+                              Read24(got))
+                        << what;
+                } else {
+                    int32_t s;
+                    std::memcpy(&s, got, 4);
+                    ASSERT_EQ(int32_t(ReferenceInteger(v, 2147483648.0, -2147483648.0, 2147483647.0)), s)
+                        << what;
+                }
+            }
+        }
+    }
 }
