@@ -3,7 +3,7 @@
 
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "engine/dsp_lock.h"
+#include "platform/dsp_lock.h"
 #include "shell/core/message_boxes.h"
 #include "shell/options/wave_options.h"
 

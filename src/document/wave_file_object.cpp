@@ -1,5 +1,5 @@
 #include "document/wave_file_object.h"
-#include "engine/dsp_lock.h"
+#include "platform/dsp_lock.h"
 #include "shell/core/folders.h"
 #include "shell/core/message_boxes.h"
 #include "shell/options/wave_options.h"

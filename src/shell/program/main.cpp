@@ -1,5 +1,5 @@
-#include "engine/dsp_lock.h"
 #include "engine/postback.h"
+#include "platform/dsp_lock.h"
 #include "platform/qt_message_pump.h"
 #include "shell/core/folders.h"
 #include "shell/core/ini_helpers.h"

@@ -1,4 +1,4 @@
-#include "engine/dsp_lock.h"
+#include "platform/dsp_lock.h"
 
 #include <atomic>
 #include <mutex>
