@@ -1,0 +1,117 @@
+#pragma once
+
+#include "dsp/dsp_control.h"
+
+#include <cstdint>
+#include <memory>
+
+// Base of every filter: three parameters (Cutoff in Hz, Resonance and a class-specific
+// Bandwidth), each mapped into a working range of the class, and a per-sample recurrence in
+// ProcessSample. Port 1 carries a cutoff and port 2 a resonance or bandwidth for the modulated
+// block operations. A frequency in Hz is that frequency at every sample rate: a mapping that was
+// drawn up against the 22050 Hz Nyquist of 44.1 kHz divides by the current Nyquist instead.
+class TDSPCustomFilter : public TDSPControl {
+public:
+    TDSPCustomFilter();
+
+    void SetContext(TDSPContext* ctx) override;
+    void AllocResources() override;
+    void FreeResources() override;
+    void ClearPointers() override;
+    // One block; output magnitudes below 2^-1015 are written as 0.
+    void Process() override;
+    void UpdateCoefficients() override;
+    void ProcessConnected() override;
+    void ProcessConnectedSample() override;
+
+    // Each stores the value clamped to its range and recomputes; the current value changes
+    // nothing (neither the coefficients nor the state).
+    virtual void SetCutoff(double value);
+    virtual void SetResonance(double value);
+    // Block operations that first take their parameters from element 0 of ports 1 and 2.
+    virtual void ProcessModCutoff();
+    virtual void ProcessModResonance();
+    virtual void ProcessModCutoffResonance();
+    virtual void ProcessModBandwidth();
+    virtual void ProcessModCutoffBandwidth();
+    // The same for the one sample DSPSampleIndex, reading every port at that index.
+    virtual void ProcessModCutoffSample();
+    virtual void ProcessModResonanceSample();
+    virtual void ProcessModCutoffResonanceSample();
+    virtual void ProcessModBandwidthSample();
+    virtual void ProcessModBandwidthCutoffSample();
+    virtual void SetBandwidth(double value);
+
+    void MapCutoff();
+    void MapResonance();
+    void MapBandwidth();
+
+    // Cutoff as a fraction of the current Nyquist frequency, at most 1. At 44.1 kHz this is
+    // Cutoff / 22050, the fraction every rate-relative mapping of the filters was drawn for.
+    double CutoffFraction() const;
+    // The 44.1 kHz Nyquist over the current one: turns a frequency that a mapping scales with
+    // the rate back into the same Hz at every rate.
+    double NyquistScale() const { return 22050.0 / Context->NyquistRate; }
+    // Hz limited to the current Nyquist frequency (22050 Hz, the top of Cutoff, at 44.1 kHz).
+    double AtMostNyquist(double hz) const;
+
+    double Rate024 = 0.0;
+    double Rate001 = 0.0;
+    double RatePi = 0.0;
+    double Rate2Pi = 0.0;
+    double PiOverRate = 0.0;
+    double TwoPiOverRate = 0.0;
+    double TwoOverRate = 0.0;
+    double Coef1 = 0.0;
+    double Coef2 = 0.0;
+    double BandOutMin = 0.001;
+    double BandOutMax = 22050.0;
+    double Cutoff = 8000.0;
+    double Resonance = 0.001;
+    double Bandwidth = 0.5;
+    double* ExtraBuffer1 = nullptr;
+    double* ExtraBuffer2 = nullptr;
+    double* ExtraBuffer3 = nullptr;
+    int16_t Mode = 0;
+    bool UseBandAsOffset = false;
+    double FreqValue = 0.0;
+    double ResValue = 0.0;
+    double BandValue = 0.0;
+    double ResOutMin = 0.001;
+    double ResOutMax = 0.999;
+    double FreqOutMin = 10.001;
+    double FreqOutMax = 16384.0;
+    bool LockUpdates = false;
+
+protected:
+    // The working ranges of the frequency and the resonance.
+    void SetRanges(double freqMin, double freqMax, double resMin, double resMax);
+    // Stores value clamped to [min, max] in field and recomputes, unless it is the current value.
+    void SetClamped(double& field, double value, double min, double max);
+    // The modulated block: from port 0 into the output buffer with the denormal flush.
+    void ProcessModulatedBlock();
+    // One block from source into the output buffer, flushing tiny outputs when asked.
+    void RunBlock(const double* source, bool flush);
+
+private:
+    std::unique_ptr<double[]> ExtraMem[3];
+};
+
+// Single-precision constants the filters are tuned with.
+inline constexpr double kPiSingle = 3.1415927410125732;
+inline constexpr double kTwoPiSingle = 6.2831854820251465;
+inline constexpr double kHalfPiSingle = 1.5707963705062866;
+inline constexpr double kSqrt2Single = 1.4142135381698608;
+inline constexpr double kInv22050 = 4.5351473e-05;
+
+// Gives a filter family whose recurrence is the inline Tick of Self its per-sample and in-place
+// buffer operations, so that a buffer runs without a virtual call per sample.
+template <class Self, class Base = TDSPCustomFilter> class TTickFilter : public Base {
+public:
+    void ProcessSample() override { this->Output = static_cast<Self*>(this)->Tick(this->Input); }
+    void ProcessBuffer(double* buffer) override {
+        Self& self = *static_cast<Self*>(this);
+        for (int32_t i = 0; i < this->Context->MsLength; ++i)
+            buffer[i] = self.Tick(buffer[i]);
+    }
+};

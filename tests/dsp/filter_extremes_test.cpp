@@ -1,0 +1,55 @@
+#include "dsp/filter_types.h"
+#include "dsp/signal_constants.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Every filter type at every corner of its settings (lowest and highest cutoff, resonance and
+// bandwidth) gets 60 seconds of full-scale white noise and then a full-scale sweep through every
+// resonance it may have, and must never give anything but finite numbers.
+class FilterExtremes : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { CreateSignalConstants(); }
+    void TearDown() override { FreeSignalConstants(); }
+};
+
+TEST_P(FilterExtremes, WhiteNoiseForAMinuteStaysFiniteAtEveryCorner) {
+    const int type = GetParam();
+    constexpr int32_t kRate = 44100;
+    TDSPContext context{};
+    SetupDSPContext(context, kRate, kRate / 1000);
+    std::mt19937 random(type);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<double> block(context.MsLength);
+    for (int corner = 0; corner < 8; ++corner) {
+        auto filter = CreateFilterOfType(type);
+        filter->SetContext(&context);
+        filter->UpdateCoefficients();
+        filter->SetCutoff(corner & 1 ? 22050.0 : 0.0);
+        filter->SetResonance(corner & 2 ? 1.0 : 0.0);
+        filter->SetBandwidth(corner & 4 ? 1.0 : 0.0);
+        double phase = 0.0;
+        for (int ms = 0; ms < 80000; ++ms) {
+            // A logarithmic sweep from 20 Hz to 20 kHz over the last 20 seconds.
+            const double hz = 20.0 * std::pow(1000.0, (ms - 60000) / 20000.0);
+            for (double& x : block) {
+                phase += hz / kRate;
+                x = ms < 60000 ? noise(random) : std::sin(2.0 * 3.141592653589793 * phase);
+            }
+            filter->ProcessBuffer(block.data());
+            for (double y : block)
+                if (!std::isfinite(y))
+                    FAIL() << "type " << type << " corner " << corner << " gave " << y << " after " << ms
+                           << " ms";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, FilterExtremes, testing::Range(0, kFilterTypeCount));
+
+} // namespace
