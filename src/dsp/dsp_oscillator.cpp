@@ -1,0 +1,144 @@
+#include "dsp/dsp_oscillator.h"
+
+#include "dsp/blit_oscillator.h"
+#include "dsp/detune_oscillator.h"
+#include "dsp/formula_oscillators.h"
+#include "dsp/noise_oscillators.h"
+#include "dsp/numeric_helpers.h"
+#include "dsp/table_oscillator.h"
+#include "platform/dsp_lock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <class T> std::unique_ptr<TDSPBaseOscillator> Make() {
+    return std::make_unique<T>();
+}
+
+template <class T> std::unique_ptr<TDSPBaseOscillator> OnTable(int32_t table) {
+    auto osc = std::make_unique<T>();
+    osc->SetWaveTable(table);
+    return osc;
+}
+
+// Leaves the lock however the scope is left.
+class DspLockScope {
+public:
+    DspLockScope() { EnterDspLock(); }
+    ~DspLockScope() { LeaveDspLock(); }
+    DspLockScope(const DspLockScope&) = delete;
+    DspLockScope& operator=(const DspLockScope&) = delete;
+};
+
+} // namespace
+
+std::unique_ptr<TDSPBaseOscillator> CreateOscillatorOfWaveform(int32_t index) {
+    switch (index) {
+    case 0:
+        return Make<TSawOsc1>();
+    case 3:
+        return Make<TTriangleOsc1>();
+    case 5:
+        return Make<TSquareOsc1>();
+    case 6:
+        return Make<TSineOsc1>();
+    case 28:
+        return Make<TNoiseOsc1>();
+    case 29:
+        return Make<TGaussianNoiseOsc1>();
+    case 30:
+        return Make<TCosineOsc1>();
+    case 31:
+        return Make<TNoiseOsc2>();
+    case 38:
+        return Make<TBlitSawOsc1>();
+    case 43:
+        return Make<TNoiseOsc4>();
+    case 44:
+        return Make<TNoiseOsc5>();
+    case 46:
+        return Make<TSineOsc3>();
+    case 47:
+        return Make<TCosineOsc2>();
+    default:
+        break;
+    }
+    if ((index >= 110 && index <= 114) || index == 118 || index == 119)
+        return OnTable<TDSPDetuneOsc>(index);
+    if (index >= 115 && index <= 117)
+        return OnTable<TDSPDetuneOscLite>(index);
+    return OnTable<TDSPTableOscillator>(index >= 0 && index < 120 ? index : 6);
+}
+
+TDSPOscillator::TDSPOscillator() : Oscillator(std::make_unique<TDSPBaseOscillator>()) {
+    UpdateWaveform();
+}
+
+void TDSPOscillator::SetWaveform(double value) {
+    Waveform = value;
+    WaveformIndex = static_cast<int16_t>(std::clamp(RoundToInt(std::clamp(value, -1.0, 128.0)), 0, 127));
+    UpdateWaveform();
+}
+
+void TDSPOscillator::UpdateWaveform() {
+    std::unique_ptr<TDSPBaseOscillator> next = CreateOscillatorOfWaveform(WaveformIndex);
+    if (SharesContext)
+        next->ShareContext();
+    next->SetBuffered(Buffered);
+    next->SetContext(Context);
+    {
+        DspLockScope lock;
+        const TDSPBaseOscillator& old = *Oscillator;
+        const bool oldIsBlit = dynamic_cast<const TDSPBlitOscillator*>(&old) != nullptr;
+        next->SetAmplitude(oldIsBlit ? old.Amplitude / 3 : old.Amplitude);
+        next->SetPitch(old.Note);
+        if (Buffered)
+            next->InitOscBuffers();
+        next->StartPhase = old.StartPhase;
+        Oscillator.swap(next);
+    }
+}
+
+void TDSPOscillator::SetFrequency(double hz) {
+    Oscillator->SetFrequency(hz);
+}
+
+void TDSPOscillator::SetAmplitude(double value) {
+    Oscillator->SetAmplitude(value);
+}
+
+double TDSPOscillator::GetAmplitude() const {
+    return Oscillator->Amplitude;
+}
+
+void TDSPOscillator::ResetPhase() {
+    Oscillator->ResetPhase();
+}
+
+void TDSPOscillator::ProcessSample() {
+    Oscillator->ProcessSample();
+    Oscillator->ApplyAmplitude();
+    Output = Oscillator->Output;
+}
+
+void TDSPOscillator::ProcessBuffer(double* buffer) {
+    Oscillator->ProcessBuffer(buffer);
+}
+
+void TDSPOscillator::Process() {
+    Oscillator->Process();
+    std::memcpy(OutBuffer, Oscillator->OutBuffer, static_cast<size_t>(Context->PaddedBytes));
+}
+
+void TDSPOscillator::SetBuffered(bool value) {
+    TDSPControl::SetBuffered(value);
+    Oscillator->SetBuffered(value);
+}
+
+void TDSPOscillator::SetContext(TDSPContext* ctx) {
+    TDSPControl::SetContext(ctx);
+    Oscillator->SetContext(ctx);
+    UpdateWaveform();
+}
