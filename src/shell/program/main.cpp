@@ -1,3 +1,9 @@
+#include "audiofile/wave_format.h"
+#include "dsp/clipboard_files.h"
+#include "dsp/dsp_context.h"
+#include "dsp/framework_tables.h"
+#include "dsp/signal_constants.h"
+#include "dsp/wave_tables.h"
 #include "engine/postback.h"
 #include "platform/dsp_lock.h"
 #include "platform/qt_message_pump.h"
@@ -54,7 +60,15 @@ int main(int argc, char** argv) {
     InitPostbackWindow();
     CreateDspLock();
     InitDirectoriesOnce();
+    InitXsAudio();
+    InitEnvelopeClipboardFile();
+    InitValueMapClipboardFile();
+    InitDefaultContexts();
+    InitDSPWaves();
     InitChordPresetsDir();
+    RegisterMidiTrackClipboardFormat();
+    InitVoiceTable();
+    ClearBufferPairTable();
     CreateWaveOptions();
     OpenGlobalIni(gSystemDir + kGlobalIniName);
     ForceMorvaneDirs();
@@ -63,6 +77,12 @@ int main(int argc, char** argv) {
     FreeWaveOptions();
     CloseGlobalIni();
     DonePostbackWindow();
+    FreeBufferPairTable();
+    FreeVoiceTable();
+    DoneClipboardFiles();
+    DoneCreditsText();
+    FreeWaveTables();
+    FreeSignalConstants();
     FreeDspLocks();
     return 0;
 }
