@@ -31,6 +31,22 @@ bool ShowConvertFormatDialog(WAVEFORMATEX& format) {
     return h.convertFormat && h.convertFormat(format);
 }
 
+bool ShowFadeDialog(TFadeChoice& choice) {
+    return Handler().fade && Handler().fade(choice);
+}
+
+bool ShowScaleDialog(TScaleChoice& choice) {
+    return Handler().scale && Handler().scale(choice);
+}
+
+bool ShowEffectApplyDialog(TEffectApplyChoice& choice) {
+    return Handler().effectApply && Handler().effectApply(choice);
+}
+
+bool ShowGetFormatDialog(WAVEFORMATEX& format, int helpContext) {
+    return Handler().getFormat && Handler().getFormat(format, helpContext);
+}
+
 TYesNoCancel AskYesNoCancel(const std::string& text) {
     auto h = Handler();
     return h.askYesNoCancel ? h.askYesNoCancel(text) : TYesNoCancel::Cancel;

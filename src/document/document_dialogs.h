@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,35 @@ struct TPasteOptions {
 
 enum class TYesNoCancel { Yes, No, Cancel };
 
+// The four levels of the fade dialog (1.0 unchanged, at most 10.0).
+struct TFadeChoice {
+    float LeftStart = 1.0f;
+    float LeftEnd = 0.0f;
+    float RightStart = 1.0f;
+    float RightEnd = 0.0f;
+};
+
+// What the scale dialog serves: the dialog keeps its values per mode.
+enum class TScaleMode : uint8_t { Quantize = 0, Scale = 1, AddNoise = 2 };
+
+// The scale dialog's question (mode, the document's channel count) and answer (the two
+// strengths, 1.0 at track bar position 1000, and the channel choice: 0 both, 1 left, 2 right).
+struct TScaleChoice {
+    TScaleMode Mode = TScaleMode::Scale;
+    int DocumentChannels = 2;
+    float Left = 1.0f;
+    float Right = 1.0f;
+    int ChannelChoice = 0;
+};
+
+// The effect-apply dialog's answer: fade lengths in per cent of the selection length.
+struct TEffectApplyChoice {
+    bool MatchAmplitude = false;
+    bool Fade = false;
+    int FadeIn = 0;
+    int FadeOut = 0;
+};
+
 // The dialogs a document opens. Documents are headless: the window layer installs the real
 // dialogs, tests install scripted answers. Without a handler every dialog is cancelled, a
 // Yes/No/Cancel question answers Cancel, and a new document is closed again.
@@ -33,6 +63,11 @@ struct DocumentDialogHandler {
     std::function<bool(const TMediaSaveRequest& request, std::string& chosen)> mediaSave;
     std::function<bool(TPasteOptions& options)> pasteOptions;
     std::function<bool(WAVEFORMATEX& format)> convertFormat;
+    std::function<bool(TFadeChoice& choice)> fade;
+    std::function<bool(TScaleChoice& choice)> scale;
+    std::function<bool(TEffectApplyChoice& choice)> effectApply;
+    // The format of new files; the help context names the command that asks.
+    std::function<bool(WAVEFORMATEX& format, int helpContext)> getFormat;
     std::function<TYesNoCancel(const std::string& text)> askYesNoCancel;
     std::function<void(std::unique_ptr<TWaveFileObject> document)> showNewDocument;
     // Saves (asExport false, in the file's own format) or exports a document through an encoder.
@@ -45,6 +80,10 @@ DocumentDialogHandler SetDocumentDialogHandler(DocumentDialogHandler handler);
 bool ShowMediaSaveDialog(const TMediaSaveRequest& request, std::string& chosen);
 bool ShowPasteOptionsDialog(TPasteOptions& options);
 bool ShowConvertFormatDialog(WAVEFORMATEX& format);
+bool ShowFadeDialog(TFadeChoice& choice);
+bool ShowScaleDialog(TScaleChoice& choice);
+bool ShowEffectApplyDialog(TEffectApplyChoice& choice);
+bool ShowGetFormatDialog(WAVEFORMATEX& format, int helpContext);
 TYesNoCancel AskYesNoCancel(const std::string& text);
 // False, after telling the user, while no encoder path is installed.
 bool SaveThroughEncoder(TWaveFileObject& document, bool asExport);

@@ -167,9 +167,15 @@ bool TUndoManager::Apply(int index, bool undo) {
         return false;
     }
     step->Restore();
-    step->OnApply(*step, undo);
+    bool applied = false;
+    try {
+        applied = step->OnApply(*step, undo);
+    } catch (...) {
+        step->Park();
+        throw;
+    }
     step->Park();
-    return true;
+    return applied;
 }
 
 bool TUndoManager::Undo() {

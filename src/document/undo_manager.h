@@ -13,8 +13,8 @@
 class TUndoManager;
 class TUndoRedo;
 
-// Called to apply a step: undo true = undo, false = redo.
-using TUndoApplyEvent = std::function<void(TUndoRedo& step, bool undo)>;
+// Called to apply a step: undo true = undo, false = redo. Answers whether the step was applied.
+using TUndoApplyEvent = std::function<bool(TUndoRedo& step, bool undo)>;
 
 // The folder of undo step files when a manager names none: gDataDir + "Work/UndoRedo/".
 extern std::string gUndoDefaultDir;

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
+#include "document/edit_commands.h"
+#include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "platform/dsp_lock.h"
@@ -126,16 +129,8 @@ void TWaveFileObject::RunRequest(int code) {
         Changed();
         break;
     case rqUndo:
-        if (UndoManager->CanUndo()) {
-            UndoManager->Undo();
-            StateChanged();
-        }
-        break;
     case rqRedo:
-        if (UndoManager->CanRedo()) {
-            UndoManager->Redo();
-            StateChanged();
-        }
+        ApplyUndoRequest(code == rqUndo);
         break;
     case rqCopyToFile:
         CopyToFile();
@@ -148,19 +143,64 @@ void TWaveFileObject::RunRequest(int code) {
     }
 }
 
+// A step that could not be applied stays where it is, so that the steps before it still
+// describe the audio they were made on.
+void TWaveFileObject::ApplyUndoRequest(bool undo) {
+    if (undo ? !UndoManager->CanUndo() : !UndoManager->CanRedo()) {
+        return;
+    }
+    TUndoRedo* step = UndoManager->GetStep(undo ? UndoManager->Current : UndoManager->Current + 1);
+    const std::string name = step != nullptr ? step->Name : "";
+    bool applied = false;
+    try {
+        applied = undo ? UndoManager->Undo() : UndoManager->Redo();
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    }
+    if (!applied) {
+        ShowError((undo ? "Could not undo " : "Could not redo ") + name + ".");
+    }
+    StateChanged();
+}
+
+// The selection-edge commands run even while playing or recording; the edits only when the
+// document can be edited.
 void TWaveFileObject::ExecuteCommand(const std::string& name) {
     std::string command = name;
     std::transform(command.begin(), command.end(), command.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool startEdge = command == "lszerocrossback" || command == "lszerocrossfwd";
+    if (startEdge || command == "lezerocrossback" || command == "lezerocrossfwd") {
+        const bool forward = command.ends_with("fwd");
+        TSampleProcessor processor(*this);
+        if (startEdge) {
+            SetLoopStart(processor.FindZeroCrossing(LoopStart, forward));
+        } else {
+            SetLoopEnd(processor.FindZeroCrossing(LoopEnd, forward));
+        }
+        SelectionChanged();
+        return;
+    }
     if (!CanEdit()) {
         return;
     }
+    TEditCommands commands(*this);
     if (command == "cut") {
         CutRequest();
     } else if (command == "copy") {
         CopyRequest();
     } else if (command == "paste") {
         PasteRequest();
+    } else if (command == "cropselection") {
+        commands.CropCommand();
+    } else if (command == "markloop") {
+        commands.SaveSampleLoopCommand();
+    } else if (command == "fadein") {
+        commands.FadeInCommand();
+    } else if (command == "fadeout") {
+        commands.FadeOutCommand();
+    } else if (command == "normalize") {
+        commands.NormalizeCommand();
     } else if (command == "selectall") {
         SelectAll();
     }

@@ -119,7 +119,8 @@ public:
     // --- undo steps of the edits above ---
     std::unique_ptr<TUndoRedo> BeginUndoStep(const std::string& name, int16_t kind);
     void PushUndoStep(std::unique_ptr<TUndoRedo> step);
-    void ApplyUndoStep(TUndoRedo& step, bool undo);
+    // False when the step could not be applied: the undo manager then keeps its place.
+    bool ApplyUndoStep(TUndoRedo& step, bool undo);
 
     // --- opening and creating ---
     bool OpenFile(const std::string& name);
@@ -247,6 +248,7 @@ private:
     bool WriteWaveFile(const std::string& fileName);
     bool MoveFile(const std::string& source, const std::string& target);
     void RunRequest(int code);
+    void ApplyUndoRequest(bool undo);
 };
 
 // RAII guards for the busy lock and the update counts.

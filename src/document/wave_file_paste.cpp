@@ -6,6 +6,7 @@
 #include "audiofile/wave_convert.h"
 #include "document/document_dialogs.h"
 #include "document/sample_codec.h"
+#include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "shell/core/file_helpers.h"
@@ -72,6 +73,9 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         return false;
     }
     TUpdateScope update(*this);
+    if (options.Normalize) {
+        NormalizeXWaveFile(fileName);
+    }
     auto source = std::make_unique<TAudioFileInfo>();
     source->Open(fileName);
     if (!source->Opened || !source->CanEditDirect) {

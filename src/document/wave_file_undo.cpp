@@ -1,19 +1,25 @@
+#include "document/edit_commands.h"
+#include "document/insert_wave_file.h"
+#include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "shell/core/message_boxes.h"
 
-// Both info streams begin with the kind and the selection; a delete or cut also keeps a copy
-// of the selection in undo data 0. Nothing (and no step) when that copy could not be written.
+// Both info streams begin with the kind and the selection; most kinds also keep a copy of the
+// audio they change in undo data 0, a delete the sampler chunk in undo data 1. Nothing (and no
+// step) when that copy could not be written.
 std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& name, int16_t kind) {
-    auto step =
-        UndoManager->NewStep(name, kind, this, [this](TUndoRedo& s, bool undo) { ApplyUndoStep(s, undo); });
+    auto step = UndoManager->NewStep(name, kind, this,
+                                     [this](TUndoRedo& s, bool undo) { return ApplyUndoStep(s, undo); });
     for (TUndoStream* info : {step->UndoInfo.get(), step->RedoInfo.get()}) {
         info->Write(&kind, 2);
         WriteUndoFrame(*info, LoopStart);
         WriteUndoFrame(*info, LoopEnd);
     }
-    if ((kind == ukDelete || kind == ukCut) &&
-        !CopyRangeToStream(*step->DataStreams[TUndoRedo::UndoData0], LoopStart, LoopEnd)) {
+    const TUndoCopy copy = UndoCopyOf(kind);
+    const int64_t copyEnd = LoopEnd + (copy == TUndoCopy::SelectionTail ? kXFadeLoopTailFrames : 0);
+    if (copy != TUndoCopy::None &&
+        !CopyRangeToStream(*step->DataStreams[TUndoRedo::UndoData0], LoopStart, copyEnd)) {
         ShowError("Error writing undo data. Disk full?");
         return nullptr;
     }
@@ -30,51 +36,205 @@ void TWaveFileObject::PushUndoStep(std::unique_ptr<TUndoRedo> step) {
     }
 }
 
-void TWaveFileObject::ApplyUndoStep(TUndoRedo& step, bool undo) {
-    TUpdateScope update(*this);
-    TUndoStream& info = undo ? *step.UndoInfo : *step.RedoInfo;
-    info.Seek(0, 0);
+namespace {
+
+// The frames recorded by the step, and what follows them in its info stream.
+struct TStepReader {
+    TUndoRedo& step;
+    TUndoStream& info;
     int16_t kind = 0;
-    info.Read(&kind, 2);
-    const int64_t start = ReadUndoFrame(info);
-    const int64_t end = ReadUndoFrame(info);
-    const std::string& undoData = step.DataFiles[TUndoRedo::UndoData0];
-    switch (kind) {
-    case ukPaste: {
-        uint8_t mode = 0;
-        info.Read(&mode, 1);
-        const int64_t pasteStart = ReadUndoFrame(info);
-        const int64_t pasteEnd = ReadUndoFrame(info);
-        step.CloseDataStreams();
-        if (undo) {
-            DeleteRange(pasteStart, pasteEnd, false);
-            if (mode != pmInsert) {
-                PasteFile(undoData, {pasteStart});
-            }
-        } else {
-            if (mode != pmInsert) {
-                DeleteRange(pasteStart, pasteEnd, false);
-            }
-            PasteFile(step.DataFiles[TUndoRedo::RedoData0], {pasteStart});
+    int64_t start = 0;
+    int64_t end = 0;
+
+    TStepReader(TUndoRedo& s, bool undo) : step(s), info(undo ? *s.UndoInfo : *s.RedoInfo) {
+        info.Seek(0, 0);
+        kind = ReadUndoValue<int16_t>(info);
+        start = ReadUndoFrame(info);
+        end = ReadUndoFrame(info);
+    }
+    const std::string& File(TUndoRedo::DataIndex index) const { return step.DataFiles[index]; }
+    template <class T> T Next() { return ReadUndoValue<T>(info); }
+};
+
+// Puts the audio of file in place of the frames [start, end): the new audio goes in first, so
+// that a failure (a full disk) leaves the document as it was.
+bool SwapIn(TWaveFileObject& d, const std::string& file, int64_t start, int64_t end) {
+    int64_t frames = 0;
+    return InsertWaveFile(d, start, file, &frames) && d.DeleteRange(start + frames, end + frames, false);
+}
+
+// The head and tail of a crop or a trim go back; a tail that cannot be put back takes the head
+// out again.
+bool RestoreCropped(TWaveFileObject& d, TStepReader& r) {
+    r.Next<int64_t>(); // the head always starts at frame 0
+    const int64_t headEnd = r.Next<int64_t>();
+    const int64_t tailStart = r.Next<int64_t>();
+    const int64_t tailEnd = r.Next<int64_t>();
+    int64_t head = 0;
+    if (headEnd > 0 && !InsertWaveFile(d, 0, r.File(TUndoRedo::UndoData0), &head)) {
+        return false;
+    }
+    if (tailStart < tailEnd && !InsertWaveFile(d, d.LengthInFrames(), r.File(TUndoRedo::UndoData1))) {
+        if (head > 0) {
+            d.DeleteRange(0, head, false);
         }
-        break;
+        return false;
+    }
+    d.DataChanged(true);
+    return true;
+}
+
+bool RestoreSampler(TWaveFileObject& d, const std::string& file) {
+    TWaveFileStream sampler(file, fmOpenReadWriteShared);
+    d.Info->ReadSamplerChunk(sampler);
+    d.FlushDirectFile(false);
+    d.DataChanged(true);
+    return true;
+}
+
+bool Undo(TWaveFileObject& d, TStepReader& r, int16_t kind) {
+    const std::string& copy = r.File(TUndoRedo::UndoData0);
+    switch (kind) {
+    case ukSpeed: {
+        const int64_t newStart = r.Next<int64_t>();
+        const int64_t newEnd = r.Next<int64_t>();
+        return SwapIn(d, copy, newStart, newEnd);
+    }
+    case ukPaste: {
+        const auto mode = r.Next<uint8_t>();
+        const int64_t start = r.Next<int64_t>();
+        const int64_t end = r.Next<int64_t>();
+        return mode == pmInsert ? d.DeleteRange(start, end, false) : SwapIn(d, copy, start, end);
     }
     case ukDelete:
+        return InsertWaveFile(d, r.start, copy) && RestoreSampler(d, r.File(TUndoRedo::UndoData1));
     case ukCut:
-        step.CloseDataStreams();
-        if (undo) {
-            PasteFile(undoData, {start});
-            if (kind == ukDelete) {
-                TWaveFileStream sampler(step.DataFiles[TUndoRedo::UndoData1], fmOpenReadWriteShared);
-                Info->ReadSamplerChunk(sampler);
-                FlushDirectFile(false);
-                DataChanged(true);
-            }
-        } else if (DeleteRange(start, end, kind == ukDelete)) {
-            DataChanged(true);
+        return InsertWaveFile(d, r.start, copy);
+    case ukCrop:
+    case ukTrimSilence:
+        return RestoreCropped(d, r);
+    case ukInsertSilenceBefore:
+        return d.DeleteRange(r.start, r.end, false);
+    case ukInsertSilenceAfter:
+        return d.DeleteRange(r.end, 2 * r.end - r.start, false);
+    case ukSetSampleLoop:
+    case ukClearSamplerInfo:
+        return RestoreSampler(d, r.File(TUndoRedo::UndoData1));
+    case ukRepeat: {
+        const int64_t start = r.Next<int64_t>();
+        const int64_t end = r.Next<int64_t>();
+        return d.DeleteRange(start, end, false);
+    }
+    default:
+        if (UndoCopyOf(kind) == TUndoCopy::None) {
+            return true;
         }
-        break;
+        if (!ReplaceWithWaveFile(d, r.start, copy)) {
+            return false;
+        }
+        d.DataChanged(true);
+        return true;
+    }
+}
+
+// Runs the edit again from its recorded values; kinds whose primitive announces its own change
+// are marked by announced.
+bool Redo(TWaveFileObject& d, TStepReader& r, int16_t kind, bool& announced) {
+    TSampleProcessor processor(d);
+    TEditCommands commands(d);
+    const int64_t start = r.start;
+    const int64_t end = r.end;
+    announced = false;
+    switch (kind) {
+    case ukScale:
+    case ukQuantize:
+    case ukAddNoise: {
+        const auto left = r.Next<float>();
+        const auto right = r.Next<float>();
+        return kind == ukScale      ? processor.ScaleAmplitude(start, end, left, right)
+               : kind == ukQuantize ? processor.Quantize(start, end, left, right)
+                                    : processor.AddNoise(start, end, left, right);
+    }
+    case ukSilence:
+        return d.Silence(start, end);
+    case ukSpeed:
+        return commands.SpeedChange(start, end, r.Next<float>(), false);
+    case ukPaste: {
+        const auto mode = r.Next<uint8_t>();
+        const int64_t pasteStart = r.Next<int64_t>();
+        const int64_t pasteEnd = r.Next<int64_t>();
+        const std::string& result = r.File(TUndoRedo::RedoData0);
+        return mode == pmInsert ? InsertWaveFile(d, pasteStart, result)
+                                : SwapIn(d, result, pasteStart, pasteEnd);
+    }
+    case ukDelete:
+        return d.DeleteRange(start, end, true);
+    case ukCut:
+        return d.DeleteRange(start, end, false);
+    case ukFade: {
+        TFadeLevels levels{};
+        levels.LeftStart = r.Next<float>();
+        levels.LeftEnd = r.Next<float>();
+        levels.RightStart = r.Next<float>();
+        levels.RightEnd = r.Next<float>();
+        return processor.FadeRange(start, end, levels);
+    }
+    case ukFadeIn:
+        return processor.FadeIn(start, end);
+    case ukFadeOut:
+        return processor.FadeOut(start, end);
+    case ukNormalize:
+        return processor.Normalize(start, end);
+    case ukInsertSilenceBefore:
+    case ukInsertSilenceAfter:
+        return d.InsertSpace(start, end, kind == ukInsertSilenceBefore);
+    case ukSetSampleLoop:
+    case ukClearSamplerInfo:
+        announced = true;
+        return RestoreSampler(d, r.File(TUndoRedo::RedoData1));
+    case ukEffects:
+        return ReplaceWithWaveFile(d, start, r.File(TUndoRedo::RedoData0));
+    case ukDCAdjust:
+        return processor.AdjustDC(start, end);
     default:
         break;
     }
+    announced = true;
+    switch (kind) {
+    case ukReverse:
+        return processor.Reverse(start, end);
+    case ukCrop:
+        return d.Crop(start, end);
+    case ukTrimSilence:
+        return processor.TrimSilence(nullptr);
+    case ukInvert:
+        return processor.Invert(start, end);
+    case ukRepeat:
+        return commands.RepeatRange(start, end, r.Next<int32_t>(), nullptr);
+    case ukXFadeLoop:
+        return processor.XFadeLoop(start, end, r.Next<int32_t>());
+    case ukNormalizePartial:
+        return processor.NormalizePartial(start, end, r.Next<int32_t>());
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+// The data streams are closed first: the primitives open the step's files by name.
+bool TWaveFileObject::ApplyUndoStep(TUndoRedo& step, bool undo) {
+    TUpdateScope update(*this);
+    TStepReader reader(step, undo);
+    const int16_t kind = reader.kind;
+    step.CloseDataStreams();
+    if (undo) {
+        return Undo(*this, reader, kind);
+    }
+    bool announced = false;
+    const bool ok = Redo(*this, reader, kind, announced);
+    if (ok && !announced) {
+        DataChanged(true);
+    }
+    return ok;
 }

@@ -20,6 +20,7 @@ size_t RecordingView::Count(uint32_t msg) const {
 // The folders are emptied first: all tests of a binary may run in one process, and files another
 // test left behind (a peak cache, a numbered work file) would change what this one sees.
 void DocumentTest::SetUp() {
+    // Tests of one process share these folders: each starts with them empty.
     dir = (sw::test::ScratchDir() / "docs").string() + "/";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -27,6 +28,7 @@ void DocumentTest::SetUp() {
     gDataDir = gAppDir;
     fs::remove_all(gAppDir + "Work");
     gAudioTempDir = gAppDir + "Work/Wave/temp/";
+    fs::remove_all(gAudioTempDir);
     fs::create_directories(gAudioTempDir);
     gClipWaveFile = gAppDir + "Work/Wave/clip.wav";
     gWaveOptions = std::make_unique<TVandraWaveOptions>();

@@ -22,12 +22,14 @@ protected:
     }
 
     // Pushes a step that records its applications in `applied` as "+name" (redo) / "-name" (undo).
+    // A step named in `failing` answers that it could not be applied.
     void PushStep(const std::string& name) {
         auto step = manager.NewStep(name, 9, this, [this](TUndoRedo& s, bool undo) {
             applied.push_back((undo ? "-" : "+") + s.Name);
             char info = 0;
-            ASSERT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
+            EXPECT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
             EXPECT_EQ(undo ? 'u' : 'r', info);
+            return s.Name != failing;
         });
         step->UndoInfo->Write("u", 1);
         step->RedoInfo->Write("r", 1);
@@ -49,6 +51,7 @@ protected:
     std::string folder;
     TUndoManager manager;
     std::vector<std::string> applied;
+    std::string failing;
 };
 
 TEST_F(UndoManagerTest, NewManagerHasNothingToUndoOrRedo) {
@@ -118,6 +121,24 @@ TEST_F(UndoManagerTest, LoweringTheLimitDropsRedoStepsFirstAndKeepsCurrentValid)
     EXPECT_EQ(-1, manager.Current);
 }
 
+TEST_F(UndoManagerTest, AStepThatFailsKeepsCurrentWhereItWas) {
+    PushStep("A");
+    PushStep("B");
+    failing = "B";
+    EXPECT_FALSE(manager.Undo());
+    EXPECT_EQ(1, manager.Current);
+    failing = "A";
+    EXPECT_TRUE(manager.Undo());
+    EXPECT_FALSE(manager.Undo());
+    EXPECT_EQ(0, manager.Current);
+    failing.clear();
+    EXPECT_TRUE(manager.Undo());
+    failing = "A";
+    EXPECT_FALSE(manager.Redo());
+    EXPECT_EQ(-1, manager.Current);
+    EXPECT_EQ((std::vector<std::string>{"-B", "-B", "-A", "-A", "+A"}), applied);
+}
+
 TEST_F(UndoManagerTest, StepWithoutCallbackIsNotApplied) {
     manager.Push(manager.NewStep("X", 1, nullptr, nullptr));
     EXPECT_FALSE(manager.Undo());
@@ -147,8 +168,9 @@ TEST_F(UndoManagerTest, DataFilesKeepTheirContentWhileParked) {
     auto step = manager.NewStep("data", 0, nullptr, [](TUndoRedo& s, bool) {
         char text[6] = {};
         s.DataStreams[TUndoRedo::UndoData0]->Seek(0, 0);
-        ASSERT_EQ(5, s.DataStreams[TUndoRedo::UndoData0]->Read(text, 5));
+        EXPECT_EQ(5, s.DataStreams[TUndoRedo::UndoData0]->Read(text, 5));
         EXPECT_STREQ("audio", text);
+        return true;
     });
     step->DataStreams[TUndoRedo::UndoData0]->Write("audio", 5);
     manager.Push(std::move(step));

@@ -1,0 +1,30 @@
+#include "document/insert_wave_file.h"
+
+#include <exception>
+
+#include "document/wave_file_object.h"
+#include "shell/message_boxes.h"
+
+bool InsertWaveFile(TWaveFileObject& document, int64_t frame, const std::string& fileName, int64_t* frames) {
+    const int64_t before = document.LengthInFrames();
+    TFrameRange pasted;
+    try {
+        if (document.PasteFile(fileName, {frame, pmInsert}, &pasted)) {
+            if (frames != nullptr) {
+                *frames = pasted.End - pasted.Start;
+            }
+            return true;
+        }
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    }
+    const int64_t grown = document.LengthInFrames() - before;
+    if (grown > 0) {
+        document.DeleteRange(frame, frame + grown, false);
+    }
+    return false;
+}
+
+bool ReplaceWithWaveFile(TWaveFileObject& document, int64_t frame, const std::string& fileName) {
+    return document.PasteFile(fileName, {frame, pmReplace});
+}

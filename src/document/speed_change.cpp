@@ -1,0 +1,88 @@
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "audiofile/wave_convert.h"
+#include "audiofile/wave_file_stream.h"
+#include "document/edit_commands.h"
+#include "document/insert_wave_file.h"
+#include "document/undo_info.h"
+#include "document/wave_file_object.h"
+#include "shell/file_helpers.h"
+#include "shell/folders.h"
+
+namespace {
+
+// Takes a free temporary name and deletes the file again when the scope ends.
+struct TTempWave {
+    TTempWave() : name(GetUniqueFileName("temp", gAudioTempDir, ".wav")) {}
+    ~TTempWave() {
+        std::error_code ignored;
+        std::filesystem::remove(name, ignored);
+    }
+    TTempWave(const TTempWave&) = delete;
+    TTempWave& operator=(const TTempWave&) = delete;
+    std::string name;
+};
+
+// The resampled frames are to play at the document's own rate: their header says so.
+bool RelabelWaveFile(const std::string& name, const WAVEFORMATEX& format) {
+    TWaveFileStream file(name, fmOpenReadWriteShared);
+    const int64_t size = file.Handle >= 0 ? file.Size() : -1;
+    if (size < kRiffHeaderSize) {
+        return false;
+    }
+    TRiffHeader header;
+    MakeRiffHeader(format, header);
+    SetRiffHeaderSizes(header, static_cast<uint32_t>(size - kRiffHeaderSize));
+    return file.WriteAt(0, header.data(), kRiffHeaderSize) == kRiffHeaderSize;
+}
+
+} // namespace
+
+bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool withUndo) {
+    TWaveFileObject& d = document_;
+    TUpdateScope update(d);
+    TTempWave original;
+    if (!d.CopyRangeToFile(original.name, start, end)) {
+        return false;
+    }
+    TTempWave resampled;
+    const WAVEFORMATEX source = d.Info->WorkFormat;
+    WAVEFORMATEX target{};
+    MakeWaveFormatTag(source.wFormatTag, source.nChannels,
+                      static_cast<int>(std::lround(source.nSamplesPerSec * factor)), source.wBitsPerSample,
+                      target);
+    std::error_code ec;
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(original.name, ec));
+    if (ec ||
+        !ConvertWaveFile(original.name, resampled.name, kRiffHeaderSize, size, source, target, false,
+                         false) ||
+        !RelabelWaveFile(resampled.name, source)) {
+        return false;
+    }
+    std::unique_ptr<TUndoRedo> step;
+    if (withUndo && UndoEnabled()) {
+        step = d.BeginUndoStep("Speed", ukSpeed);
+        if (!step) {
+            return false;
+        }
+    }
+    if (!d.DeleteRange(start, end, false)) {
+        return false;
+    }
+    int64_t frames = 0;
+    if (!InsertWaveFile(d, start, resampled.name, &frames)) {
+        // The deleted frames exist only in the copy: they go back before the step is dropped.
+        InsertWaveFile(d, start, original.name);
+        return false;
+    }
+    if (step) {
+        WriteUndoValue(*step->RedoInfo, static_cast<float>(factor));
+        WriteUndoFrame(*step->UndoInfo, start);
+        WriteUndoFrame(*step->UndoInfo, start + frames);
+    }
+    d.Changed();
+    d.PushUndoStep(std::move(step));
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document_fixture.h"
+#include "shell/ini_helpers.h"
+#include "shell/input_box.h"
+#include "support/test_env.h"
+
+// Documents of 32-bit float samples, whose work copies hold exactly the values a test writes;
+// a global settings ini and scripted input-box and scale-dialog answers.
+class FloatDocumentTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        const auto ini = sw::test::ScratchDir() / "Plovera_D.ini";
+        std::filesystem::remove(ini);
+        OpenGlobalIni(ini.string());
+        SetInputBoxHandler([this](const std::string& caption, const std::string& prompt, std::string& text) {
+            asked.push_back(caption + "|" + prompt + "|" + text);
+            if (answers.empty()) {
+                return false;
+            }
+            text = answers.front();
+            answers.erase(answers.begin());
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetInputBoxHandler({});
+        CloseGlobalIni();
+        DocumentTest::TearDown();
+    }
+
+    std::unique_ptr<TWaveFileObject> OpenFloats(const std::vector<float>& samples, int channels = 1,
+                                                const std::string& name = "f.wav") {
+        std::vector<uint8_t> bytes(samples.size() * 4);
+        std::memcpy(bytes.data(), samples.data(), bytes.size());
+        return Open(WriteWav(name, Format(channels, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), bytes));
+    }
+    static std::vector<float> Floats(TWaveFileObject& document) {
+        const auto bytes = WorkBytes(document);
+        std::vector<float> samples(bytes.size() / 4);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+        return samples;
+    }
+    // frames * channels samples: a ramp that never repeats a value and is never zero.
+    static std::vector<float> Ramp(int64_t frames, int channels = 1) {
+        std::vector<float> samples(static_cast<size_t>(frames * channels));
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = 0.001f * static_cast<float>(i % 900 + 1) * (i % 2 ? -1.0f : 1.0f);
+        }
+        return samples;
+    }
+
+    std::vector<std::string> answers;
+    std::vector<std::string> asked;
+};
