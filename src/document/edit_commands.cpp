@@ -6,10 +6,10 @@
 #include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/ini_helpers.h"
-#include "shell/input_box.h"
-#include "shell/message_boxes.h"
-#include "shell/wave_options.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/core/input_box.h"
+#include "shell/core/message_boxes.h"
+#include "shell/options/wave_options.h"
 
 namespace {
 

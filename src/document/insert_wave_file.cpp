@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "document/wave_file_object.h"
-#include "shell/message_boxes.h"
+#include "shell/core/message_boxes.h"
 
 bool InsertWaveFile(TWaveFileObject& document, int64_t frame, const std::string& fileName, int64_t* frames) {
     const int64_t before = document.LengthInFrames();

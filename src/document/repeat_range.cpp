@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "audiofile/wave_file_stream.h"
-#include "controls/progress.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/file_helpers.h"
-#include "shell/folders.h"
-#include "shell/message_boxes.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/folders.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
 
 namespace {
 

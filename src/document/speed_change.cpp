@@ -8,8 +8,8 @@
 #include "document/insert_wave_file.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/file_helpers.h"
-#include "shell/folders.h"
+#include "shell/core/file_helpers.h"
+#include "shell/core/folders.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "document_fixture.h"
-#include "shell/ini_helpers.h"
-#include "shell/input_box.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/core/input_box.h"
 #include "support/test_env.h"
 
 // Documents of 32-bit float samples, whose work copies hold exactly the values a test writes;
@@ -18,7 +18,7 @@ protected:
         const auto ini = sw::test::ScratchDir() / "Plovera_D.ini";
         std::filesystem::remove(ini);
         OpenGlobalIni(ini.string());
-        SetInputBoxHandler([this](const std::string& caption, const std::string& prompt, std::string& text) {
+        SetInputBoxHandler({[this](const std::string& caption, const std::string& prompt, std::string& text) {
             asked.push_back(caption + "|" + prompt + "|" + text);
             if (answers.empty()) {
                 return false;
@@ -26,7 +26,7 @@ protected:
             text = answers.front();
             answers.erase(answers.begin());
             return true;
-        });
+        }});
     }
     void TearDown() override {
         SetInputBoxHandler({});

@@ -1,21 +1,20 @@
-#include "shell/input_box.h"
+#include "shell/core/input_box.h"
 
 #include <utility>
 
+#include "platform/service_slot.h"
+
 namespace {
-InputBoxHandler& Handler() {
-    static InputBoxHandler handler;
-    return handler;
-}
+using Slot = ServiceSlot<InputBoxHandler>;
 } // namespace
 
 InputBoxHandler SetInputBoxHandler(InputBoxHandler handler) {
-    return std::exchange(Handler(), std::move(handler));
+    return Slot::Instance().Install(std::move(handler));
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
     std::string answer = text;
-    if (!Handler() || !Handler()(caption, prompt, answer)) {
+    if (auto h = Slot::Instance().Current(); !h.ask || !h.ask(caption, prompt, answer)) {
         return false;
     }
     text = std::move(answer);

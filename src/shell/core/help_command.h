@@ -4,7 +4,9 @@
 
 // The application's help command: a dialog's "&Help" button or a menu item asks for the help
 // page of its context number. The help hook answers it; without one nothing happens.
-using HelpCommandHandler = std::function<void(int context)>;
+struct HelpCommandHandler {
+    std::function<void(int context)> show;
+};
 
 // Replaces the handler; returns the one that was installed before.
 HelpCommandHandler SetHelpCommandHandler(HelpCommandHandler handler);
