@@ -40,6 +40,17 @@ protected:
         return block.Output;
     }
 
+    // The output after 10 ms of a constant 1 into a fresh filter of the class at the rate.
+    template <class T> double StepResponseAfter10Ms(int32_t rate, double cutoff) {
+        T filter;
+        Prepare(filter, rate);
+        filter.SetCutoff(cutoff);
+        double y = 0;
+        for (int i = 0; i < rate / 100; ++i)
+            y = Step(filter, 1.0);
+        return y;
+    }
+
     TDSPContext context{};
 };
 
@@ -120,19 +131,9 @@ TEST_F(FilterBehaviour, RbjHighPassKeepsTheCutoffItIsGiven) {
 }
 
 TEST_F(FilterBehaviour, DcBlockerRemovesAStepInTheSameTimeAtEveryRate) {
-    double residue[2];
-    int index = 0;
-    for (int32_t rate : {44100, 96000}) {
-        TPoleDCBlockFilter filter;
-        Prepare(filter, rate);
-        filter.SetCutoff(0.001);
-        double y = 0;
-        for (int i = 0; i < rate / 100; ++i) // 10 ms of a constant 1
-            y = Step(filter, 1.0);
-        residue[index++] = y;
-    }
-    EXPECT_LT(residue[0], 0.01);
-    EXPECT_NEAR(residue[0], residue[1], 0.002);
+    const double residue = StepResponseAfter10Ms<TPoleDCBlockFilter>(44100, 0.001);
+    EXPECT_LT(residue, 0.01);
+    EXPECT_NEAR(residue, StepResponseAfter10Ms<TPoleDCBlockFilter>(96000, 0.001), 0.002);
 }
 
 TEST_F(FilterBehaviour, PhaserStaysStableAtFullResonanceOnBothPaths) {
@@ -214,18 +215,8 @@ TEST_F(FilterBehaviour, OnePoleHoldsAtTheTopAndSmoothsAlikeAtEveryRate) {
     Step(hold, 0.0);
     for (double x : {1.0, -1.0, 0.5})
         EXPECT_EQ(Step(hold, x), 0.0);
-    double level[2];
-    int index = 0;
-    for (int32_t rate : {44100, 96000}) {
-        TDSPOnePoleFilterLP smooth;
-        Prepare(smooth, rate);
-        smooth.SetCutoff(22000);
-        double y = 0;
-        for (int i = 0; i < rate / 100; ++i)
-            y = Step(smooth, 1.0);
-        level[index++] = y;
-    }
-    EXPECT_NEAR(level[0], level[1], 0.01);
+    EXPECT_NEAR(StepResponseAfter10Ms<TDSPOnePoleFilterLP>(44100, 22000),
+                StepResponseAfter10Ms<TDSPOnePoleFilterLP>(96000, 22000), 0.01);
 }
 
 // The resonance of the scaled ladder is audible: a resonance peak stands out of the response.

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -115,85 +117,51 @@ TEST_P(FilterResponse, RbjBiquadsMatchTheCookbookAtTheirFrequencyInHz) {
     CheckRbj<TRBJFilterHighShelf>(context, TRbjKind::HighShelf, 0.5, 0.9, "RBJ high shelf");
 }
 
-TEST_P(FilterResponse, ButterworthSectionsMatchTheirPrototypes) {
+// The Butterworth types against their analog prototypes N(s) / D(s), bilinear-transformed with
+// the cutoff prewarped: the exact sections 1 / (s^2 + sqrt2 s + 1) and their high-pass, the
+// resonant types 0 and 1 with the damping d = 1.3 - ResValue, and the band types around
+// W = tan(pi 1000 / fs) with the band B = tan(pi 500 / fs) (1 + W^2) (Bandwidth * 22050 = 500 Hz).
+TEST_P(FilterResponse, ButterworthTypesMatchTheirAnalogPrototypes) {
     const double rate = Rate();
-    const double sqrt2 = std::numbers::sqrt2;
     const double wc = std::tan(std::numbers::pi * 1000.0 / rate);
-    {
-        TButterworthFilterLP2 lp;
-        Prepare(lp, 1000.0, 0.5, 0.5);
-        ExpectResponseNear(
-            MeasureImpulseResponse(lp, kLength), rate,
-            [&](double hz) {
-                const TComplex s = BilinearS(hz, rate) / wc;
-                return 1.0 / (s * s + sqrt2 * s + 1.0);
-            },
-            kTolDb, "Butterworth low-pass");
-    }
-    {
-        TButterworthFilterHP2 hp;
-        Prepare(hp, 1000.0, 0.5, 0.5);
-        ExpectResponseNear(
-            MeasureImpulseResponse(hp, kLength), rate,
-            [&](double hz) {
-                const TComplex s = BilinearS(hz, rate) / wc;
-                return s * s / (s * s + sqrt2 * s + 1.0);
-            },
-            kTolDb, "Butterworth high-pass");
-    }
-    // The band types: centre 1000 Hz, band width Bandwidth * 22050 Hz = 500 Hz.
-    const double bandwidth = 500.0 / 22050.0;
     const double w2 = wc * wc;
     const double band = std::tan(std::numbers::pi * 500.0 / rate) * (1.0 + w2);
-    {
-        TButterworthFilterBP2 bp;
-        Prepare(bp, 1000.0, 0.5, bandwidth);
-        ExpectResponseNear(
-            MeasureImpulseResponse(bp, kLength), rate,
-            [&](double hz) {
-                const TComplex s = BilinearS(hz, rate);
-                return band * s / (s * s + band * s + w2);
-            },
-            kTolDb, "Butterworth band-pass");
-    }
-    {
-        TButterworthFilterBR2 br;
-        Prepare(br, 1000.0, 0.5, bandwidth);
-        ExpectResponseNear(
-            MeasureImpulseResponse(br, kLength), rate,
-            [&](double hz) {
-                const TComplex s = BilinearS(hz, rate);
-                return (s * s + w2) / (s * s + band * s + w2);
-            },
-            kTolDb, "Butterworth band-reject");
-    }
-}
-
-// The resonant low- and high-pass of the first two types: 1 / (s^2 + d s + 1) with the damping
-// d = 1.3 - ResValue.
-TEST_P(FilterResponse, ResonantButterworthTypesMatchTheirPrototypes) {
-    const double rate = Rate();
-    const double wc = std::tan(std::numbers::pi * 1000.0 / rate);
+    const double sqrt2 = std::numbers::sqrt2;
+    TButterworthFilterLP2 lp2;
+    TButterworthFilterHP2 hp2;
+    TButterworthFilterBP2 bp2;
+    TButterworthFilterBR2 br2;
     TButterworthFilterLP lp;
-    Prepare(lp, 1000.0, 0.3, 0.5);
-    const double dLow = 1.3 - lp.ResValue;
-    ExpectResponseNear(
-        MeasureImpulseResponse(lp, kLength), rate,
-        [&](double hz) {
-            const TComplex s = BilinearS(hz, rate) / wc;
-            return 1.0 / (s * s + dLow * s + 1.0);
-        },
-        kTolDb, "resonant low-pass");
     TButterworthFilterHP hp;
-    Prepare(hp, 1000.0, 0.6, 0.5);
-    const double dHigh = 1.3 - hp.ResValue;
-    ExpectResponseNear(
-        MeasureImpulseResponse(hp, kLength), rate,
-        [&](double hz) {
-            const TComplex s = BilinearS(hz, rate) / wc;
-            return s * s / (s * s + dHigh * s + 1.0);
-        },
-        kTolDb, "resonant high-pass");
+    struct TCase {
+        TDSPCustomFilter* filter;
+        double resonance, bandwidth;
+        double sScale; // 1 / wc for the low- and high-passes, whose s is normalised to the cutoff
+        std::array<double, 6> prototype; // B0, B1, B2, A0, A1, A2; a nan damping is 1.3 - ResValue
+        const char* label;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const TCase cases[] = {
+        {&lp2, 0.5, 0.5, 1 / wc, {1, 0, 0, 1, sqrt2, 1}, "Butterworth low-pass"},
+        {&hp2, 0.5, 0.5, 1 / wc, {0, 0, 1, 1, sqrt2, 1}, "Butterworth high-pass"},
+        {&bp2, 0.5, 500.0 / 22050.0, 1, {0, band, 0, w2, band, 1}, "Butterworth band-pass"},
+        {&br2, 0.5, 500.0 / 22050.0, 1, {w2, 0, 1, w2, band, 1}, "Butterworth band-reject"},
+        {&lp, 0.3, 0.5, 1 / wc, {1, 0, 0, 1, nan, 1}, "resonant low-pass"},
+        {&hp, 0.6, 0.5, 1 / wc, {0, 0, 1, 1, nan, 1}, "resonant high-pass"},
+    };
+    for (const TCase& c : cases) {
+        Prepare(*c.filter, 1000.0, c.resonance, c.bandwidth);
+        std::array<double, 6> p = c.prototype;
+        if (std::isnan(p[4]))
+            p[4] = 1.3 - c.filter->ResValue;
+        ExpectResponseNear(
+            MeasureImpulseResponse(*c.filter, kLength), rate,
+            [&](double hz) {
+                const TComplex s = BilinearS(hz, rate) * c.sScale;
+                return (p[0] + p[1] * s + p[2] * s * s) / (p[3] + p[4] * s + p[5] * s * s);
+            },
+            kTolDb, c.label);
+    }
 }
 
 // Each of the two passes is a Chamberlin section with f = 2 sin(pi fc / fs); its responses over
