@@ -72,6 +72,7 @@ struct Logged {
 };
 
 TEST_F(Postback, TheMessageOfACancelledCallNeverRunsALaterOne) {
+    gOrder.calls.clear();
     Logged x, y;
     PostbackCall(1, nullptr, x.Method(), 0, 0);
     CancelPostbacks(x.Method());

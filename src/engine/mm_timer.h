@@ -1,0 +1,62 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// The values a tick hands to its callback.
+struct TMMTimerTick {
+    int32_t Elapsed = 0; // milliseconds since the previous tick, 0 at the first
+    int32_t Total = 0;   // milliseconds since the timer was started
+    int32_t Zero = 0;
+};
+
+// A periodic high-resolution timer: while enabled, its own thread calls the callback every
+// interval milliseconds, on a schedule that does not drift with the time the callback takes.
+// Starting, stopping and changing the timer happen on one controlling thread (the window thread);
+// stopping waits for a tick in progress, so after SetEnabled(false) returns the callback runs no
+// more and its object may go.
+class TMMTimer {
+public:
+    using TCallback = std::function<void(const TMMTimerTick& tick)>;
+
+    explicit TMMTimer(TCallback callback);
+    ~TMMTimer();
+    TMMTimer(const TMMTimer&) = delete;
+    TMMTimer& operator=(const TMMTimer&) = delete;
+
+    // True starts the timer (it stays disabled, after a message, when the resolution or the
+    // interval cannot be had); false stops it.
+    void SetEnabled(bool value);
+    // Either change restarts a running timer.
+    void SetInterval(int32_t ms);
+    void SetResolution(int32_t ms);
+
+    bool Enabled() const { return fEnabled; }
+    int32_t Interval() const { return fInterval; }
+    int32_t Resolution() const { return fResolution; }
+
+private:
+    // Stores a changed setting, restarting a running timer around it.
+    void Change(uint8_t& setting, int32_t ms);
+    bool StartTimer();
+    void Kill();
+    void Run();
+    void Tick();
+
+    TCallback fCallback;
+    uint8_t fResolution = 3;
+    uint8_t fInterval = 5;
+    bool fEnabled = false;
+
+    // The tick state belongs to the timer thread while it runs.
+    int64_t fPreviousTick = 0; // 0: no tick yet
+    int32_t fTotal = 0;
+
+    std::mutex fStopLock;
+    std::condition_variable fStopSignal;
+    bool fStopping = false; // guarded by fStopLock
+    std::thread fThread;
+};

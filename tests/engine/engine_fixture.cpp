@@ -1,0 +1,45 @@
+#include "engine_fixture.h"
+
+#include "engine/engine_settings.h"
+#include "engine/record_sources.h"
+#include "shell/core/folders.h"
+#include "shell/core/master_factors.h"
+
+#include <filesystem>
+
+void EngineTest::SetUp() {
+    InitAppPaths();
+    SetEngineConfigName();
+    std::filesystem::remove(EngineSettingsFileName());
+    gMasterVolume = 1.0f;
+    gAnotherInstanceRunning = false;
+    ClearEngineLevels();
+    ClearRecordSourceHandlers();
+    RecordSourceList.clear();
+    RecordSourcesChanged = false;
+}
+
+void EngineTest::TearDown() {
+    Disconnect();
+    installer.reset();
+}
+
+void EngineTest::Connect(TTestSoundDriverOptions options) {
+    installer = std::make_unique<TTestSoundDriverInstaller>(options);
+    DSEConnect(&client,
+               [this](const TSoundEngineRequest& request) { notifications.push_back(request.Code); });
+    connected = true;
+}
+
+void EngineTest::Disconnect() {
+    if (!connected)
+        return;
+    DSEDisconnect(&client);
+    connected = false;
+}
+
+int32_t EngineTest::Request(int32_t code, std::intptr_t argument, void* userData) {
+    TSoundEngineRequest request = MakeEngineRequest(&client, code, argument, 0, 0);
+    request.UserData = userData;
+    return client.RequestEntry(&request);
+}

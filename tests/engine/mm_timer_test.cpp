@@ -1,0 +1,154 @@
+#include "engine/mm_timer.h"
+#include "running_call.h"
+#include "support/message_recorder.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Collects ticks and lets the test wait for a number of them.
+class TickLog {
+public:
+    void Add(const TMMTimerTick& tick) {
+        std::lock_guard lock(fLock);
+        fTicks.push_back(tick);
+        fSignal.notify_all();
+    }
+    bool WaitFor(std::size_t count) {
+        std::unique_lock lock(fLock);
+        return fSignal.wait_for(lock, std::chrono::seconds(60), [&] { return fTicks.size() >= count; });
+    }
+    std::vector<TMMTimerTick> Ticks() {
+        std::lock_guard lock(fLock);
+        return fTicks;
+    }
+
+private:
+    std::mutex fLock;
+    std::condition_variable fSignal;
+    std::vector<TMMTimerTick> fTicks;
+};
+
+// A timer that logs its ticks.
+class LoggedTimer : public testing::Test {
+protected:
+    void StartEveryMillisecond() {
+        timer.SetInterval(1);
+        timer.SetEnabled(true);
+    }
+    TickLog log;
+    TMMTimer timer{[this](const TMMTimerTick& tick) { log.Add(tick); }};
+};
+
+TEST(MMTimer, ANewTimerIsDisabledWithInterval5AndResolution3) {
+    TMMTimer timer(nullptr);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 5);
+    EXPECT_EQ(timer.Resolution(), 3);
+}
+
+TEST_F(LoggedTimer, TicksReportTheMillisecondsSinceThePreviousTickAndTheirTotal) {
+    StartEveryMillisecond();
+    ASSERT_TRUE(log.WaitFor(20));
+    timer.SetEnabled(false);
+    const auto ticks = log.Ticks();
+    EXPECT_EQ(ticks[0].Elapsed, 0);
+    EXPECT_EQ(ticks[0].Total, 0);
+    int32_t total = 0;
+    for (const TMMTimerTick& tick : ticks) {
+        EXPECT_GE(tick.Elapsed, 0);
+        total += tick.Elapsed;
+        EXPECT_EQ(tick.Total, total);
+        EXPECT_EQ(tick.Zero, 0);
+    }
+    EXPECT_GT(total, 0) << "twenty ticks of a 1 ms timer take some time";
+}
+
+TEST_F(LoggedTimer, AfterStoppingNoTickComesAndRestartingBeginsAgainAtZero) {
+    StartEveryMillisecond();
+    ASSERT_TRUE(log.WaitFor(3));
+    timer.SetEnabled(false);
+    const std::size_t stopped = log.Ticks().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(log.Ticks().size(), stopped);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(stopped + 1));
+    timer.SetEnabled(false);
+    EXPECT_EQ(log.Ticks()[stopped].Elapsed, 0);
+    EXPECT_EQ(log.Ticks()[stopped].Total, 0);
+}
+
+TEST(MMTimer, StoppingWaitsForATickInProgress) {
+    RunningCall call;
+    TMMTimer timer([&](const TMMTimerTick&) { call.Call(); });
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    call.ExpectStopWaits([&] { timer.SetEnabled(false); });
+}
+
+TEST(MMTimer, ATimerMayStopItselfFromItsOwnTick) {
+    TickLog log;
+    TMMTimer* self = nullptr;
+    TMMTimer timer([&](const TMMTimerTick& tick) {
+        log.Add(tick);
+        self->SetEnabled(false);
+    });
+    self = &timer;
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(1));
+    // The stop happened on the timer thread; the next start must still work.
+    while (timer.Enabled())
+        std::this_thread::yield();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(2));
+}
+
+TEST_F(LoggedTimer, ChangingTheIntervalRestartsOnlyOnAChange) {
+    StartEveryMillisecond();
+    ASSERT_TRUE(log.WaitFor(5));
+    timer.SetInterval(1);
+    ASSERT_TRUE(log.WaitFor(8));
+    // Without a restart the total keeps growing: no tick after the first reports a zero total.
+    const auto unchanged = log.Ticks();
+    for (std::size_t i = 1; i < unchanged.size(); ++i)
+        EXPECT_GE(unchanged[i].Total, unchanged[i - 1].Total);
+    const std::size_t before = unchanged.size();
+    timer.SetInterval(2);
+    ASSERT_TRUE(log.WaitFor(before + 3));
+    timer.SetEnabled(false);
+    EXPECT_EQ(timer.Interval(), 2);
+    const auto ticks = log.Ticks();
+    const bool restarted = std::any_of(ticks.begin() + static_cast<long>(before), ticks.end(),
+                                       [](const TMMTimerTick& t) { return t.Total == 0 && t.Elapsed == 0; });
+    EXPECT_TRUE(restarted);
+}
+
+TEST(MMTimer, ResolutionOrIntervalThatCannotBeHadLeaveTheTimerDisabledWithItsMessage) {
+    struct Case {
+        int32_t resolution, interval;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{0, 5,
+               "error: The midi timer on this system does not support the resolution you have selected ..."},
+          Case{
+              3, 0,
+              "error: The midi timer cannot be created ! Try adjusting the midi timer settings in audio/midi "
+              "setup ..."}}) {
+        MessageRecorder boxes;
+        TMMTimer timer(nullptr);
+        timer.SetResolution(c.resolution);
+        timer.SetInterval(c.interval);
+        timer.SetEnabled(true);
+        EXPECT_FALSE(timer.Enabled());
+        EXPECT_EQ(boxes.boxes, std::vector<std::string>{c.message});
+    }
+}
+
+} // namespace
