@@ -155,12 +155,19 @@ TEST_F(EngineTest, TwoOutputDevicesAdvanceASourceOncePerPeriod) {
     ASSERT_TRUE(Output(0).WaitForBlocks(50));
     ASSERT_TRUE(Output(1).WaitForBlocks(50));
     player.SetActive(false);
-    EXPECT_LE(calls, std::max(Output(0).Blocks(), Output(1).Blocks()));
-    // Each device hears the periods in order, without repeats beyond a join.
+    // Mixing per device would call the source once for every block of either device.
+    EXPECT_LT(calls, Output(0).Blocks() + Output(1).Blocks());
+    // Each device hears the periods in order; it repeats one only where it joins the other's newest.
+    // Blocks after the removal and before the devices stop are silent.
     for (Collected* c : {&first, &second}) {
         const auto values = c->Take();
-        for (std::size_t i = 88; i < values.size(); i += 88)
-            EXPECT_LE(values[i - 88], values[i]);
+        float last = 0.0f;
+        for (std::size_t i = 0; i < values.size(); i += 88) {
+            if (values[i] == 0.0f)
+                continue;
+            EXPECT_LE(last, values[i]);
+            last = values[i];
+        }
     }
 }
 

@@ -1,31 +1,10 @@
 // PostbackCall must not allocate on an audio thread once the queue has its working size, and
-// must neither allocate nor post after shut-down. Counted by replacing the global allocator.
+// must neither allocate nor post after shut-down.
 #include "engine/postback.h"
 
-#include <cstdlib>
+#include "support/allocation_counter.h"
+
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-
-thread_local bool tCounting = false;
-thread_local int tAllocations = 0;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (tCounting)
-        ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -35,12 +14,10 @@ struct Sink {
 };
 
 int AllocationsOfPosting(Sink& sink, int count) {
-    tAllocations = 0;
-    tCounting = true;
+    StartCountingAllocations();
     for (int i = 0; i < count; ++i)
         PostbackCall(i, nullptr, PostbackMethod<Sink, &Sink::Take>(&sink), 0, 0);
-    tCounting = false;
-    return tAllocations;
+    return static_cast<int>(StopCountingAllocations());
 }
 
 TEST(PostbackAllocation, PostingAllocatesNothingOnceTheQueueHasItsSize) {

@@ -1,0 +1,1 @@
+sw_benchmark(sound_engine LINK sw_test_sound sw_test_env sw_test_allocations)
