@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "controls/ui/quick_form.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class TRadioGroup;
+
+// One strength per channel for quantize (mode 0), scale (1) or add noise (2), a channel choice
+// and a left/right lock; each mode keeps its values in its own section of the options ini, written
+// whenever the dialog closes.
+class TAForm_Scale : public TQuickForm {
+    Q_OBJECT
+public:
+    explicit TAForm_Scale(QWidget* parent = nullptr);
+    // Caption, help context and stored values of Mode; a mono document disables the right bar,
+    // the channel choice and the lock.
+    void Setup();
+
+    float LeftFactor() const;
+    float RightFactor() const;
+
+    uint8_t Mode = 1;
+    int32_t Channels = 2;
+    int HelpContext = 0;
+
+    QSlider* sbLChannel;
+    QSlider* sbRChannel;
+    QLabel* lblLChannelPct;
+    QLabel* lblRChannelPct;
+    QCheckBox* cbxLockLeftRight;
+    TRadioGroup* rgChannels;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QPushButton* btnHelp;
+
+protected:
+    void done(int result) override;
+
+private:
+    void BarMoved(int position);
+    void LockClicked();
+    void UpdateLabels();
+    const char* Section() const;
+};
