@@ -9,11 +9,16 @@
 TDSPCustomFilter::TDSPCustomFilter() {
     Inputs[1] = OneSignal;
     Inputs[2] = ZeroSignal;
+    UpdateRateValues();
     Reset();
 }
 
 void TDSPCustomFilter::SetContext(TDSPContext* ctx) {
     TDSPControl::SetContext(ctx);
+    UpdateRateValues();
+}
+
+void TDSPCustomFilter::UpdateRateValues() {
     const double rate = Context->SampleRate;
     const double inv = Context->InvSampleRate;
     Rate024 = rate * 0.24;

@@ -94,6 +94,10 @@ protected:
     void RunBlock(const double* source, bool flush);
 
 private:
+    // The rate values, from the current context; also at construction, so that a filter used
+    // before it is given a context designs at the default rate instead of at rate 0.
+    void UpdateRateValues();
+
     std::unique_ptr<double[]> ExtraMem[3];
 };
 
