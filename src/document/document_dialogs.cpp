@@ -32,19 +32,29 @@ bool ShowConvertFormatDialog(WAVEFORMATEX& format) {
 }
 
 bool ShowFadeDialog(TFadeChoice& choice) {
-    return Handler().fade && Handler().fade(choice);
+    auto h = Handler();
+    return h.fade && h.fade(choice);
 }
 
 bool ShowScaleDialog(TScaleChoice& choice) {
-    return Handler().scale && Handler().scale(choice);
+    auto h = Handler();
+    return h.scale && h.scale(choice);
 }
 
 bool ShowEffectApplyDialog(TEffectApplyChoice& choice) {
-    return Handler().effectApply && Handler().effectApply(choice);
+    auto h = Handler();
+    return h.effectApply && h.effectApply(choice);
 }
 
 bool ShowGetFormatDialog(WAVEFORMATEX& format, int helpContext) {
-    return Handler().getFormat && Handler().getFormat(format, helpContext);
+    auto h = Handler();
+    return h.getFormat && h.getFormat(format, helpContext);
+}
+
+void ChooseAudioWorkFolderDialog() {
+    if (const auto h = Handler(); h.chooseAudioWorkFolder) {
+        h.chooseAudioWorkFolder();
+    }
 }
 
 TYesNoCancel AskYesNoCancel(const std::string& text) {

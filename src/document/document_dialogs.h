@@ -68,6 +68,8 @@ struct DocumentDialogHandler {
     std::function<bool(TEffectApplyChoice& choice)> effectApply;
     // The format of new files; the help context names the command that asks.
     std::function<bool(WAVEFORMATEX& format, int helpContext)> getFormat;
+    // Lets the user pick another audio work folder (the Options menu's "Change Audio Work Folder").
+    std::function<void()> chooseAudioWorkFolder;
     std::function<TYesNoCancel(const std::string& text)> askYesNoCancel;
     std::function<void(std::unique_ptr<TWaveFileObject> document)> showNewDocument;
     // Saves (asExport false, in the file's own format) or exports a document through an encoder.
@@ -84,6 +86,7 @@ bool ShowFadeDialog(TFadeChoice& choice);
 bool ShowScaleDialog(TScaleChoice& choice);
 bool ShowEffectApplyDialog(TEffectApplyChoice& choice);
 bool ShowGetFormatDialog(WAVEFORMATEX& format, int helpContext);
+void ChooseAudioWorkFolderDialog();
 TYesNoCancel AskYesNoCancel(const std::string& text);
 // False, after telling the user, while no encoder path is installed.
 bool SaveThroughEncoder(TWaveFileObject& document, bool asExport);

@@ -5,6 +5,7 @@
 
 #include "document/document_dialogs.h"
 #include "shell/ui/audio_file_fx_dialog.h"
+#include "shell/ui/audio_work_folder.h"
 #include "shell/ui/dialog_parts.h"
 #include "shell/ui/fade_dialog.h"
 #include "shell/ui/format_dialogs.h"
@@ -55,5 +56,6 @@ void InstallParameterDialogs() {
     };
     handler.getFormat = ExecGetFormatDialog;
     handler.convertFormat = ExecConvertFormatDialog;
+    handler.chooseAudioWorkFolder = ChooseAudioWorkFolder;
     SetDocumentDialogHandler(std::move(handler));
 }
