@@ -96,6 +96,35 @@ TEST_F(ShaperTest, EveryTypeIsFiniteAndKeepsItsSymmetry) {
         }
 }
 
+// The types whose curve keeps a level of its own stay within it for inputs from -2 to 2.
+TEST_F(ShaperTest, LimitedTypesStayWithinTheirRange) {
+    struct Case {
+        int32_t type;
+        double (*bound)(double x, double shape);
+    } table[] = {
+        {3, [](double, double) { return 1.0; }},
+        {4, [](double, double) { return 1.0; }},
+        {8, [](double x, double s) { return std::min(std::abs(x), s); }},
+        {9, [](double x, double s) { return std::max(std::abs(x), s); }},
+        {11, [](double x, double s) { return std::abs(x) + s; }},
+        {12, [](double, double s) { return s + 0.1; }},
+        {23, [](double, double) { return 3.0; }},
+        {27, [](double, double) { return 1.0; }},
+        {28, [](double, double s) { return std::sqrt(2.0) * s; }},
+        {30, [](double x, double) { return std::max(1.0, std::abs(x)); }},
+        {32, [](double x, double) { return std::max(1.0, std::abs(x)); }},
+    };
+    for (const Case& c : table)
+        for (double shape : {0.001, 0.1, 0.3, 0.5, 0.7, 0.999}) {
+            auto shaper = Make(c.type, shape);
+            for (double x : InputsFromMinusTwoToTwo()) {
+                const double limit = c.bound(x, shaper->Shape) + 1e-12;
+                ASSERT_LE(std::abs(Run(*shaper, x)), limit)
+                    << "type " << c.type << ", shape " << shape << ", input " << x;
+            }
+        }
+}
+
 TEST_F(ShaperTest, FuzzCurvesHaveNoPoleAtAnyInput) {
     for (double shape : {0.5, 0.8, 0.999})
         for (double x : {2.0, 8.0, 8.7, 100.0, 1e6}) {

@@ -1,0 +1,1 @@
+sw_benchmark(dsp_generators LINK sw_dsp)
