@@ -8,18 +8,23 @@
 
 namespace {
 
-// Runs op(sample, channel index 0 or 1) over every sample of the block.
-template <class Sample, class Op> void ForEachSample(Sample* buffer, int64_t frames, int channels, Op op) {
+// Runs op(sample, channel 0 or 1, frame index) over every sample of the block.
+template <class Sample, class Op> void ForEachFrame(Sample* buffer, int64_t frames, int channels, Op op) {
     if (channels == 1) {
         for (int64_t i = 0; i < frames; ++i) {
-            op(buffer[i], 0);
+            op(buffer[i], 0, i);
         }
         return;
     }
     for (int64_t i = 0; i < frames; ++i) {
-        op(buffer[2 * i], 0);
-        op(buffer[2 * i + 1], 1);
+        op(buffer[2 * i], 0, i);
+        op(buffer[2 * i + 1], 1, i);
     }
+}
+
+// Runs op(sample, channel 0 or 1) over every sample of the block.
+template <class Sample, class Op> void ForEachSample(Sample* buffer, int64_t frames, int channels, Op op) {
+    ForEachFrame(buffer, frames, channels, [&op](Sample& x, int c, int64_t) { op(x, c); });
 }
 
 bool SilentFrame(const float* frame, int channels) {
@@ -92,15 +97,13 @@ void SumFrames(const float* buffer, int64_t frames, int channels, double& left, 
 
 void FadeFrames(float* buffer, int64_t frames, int channels, int64_t first, int64_t length,
                 const TFadeLevels& levels) {
-    const float start[2] = {levels.LeftStart, levels.RightStart};
-    const float span[2] = {levels.LeftEnd - levels.LeftStart, levels.RightEnd - levels.RightStart};
     const double l = static_cast<double>(std::max<int64_t>(length, 1));
-    for (int64_t i = 0; i < frames; ++i) {
-        const double position = static_cast<double>(first + i) / l;
-        for (int c = 0; c < channels; ++c) {
-            buffer[i * channels + c] *= static_cast<float>(start[c] + span[c] * position);
-        }
-    }
+    const double start[2] = {levels.LeftStart, levels.RightStart};
+    const double step[2] = {(levels.LeftEnd - static_cast<double>(levels.LeftStart)) / l,
+                            (levels.RightEnd - static_cast<double>(levels.RightStart)) / l};
+    ForEachFrame(buffer, frames, channels, [&](float& x, int c, int64_t i) {
+        x *= static_cast<float>(start[c] + step[c] * static_cast<double>(first + i));
+    });
 }
 
 void CrossFadeFrames(float* buffer, const float* source, int64_t frames, int channels, int64_t first,
