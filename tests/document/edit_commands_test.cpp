@@ -338,3 +338,15 @@ TEST_F(EditCommandsTest, ToolBarCommandNamesRunTheirEditsAndZeroCrossingsRunWhil
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditCommandsTest, APasteAskedToNormalizeNormalizesItsSourceFirst) {
+    auto document = OpenFloats({0.5f, 0.5f, 0.5f, 0.5f});
+    auto clip = OpenFloats({0.125f, -0.25f}, 1, "clip.wav");
+    ASSERT_TRUE(clip->CopyToClipboard(0, 2));
+    ASSERT_TRUE(document->PasteFile(gClipWaveFile, {1, pmReplace, true}));
+    EXPECT_EQ((std::vector<float>{0.5f, 0.5f, -1.0f, 0.5f}), Floats(*document));
+}
+
+} // namespace
