@@ -104,7 +104,8 @@ const TWaveChunk* TAudioStream::FindDataChunk() const {
 }
 
 void TAudioStream::WriteKeptChunks(TWaveFileStream& Stream, int64_t After) const {
-    static const std::string skipped[] = {"smpl", "data", "wave", "fmt", "fact", "peak", ""};
+    // The format and data chunks that apply are never kept (they hold no copy); later ones are.
+    static const std::string skipped[] = {"smpl", "wave", "fact", "peak", ""};
     for (const auto& c : Chunks) {
         const std::string id = NormalChunkId(c.Id);
         if (!c.HasData || c.Position <= After ||

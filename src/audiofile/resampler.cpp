@@ -77,7 +77,7 @@ double Interpolate6(double x, double ym2, double ym1, double y0, double y1, doub
     return y0 + (0.04166666666 * x) * (c1 + x * (c2 + x * (c3 + x * (c4 + x * c5))));
 }
 
-bool ResampleBlock(const void* input, void* output, int sourceRate, const WAVEFORMATEX& target,
+bool ResampleBlock(const void* input, void* output, uint32_t sourceRate, const WAVEFORMATEX& target,
                    size_t bytesToConsume, ResamplerState& state, size_t& outputBytes) {
     outputBytes = 0;
     const int channels = target.nChannels;

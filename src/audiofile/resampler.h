@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "audiofile/wave_format.h"
 
@@ -18,5 +19,5 @@ double Interpolate6(double x, double ym2, double ym1, double y0, double y1, doub
 // Resamples the interleaved samples of input (format of target, rate sourceRate) into output at
 // the target rate, consuming bytesToConsume bytes. Input must hold three frames beyond them; the
 // fractional position and the history carry into the next call through state.
-bool ResampleBlock(const void* input, void* output, int sourceRate, const WAVEFORMATEX& target,
+bool ResampleBlock(const void* input, void* output, uint32_t sourceRate, const WAVEFORMATEX& target,
                    size_t bytesToConsume, ResamplerState& state, size_t& outputBytes);

@@ -25,6 +25,9 @@ struct PassInput {
     WAVEFORMATEX Format;
 };
 
+// What one chunk of a rate pass may write, in bytes.
+constexpr int64_t kMaxChunkOutput = 1 << 20;
+
 int Percent(int64_t done, int64_t total) {
     return total > 0 ? RoundToInt(double(done) / double(total) * 100) : 100;
 }
@@ -103,11 +106,14 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) 
     ShowProgress(0, "Converting Samplerate", "Converting Samplerate", "", 250);
     const int bits = in.Format.wBitsPerSample;
     const int64_t frameBytes = int64_t(BytesPerSample(bits)) * in.Format.nChannels;
-    const int64_t chunk = bits == 24 ? 12288 : 6000;
-    // Each chunk is read with four frames beyond the part it consumes, which the interpolation
-    // looks ahead into; the last chunk is consumed whole, with silence behind it.
-    const int64_t overlap = 4 * frameBytes;
     const double ratio = double(target.nSamplesPerSec) / double(in.Format.nSamplesPerSec);
+    // Each chunk is read with four frames beyond the part it consumes, which the interpolation
+    // looks ahead into; the last chunk is consumed whole, with silence behind it. A high ratio
+    // reads fewer frames per chunk, so that one chunk's output stays near kMaxChunkOutput.
+    const int64_t usualFrames = (bits == 24 ? 12288 : 6000) / frameBytes;
+    const auto fitting = int64_t(double(kMaxChunkOutput) / (ratio * double(frameBytes)));
+    const int64_t chunk = std::clamp<int64_t>(fitting, 8, std::max<int64_t>(usualFrames, 8)) * frameBytes;
+    const int64_t overlap = 4 * frameBytes;
     std::vector<uint8_t> input(static_cast<size_t>(chunk + overlap));
     std::vector<uint8_t> output(size_t(double(chunk) * ratio) + size_t(frameBytes) * 4 + 64);
     ResamplerState state{};
@@ -124,8 +130,8 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) 
             break;
         }
         size_t produced = 0;
-        ResampleBlock(input.data(), output.data(), int(in.Format.nSamplesPerSec), target, size_t(consume),
-                      state, produced);
+        ResampleBlock(input.data(), output.data(), in.Format.nSamplesPerSec, target, size_t(consume), state,
+                      produced);
         if (produced > 0 && !out.Write(output.data(), int64_t(produced))) {
             ok = false;
             break;

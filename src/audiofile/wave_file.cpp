@@ -34,6 +34,9 @@ bool TWaveFile::Open() {
     // Every size comes from outside: it is read unsigned, cut back to the file's end, and the
     // position always moves forward, so a damaged or hostile file cannot make the parse loop,
     // allocate beyond the file or read out of bounds.
+    // The format that applies is the last fmt chunk before the first data chunk; a fmt or data
+    // chunk after that is kept as an unknown chunk.
+    bool dataSeen = false;
     int64_t pos = 12;
     for (;;) {
         uint8_t id[4];
@@ -55,7 +58,9 @@ bool TWaveFile::Open() {
         chunk.Size = size;
         chunk.Position = start;
         const std::string kind = Upper(id);
-        if (kind == "FMT ") {
+        const bool later = dataSeen && (kind == "FMT " || kind == "DATA");
+        if (kind == "FMT " && !later) {
+            FormatBlock.fill(0);
             const int64_t n = std::min<int64_t>(size, kFormatBlockSize);
             file.ReadAt(start, FormatBlock.data(), n);
         } else if (kind == "SMPL") {
@@ -66,12 +71,13 @@ bool TWaveFile::Open() {
             const uint32_t count = std::min(SamplerHeader.SampleLoops, room);
             Loops.resize(count);
             file.ReadAt(start + int64_t(sizeof header), Loops.data(), int64_t(count) * 24);
-        } else if (kind != "DATA" && (kind != "FACT" || size > 0)) {
+        } else if (later || (kind != "DATA" && (kind != "FACT" || size > 0))) {
             chunk.HasData = true;
             chunk.Data.resize(size);
             if (file.ReadAt(start, chunk.Data.data(), size) != size)
                 break;
         }
+        dataSeen = dataSeen || kind == "DATA";
         Chunks.push_back(std::move(chunk));
         const int64_t next = start + int64_t(size) + (statedSize % 2);
         if (next <= pos)
@@ -79,6 +85,8 @@ bool TWaveFile::Open() {
         pos = next;
     }
 
+    if (!CheckFormat())
+        return false;
     const WAVEFORMATEX format = Format();
     SampleBytes = BytesPerSample(format.wBitsPerSample);
     Info = {};
@@ -92,6 +100,28 @@ bool TWaveFile::Open() {
         Info.Duration = RoundToInt(double(data->Size) / double(format.nAvgBytesPerSec) * 1000);
     Info.Channels = format.nChannels;
     Opened = true;
+    return true;
+}
+
+// Every byte position is computed from the block size: for PCM and float data it is derived from
+// the channels and the sample size, as other readers do, and a wrong stored value (or byte rate)
+// is corrected rather than trusted. What cannot be audio is refused: no channels, a rate outside
+// 1 .. 384000 Hz, a PCM or float sample size the program does not know.
+bool TWaveFile::CheckFormat() {
+    WAVEFORMATEX format = Format();
+    if (format.nChannels == 0 || format.nSamplesPerSec < 1 || format.nSamplesPerSec > kMaxSampleRate)
+        return false;
+    const int bits = format.wBitsPerSample;
+    if (format.wFormatTag == WAVE_FORMAT_PCM || format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
+        const bool known = format.wFormatTag == WAVE_FORMAT_PCM
+                               ? bits == 8 || bits == 16 || bits == 24 || bits == 32
+                               : bits == 32;
+        if (!known)
+            return false;
+        format.nBlockAlign = uint16_t(format.nChannels * BytesPerSample(bits));
+        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+        std::memcpy(FormatBlock.data(), &format, 16);
+    }
     return true;
 }
 

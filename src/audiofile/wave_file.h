@@ -13,6 +13,7 @@ public:
     bool DecodeTo32Bit(const std::string& WorkFile) override;
 
 private:
+    bool CheckFormat();
     bool CopyData(const std::string& WorkFile, bool toFloat);
 };
 

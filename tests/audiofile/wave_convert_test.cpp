@@ -1,4 +1,5 @@
 #include "audiofile/wave_convert.h"
+#include "audiofile/wave_file_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +154,28 @@ TEST(ConvertWaveFile, ZeroSampleRateIsRefused) {
         EXPECT_EQ(ReadFileBytes(dst), Text("old"));
     }
     EXPECT_EQ(FilesIn(gAudioTempDir), 0u);
+}
+
+// Rates at both ends of what a format can state: a rate of 2^31 or more once made the step
+// negative and the pass wrote on past its buffer; a ratio of 384000 sized one chunk's output at
+// gigabytes. Both convert, to the length the ratio gives.
+TEST(ConvertWaveFile, ExtremeRatesConvertToTheLengthTheirRatioGives) {
+    struct Case {
+        uint32_t from, to;
+        int64_t frames;
+    };
+    for (const Case c :
+         {Case{0xFFFFFFFFu, 44100, 200000}, Case{0x80000000u, 48000, 100000}, Case{1, 384000, 10}}) {
+        const std::string src = Scratch("rate.raw"), dst = Scratch("rate.out");
+        {
+            TWaveFileStream raw(src, fmCreate);
+            const std::vector<uint8_t> samples(size_t(c.frames), 100);
+            raw.WriteBuffer(samples.data(), c.frames);
+        }
+        WAVEFORMATEX from = Fmt(1, 1, 8000, 8), to = Fmt(1, 1, 8000, 8);
+        from.nSamplesPerSec = c.from;
+        to.nSamplesPerSec = c.to;
+        ASSERT_TRUE(ConvertWaveFile(src, dst, 0, c.frames, from, to, true, true)) << c.from;
+        EXPECT_NEAR(double(c.frames) * c.to / c.from, double(fs::file_size(dst)), 2) << c.from;
+    }
 }

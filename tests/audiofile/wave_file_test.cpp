@@ -41,14 +41,15 @@ TEST(WaveFile, ChunkListKeepsIdsAsStoredAndMatchesWithoutCase) {
     EXPECT_EQ(r.Info.Kind, 1);
     EXPECT_EQ(r.SamplerHeader.MIDIUnityNote, 0); // a smpl chunk was read
 
-    // Rewriting keeps LIST and the unknown chunk (padded), never fact, peak, smpl, data or fmt.
+    // Rewriting keeps LIST, the data chunk after the first one and the unknown chunk (padded), never
+    // fact, peak, smpl, or the fmt and data chunks that apply.
     const std::string out = Scratch("kept.bin");
     {
         TWaveFileStream s(out, fmCreate);
         r.WriteKeptChunks(s);
     }
     WavBuilder expected;
-    expected.Chunk("LIST", Text("INFOisft")).Chunk("abcd", Text("xyz"));
+    expected.Chunk("LIST", Text("INFOisft")).Chunk("data", Ramp(8)).Chunk("abcd", Text("xyz"));
     EXPECT_EQ(ReadFileBytes(out), expected.body);
 }
 
@@ -68,13 +69,13 @@ TEST(WaveFile, RefusesWhatIsNotRiffWave) {
 
 TEST(WaveFile, InfoTextAndSampleBytes) {
     const std::string name = Scratch("info.wav");
-    WavBuilder().Fmt(1, 1, 8000, 12).Data(Ramp(16000)).Save(name);
+    WavBuilder().Fmt(1, 1, 8000, 16).Data(Ramp(16000)).Save(name);
     TWaveFile r;
     ASSERT_GT(r.LoadFromFile(name), 0);
-    EXPECT_EQ(r.SampleBytes, 4);
+    EXPECT_EQ(r.SampleBytes, 2);
     EXPECT_EQ(r.SamplerHeader.MIDIUnityNote, -1);
     EXPECT_EQ(r.InfoText(), "Filename:- info.wav\r\nFilesize:- " + std::to_string(r.Info.FileSize) +
-                                "\r\nSampleRate:- 8000\r\nChannels:- 1\r\nBitRate:- 8000\r\nDuration:- 2000"
+                                "\r\nSampleRate:- 8000\r\nChannels:- 1\r\nBitRate:- 16000\r\nDuration:- 1000"
                                 "\r\nTitle:- \r\nArtist:- \r\nAlbum:- \r\nGenre:- ");
     r.Close();
     EXPECT_EQ(r.InfoText(), "");
@@ -158,9 +159,11 @@ TEST(WaveFile, HostileSizesAreBounded) {
 TEST(WaveFile, ZeroByteRateGivesZeroDuration) {
     const std::string name = Scratch("zero.wav");
     WavBuilder b;
+    // An ADPCM format (its block size is its own) that states no byte rate.
     std::vector<uint8_t> fmt(16, 0);
-    PutLE16(&fmt[0], 1);
+    PutLE16(&fmt[0], 2);
     PutLE16(&fmt[2], 1);
+    PutLE32(&fmt[4], 8000);
     b.Chunk("fmt ", fmt).Data(Ramp(10)).Save(name);
     TWaveFile r;
     ASSERT_GT(r.LoadFromFile(name), 0);
