@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: setup configure build run run-l test bench asan clean
+.PHONY: setup configure build run run-l test bench asan fuzz clean
 
 setup:
 	@scripts/setup
@@ -37,5 +37,12 @@ bench: build
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSONWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
+# The libFuzzer targets of tests/fuzz, built with clang in build-fuzz/; scripts/run-fuzz runs one.
+fuzz: setup
+	cmake -S . -B build-fuzz -G Ninja -DSONWICK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_wave_reader fuzz_document fuzz_peak_cache
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

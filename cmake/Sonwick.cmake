@@ -8,6 +8,11 @@ if(SONWICK_SANITIZE)
   target_compile_options(sw_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(sw_common INTERFACE -fsanitize=address,undefined)
 endif()
+# Every library is instrumented for the fuzzer's coverage; only the fuzz targets link its main.
+if(SONWICK_FUZZ)
+  target_compile_options(sw_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(sw_common INTERFACE -fsanitize=address,undefined)
+endif()
 
 # sw_subsystem(NAME [HEADLESS] [DEPS ...] [UI_DEPS ...])
 # Builds the folder's *.cpp into sw_NAME (no Qt Widgets) and ui/*.cpp into sw_NAME_ui (Qt Widgets);

@@ -53,6 +53,8 @@ public:
     void Finish() {
         if (FRaw)
             return;
+        if (FWritten % 2)
+            FStream.WriteBuffer("", 1);
         TRiffHeader header;
         MakeRiffHeader(FFormat, header);
         SetRiffHeaderSizes(header, uint32_t(std::min<int64_t>(FWritten, UINT32_MAX - 36)));

@@ -47,7 +47,7 @@ void MakeRiffHeader(const WAVEFORMATEX& format, TRiffHeader& header) {
 }
 
 void SetRiffHeaderSizes(TRiffHeader& header, uint32_t dataSize) {
-    PutLE32(&header[4], dataSize + 36);
+    PutLE32(&header[4], dataSize + dataSize % 2 + 36);
     PutLE32(&header[40], dataSize);
 }
 

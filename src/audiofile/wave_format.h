@@ -55,7 +55,8 @@ bool SameWaveFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b);
 
 // Both sizes of the header are 0; callers fill them when the data are complete.
 void MakeRiffHeader(const WAVEFORMATEX& format, TRiffHeader& header);
-// Writes the RIFF size (file size - 8) and the data size into a canonical header.
+// Writes the RIFF size (file size - 8, counting the pad byte that follows odd data) and the data
+// size into a canonical header.
 void SetRiffHeaderSizes(TRiffHeader& header, uint32_t dataSize);
 void InitSamplerHeader(TSamplerHeader& header);
 

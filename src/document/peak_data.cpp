@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -150,6 +151,18 @@ struct TNestedExtremes {
     }
 };
 
+// The cache file for reading, or -1: anything but a regular file (a FIFO, a device) counts as no
+// cache, and opening it never blocks.
+int OpenCache(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string TPeakData::CacheName(const std::string& audioFile) {
@@ -194,7 +207,7 @@ bool TPeakData::CacheMatches(const TPeakSource& source) const {
     TPeakHeader expected;
     expected.Fill(time, frames / blocks.coarse + 100, frames / blocks.medium + 100,
                   frames / blocks.fine + 100, frames, source.format.nSamplesPerSec);
-    const int fd = ::open(CacheName(source.audioFile).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenCache(CacheName(source.audioFile));
     if (fd < 0) {
         return false;
     }
@@ -207,8 +220,20 @@ bool TPeakData::CacheMatches(const TPeakSource& source) const {
     return ok && stored.bytes == expected.bytes && st.st_size == kPeakHeaderSize + pairs * 8;
 }
 
+// A cache holding what no scan gives is no cache: it is scanned again. A scan's minimum is never
+// above 0 nor its maximum below, both are finite, and integer samples give at most 128/127.
 bool TPeakData::ReadCache(const TPeakSource& source) {
-    const int fd = ::open(CacheName(source.audioFile).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool integer = source.format.wFormatTag == WAVE_FORMAT_PCM;
+    const float limit = integer ? 128.0f / 127.0f : std::numeric_limits<float>::max();
+    const auto possible = [limit](const std::vector<float>& array) {
+        for (size_t i = 0; i + 1 < array.size(); i += 2) {
+            if (!(array[i] <= 0 && array[i] >= -limit && array[i + 1] >= 0 && array[i + 1] <= limit)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const int fd = OpenCache(CacheName(source.audioFile));
     if (fd < 0) {
         return false;
     }
@@ -216,7 +241,8 @@ bool TPeakData::ReadCache(const TPeakSource& source) {
     bool ok = true;
     for (auto& array : arrays_) {
         const auto bytes = static_cast<ssize_t>(array.size() * sizeof(float));
-        ok = ok && ::pread(fd, array.data(), static_cast<size_t>(bytes), position) == bytes;
+        ok =
+            ok && ::pread(fd, array.data(), static_cast<size_t>(bytes), position) == bytes && possible(array);
         position += bytes;
     }
     ::close(fd);

@@ -115,12 +115,13 @@ bool TWaveFileObject::CopyRangeToStream(TWaveFileStream& stream, int64_t start, 
         }
     }
     HideProgress();
+    const bool padded = copied % 2 == 0 || stream.Write("", 1) == 1;
     SetRiffHeaderSizes(header, static_cast<uint32_t>(copied));
     const int64_t endPosition = stream.Seek(0, 1);
     stream.Seek(base, 0);
     const bool headerWritten = stream.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
     stream.Seek(endPosition, 0);
-    return headerWritten && copied == total;
+    return headerWritten && padded && copied == total;
 }
 
 bool TWaveFileObject::CopyRangeToFile(const std::string& fileName, int64_t start, int64_t end) {

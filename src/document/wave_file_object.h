@@ -123,7 +123,8 @@ public:
     bool ApplyUndoStep(TUndoRedo& step, bool undo);
 
     // --- opening and creating ---
-    bool OpenFile(const std::string& name);
+    // By value: callers pass Filename itself, which closing the old file clears.
+    bool OpenFile(std::string name);
     bool NewFile(const WAVEFORMATEX* format = nullptr);
     bool OpenWorkStream(bool reread);
     void CloseWorkStream();

@@ -17,7 +17,7 @@ void RemoveQuietly(const std::string& name) {
 
 // The new file is opened (and its work copy made) before the old one is closed, so a failure
 // leaves the document as it was, edits and undo steps included.
-bool TWaveFileObject::OpenFile(const std::string& name) {
+bool TWaveFileObject::OpenFile(std::string name) {
     TUpdateScope update(*this, true);
     // The file edited in place is held exclusively by the work stream: let it go while the file
     // is read again, and take it back when that fails.
@@ -59,6 +59,9 @@ bool TWaveFileObject::OpenFile(const std::string& name) {
     const bool otherFile = name != Filename;
     CloseFile();
     Info = std::move(info);
+    // The peaks in memory are those of the file that was open, or of its edits: the new file's
+    // own are read from its cache or scanned.
+    FreeGraphicData();
     Filename = name;
     Work.SetFileName(workName);
     if (!OpenWorkStream(false)) {

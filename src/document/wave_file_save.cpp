@@ -119,8 +119,13 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
             }
             UpdateProgress(static_cast<int>(done * 100 / total), "Working");
         }
+        // An odd data chunk is followed by its pad byte, so that the chunks after it start where
+        // every reader looks for them.
+        if (ok && dataBytes % 2 != 0) {
+            ok = out.WriteAt(kRiffHeaderSize + dataBytes, "", 1) == 1;
+        }
         if (ok) {
-            out.Seek(kRiffHeaderSize + dataBytes, 0);
+            out.Seek(kRiffHeaderSize + dataBytes + dataBytes % 2, 0);
             Info->WriteSamplerChunk(out);
             if (Info->Reader) {
                 const TWaveChunk* data = Info->Reader->FindDataChunk();

@@ -1,11 +1,18 @@
 // Files and situations found by testing the document from outside: each case is the smallest
 // reproduction, written by the test itself.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+#include "audiofile/wave_file.h"
 #include "document_fixture.h"
 
 namespace fs = std::filesystem;
@@ -124,3 +131,143 @@ TEST_F(HostileFilesTest, TheFormatIsTheLastOneBeforeTheFirstDataChunk) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
+    std::vector<std::vector<float>> peaks;
+    for (const TPeakArray which : {paCoarseL, paCoarseR, paMediumL, paMediumR, paFineL, paFineR}) {
+        peaks.push_back(document.Peaks.Array(which));
+    }
+    return peaks;
+}
+
+// The peaks a document scans for a file with no cache beside it.
+std::vector<std::vector<float>> ScannedPeaks(const std::string& name) {
+    fs::remove(TPeakData::CacheName(name));
+    TWaveFileObject document;
+    EXPECT_TRUE(document.OpenFile(name));
+    return AllPeaks(document);
+}
+
+} // namespace
+
+// "Undo All/Revert" answered Yes: the document is the file again, under its own name, with the
+// file's own peaks, and the next save writes the file.
+TEST_F(HostileFilesTest, RevertKeepsTheFileNameAndTheFilesPeaks) {
+    const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(50000, 2));
+    const auto original = ScannedPeaks(name);
+    auto document = Open(name);
+    ProcessPostedMessages();
+    document->SetLoop(0, 40000);
+    document->DeleteRequest();
+    ProcessPostedMessages();
+    document->RevertRequest();
+    ProcessPostedMessages();
+    EXPECT_EQ(name, document->Filename);
+    EXPECT_EQ(50000, document->LengthInFrames());
+    EXPECT_EQ(original, AllPeaks(*document));
+    EXPECT_TRUE(document->Save());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const auto saved = ReadBytes(name);
+    EXPECT_EQ(Pcm16(50000, 2), std::vector<uint8_t>(saved.begin() + 44, saved.end()));
+}
+
+// Opening another file, or the same file again after an edit, shows that file's own peaks even
+// when the peaks in memory and the cache beside the file both look valid.
+TEST_F(HostileFilesTest, OpeningAFileShowsItsOwnPeaks) {
+    const std::string a = WriteWav("a.wav", Format(2, 44100, 16), Pcm16(220500, 2));
+    std::vector<uint8_t> quiet(88200 * 4, 0);
+    quiet[400] = 0x40;
+    const std::string b = WriteWav("b.wav", Format(2, 44100, 16), quiet);
+    const auto peaksA = ScannedPeaks(a), peaksB = ScannedPeaks(b);
+    auto document = Open(a);
+    ASSERT_TRUE(document->OpenFile(b));
+    EXPECT_EQ(88200, document->Peaks.Frames());
+    EXPECT_EQ(peaksB, AllPeaks(*document));
+    ASSERT_TRUE(document->OpenFile(a));
+    ASSERT_TRUE(document->Silence(0, 100000));
+    ASSERT_TRUE(document->OpenFile(a));
+    EXPECT_EQ(peaksA, AllPeaks(*document));
+}
+
+// A FIFO named like the cache would block an open for reading until a writer comes: it is no
+// cache. Should the open block, the watchdog plays the writer and the test fails.
+TEST_F(HostileFilesTest, APeakCacheThatIsNoRegularFileIsNoCache) {
+    const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(40000, 2));
+    const auto scanned = ScannedPeaks(name);
+    const std::string cache = TPeakData::CacheName(name);
+    fs::remove(cache);
+    ASSERT_EQ(0, ::mkfifo(cache.c_str(), 0600));
+    std::atomic<bool> opened{false}, unblocked{false};
+    std::thread watchdog([&] {
+        for (int tick = 0; tick < 3000 && !opened; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        while (!opened) {
+            const int fd = ::open(cache.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                unblocked = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    auto document = Open(name);
+    opened = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked) << "the open waited for a writer";
+    EXPECT_EQ(scanned, AllPeaks(*document));
+}
+
+// Behind a header that matches the file, a cache holding what no scan can give is scanned again.
+TEST_F(HostileFilesTest, ACacheWithImpossibleValuesIsScannedAgain) {
+    const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(40000, 2));
+    const auto scanned = ScannedPeaks(name);
+    const std::string cache = TPeakData::CacheName(name);
+    { Open(name); }
+    const auto good = ReadBytes(cache);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Damage {
+        size_t entry;
+        float value;
+    };
+    for (const Damage d : {Damage{0, nan}, Damage{1, inf}, Damage{3, 5.0f}, Damage{0, 0.5f},
+                           Damage{1, -0.25f}, Damage{2000, -3.0f}}) {
+        auto bytes = good;
+        std::memcpy(&bytes[48 + 4 * d.entry], &d.value, 4);
+        std::ofstream(cache, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        auto document = Open(name);
+        EXPECT_EQ(scanned, AllPeaks(*document)) << "entry " << d.entry << " = " << d.value;
+    }
+}
+
+// 8-bit mono with an odd number of frames, a LIST and a smpl chunk, saved under another name: the
+// pad byte after the data keeps both chunks where every reader finds them.
+TEST_F(HostileFilesTest, ASavedOddDataChunkKeepsTheChunksAfterIt) {
+    std::vector<uint8_t> bytes =
+        Hex("52494646 00000000 57415645 666d7420 10000000 0100 0100 401f0000 401f0000 0100 0800"
+            "64617461 2d010000");
+    Append(bytes, Counting(301));
+    bytes.push_back(0);
+    Append(bytes, Hex("4c495354 0c000000 494e464f 494e414d 00000000"));
+    Append(bytes,
+           Hex("736d706c 3c000000 00000000 00000000 00000000 3c000000 00000000 00000000 00000000 01000000"
+               "00000000 00000000 00000000 0a000000 5a000000 00000000 00000000"));
+    const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+    std::memcpy(&bytes[4], &riff, 4);
+    auto document = Open(WriteFile("odd.wav", bytes));
+    ASSERT_TRUE(document->SaveToFile(dir + "copy.wav"));
+    TWaveFile reader;
+    ASSERT_GT(reader.LoadFromFile(dir + "copy.wav"), 0);
+    std::vector<std::string> ids;
+    for (const auto& chunk : reader.Chunks) {
+        ids.push_back(chunk.Id);
+    }
+    EXPECT_EQ((std::vector<std::string>{"fmt ", "data", "smpl", "LIST"}), ids);
+    ASSERT_EQ(1u, reader.Loops.size());
+    EXPECT_EQ(10u, reader.Loops[0].Start);
+    EXPECT_EQ(90u, reader.Loops[0].End);
+    EXPECT_EQ(ReadBytes(dir + "copy.wav").size() - 8, GetLE32(ReadBytes(dir + "copy.wav").data() + 4));
+}
