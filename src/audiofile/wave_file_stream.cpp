@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -187,6 +188,37 @@ void GrowFile(TWaveFileStream& file, int64_t size, int64_t count) {
     ThrowWrite(file.FileName());
 }
 
+// Builds a new version of a file in a copy that replaces it only when complete, by a rename over
+// it: across a crash the file system keeps either the old or the new contents, and on failure the
+// file is left as it was. build fills the copy from the file and answers false when nothing is to
+// change.
+void ReplaceThroughCopy(const std::string& fileName, const std::string& caption, const std::string& task,
+                        const std::function<bool(TWaveFileStream& file, TWaveFileStream& copy)>& build) {
+    std::string copyName;
+    try {
+        bool changed = false;
+        {
+            TWaveFileStream file(fileName, fmOpenReadWrite);
+            if (file.Handle < 0)
+                ThrowOpen(fileName);
+            ShowProgress(0, caption, task, "", 1000);
+            copyName = GetUniqueFileName("splitter", gAudioTempDir, ".tmp");
+            TWaveFileStream copy(copyName, fmCreate);
+            changed = build(file, copy);
+        }
+        if (changed)
+            ReplaceFileWith(copyName, fileName);
+        else
+            RemoveQuietly(copyName);
+    } catch (...) {
+        if (!copyName.empty())
+            RemoveQuietly(copyName);
+        HideProgress();
+        throw;
+    }
+    HideProgress();
+}
+
 // A work copy in the temporary folder is nobody else's: space is made inside it.
 void InsertSpaceInPlace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To) {
     TWaveFileStream file(fileName, fmOpenReadWriteExclusive);
@@ -355,7 +387,20 @@ void TWaveFileStream::Reserve(int64_t size) {
         throw EWriteError("Not enough disk space for " + FFileName);
 }
 
-void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To) {
+void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch) {
+    if (!scratch) {
+        ReplaceThroughCopy(fileName, "Deleting",
+                           "Deleting from " + std::to_string(From) + " to " + std::to_string(To),
+                           [&](TWaveFileStream& file, TWaveFileStream& copy) {
+                               const int64_t size = file.Size();
+                               if (From < 0 || From > To || To > size)
+                                   throw EStreamError("Range outside of " + fileName);
+                               CopyIntoFresh(file, 0, copy, 0, From);
+                               CopyIntoFresh(file, To, copy, From, size - To);
+                               return To > From;
+                           });
+        return;
+    }
     ShowProgress(0, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To), "",
                  1000);
     try {
@@ -398,37 +443,17 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
         InsertSpaceInPlace(fileName, bitsPerSample, From, To);
         return;
     }
-    std::string copyName;
-    {
-        TWaveFileStream file(fileName, fmOpenReadWrite);
-        if (file.Handle < 0)
-            ThrowOpen(fileName);
-        const int64_t size = file.Size();
-        if (From < 0 || From > size || To < From)
-            return;
-        ShowProgress(0, "Creating space in file", "Creating space in file", "", 1000);
-        try {
-            copyName = GetUniqueFileName("splitter", gAudioTempDir, ".tmp");
-            TWaveFileStream copy(copyName, fmCreate);
-            CopyIntoFresh(file, 0, copy, 0, From);
-            if (bitsPerSample == 8)
-                WriteFill(copy, From, To - From, char(128));
-            CopyIntoFresh(file, From, copy, To, size - From);
-        } catch (...) {
-            if (!copyName.empty())
-                RemoveQuietly(copyName);
-            HideProgress();
-            throw;
-        }
-    }
-    try {
-        ReplaceFileWith(copyName, fileName);
-    } catch (...) {
-        RemoveQuietly(copyName);
-        HideProgress();
-        throw;
-    }
-    HideProgress();
+    ReplaceThroughCopy(fileName, "Creating space in file", "Creating space in file",
+                       [&](TWaveFileStream& file, TWaveFileStream& copy) {
+                           const int64_t size = file.Size();
+                           if (From < 0 || From > size || To < From)
+                               return false;
+                           CopyIntoFresh(file, 0, copy, 0, From);
+                           if (bitsPerSample == 8)
+                               WriteFill(copy, From, To - From, char(128));
+                           CopyIntoFresh(file, From, copy, To, size - From);
+                           return true;
+                       });
 }
 
 bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count) {

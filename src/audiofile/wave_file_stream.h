@@ -61,8 +61,10 @@ private:
     uint64_t FInode = 0;
 };
 
-// The bytes of a file that lie outside [From, To) are kept: the tail is moved down in place.
-void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To);
+// The bytes of a file that lie outside [From, To) are kept. A scratch file (a work copy in the
+// temporary folder) is changed in place: its tail is moved down. Any other file is rebuilt in a
+// copy that is renamed over it, as InsertFileSpace does.
+void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch = false);
 // Inserts To - From fill bytes (128 for 8-bit samples, else 0) at From. A scratch file (a work
 // copy in the temporary folder) is changed in place: the disk space is taken first, then the tail
 // is moved up back to front. Any other file is rebuilt in a temporary copy that is renamed over it

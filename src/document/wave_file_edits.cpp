@@ -43,7 +43,7 @@ bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
             if (Info->DirectEdit) {
                 Info->DeleteDataBytes(from, to);
             } else {
-                DeleteFileRange(Work.FileName(), from, to);
+                DeleteFileRange(Work.FileName(), from, to, true);
             }
         });
         Peaks.SetValidFrames(std::min(peaksValid, start));
@@ -170,8 +170,25 @@ bool TWaveFileObject::CopyToNew() {
     return true;
 }
 
+// The previous clipboard stays until the new one is complete: a copy that fails (a full disk)
+// is told and leaves what the next paste would paste.
 bool TWaveFileObject::CopyToClipboard(int64_t start, int64_t end) {
-    return CopyRangeToFile(gClipWaveFile, start, end);
+    std::string temp;
+    bool ok = false;
+    try {
+        temp = GetUniqueFileName("clip", gAudioTempDir, ".wav");
+        ok = CopyRangeToFile(temp, start, end) && MoveFile(temp, gClipWaveFile);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        if (!temp.empty()) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+        }
+        ShowError("Error copying data. Disk full?");
+    }
+    return ok;
 }
 
 bool TWaveFileObject::Cut(int64_t start, int64_t end) {

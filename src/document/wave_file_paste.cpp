@@ -158,6 +158,11 @@ bool TWaveFileObject::PasteClipboard(int64_t frame) {
     if (!ShowPasteOptionsDialog(options)) {
         return false;
     }
+    // Beginning a step drops the redo steps: only when there is something to paste.
+    std::error_code ec;
+    if (!fs::exists(gClipWaveFile, ec)) {
+        return false;
+    }
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
     auto step = undoEnabled ? BeginUndoStep("Paste", ukPaste) : nullptr;
     const auto mode = static_cast<TPasteMode>(std::clamp(options.Mode, 0, 2));

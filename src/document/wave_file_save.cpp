@@ -24,10 +24,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh, private file beside target; the caller renames it over target when it is complete.
+// A fresh, private file beside target, named for the program and the target; the caller renames
+// it over target when it is complete. Such files left by a save that was killed are removed first.
 std::string MakeTempBeside(const std::string& target) {
     const fs::path path(target);
-    std::string name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const std::string prefix = "." + path.filename().string() + ".sonwick-save-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && entry.is_regular_file(ec)) {
+            fs::remove(entry.path(), ec);
+        }
+    }
+    std::string name = (path.parent_path() / (prefix + "XXXXXX")).string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         return {};

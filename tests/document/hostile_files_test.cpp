@@ -271,3 +271,70 @@ TEST_F(HostileFilesTest, ASavedOddDataChunkKeepsTheChunksAfterIt) {
     EXPECT_EQ(90u, reader.Loops[0].End);
     EXPECT_EQ(ReadBytes(dir + "copy.wav").size() - 8, GetLE32(ReadBytes(dir + "copy.wav").data() + 4));
 }
+
+// A copy that fails on a full disk is told and keeps the previous clipboard for the next paste;
+// a paste with no clipboard keeps the redo steps.
+TEST_F(HostileFilesTest, FailedCopiesAndEmptyPastesAreToldAndLoseNothing) {
+    auto document = Open(WriteWav("song.wav", Format(2, 44100, 16), Pcm16(100000, 2)));
+    ProcessPostedMessages();
+    document->SetLoop(0, 10);
+    document->CopyRequest();
+    ProcessPostedMessages();
+    const auto clipboard = ReadBytes(gClipWaveFile);
+    ASSERT_EQ(44u + 40u, clipboard.size());
+    document->SetLoop(0, 90000);
+    WithFileSizeLimit(100000, [&] {
+        document->CopyRequest();
+        ProcessPostedMessages();
+    });
+    EXPECT_EQ(std::vector<std::string>{"Error copying data. Disk full?"}, errors);
+    EXPECT_EQ(clipboard, ReadBytes(gClipWaveFile));
+
+    document->SetLoop(50, 60);
+    document->DeleteRequest();
+    ProcessPostedMessages();
+    document->UndoRequest();
+    ProcessPostedMessages();
+    ASSERT_TRUE(document->UndoManager->CanRedo());
+    fs::remove(gClipWaveFile);
+    document->PasteRequest();
+    ProcessPostedMessages();
+    EXPECT_TRUE(document->UndoManager->CanRedo()) << "nothing was pasted";
+    EXPECT_EQ(100000, document->LengthInFrames());
+}
+
+// A file edited in place changes only by a copy renamed over it, so that a kill during a delete
+// leaves it old or new, never a mix: the file is another one afterwards, holding the new data.
+TEST_F(HostileFilesTest, ADeleteInAFileEditedInPlaceReplacesTheFileWhole) {
+    gWaveOptions->PCMDirect = true;
+    const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(1000, 2));
+    struct stat before {};
+    ASSERT_EQ(0, ::stat(name.c_str(), &before));
+    auto document = Open(name);
+    ASSERT_TRUE(document->Info->DirectEdit);
+    ASSERT_TRUE(document->DeleteFrames(100, 200, false));
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(name.c_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino);
+    auto expected = Pcm16(1000, 2);
+    expected.erase(expected.begin() + 400, expected.begin() + 800);
+    EXPECT_EQ(expected, WorkBytes(*document));
+}
+
+// A save that was killed left its partial file beside the target: the next save of that target
+// removes it, and a save's own partial file says whose it is.
+TEST_F(HostileFilesTest, TheNextSaveRemovesAPartialFileOfAKilledSave) {
+    const std::string name = WriteWav("song.wav", Format(2, 44100, 16), Pcm16(1000, 2));
+    const std::string stale = dir + ".song.wav.sonwick-save-Ab12Cd";
+    std::ofstream(stale) << "partial";
+    const std::string other = dir + ".song.wav.keep";
+    std::ofstream(other) << "not ours";
+    auto document = Open(name);
+    ASSERT_TRUE(document->DeleteFrames(0, 10, false));
+    ASSERT_TRUE(document->Save());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other));
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("sonwick-save")) << entry.path();
+    }
+}
