@@ -109,7 +109,7 @@ bool TWaveFile::Open() {
 // 1 .. 384000 Hz, a PCM or float sample size the program does not know.
 bool TWaveFile::CheckFormat() {
     WAVEFORMATEX format = Format();
-    if (format.nChannels == 0 || format.nSamplesPerSec < 1 || format.nSamplesPerSec > kMaxSampleRate)
+    if (format.nChannels == 0 || format.nSamplesPerSec < 1 || format.nSamplesPerSec > kMaxFileSampleRate)
         return false;
     const int bits = format.wBitsPerSample;
     if (format.wFormatTag == WAVE_FORMAT_PCM || format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {

@@ -27,7 +27,7 @@ static_assert(sizeof(WAVEFORMATEX) == 18);
 inline constexpr uint16_t WAVE_FORMAT_PCM = 1;
 inline constexpr uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
 // The highest sample rate a file may have; files with higher rates (or none) are refused.
-inline constexpr uint32_t kMaxSampleRate = 384000;
+inline constexpr uint32_t kMaxFileSampleRate = 384000;
 
 // The canonical header that starts every WAV file the program writes; data follow at byte 44.
 inline constexpr int kRiffHeaderSize = 44;
