@@ -5,20 +5,11 @@
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file.h"
 #include "shell/core/message_boxes.h"
+#include "support/message_recorder.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
 
 namespace {
-
-struct Messages {
-    std::vector<std::string> texts;
-    MessageBoxHandler previous;
-    Messages() {
-        auto keep = [this](const std::string& t) { texts.push_back(t); };
-        previous = SetMessageBoxHandler({keep, [](const std::string&) { return false; }, keep});
-    }
-    ~Messages() { SetMessageBoxHandler(previous); }
-};
 
 // Splits a RIFF file into its chunks (id, data) for comparison.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ChunksOf(const std::vector<uint8_t>& file) {
@@ -49,7 +40,7 @@ public:
 } // namespace
 
 TEST(AudioFileInfo, ChoosesTheReaderByExtensionAndFormat) {
-    Messages messages;
+    MessageRecorder messages;
     const std::string upper = Scratch("a.WAV");
     WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(400)).Chunk("LIST", Text("tail")).Save(upper);
     TAudioFileInfo info;
@@ -72,14 +63,14 @@ TEST(AudioFileInfo, ChoosesTheReaderByExtensionAndFormat) {
     std::filesystem::copy_file(upper, wave);
     info.Open(wave);
     EXPECT_FALSE(info.Opened);
-    EXPECT_TRUE(messages.texts.empty()); // no libsndfile: silently refused
+    EXPECT_TRUE(messages.Texts().empty()); // no libsndfile: silently refused
 
     const std::string adpcm = Scratch("adpcm.wav");
     WavBuilder().Fmt(2, 1, 8000, 4).Data(Ramp(100)).Save(adpcm);
     info.Open(adpcm);
     EXPECT_FALSE(info.Opened);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Cannot load " + adpcm);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "Cannot load " + adpcm);
 
     TCodecReaders acm;
     acm.ACM = [] { return std::make_unique<FakeCodecReader>(); };
@@ -93,7 +84,7 @@ TEST(AudioFileInfo, ChoosesTheReaderByExtensionAndFormat) {
 }
 
 TEST(AudioFileInfo, RefusalsAreTold) {
-    Messages messages;
+    MessageRecorder messages;
     const std::string three = Scratch("three.wav"), mp3 = Scratch("x.mp3"), ogg = Scratch("x.ogg"),
                       nodata = Scratch("nodata.wav");
     WavBuilder().Fmt(1, 3, 44100, 16).Data(Ramp(60)).Save(three);
@@ -106,7 +97,7 @@ TEST(AudioFileInfo, RefusalsAreTold) {
         EXPECT_FALSE(info.Opened) << name;
     }
     EXPECT_EQ(
-        messages.texts,
+        messages.Texts(),
         (std::vector<std::string>{
             "Cannot load files with more than two channels.",
             "Cannot load MP3 files because MPGLib.dll is not present. Check that MPGLib.dll is on the path.",

@@ -14,6 +14,7 @@
 
 #include "shell/core/folders.h"
 #include "shell/core/message_boxes.h"
+#include "support/message_recorder.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -40,17 +41,6 @@ std::vector<char> Counting(size_t n) {
     return v;
 }
 
-struct CapturedMessages {
-    std::vector<std::string> texts;
-    MessageBoxHandler previous;
-    CapturedMessages() {
-        previous = SetMessageBoxHandler({[this](const std::string& t) { texts.push_back(t); },
-                                         [](const std::string&) { return false; },
-                                         [this](const std::string& t) { texts.push_back(t); }});
-    }
-    ~CapturedMessages() { SetMessageBoxHandler(previous); }
-};
-
 } // namespace
 
 TEST(WaveFileStream, CreateInMissingFolderRaises) {
@@ -64,7 +54,7 @@ TEST(WaveFileStream, CreateInMissingFolderRaises) {
 }
 
 TEST(WaveFileStream, ExclusiveOpenRefusesASecondOpen) {
-    CapturedMessages messages;
+    MessageRecorder messages;
     const std::string name = Scratch("a.wav");
     TWaveFileStream first(name, fmCreate);
     first.WriteBuffer("abcd", 4);
@@ -73,9 +63,9 @@ TEST(WaveFileStream, ExclusiveOpenRefusesASecondOpen) {
     EXPECT_EQ(second.LastError, 32);
     char buf[4];
     EXPECT_EQ(second.Read(buf, 4), 0);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], name + "\r\r is already opened by another application.\r"
-                                        " Please close the other application and then try again!\r");
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], name + "\r\r is already opened by another application.\r"
+                                          " Please close the other application and then try again!\r");
     // A replacing create must not truncate a file that is held open.
     EXPECT_THROW(TWaveFileStream(name, fmCreate), EFCreateError);
     EXPECT_EQ(first.Size(), 4);
@@ -98,7 +88,7 @@ TEST(WaveFileStream, SharedStreamsKeepTheirOwnPositions) {
     EXPECT_EQ(std::vector<char>(y, y + 10), std::vector<char>(all.begin(), all.begin() + 10));
     EXPECT_EQ(a.Seek(-10, 2), 90);
     // A reader that denies writes keeps writers out while it is open.
-    CapturedMessages messages;
+    MessageRecorder messages;
     TWaveFileStream denied(name, fmOpenReadDenyWrite);
     EXPECT_LT(denied.Handle, 0);
 }
@@ -121,12 +111,12 @@ TEST(WaveFileStream, ExclusiveOpenHoldsAcrossProcesses) {
 }
 
 TEST(WaveFileStream, MissingFileReportsTheError) {
-    CapturedMessages messages;
+    MessageRecorder messages;
     const std::string name = Scratch("missing.wav");
     TWaveFileStream s(name, fmOpenReadWrite);
     EXPECT_LT(s.Handle, 0);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "IOError " + std::to_string(ENOENT) + " while loading file " + name);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "IOError " + std::to_string(ENOENT) + " while loading file " + name);
     EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
 }
 
@@ -178,7 +168,7 @@ TEST(FileSpace, FailedInsertKeepsTheOriginal) {
     const std::string name = Scratch("held.raw");
     const auto data = Counting(1000);
     WriteAll(name, data);
-    CapturedMessages messages;
+    MessageRecorder messages;
     TWaveFileStream holder(name, fmOpenReadWriteExclusive);
     EXPECT_THROW(InsertFileSpace(name, 16, 10, 20), EStreamError);
     EXPECT_THROW(DeleteFileRange(name, 10, 20), EStreamError);

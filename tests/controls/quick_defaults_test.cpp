@@ -42,8 +42,9 @@ TEST(QuickDefaultsTest, ButtonThemes) {
 }
 
 TEST(ControlRegistryTest, DoesNothingBeforeTheFirstControl) {
+    if (QuickControlsRegistry())
+        GTEST_SKIP() << "a control of an earlier test in this process made the registry";
     int control = 0;
-    EXPECT_EQ(QuickControlsRegistry(), nullptr);
     UnregisterQuickControl(&control);
     EXPECT_EQ(QuickControlsRegistry(), nullptr);
 }
@@ -55,26 +56,25 @@ TEST(ControlRegistryTest, FreedSlotsAreReusedSoBucketsDoNotGrow) {
     const void* b = block + 303;
     const void* c = block + 606;
     ASSERT_EQ(TQGlobalControls::BucketOf(a), TQGlobalControls::BucketOf(c));
-    RegisterQuickControl(a);
-    RegisterQuickControl(b);
-    TQGlobalControls* registry = QuickControlsRegistry();
-    ASSERT_NE(registry, nullptr);
-    const TQGList* bucket = registry->Bucket(TQGlobalControls::BucketOf(a));
+    TQGlobalControls registry;
+    registry.Get(a);
+    registry.Get(b);
+    const TQGList* bucket = registry.Bucket(TQGlobalControls::BucketOf(a));
     ASSERT_NE(bucket, nullptr);
     EXPECT_EQ(bucket->Count(), 2);
 
-    registry->Remove(a);
+    registry.Remove(a);
     EXPECT_TRUE(bucket->HasHoles);
     EXPECT_EQ(bucket->List()[0], nullptr);
-    registry->Get(c); // fills the hole; the flag stays until a scan finds none
+    registry.Get(c); // fills the hole; the flag stays until a scan finds none
     EXPECT_EQ(bucket->Count(), 2);
     EXPECT_EQ(bucket->List()[0], c);
     EXPECT_TRUE(bucket->HasHoles);
-    registry->Get(a);
+    registry.Get(a);
     EXPECT_EQ(bucket->Count(), 3);
     EXPECT_FALSE(bucket->HasHoles);
 
-    registry->Remove(block + 1); // never registered: nothing changes
+    registry.Remove(block + 1); // never registered: nothing changes
     EXPECT_FALSE(bucket->HasHoles);
     EXPECT_EQ(bucket->IndexOf(b), 1);
 }

@@ -1,5 +1,6 @@
 #include "engine/postback.h"
 #include "shell/core/message_boxes.h"
+#include "support/message_recorder.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -60,27 +61,25 @@ TEST_F(Postback, CancellingRemovesOnlyCallsOfTheSameRoutineAndObject) {
     EXPECT_EQ(b.first.size(), 3u);
 }
 
-// Logs every call of every object in one sequence.
-struct OrderLog {
-    std::vector<std::pair<void*, int>> calls;
-};
-OrderLog gOrder;
+// Logs every call of every object in one shared sequence.
+using OrderLog = std::vector<std::pair<void*, int>>;
 
 struct Logged {
-    void Take(const TPostbackRecord& record) { gOrder.calls.push_back({this, record.RequestCode}); }
+    OrderLog& order;
+    void Take(const TPostbackRecord& record) { order.push_back({this, record.RequestCode}); }
     TPostbackMethod Method() { return PostbackMethod<Logged, &Logged::Take>(this); }
 };
 
 TEST_F(Postback, TheMessageOfACancelledCallNeverRunsALaterOne) {
-    gOrder.calls.clear();
-    Logged x, y;
+    OrderLog order;
+    Logged x{order}, y{order};
     PostbackCall(1, nullptr, x.Method(), 0, 0);
     CancelPostbacks(x.Method());
     PostbackCall(1, nullptr, y.Method(), 0, 0);
     PostbackCall(2, nullptr, x.Method(), 0, 0);
     ProcessPostedMessages();
-    const std::vector<std::pair<void*, int>> expected = {{&y, 1}, {&x, 2}};
-    EXPECT_EQ(gOrder.calls, expected);
+    const OrderLog expected = {{&y, 1}, {&x, 2}};
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(Postback, MessagesWithoutTheMarkOrWithoutAQueuedCallRunNothing) {
@@ -121,15 +120,12 @@ TEST_F(Postback, AnExceptionFromACallIsReportedAndTheOthersStillRun) {
 
 TEST_F(Postback, AnExceptionFromACallIsShownToTheUser) {
     Thrower thrower;
-    std::vector<std::string> shown;
-    MessageBoxHandler handler;
-    handler.showError = [&](const std::string& text) { shown.push_back(text); };
-    const auto previous = SetMessageBoxHandler(handler);
+    MessageRecorder messages;
     PostbackCall(1000, nullptr, PostbackMethod<Thrower, &Thrower::Throw>(&thrower), 0, 0);
     ProcessPostedMessages();
-    SetMessageBoxHandler(previous);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("refresh failed"), std::string::npos) << shown[0];
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].rfind("error: ", 0), 0u) << messages.boxes[0];
+    EXPECT_NE(messages.boxes[0].find("refresh failed"), std::string::npos) << messages.boxes[0];
 }
 
 TEST_F(Postback, AfterShutDownCallsAreDroppedAndQueuedOnesNeverRun) {

@@ -11,11 +11,17 @@
 
 namespace {
 
-// Runs Body in a child process and returns its exit status (the child never returns to gtest).
+// Runs Body in a child process and returns its exit status (the child never returns to gtest,
+// not even by an exception, which ends it with status 99).
 template <class Body> int InChildProcess(Body body) {
     pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
+    if (pid == 0) {
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(99);
+        }
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -51,11 +57,14 @@ TEST(NamedLock, TheKernelReleasesTheLockOfAProcessThatDied) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t holder = fork();
     if (holder == 0) {
-        NamedLock lock(kName);
-        lock.Lock();
-        char byte = 1;
-        [[maybe_unused]] ssize_t n = write(ready[1], &byte, 1);
-        pause();
+        try {
+            NamedLock lock(kName);
+            lock.Lock();
+            char byte = 1;
+            [[maybe_unused]] ssize_t n = write(ready[1], &byte, 1);
+            pause();
+        } catch (...) {
+        }
         _exit(0);
     }
     char byte;
@@ -74,9 +83,13 @@ TEST(NamedLock, BlockingLockWaitsForTheOtherProcess) {
     lock.Lock();
     pid_t child = fork();
     if (child == 0) {
-        NamedLock mine(kName);
-        mine.Lock();
-        _exit(7);
+        try {
+            NamedLock mine(kName);
+            mine.Lock();
+            _exit(7);
+        } catch (...) {
+            _exit(99);
+        }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     int status = 0;

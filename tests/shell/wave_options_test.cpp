@@ -9,6 +9,9 @@
 
 namespace {
 
+// The folders of one test are not those of the next.
+const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+
 class WaveOptions : public testing::Test {
 protected:
     void SetUp() override {

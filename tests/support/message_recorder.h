@@ -6,7 +6,8 @@
 #include <vector>
 
 // Installs a message-box handler that records every box ("info: ", "error: ", "message: " or
-// "ask: " followed by the text) and answers questions with a fixed answer.
+// "ask: " followed by the text) and answers questions with a fixed answer; the handler that was
+// installed before comes back when the recorder goes.
 class MessageRecorder {
 public:
     explicit MessageRecorder(bool answer = false) {
@@ -25,6 +26,14 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     std::vector<std::string> boxes;
+
+    // The texts of the boxes alone, in order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes)
+            texts.push_back(box.substr(box.find(": ") + 2));
+        return texts;
+    }
 
 private:
     MessageBoxHandler previous_;

@@ -1,10 +1,14 @@
 #include "support/test_env.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace sw::test {
 
@@ -17,6 +21,46 @@ void RemoveRoot() {
     if (!gRoot.empty())
         std::filesystem::remove_all(gRoot, ec);
 }
+
+std::vector<std::function<void()>>& Resets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+// The variables this environment sets, and HOME: a test may change them for its own run.
+constexpr const char* kVariables[] = {"SONWICK_HOME",  "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
+                                      "XDG_DATA_HOME", "QT_QPA_PLATFORM", "HOME"};
+
+// Every test starts as a fresh process would: empty home/, run/ and scratch/ folders, no
+// config/ or data/, and the variables as the environment set them. The folders keep their
+// names, as the program's folder globals hold them.
+class FreshFoldersPerTest : public testing::EmptyTestEventListener {
+public:
+    FreshFoldersPerTest() {
+        for (const char* name : kVariables)
+            if (const char* value = std::getenv(name))
+                variables_.emplace_back(name, value);
+    }
+
+private:
+    void OnTestStart(const testing::TestInfo&) override {
+        for (const char* name : kVariables)
+            unsetenv(name);
+        for (const auto& [name, value] : variables_)
+            setenv(name.c_str(), value.c_str(), 1);
+        for (const char* kept : {"home", "run", "scratch"}) {
+            std::filesystem::permissions(gRoot / kept, std::filesystem::perms::owner_all);
+            for (const auto& entry : std::filesystem::directory_iterator(gRoot / kept))
+                std::filesystem::remove_all(entry.path());
+        }
+        for (const char* made : {"config", "data"})
+            std::filesystem::remove_all(gRoot / made);
+        for (const auto& reset : Resets())
+            reset();
+    }
+
+    std::vector<std::pair<std::string, std::string>> variables_;
+};
 
 } // namespace
 
@@ -35,6 +79,12 @@ void PrepareTestEnvironment() {
     setenv("XDG_DATA_HOME", (gRoot / "data").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::atexit(RemoveRoot);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest);
+}
+
+bool ResetBeforeEveryTest(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+    return true;
 }
 
 std::filesystem::path TestHome() {

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace sw::test {
 
 // Makes a private temporary folder with home/ and run/ inside, points SONWICK_HOME and
-// XDG_RUNTIME_DIR at them and selects Qt's offscreen platform. Removed again at exit.
+// XDG_RUNTIME_DIR at them and selects Qt's offscreen platform. Removed again at exit. Emptied
+// before every test, so that tests run in one process start as fresh as one test per process.
 void PrepareTestEnvironment();
+
+// Runs Reset before every test of this process, after the folders are emptied: for state that a
+// library keeps for the whole process. Answers true, to be kept in a namespace-scope constant.
+bool ResetBeforeEveryTest(std::function<void()> reset);
 
 // The fresh program folder of this test process (SONWICK_HOME).
 std::filesystem::path TestHome();

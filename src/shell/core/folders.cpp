@@ -31,6 +31,10 @@ namespace {
 bool gAppPathsDone = false;
 bool gDirectoriesDone = false;
 
+// The folders that could not be created and were told already.
+std::mutex gReportedMutex;
+std::set<std::string> gReported;
+
 // The data folders shared with the sibling products, in the order they are made.
 constexpr std::array kMorvaneDirs = {
     "Images",
@@ -136,11 +140,9 @@ void ForceNeededDirs(std::initializer_list<std::string> folders) {
 } // namespace
 
 void ReportFolderNotCreated(const std::string& Folder) {
-    static std::mutex reportedMutex;
-    static std::set<std::string> reported;
     {
-        std::lock_guard lock(reportedMutex);
-        if (!reported.insert(Folder).second)
+        std::lock_guard lock(gReportedMutex);
+        if (!gReported.insert(Folder).second)
             return;
     }
     ShowError("The folder \"" + Folder +
@@ -205,4 +207,17 @@ int InitDirectoriesOnce() {
     InitPCKeyboardMapsDir();
     CleanAudioTempDir(true);
     return 0;
+}
+
+void ForgetFolders() {
+    for (std::string* folder : {&gWindowsDir, &gAppDir, &gDataDir, &gSystemDir, &gPluginsDir, &gPresetsDir,
+                                &gVSTFXHistoryFile, &gAudioWorkDir, &gAudioTempDir, &gAudioOfflineDir,
+                                &gClipWaveFile, &gChordPresetsDir, &gPCKeyboardMapsDir})
+        folder->clear();
+    gAppPathsDone = false;
+    gDirectoriesDone = false;
+    gInstanceMutex.reset();
+    gAudioPathMutex.reset();
+    std::lock_guard lock(gReportedMutex);
+    gReported.clear();
 }

@@ -61,3 +61,6 @@ void InitPCKeyboardMapsDir();
 
 // Tells the user once per folder and run that a folder the program needs could not be made.
 void ReportFolderNotCreated(const std::string& Folder);
+// Forgets every folder, both locks and the once-only steps, as at process start: for a test
+// harness that runs many tests in one process.
+void ForgetFolders();

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The folders of one test are not those of the next.
+const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+
 namespace fs = std::filesystem;
 
 std::string Home() {
