@@ -5,7 +5,14 @@
 #include "shell/core/folders.h"
 #include "shell/core/master_factors.h"
 
+#include "support/test_env.h"
+
 #include <filesystem>
+
+namespace {
+// The folders of one test are not those of the next.
+const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+} // namespace
 
 void EngineTest::SetUp() {
     InitAppPaths();
