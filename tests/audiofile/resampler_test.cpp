@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -32,7 +33,97 @@ std::vector<T> ResampleInChunks(const std::vector<T>& input, int channels, int s
     return output;
 }
 
+// The interpolator written the other way round: the quintic that takes y0 and y1 at 0 and 1
+// with first and second derivatives there estimated by the five-point central differences.
+double QuinticHermite(double x, const double y[6]) {
+    const double ym2 = y[0], ym1 = y[1], y0 = y[2], y1 = y[3], y2 = y[4], y3 = y[5];
+    const double d0 = (8 * (y1 - ym1) - (y2 - ym2)) / 12, d1 = (8 * (y2 - y0) - (y3 - ym1)) / 12;
+    const double s0 = (16 * (ym1 + y1) - 30 * y0 - ym2 - y2) / 12;
+    const double s1 = (16 * (y0 + y2) - 30 * y1 - ym1 - y3) / 12;
+    const double x2 = x * x, x3 = x2 * x, x4 = x3 * x, x5 = x4 * x;
+    return (1 - 10 * x3 + 15 * x4 - 6 * x5) * y0 + (10 * x3 - 15 * x4 + 6 * x5) * y1 +
+           (x - 6 * x3 + 8 * x4 - 3 * x5) * d0 + (-4 * x3 + 7 * x4 - 3 * x5) * d1 +
+           (x2 - 3 * x3 + 3 * x4 - x5) / 2 * s0 + (x3 - 2 * x4 + x5) / 2 * s1;
+}
+
+// Sines of two frequencies on the two channels, resampled up and down at several ratios.
+struct SineCase {
+    const char* name;
+    int sourceRate, targetRate;
+    double hertz;
+};
+constexpr SineCase kSineCases[] = {
+    {"up by two", 22050, 44100, 1000},
+    {"up at an odd ratio", 44100, 48000, 3000},
+    {"down at an odd ratio", 48000, 44100, 3000},
+    {"down by more than two", 96000, 44100, 5000},
+};
+constexpr size_t kSineFrames = 4001;
+
+struct ResampledSine {
+    std::vector<float> input, output;
+    double step;
+    // Radians per input frame of each channel.
+    double omega[2];
+};
+
+ResampledSine ResampleSine(const SineCase& c) {
+    ResampledSine r;
+    r.step = double(c.sourceRate) / c.targetRate;
+    r.omega[0] = 2 * M_PI * c.hertz / c.sourceRate;
+    r.omega[1] = 0.7 * r.omega[0];
+    r.input.resize(2 * kSineFrames);
+    for (size_t k = 0; k < kSineFrames; ++k)
+        for (int ch = 0; ch < 2; ++ch)
+            r.input[2 * k + size_t(ch)] = float(0.5 * std::sin(r.omega[ch] * double(k) + ch));
+    WAVEFORMATEX target{};
+    MakeFloatWaveFormat(2, c.targetRate, target);
+    r.output = ResampleInChunks(r.input, 2, c.sourceRate, target, 700);
+    return r;
+}
+
 } // namespace
+
+TEST(Resampler, ASampledSineGivesTheInterpolatorsExactValues) {
+    for (const auto& c : kSineCases) {
+        SCOPED_TRACE(c.name);
+        const ResampledSine r = ResampleSine(c);
+        const size_t outFrames = r.output.size() / 2;
+        ASSERT_EQ(outFrames, size_t(std::ceil(kSineFrames / r.step)));
+        // Before the first frame and behind the last one the input is silence.
+        auto at = [&](int64_t k, int ch) {
+            return k < 0 || k >= int64_t(kSineFrames) ? 0.0 : double(r.input[2 * size_t(k) + size_t(ch)]);
+        };
+        for (size_t j = 0; j < outFrames; ++j) {
+            const double p = double(j) * r.step;
+            const auto i = int64_t(std::floor(p));
+            for (int ch = 0; ch < 2; ++ch) {
+                double y[6];
+                for (int n = 0; n < 6; ++n)
+                    y[n] = at(i - 2 + n, ch);
+                ASSERT_NEAR(r.output[2 * j + size_t(ch)], QuinticHermite(p - double(i), y), 2e-7)
+                    << "frame " << j << " channel " << ch;
+            }
+        }
+    }
+}
+
+TEST(Resampler, ASampledSineStaysWithinTheInterpolatorsErrorOfTheTrueSine) {
+    for (const auto& c : kSineCases) {
+        SCOPED_TRACE(c.name);
+        const ResampledSine r = ResampleSine(c);
+        // The five-point derivative estimates are off by at most omega^5 / 30 of the amplitude;
+        // the interpolated values stay well within that (float storage adds 3e-8).
+        for (int ch = 0; ch < 2; ++ch) {
+            const double bound = 0.5 * std::pow(r.omega[ch], 5) / 30 + 3e-8;
+            for (auto j = size_t(std::ceil(2 / r.step)); double(j) * r.step + 4 < kSineFrames; ++j) {
+                const double p = double(j) * r.step;
+                ASSERT_NEAR(r.output[2 * j + size_t(ch)], 0.5 * std::sin(r.omega[ch] * p + ch), bound)
+                    << "frame " << j << " channel " << ch;
+            }
+        }
+    }
+}
 
 TEST(Resampler, PolynomialPassesThroughItsPoints) {
     EXPECT_DOUBLE_EQ(Interpolate6(0, 1, 2, 3, 4, 5, 6), 3);
