@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QGroupBox>
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,14 +16,16 @@ bool InScrollArea(const QWidget* w) {
 }
 
 // Paints source's own painting of the area at offset (in source's coordinates) into painter.
+// The area is rendered into a picture of its own first: rendering straight into the painter of
+// a widget that is itself being rendered (a grab of its window) would shift the source by the
+// widget's offset a second time.
 void RenderUnder(QWidget* source, const QPoint& offset, const QSize& size, QPainter& painter) {
-    painter.save();
-    painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
-    const QRegion under = QRegion(QRect(offset, size)) & QRegion(source->rect());
-    if (!under.isEmpty())
-        source->render(&painter, under.boundingRect().topLeft() - offset, under,
-                       QWidget::DrawWindowBackground);
-    painter.restore();
+    const QRect under = QRect(offset, size) & source->rect();
+    if (under.isEmpty())
+        return;
+    QImage picture(under.size(), QImage::Format_RGB32);
+    source->render(&picture, QPoint(0, 0), QRegion(under), QWidget::DrawWindowBackground);
+    painter.drawImage(under.topLeft() - offset, picture);
 }
 
 } // namespace

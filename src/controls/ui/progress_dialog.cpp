@@ -3,12 +3,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScreen>
 
-#include "controls/frame_routines.h"
-#include "controls/quick_defaults.h"
-#include "controls/shade_routines.h"
 #include "shell/core/progress.h"
 
 namespace {
@@ -19,10 +15,9 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+TQuickLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
+    auto* label = new TQuickLabel(QString::fromLatin1(text), parent);
     label->setGeometry(x, y, 462, 18);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
@@ -32,9 +27,11 @@ TdsProgress::TdsProgress(QWidget* parent) : TQuickForm(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Progress"));
     setFixedSize(477, 84);
-    lblTask = MakeLabel(this, "TASK", 8, 5);
-    lblStatus = MakeLabel(this, "STATUS: ", 8, 31);
-    AnimProgressBar = new TAnimProgress(this);
+    Panel = new TQuickPanel(this);
+    SetAlign(Panel, alClient);
+    lblTask = MakeLabel(Panel, "TASK", 8, 5);
+    lblStatus = MakeLabel(Panel, "STATUS: ", 8, 31);
+    AnimProgressBar = new TAnimProgress(Panel);
     AnimProgressBar->setGeometry(8, 56, 462, 25);
     AnimProgressBar->SetFrameRate(100);
     AnimProgressBar->SetBrushColor(RGBColor(74, 74, 74));
@@ -46,16 +43,6 @@ TdsProgress::TdsProgress(QWidget* parent) : TQuickForm(parent) {
     AnimProgressBar->SetMax(100);
     AnimProgressBar->SetGStyleDone(fdDown);
     AnimProgressBar->SetGStyleUnDone(fdDown);
-}
-
-// The client area is one panel: shaded face and a bevel ring (the face rectangle is one pixel
-// wider than the client area, so the ring's right edge lies just outside it).
-void TdsProgress::paintEvent(QPaintEvent*) {
-    const auto& panel = QuickControlsData().Panel;
-    QPainter p(this);
-    const TRect face{0, 0, width() + 1, height()};
-    ShadeFillV(p, face, panel.Color, panel.Gradient);
-    DrawDCFrame3D(p, face, panel.LightBorder, panel.DarkBorder, panel.BorderWidth);
 }
 
 void TdsProgress::showEvent(QShowEvent* event) {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QLabel>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "controls/ui/animated_controls.h"
 #include "controls/ui/quick_form.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/quick_panel.h"
 
 // One saved task of the progress dialog.
 struct TPInfo {
@@ -32,12 +33,12 @@ public:
     bool Cancelled() const { return cancelled_; }
     int TaskDepth() const { return static_cast<int>(stack_.size()); }
 
-    QLabel* lblTask;
-    QLabel* lblStatus;
+    TQuickPanel* Panel;
+    TQuickLabel* lblTask;
+    TQuickLabel* lblStatus;
     TAnimProgress* AnimProgressBar;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -5,10 +5,12 @@
 
 #include "controls/control_registry.h"
 #include "controls/quick_defaults.h"
+#include "controls/ui/child_aligner.h"
 
 TQuickForm::TQuickForm(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    new TChildAligner(this, [this] { return rect(); });
     ApplyDefaults();
     RegisterQuickControl(this);
 }

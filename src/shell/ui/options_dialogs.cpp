@@ -3,12 +3,16 @@
 #include "shell/core/ini_helpers.h"
 #include "shell/options/wave_options.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
+#include "controls/ui/child_aligner.h"
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_group_box.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/quick_notebook.h"
+#include "controls/ui/quick_panel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,52 +32,53 @@ constexpr std::array<Association, 6> kAssociations = {{
     {"OTHER", "Associate Other Formats(xi, voc,snd etc...)"},
 }};
 
-QPushButton* AddButton(QBoxLayout* layout, const QString& caption, const char* name) {
-    auto* button = new QPushButton(caption);
+TQuickButtonX* AddButton(QWidget* parent, const QString& caption, const char* name, int x, int y) {
+    auto* button = new TQuickButtonX(parent);
     button->setObjectName(name);
-    layout->addWidget(button);
+    button->SetCaption(caption);
+    button->move(x, y);
     return button;
 }
 
 } // namespace
 
+// Laid out in pixels: the buttons on a panel at the right, the notebook with its one page
+// filling the rest.
 TfrmQuorlOptions::TfrmQuorlOptions(QWidget* parent) : TQuickForm(parent) {
     setObjectName("frmQuorlOptions");
     setWindowFlag(Qt::Tool);
     setWindowTitle("Configure File Associations");
     setFixedSize(530, 231);
 
-    auto* layout = new QHBoxLayout(this);
-    Notebook = new QTabWidget;
-    Notebook->setObjectName("Notebook");
-    layout->addWidget(Notebook, 1);
-    auto* page = new QWidget;
-    page->setObjectName("ShellPage");
-    Notebook->addTab(page, "Shell");
-    auto* pageLayout = new QVBoxLayout(page);
-    auto* group = new QGroupBox("Open these file types from explorer");
-    group->setObjectName("gbAssociations");
-    pageLayout->addWidget(group);
-    auto* groupLayout = new QVBoxLayout(group);
-    for (size_t i = 0; i < kAssociations.size(); ++i) {
-        CheckBoxes[i] = new QCheckBox(kAssociations[i].caption);
-        CheckBoxes[i]->setObjectName(QString("cb") + kAssociations[i].key);
-        groupLayout->addWidget(CheckBoxes[i]);
-    }
-    auto* updateRow = new QHBoxLayout;
-    pageLayout->addLayout(updateRow);
-    btnUpdate = AddButton(updateRow, "Update...", "btnUpdate");
-    auto* note = new QLabel("You must click update to apply the changes.");
-    note->setObjectName("lblNote");
-    updateRow->addWidget(note, 1);
+    ButtonPanel = new TQuickPanel(this);
+    ButtonPanel->resize(106, 231);
+    SetAlign(ButtonPanel, alRight);
+    btnOk = AddButton(ButtonPanel, "&Ok", "btnOk", 8, 8);
+    btnOk->SetModalResult(mrOk);
+    btnOk->SetDefault(true);
+    btnOk->OnClick = [this](QWidget*) { OkClick(); };
+    btnCancel = AddButton(ButtonPanel, "&Cancel", "btnCancel", 8, 40);
+    btnCancel->SetModalResult(mrCancel);
+    btnCancel->SetCancel(true);
 
-    auto* buttons = new QVBoxLayout;
-    layout->addLayout(buttons);
-    btnOk = AddButton(buttons, "&Ok", "btnOk");
-    btnCancel = AddButton(buttons, "&Cancel", "btnCancel");
-    buttons->addStretch();
-    connect(btnOk, &QPushButton::clicked, this, &TfrmQuorlOptions::OkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Notebook = new TQuickNotebook(this);
+    Notebook->setObjectName("Notebook");
+    SetAlign(Notebook, alClient);
+    Notebook->SetPages({"Shell"});
+    QWidget* page = Notebook->Pages().GetObject(0);
+    gbAssociations = new TQuickGroupBox(page);
+    gbAssociations->setObjectName("gbAssociations");
+    gbAssociations->setTitle("Open these file types from explorer");
+    gbAssociations->setGeometry(8, 6, 400, 132);
+    for (size_t i = 0; i < kAssociations.size(); ++i) {
+        CheckBoxes[i] = new TQuickCheckBox(kAssociations[i].caption, gbAssociations);
+        CheckBoxes[i]->setObjectName(QString("cb") + kAssociations[i].key);
+        CheckBoxes[i]->setGeometry(12, 20 + static_cast<int>(i) * 18, 370, 17);
+    }
+    btnUpdate = AddButton(page, "Update...", "btnUpdate", 8, 146);
+    lblNote = new TQuickLabel("You must click update to apply the changes.", page);
+    lblNote->setObjectName("lblNote");
+    lblNote->setGeometry(106, 150, 300, 18);
 
     if (gIniFile) {
         for (size_t i = 0; i < kAssociations.size(); ++i)
@@ -82,12 +87,12 @@ TfrmQuorlOptions::TfrmQuorlOptions(QWidget* parent) : TQuickForm(parent) {
     }
 }
 
+// The button's modal result closes the dialog with OK after this.
 void TfrmQuorlOptions::OkClick() {
     if (gIniFile) {
         for (size_t i = 0; i < kAssociations.size(); ++i)
             IniWriteBool(kFilesSection, kAssociations[i].key, CheckBoxes[i]->isChecked());
     }
-    accept();
 }
 
 TAForm_AboutEditor::TAForm_AboutEditor(QWidget* parent) : TQuickForm(parent) {
@@ -109,9 +114,13 @@ TAForm_AboutEditor::TAForm_AboutEditor(QWidget* parent) : TQuickForm(parent) {
     layout->addWidget(credits);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    btnOk = AddButton(row, "OK", "btnOk");
+    btnOk = new TQuickButtonX;
+    btnOk->setObjectName("btnOk");
+    btnOk->SetCaption("OK");
+    btnOk->SetModalResult(mrOk);
+    btnOk->setFixedSize(btnOk->size());
+    row->addWidget(btnOk);
     layout->addLayout(row);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void InstallOptionsDialogs() {

@@ -4,9 +4,12 @@
 
 #include <array>
 
-class QCheckBox;
-class QPushButton;
-class QTabWidget;
+class TQuickButtonX;
+class TQuickCheckBox;
+class TQuickGroupBox;
+class TQuickLabel;
+class TQuickNotebook;
+class TQuickPanel;
 
 // The file-association dialog: six check boxes kept in the global settings ini (section
 // "SONWICKFILES"). The program registers no associations; "Update..." does nothing.
@@ -15,11 +18,14 @@ class TfrmQuorlOptions : public TQuickForm {
 public:
     explicit TfrmQuorlOptions(QWidget* parent = nullptr);
 
-    std::array<QCheckBox*, 6> CheckBoxes{};
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-    QPushButton* btnUpdate;
-    QTabWidget* Notebook;
+    std::array<TQuickCheckBox*, 6> CheckBoxes{};
+    TQuickPanel* ButtonPanel;
+    TQuickButtonX* btnOk;
+    TQuickButtonX* btnCancel;
+    TQuickNotebook* Notebook;
+    TQuickGroupBox* gbAssociations;
+    TQuickButtonX* btnUpdate;
+    TQuickLabel* lblNote;
 
 private:
     void OkClick();
@@ -31,7 +37,7 @@ class TAForm_AboutEditor : public TQuickForm {
 public:
     explicit TAForm_AboutEditor(QWidget* parent = nullptr);
 
-    QPushButton* btnOk;
+    TQuickButtonX* btnOk;
 };
 
 // Lets the editor options show these dialogs.

@@ -5,8 +5,10 @@
 
 #include "controls/ui/key_safe_edit.h"
 #include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_group_box.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
+#include "controls/ui/quick_notebook.h"
 #include "controls/ui/quick_panel.h"
 #include "controls/ui/widget_font.h"
 #include "test_clock.h"
@@ -190,4 +192,23 @@ TEST(QuickEditTest, DrawsItselfWhileUnfocused) {
     EXPECT_EQ(Probe(image, 1, 1), clWhite);
     EXPECT_TRUE(HasColor(image, clBlack));
     SavePicture(host, "quick_edit");
+}
+
+// The box shows the page under its group box, also when the whole window is drawn at once
+// (the window's own drawing must not shift what lies under the box).
+TEST(QuickCheckBoxTest, InAGroupBoxOnAPageShowsThePageWhenTheWindowIsDrawn) {
+    TQuickNotebook book;
+    book.resize(424, 231);
+    book.SetPages({"Shell"});
+    QWidget* page = book.Pages().GetObject(0);
+    auto* group = new TQuickGroupBox(page);
+    group->setGeometry(8, 6, 400, 132);
+    auto* box = new TQuickCheckBox("x", group);
+    box->setGeometry(12, 20, 370, 17);
+    book.show();
+    QApplication::processEvents();
+    const QPoint at = box->mapTo(&book, QPoint(200, 8));
+    EXPECT_EQ(Probe(Shot(book), at.x(), at.y()), Probe(Shot(*box), 200, 8));
+    box->hide();
+    EXPECT_EQ(Probe(Shot(book), at.x(), at.y()), Probe(Shot(*box), 200, 8));
 }

@@ -5,8 +5,10 @@
 #include "shell/options/wave_options.h"
 #include "support/test_env.h"
 
-#include <QCheckBox>
-#include <QPushButton>
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_notebook.h"
+#include "controls/ui/quick_panel.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 template <class Dialog, class Change> void ClickWhenShown(const char* button, Change change) {
     WhenModalShown<Dialog>([=](Dialog& dialog) {
         change(dialog);
-        dialog.template findChild<QPushButton*>(button)->click();
+        dialog.template findChild<TQuickButtonX*>(button)->Click();
     });
 }
 
@@ -27,6 +29,11 @@ TEST(FileAssociationsDialog, ShowsTheStatesOfItsLastOk) {
     ClickWhenShown<TfrmQuorlOptions>("btnOk", [](TfrmQuorlOptions& d) {
         EXPECT_EQ(d.windowTitle(), "Configure File Associations");
         EXPECT_EQ(d.size(), QSize(530, 231));
+        EXPECT_EQ(d.Notebook->Pages().Strings(), QStringList{"Shell"});
+        EXPECT_EQ(d.ButtonPanel->geometry(), QRect(424, 0, 106, 231));
+        EXPECT_EQ(d.Notebook->geometry(), QRect(0, 0, 424, 231));
+        d.grab().save(
+            QString::fromStdString((sw::test::PictureOutputDir() / "file_associations.png").string()));
         for (auto* box : d.CheckBoxes)
             EXPECT_FALSE(box->isChecked());
         d.CheckBoxes[1]->setChecked(true);
