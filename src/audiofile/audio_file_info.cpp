@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "audiofile/mpg_lib.h"
+#include "audiofile/snd_file.h"
+#include "audiofile/vorbis_lib.h"
 #include "audiofile/wave_file.h"
 #include "platform/service_slot.h"
 #include "shell/core/message_boxes.h"
@@ -104,16 +107,17 @@ void TAudioFileInfo::OpenReader() {
         ReaderKind = TReaderKind::Wave;
     } else if (ext == ".mp3") {
         if (!codecs.MP3) {
-            ShowInfo("Cannot load MP3 files because MPGLib.dll is not present. Check that MPGLib.dll "
-                     "is on the path.");
+            ShowInfo(std::string("Cannot load MP3 files because ") + kMpgLibLibrary +
+                     " is not present. Check that " + kMpgLibLibrary + " is on the path.");
             return;
         }
         Reader = codecs.MP3();
         ReaderKind = TReaderKind::MP3;
     } else if (ext == ".ogg") {
         if (!codecs.Ogg) {
-            ShowInfo("Cannot load Vorbis files because Vorbis.dll is not present. Check that "
-                     "Vorbis.dll is on the path.");
+            const std::string missing = MissingVorbisFiles();
+            ShowInfo("Cannot load Vorbis files because " + missing + " is not present. Check that " +
+                     missing + " is on the path.");
             return;
         }
         Reader = codecs.Ogg();
@@ -264,7 +268,10 @@ bool TAudioFileInfo::ConvertToWorkFile(const std::string& WorkFile, int Bits) {
         work = source;
     else
         work = file;
-    const bool ok = toFloat ? Reader->DecodeTo32Bit(WorkFile) : Reader->DecodeToPCM(WorkFile);
+    auto* sndFile = dynamic_cast<TLibSndFile*>(Reader.get());
+    const bool ok = toFloat                                         ? Reader->DecodeTo32Bit(WorkFile)
+                    : sndFile && ReaderKind == TReaderKind::SndFile ? sndFile->DecodeTo16Bit(WorkFile)
+                                                                    : Reader->DecodeToPCM(WorkFile);
     if (!ok)
         return false;
     FileFormat = file;

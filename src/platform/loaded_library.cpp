@@ -3,7 +3,25 @@
 #include "platform/fp_environment.h"
 
 #include <dlfcn.h>
+#include <mutex>
 #include <utility>
+
+namespace {
+
+std::mutex gHookMutex;
+LoadedLibrary::LoadHook gLoadHook;
+
+bool LoadAllowed(const std::string& fileName) {
+    std::lock_guard lock(gHookMutex);
+    return !gLoadHook || gLoadHook(fileName);
+}
+
+} // namespace
+
+LoadedLibrary::LoadHook LoadedLibrary::SetLoadHook(LoadHook hook) {
+    std::lock_guard lock(gHookMutex);
+    return std::exchange(gLoadHook, std::move(hook));
+}
 
 LoadedLibrary::~LoadedLibrary() {
     Unload();
@@ -29,6 +47,11 @@ bool LoadedLibrary::Load(const std::string& fileName, const std::vector<std::str
     fileName_ = fileName;
     missingName_.clear();
     error_.clear();
+    if (!LoadAllowed(fileName)) {
+        missingName_ = fileName;
+        error_ = fileName + ": not found";
+        return false;
+    }
     {
         // A library's start-up code runs inside dlopen and may change the floating-point setting.
         FpEnvironmentGuard fpGuard;

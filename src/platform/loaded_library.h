@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
     // explanation.
     const std::string& MissingName() const { return missingName_; }
     const std::string& Error() const { return error_; }
+
+    // Decides, by file name, whether a library may be loaded at all; a refused one counts as
+    // missing. Tests use it to run the program as if a library were not installed. Answers the
+    // hook installed before; an empty hook lets every library load.
+    using LoadHook = std::function<bool(const std::string& fileName)>;
+    static LoadHook SetLoadHook(LoadHook hook);
 
 private:
     void* handle_ = nullptr;

@@ -39,4 +39,15 @@ TEST(LoadedLibrary, NamesWhatIsMissingAndKeepsNothingLoaded) {
     }
 }
 
+TEST(LoadedLibrary, TheLoadHookMakesALibraryMissingByItsFileName) {
+    const auto previous =
+        LoadedLibrary::SetLoadHook([](const std::string& name) { return name != "libm.so.6"; });
+    LoadedLibrary refused, other;
+    EXPECT_FALSE(refused.Load("libm.so.6", {"cos"}));
+    EXPECT_EQ(refused.MissingName(), "libm.so.6");
+    EXPECT_TRUE(other.Load("libc.so.6", {"strlen"})) << other.Error();
+    LoadedLibrary::SetLoadHook(previous);
+    EXPECT_TRUE(refused.Load("libm.so.6", {"cos"}));
+}
+
 } // namespace

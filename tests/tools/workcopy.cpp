@@ -1,16 +1,31 @@
-// workcopy INPUT OUTPUT: opens INPUT the way a document does, writes the 32-bit float work copy
-// a document would edit to OUTPUT and prints the file format and the work format.
+// workcopy [--without LIBRARY]... INPUT OUTPUT: opens INPUT the way a document does, with the
+// codec libraries loaded (except those named by --without), writes the 32-bit float work copy a
+// document would edit to OUTPUT and prints the file format and the work format.
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "audiofile/audio_file_info.h"
+#include "audiofile/codec_libraries.h"
+#include "platform/loaded_library.h"
 #include "shell/core/message_boxes.h"
 
 int main(int argc, char** argv) {
+    std::set<std::string> without;
+    while (argc >= 3 && std::strcmp(argv[1], "--without") == 0) {
+        without.insert(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: workcopy INPUT OUTPUT\n");
+        std::fprintf(stderr, "usage: workcopy [--without LIBRARY]... INPUT OUTPUT\n");
         return 2;
     }
+    LoadedLibrary::SetLoadHook([&without](const std::string& name) { return !without.count(name); });
+    InitVorbisDll();
+    InitMpgLib();
+    InitLibSndFile();
     bool told = false;
     auto toStderr = [&told](const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -31,5 +46,7 @@ int main(int argc, char** argv) {
     std::printf("file %s tag %d; work %s tag %d; frames %lld\n", FormatDescription(info.FileFormat).c_str(),
                 info.FileFormat.wFormatTag, FormatDescription(info.WorkFormat).c_str(),
                 info.WorkFormat.wFormatTag, static_cast<long long>(info.FrameCount));
+    info.Clear();
+    FreeCodecLibraries();
     return 0;
 }

@@ -198,13 +198,15 @@ void InitChordPresetsDir() {
     gChordPresetsDir = gDataDir + "SeqPresets/Chords/";
 }
 
-int InitDirectoriesOnce() {
+int InitDirectoriesOnce(const std::function<void()>& CodecCheck) {
     if (gDirectoriesDone)
         return -99;
     gDirectoriesDone = true;
     InitAppPaths();
     SetAudioPaths();
     InitPCKeyboardMapsDir();
+    if (CodecCheck)
+        CodecCheck();
     CleanAudioTempDir(true);
     return 0;
 }

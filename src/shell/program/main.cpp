@@ -1,3 +1,4 @@
+#include "audiofile/codec_libraries.h"
 #include "audiofile/wave_format.h"
 #include "dsp/clipboard_files.h"
 #include "dsp/dsp_context.h"
@@ -59,12 +60,16 @@ int main(int argc, char** argv) {
     QtMessagePump messagePump;
     InitPostbackWindow();
     CreateDspLock();
-    InitDirectoriesOnce();
+    InitVorbisDll();
+    InitMp3Encoders();
+    InitMpgLib();
+    InitDirectoriesOnce([] { ReportMissingAudioDlls(); });
     InitXsAudio();
     InitEnvelopeClipboardFile();
     InitValueMapClipboardFile();
     InitDefaultContexts();
     InitDSPWaves();
+    InitLibSndFile();
     InitChordPresetsDir();
     RegisterMidiTrackClipboardFormat();
     InitVoiceTable();
@@ -84,5 +89,6 @@ int main(int argc, char** argv) {
     FreeWaveTables();
     FreeSignalConstants();
     FreeDspLocks();
+    FreeCodecLibraries();
     return 0;
 }
