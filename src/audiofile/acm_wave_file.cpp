@@ -9,9 +9,9 @@
 
 #include "audiofile/acm_convertor.h"
 #include "audiofile/sample_convert.h"
-#include "shell/core/progress.h"
 #include "dsp/numeric_helpers.h"
 #include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
 
 namespace {
 

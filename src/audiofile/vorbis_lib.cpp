@@ -214,9 +214,10 @@ std::string MissingVorbisFiles() {
     std::string names;
     const LoadedLibrary* libraries[] = {&gVorbis.file, &gVorbis.enc, &gVorbis.codec, &gVorbis.ogg};
     for (size_t i = 0; i < std::size(libraries); ++i)
-        if (!libraries[i]->Loaded())
+        if (!libraries[i]->Loaded() && !libraries[i]->MissingName().empty())
             names += (names.empty() ? "" : ", ") + std::string(kVorbisLibraries[i]);
-    return names;
+    // Before any attempt to load them, the decoder is the file that is looked for.
+    return names.empty() && !VorbisLoaded() ? kVorbisLibraries[0] : names;
 }
 
 int vbDecOpen(TVorbisDecoder& Decoder, TVorbisComment& Comment, const std::string& FileName) {

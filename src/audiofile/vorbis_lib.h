@@ -41,7 +41,8 @@ using TVorbisEncoder = TVorbisEncoderState*;
 bool LoadVorbisDll();
 bool VorbisLoaded();
 void FreeVorbisDll();
-// The library files of Vorbis that could not be loaded, joined by ", ".
+// The library files of Vorbis that could not be loaded, joined by ", " (the decoder's file when
+// no load was tried yet).
 std::string MissingVorbisFiles();
 
 // 0 on success; Comment receives the stream's texts.

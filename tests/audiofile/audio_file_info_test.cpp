@@ -60,7 +60,7 @@ TEST(AudioFileInfo, ChoosesTheReaderByExtensionAndFormat) {
     EXPECT_EQ(info.SampleToFilePos(3), info.DataStart + 6);
 
     const std::string wave = Scratch("a.wave");
-    std::filesystem::copy_file(upper, wave);
+    std::filesystem::copy_file(upper, wave, std::filesystem::copy_options::overwrite_existing);
     info.Open(wave);
     EXPECT_FALSE(info.Opened);
     EXPECT_TRUE(messages.Texts().empty()); // no libsndfile: silently refused
@@ -96,14 +96,15 @@ TEST(AudioFileInfo, RefusalsAreTold) {
         info.Open(name);
         EXPECT_FALSE(info.Opened) << name;
     }
-    EXPECT_EQ(
-        messages.Texts(),
-        (std::vector<std::string>{
-            "Cannot load files with more than two channels.",
-            "Cannot load MP3 files because MPGLib.dll is not present. Check that MPGLib.dll is on the path.",
-            "Cannot load Vorbis files because Vorbis.dll is not present. Check that Vorbis.dll is on the "
-            "path.",
-            "Can't load " + nodata}));
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Cannot load files with more than two channels.",
+                                        "Cannot load MP3 files because libmpg123.so.0 is not "
+                                        "present. Check that libmpg123.so.0 is on the "
+                                        "path.",
+                                        "Cannot load Vorbis files because libvorbisfile.so.3 "
+                                        "is not present. Check that libvorbisfile.so.3 "
+                                        "is on the path.",
+                                        "Can't load " + nodata}));
     EXPECT_FALSE(info.CanEditDirect);
 }
 
