@@ -23,15 +23,6 @@ template <class T> std::unique_ptr<TDSPBaseOscillator> OnTable(int32_t table) {
     return osc;
 }
 
-// Leaves the lock however the scope is left.
-class DspLockScope {
-public:
-    DspLockScope() { EnterDspLock(); }
-    ~DspLockScope() { LeaveDspLock(); }
-    DspLockScope(const DspLockScope&) = delete;
-    DspLockScope& operator=(const DspLockScope&) = delete;
-};
-
 } // namespace
 
 std::unique_ptr<TDSPBaseOscillator> CreateOscillatorOfWaveform(int32_t index) {
@@ -89,7 +80,7 @@ void TDSPOscillator::UpdateWaveform() {
     next->SetBuffered(Buffered);
     next->SetContext(Context);
     {
-        DspLockScope lock;
+        TDspLockGuard lock;
         const TDSPBaseOscillator& old = *Oscillator;
         const bool oldIsBlit = dynamic_cast<const TDSPBlitOscillator*>(&old) != nullptr;
         next->SetAmplitude(oldIsBlit ? old.Amplitude / 3 : old.Amplitude);

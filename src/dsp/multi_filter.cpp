@@ -6,19 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Holds the global DSP lock for one scope.
-class TDspLockScope {
-public:
-    TDspLockScope() { EnterDspLock(); }
-    ~TDspLockScope() { LeaveDspLock(); }
-    TDspLockScope(const TDspLockScope&) = delete;
-    TDspLockScope& operator=(const TDspLockScope&) = delete;
-};
-
-} // namespace
-
 TDSPMultiFilter::TDSPMultiFilter() {
     SetBuffered(false);
     SetFilterType(0.0);
@@ -28,7 +15,7 @@ TDSPMultiFilter::TDSPMultiFilter() {
 void TDSPMultiFilter::SetFilterType(double value) {
     if (value == FilterTypeValue)
         return;
-    TDspLockScope lock;
+    TDspLockGuard lock;
     try {
         Ready = false;
         FilterTypeValue = value;

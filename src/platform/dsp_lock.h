@@ -10,3 +10,12 @@ void EnterDspLock();
 // Leaves one EnterDspLock of this thread; does nothing on a thread that is not inside the lock.
 void LeaveDspLock();
 void FreeDspLocks();
+
+// Holds the DSP lock for its lifetime.
+class TDspLockGuard {
+public:
+    TDspLockGuard() { EnterDspLock(); }
+    ~TDspLockGuard() { LeaveDspLock(); }
+    TDspLockGuard(const TDspLockGuard&) = delete;
+    TDspLockGuard& operator=(const TDspLockGuard&) = delete;
+};

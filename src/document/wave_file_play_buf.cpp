@@ -1,0 +1,85 @@
+#include "document/wave_file_play_buf.h"
+
+#include <algorithm>
+
+#include "document/play_window.h"
+#include "document/wave_file_object.h"
+#include "platform/dsp_lock.h"
+
+TWaveFilePlayBuf::TWaveFilePlayBuf(TWaveFileObject& document) : Document(document) {
+    Reset();
+}
+
+void TWaveFilePlayBuf::Reset() {
+    FreeBuffers();
+    WindowLength = kWindowFrames;
+    WindowBytes = (kWindowFrames + 512) * 4;
+    AllocBuffers();
+}
+
+void TWaveFilePlayBuf::AllocBuffers() {
+    if (!Window.empty()) {
+        return;
+    }
+    Window.assign(static_cast<size_t>(2 * WindowBytes) / sizeof(float), 0.0f);
+    // The raw read holds the window's frames in the stored format, whatever its frame size.
+    const int64_t rawFrames = (WindowLength + kWindowMargin) * Document.Info->WorkFormat.nBlockAlign;
+    Raw.assign(static_cast<size_t>(std::max<int64_t>(5 * int64_t{WindowBytes}, rawFrames)), 0);
+}
+
+void TWaveFilePlayBuf::FreeBuffers() {
+    Window = {};
+    Raw = {};
+    WindowStart = WindowEnd = 0;
+}
+
+void TWaveFilePlayBuf::SetSampleRate(int rate) {
+    TargetRate = rate;
+    UpdateStep();
+}
+
+void TWaveFilePlayBuf::UpdateStep() {
+    if (TargetRate > 0) {
+        Step = static_cast<double>(Document.Info->WorkFormat.nSamplesPerSec) / TargetRate * Speed;
+    }
+}
+
+void TWaveFilePlayBuf::SetPosition(double position) {
+    if (position != Position) {
+        TDspLockGuard lock;
+        Position = position;
+    }
+}
+
+void TWaveFilePlayBuf::FillWindow() {
+    TDspLockGuard lock;
+    WindowStart = PlaceWindow(Position, kWindowBack, WindowLength, Document.LengthInFrames());
+    WindowEnd = WindowStart + WindowLength;
+    ReadWindow();
+}
+
+void TWaveFilePlayBuf::ReadWindow() {
+    AllocBuffers();
+    Document.ReadStereoFrames(Window.data(), Raw.data(), WindowLength + kWindowMargin, WindowStart);
+    ++WindowReads;
+}
+
+bool TWaveFilePlayBuf::AtEnd() const {
+    return Position >= static_cast<double>(Document.LengthInFrames());
+}
+
+void TWaveFilePlayBuf::ReadBlock(float* buffer, int64_t count) {
+    const double step = Step;
+    for (int64_t i = 0; i + 1 < count; i += 2) {
+        if (Position < static_cast<double>(WindowStart) || Position >= static_cast<double>(WindowEnd) ||
+            Window.empty()) {
+            FillWindow();
+        }
+        double left = 0;
+        double right = 0;
+        StereoSpline(Window.data(), Position - static_cast<double>(WindowStart), left, right);
+        buffer[i] = static_cast<float>(Gain * left);
+        buffer[i + 1] = static_cast<float>(Gain * right);
+        Position += step;
+    }
+}
