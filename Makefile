@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: setup configure build run run-l test bench asan fuzz clean
+.PHONY: setup configure build run run-l test bench asan tsan fuzz clean
 
 setup:
 	@scripts/setup
@@ -44,5 +44,12 @@ fuzz: setup
 		-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_wave_reader fuzz_document fuzz_peak_cache
 
+# The engine's tests under ThreadSanitizer, where audio callbacks, timers and registrations meet.
+tsan: setup
+	$(MAKE) build-tsan/build.ninja BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session
+	cd build-tsan && ctest -L engine -j $(JOBS) --output-on-failure --timeout 900
+	build-tsan/tests/engine/test_engine --gtest_shuffle
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

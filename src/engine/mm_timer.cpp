@@ -63,12 +63,12 @@ bool TMMTimer::StartTimer() {
                   "setup ...");
         return false;
     }
-    {
-        std::lock_guard lock(fStopLock);
-        fStopping = false;
-    }
     try {
-        fThread = std::thread([this] { Run(); });
+        // Each run has its own stop state: a run stopped from its own tick may still be finishing
+        // that tick while the timer starts again.
+        fRun = std::make_shared<TRunState>();
+        fThread = std::thread(
+            [this, run = fRun, interval = std::chrono::milliseconds(fInterval)] { Run(*run, interval); });
     } catch (const std::system_error&) {
         ShowError("The midi timer cannot be created ! Try adjusting the midi timer settings in audio/midi "
                   "setup ...");
@@ -81,10 +81,10 @@ void TMMTimer::Kill() {
     if (!fThread.joinable())
         return;
     {
-        std::lock_guard lock(fStopLock);
-        fStopping = true;
+        std::lock_guard lock(fRun->Lock);
+        fRun->Stopping = true;
     }
-    fStopSignal.notify_all();
+    fRun->Signal.notify_all();
     // A timer stopped from its own tick cannot wait for itself; its thread ends after that tick.
     if (fThread.get_id() == std::this_thread::get_id())
         fThread.detach();
@@ -92,19 +92,19 @@ void TMMTimer::Kill() {
         fThread.join();
 }
 
-void TMMTimer::Run() {
+void TMMTimer::Run(TRunState& run, std::chrono::milliseconds interval) {
     auto next = Clock::now();
-    std::unique_lock lock(fStopLock);
+    std::unique_lock lock(run.Lock);
     for (;;) {
-        next += std::chrono::milliseconds(fInterval);
-        if (fStopSignal.wait_until(lock, next, [this] { return fStopping; }))
+        next += interval;
+        if (run.Signal.wait_until(lock, next, [&run] { return run.Stopping; }))
             return;
         lock.unlock();
         Tick();
         lock.lock();
         // After a stall the schedule restarts from now instead of firing a burst of late ticks.
         const auto now = Clock::now();
-        if (now > next + std::chrono::milliseconds(fInterval))
+        if (now > next + interval)
             next = now;
     }
 }

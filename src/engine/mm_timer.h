@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -34,7 +37,7 @@ public:
     void SetInterval(int32_t ms);
     void SetResolution(int32_t ms);
 
-    bool Enabled() const { return fEnabled; }
+    bool Enabled() const { return fEnabled.load(); }
     int32_t Interval() const { return fInterval; }
     int32_t Resolution() const { return fResolution; }
 
@@ -43,20 +46,25 @@ private:
     void Change(uint8_t& setting, int32_t ms);
     bool StartTimer();
     void Kill();
-    void Run();
+    struct TRunState {
+        std::mutex Lock;
+        std::condition_variable Signal;
+        bool Stopping = false; // guarded by Lock
+    };
+
+    void Run(TRunState& run, std::chrono::milliseconds interval);
     void Tick();
 
     TCallback fCallback;
     uint8_t fResolution = 3;
     uint8_t fInterval = 5;
-    bool fEnabled = false;
+    // Written by the timer thread too when a tick stops its own timer.
+    std::atomic<bool> fEnabled{false};
 
     // The tick state belongs to the timer thread while it runs.
     int64_t fPreviousTick = 0; // 0: no tick yet
     int32_t fTotal = 0;
 
-    std::mutex fStopLock;
-    std::condition_variable fStopSignal;
-    bool fStopping = false; // guarded by fStopLock
+    std::shared_ptr<TRunState> fRun;
     std::thread fThread;
 };
