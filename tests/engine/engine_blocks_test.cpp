@@ -46,9 +46,10 @@ TEST_F(EngineTest, APlayerFillsTheOutputBlocksScaledByTheMasterVolume) {
     // Every block has the same level; deactivating clears it.
     EXPECT_EQ(gEngineLevelLeft.load(),
               float(AmplitudeToMeterLevel(std::llrint(0.375 / std::sqrt(2.0) * 65536))));
+    // Taken while the player is still registered: blocks after its removal are silent.
+    const auto values = output.Take();
     player.SetActive(false);
     EXPECT_EQ(gEngineLevelLeft.load(), 0.0f);
-    const auto values = output.Take();
     ASSERT_GE(values.size(), 20u * 88);
     EXPECT_EQ(values, std::vector<float>(values.size(), 0.375f));
 }

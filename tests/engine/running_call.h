@@ -4,21 +4,20 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
 
 // Holds the first call of a callback inside it until the test lets go, to check that stopping
 // waits for a call in progress.
 class RunningCall {
 public:
-    RunningCall() : fClosed(fGate) {}
-
-    // The callback's body: the first call waits at the gate.
+    // The callback's body: the first call waits until it is let go. It holds no lock of its own
+    // while it waits, so the only lock it blocks under is the one the test is about.
     void Call() {
         if (fDone)
             return;
         fEntered = true;
-        std::lock_guard wait(fGate);
+        while (!fReleased)
+            std::this_thread::yield();
         fDone = true;
     }
 
@@ -34,14 +33,13 @@ public:
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_FALSE(stopped) << "the stop returned while a call was still running";
-        fClosed.unlock();
+        fReleased = true;
         stopper.join();
         EXPECT_TRUE(fDone);
     }
 
 private:
-    std::mutex fGate;
-    std::unique_lock<std::mutex> fClosed;
     std::atomic<bool> fEntered{false};
+    std::atomic<bool> fReleased{false};
     std::atomic<bool> fDone{false};
 };
