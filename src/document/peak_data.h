@@ -36,6 +36,8 @@ public:
     int64_t CoarseCount() const { return counts_[0]; }
     int64_t MediumCount() const { return counts_[1]; }
     int64_t FineCount() const { return counts_[2]; }
+    // Frames per entry of the coarse (0), medium (1) and fine (2) arrays.
+    int64_t BlockFrames(int resolution) const { return blockSizes_[static_cast<size_t>(resolution)]; }
 
     void Free();
     // Frames from here on were changed: their entries are scanned again at the next build.
@@ -65,7 +67,7 @@ private:
     std::array<std::vector<float>, 6> arrays_;
     // Coarse, medium and fine.
     std::array<int64_t, 3> counts_{};
-    std::array<int64_t, 3> blockSizes_{};
+    std::array<int64_t, 3> blockSizes_{32768, 8192, 256};
     int64_t frames_ = 0;
     std::atomic<int64_t> validFrames_{0};
     std::vector<uint8_t> scratch_;

@@ -13,6 +13,7 @@
 #include "audiofile/wave_format.h"
 #include "document/peak_data.h"
 #include "document/undo_manager.h"
+#include "document/wave_drawing.h"
 #include "document/wave_file_view.h"
 #include "document/work_copy.h"
 #include "engine/postback.h"
@@ -136,6 +137,12 @@ public:
                    float& rightMax);
     void FreeGraphicData();
     std::string GraphicCacheName() const;
+    // Deletes the peak cache file, scans the peaks again and tells the views.
+    void RecreateGraphicData();
+
+    // --- waveform drawing ---
+    // Draws nothing while the work stream is closed, an edit holds it or an update is open.
+    void DrawWave(TLineCanvas& canvas, const TWaveDrawArgs& args);
 
     // --- sample access and edits ---
     bool ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start);

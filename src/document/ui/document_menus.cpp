@@ -226,6 +226,10 @@ void BuildOptionsMenu(QMenu& menu, TWaveFileObject& document) {
     Add(menu, {"Change Audio Work Folder"}, [] { ChooseAudioWorkFolderDialog(); });
     menu.addSeparator();
     AddGraphicsItems(menu, document);
+    Add(menu, {"Recreate Graphic Data"}, [&document] {
+        document.RecreateGraphicData();
+        QCoreApplication::processEvents();
+    });
 }
 
 void BuildEditMenu(QMenu& menu, TWaveFileObject& document) {
