@@ -13,6 +13,7 @@
 #include "audiofile/ogg_file.h"
 #include "audiofile/sndfile_lib.h"
 #include "audiofile/vorbis_lib.h"
+#include "codec_library_fixture.h"
 #include "platform/fp_environment.h"
 #include "platform/loaded_library.h"
 #include "shell/core/message_boxes.h"
@@ -20,34 +21,7 @@
 
 namespace {
 
-// Runs each test with the codec libraries unloaded at its start and end, the libraries named in
-// Missing refused, and the messages collected.
-class CodecLibraries : public testing::Test {
-protected:
-    void SetUp() override {
-        FreeCodecLibraries();
-        auto keep = [this](const std::string& t) { messages.push_back(t); };
-        previousBoxes = SetMessageBoxHandler({keep, [](const std::string&) { return false; }, keep, keep});
-        previousHook =
-            LoadedLibrary::SetLoadHook([this](const std::string& name) { return !missing.count(name); });
-    }
-    void TearDown() override {
-        FreeCodecLibraries();
-        LoadedLibrary::SetLoadHook(previousHook);
-        SetMessageBoxHandler(previousBoxes);
-    }
-    void InitAll() {
-        InitVorbisDll();
-        InitMp3Encoders();
-        InitMpgLib();
-        InitLibSndFile();
-    }
-
-    std::set<std::string> missing;
-    std::vector<std::string> messages;
-    MessageBoxHandler previousBoxes;
-    LoadedLibrary::LoadHook previousHook;
-};
+class CodecLibraries : public CodecLibraryFixture {};
 
 std::vector<int16_t> Tone(int rate, int channels, int frames) {
     std::vector<int16_t> samples(size_t(frames * channels));
