@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "audiofile/sample_vectors.h"
 #include "dsp/numeric_helpers.h"
 
 namespace {
@@ -87,57 +84,32 @@ template <Kind From> float ReadAsFloat(const uint8_t* p) {
         return float(Load<int32_t>(p)) * (1.0f / 2147483648.0f);
 }
 
-// Eight 16-bit samples at a time to float, then the rest one by one.
-void S16ToF32(const uint8_t* src, uint8_t* dst, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128 scale = _mm_set1_ps(1.0f / 32768);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
-        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
-        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
-        _mm_storeu_ps(reinterpret_cast<float*>(dst + 4 * i), _mm_mul_ps(_mm_cvtepi32_ps(low), scale));
-        _mm_storeu_ps(reinterpret_cast<float*>(dst + 4 * i + 16), _mm_mul_ps(_mm_cvtepi32_ps(high), scale));
-    }
-#endif
-    for (; i < n; ++i)
-        Store(dst + 4 * i, ReadAsFloat<Kind::S16>(src + 2 * i));
-}
-
-// Eight floats at a time to 16 bits. x * 32768 is exact in float (or infinite, which the clamp
-// catches as the double does), and the processor rounds ties to even in both; a NaN gives 0, as
-// the single-sample conversion does.
-void F32ToS16(const uint8_t* src, uint8_t* dst, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128 scale = _mm_set1_ps(32768.0f), low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
-    const auto round = [&](__m128 x) {
-        const __m128 y = _mm_mul_ps(x, scale);
-        const __m128i r = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(y, low), high));
-        return _mm_and_si128(r, _mm_castps_si128(_mm_cmpord_ps(y, y)));
-    };
-    for (; i + 8 <= n; i += 8) {
-        const __m128i a = round(_mm_loadu_ps(reinterpret_cast<const float*>(src + 4 * i)));
-        const __m128i b = round(_mm_loadu_ps(reinterpret_cast<const float*>(src + 4 * i + 16)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_packs_epi32(a, b));
-    }
-#endif
-    for (; i < n; ++i)
-        Sample<Kind::S16>::Write(dst + 2 * i, Load<float>(src + 4 * i));
+// The longest prefix of n samples that a vector loop converts; the rest go one by one.
+template <Kind From, Kind To> size_t VectorPrefix(const uint8_t* src, uint8_t* dst, size_t n) {
+    if constexpr (To == Kind::F32 && From == Kind::U8)
+        return VectorU8ToF32(src, dst, n);
+    else if constexpr (To == Kind::F32 && From == Kind::S16)
+        return VectorS16ToF32(src, dst, n);
+    else if constexpr (To == Kind::F32 && From == Kind::S24)
+        return VectorS24ToF32(src, dst, n);
+    else if constexpr (From == Kind::F32 && To == Kind::U8)
+        return VectorF32ToU8(src, dst, n);
+    else if constexpr (From == Kind::F32 && To == Kind::S16)
+        return VectorF32ToS16(src, dst, n);
+    else if constexpr (From == Kind::F32 && To == Kind::S32)
+        return VectorF32ToS32(src, dst, n);
+    else
+        return 0;
 }
 
 template <Kind From, Kind To> size_t ConvertSamples(const uint8_t* src, uint8_t* dst, size_t n) {
     using S = Sample<From>;
     using D = Sample<To>;
-    if constexpr (From == Kind::S16 && To == Kind::F32) {
-        S16ToF32(src, dst, n);
-    } else if constexpr (From == Kind::F32 && To == Kind::S16) {
-        F32ToS16(src, dst, n);
-    } else if constexpr (To == Kind::F32) {
-        for (size_t i = 0; i < n; ++i)
+    if constexpr (To == Kind::F32) {
+        for (size_t i = VectorPrefix<From, To>(src, dst, n); i < n; ++i)
             Store(dst + i * D::size, ReadAsFloat<From>(src + i * S::size));
     } else {
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = VectorPrefix<From, To>(src, dst, n); i < n; ++i)
             D::Write(dst + i * D::size, S::Read(src + i * S::size));
     }
     return n * D::size;

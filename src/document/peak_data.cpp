@@ -84,17 +84,27 @@ void StorePair(std::vector<float>& array, int64_t index, const TExtremes& e) {
     }
 }
 
-// The extremes of n interleaved 16-bit frames of one or two channels, gathered in two vectors of
-// eight lanes; in stereo the even lanes are the left channel.
-void Extremes16(const uint8_t* raw, int64_t n, int channels, TExtremes& left, TExtremes& right) {
-    using TLanes = int16_t __attribute__((vector_size(16)));
+// 16 bytes of samples of type T, one instruction for each operation.
+template <typename T> struct TLanesOf;
+template <> struct TLanesOf<int16_t> { typedef int16_t type __attribute__((vector_size(16))); };
+template <> struct TLanesOf<float> { typedef float type __attribute__((vector_size(16))); };
+
+// The extremes of n interleaved frames of one or two channels of samples of type T (as bytes, any
+// alignment), gathered in vectors of 16 bytes of lanes; in stereo the even lanes are the left
+// channel. toFloat scales a sample, keeping order, so the extremes of the samples scale to the
+// extremes of the scaled values. A NaN never replaces an extreme, as in TExtremes::Add.
+template <typename T, typename ToFloat>
+void LaneExtremes(const uint8_t* raw, int64_t n, int channels, ToFloat toFloat, TExtremes& left,
+                  TExtremes& right) {
+    using TLanes = typename TLanesOf<T>::type;
+    constexpr int kLanes = 16 / sizeof(T);
     const int64_t count = n * channels;
     TLanes low0{}, high0{}, low1{}, high1{};
     int64_t i = 0;
-    for (; i + 16 <= count; i += 16) {
+    for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
         TLanes a, b;
-        std::memcpy(&a, raw + 2 * i, sizeof(a));
-        std::memcpy(&b, raw + 2 * i + sizeof(a), sizeof(b));
+        std::memcpy(&a, raw + sizeof(T) * i, sizeof(a));
+        std::memcpy(&b, raw + sizeof(T) * i + sizeof(a), sizeof(b));
         low0 = a < low0 ? a : low0;
         high0 = a > high0 ? a : high0;
         low1 = b < low1 ? b : low1;
@@ -102,21 +112,37 @@ void Extremes16(const uint8_t* raw, int64_t n, int channels, TExtremes& left, TE
     }
     low0 = low1 < low0 ? low1 : low0;
     high0 = high1 > high0 ? high1 : high0;
-    int lmin = 0, lmax = 0, rmin = 0, rmax = 0;
-    for (int j = 0; j < 8; ++j) {
-        const bool isLeft = channels == 1 || j % 2 == 0;
-        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, low0[j]);
-        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, high0[j]);
+    left = right = TExtremes{};
+    for (int j = 0; j < kLanes; ++j) {
+        TExtremes& e = channels == 1 || j % 2 == 0 ? left : right;
+        e.Add(toFloat(low0[j]));
+        e.Add(toFloat(high0[j]));
     }
     for (; i < count; ++i) {
-        int16_t v;
-        std::memcpy(&v, raw + 2 * i, 2);
-        const bool isLeft = i % channels == 0;
-        (isLeft ? lmin : rmin) = std::min<int>(isLeft ? lmin : rmin, v);
-        (isLeft ? lmax : rmax) = std::max<int>(isLeft ? lmax : rmax, v);
+        T v;
+        std::memcpy(&v, raw + sizeof(T) * i, sizeof(T));
+        (i % channels == 0 ? left : right).Add(toFloat(v));
     }
-    left = {lmin / 32767.0f, lmax / 32767.0f};
-    right = {rmin / 32767.0f, rmax / 32767.0f};
+}
+
+// The extremes of n frames of one or two channels in any format: 16-bit and float data are
+// scanned as they are stored, other sizes are decoded into samples first.
+void BlockExtremes(const uint8_t* raw, int64_t n, const WAVEFORMATEX& format, std::vector<float>& samples,
+                   TExtremes& left, TExtremes& right) {
+    const int channels = format.nChannels;
+    if (format.wBitsPerSample == 16) {
+        LaneExtremes<int16_t>(
+            raw, n, channels, [](int16_t v) { return v / 32767.0f; }, left, right);
+    } else if (format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM) {
+        LaneExtremes<float>(
+            raw, n, channels, [](float v) { return v; }, left, right);
+    } else {
+        samples.resize(std::max(samples.size(), static_cast<size_t>(n * channels)));
+        DecodeSamples(raw, samples.data(), n * channels, format, TSampleScale::Peak);
+        LaneExtremes<float>(
+            reinterpret_cast<const uint8_t*>(samples.data()), n, channels, [](float v) { return v; }, left,
+            right);
+    }
 }
 
 // The extremes of a coarser resolution gathered from the fine blocks it holds, stored when its
@@ -305,15 +331,10 @@ void TPeakData::ScanEachResolution(const TPeakSource& source) {
 bool TPeakData::ScanNestedRange(const TPeakSource& source, int64_t from, int64_t to, bool showProgress) {
     const WAVEFORMATEX& format = source.format;
     const int64_t fine = blockSizes_[2];
-    const int channels = format.nChannels;
     const int blockAlign = std::max<int>(format.nBlockAlign, 1);
     const int64_t chunkBlocks = std::max<int64_t>(1, (1 << 20) / (fine * blockAlign));
     std::vector<uint8_t> raw(static_cast<size_t>(chunkBlocks * fine * blockAlign));
     std::vector<float> samples;
-    const bool pcm16 = format.wBitsPerSample == 16 && channels <= 2;
-    if (!pcm16) {
-        samples.resize(static_cast<size_t>(chunkBlocks * fine * channels));
-    }
     int64_t index = from / fine;
     TNestedExtremes medium{arrays_[paMediumL], arrays_[paMediumR], blockSizes_[1] / fine};
     TNestedExtremes coarse{arrays_[paCoarseL], arrays_[paCoarseR], blockSizes_[0] / fine};
@@ -323,23 +344,10 @@ bool TPeakData::ScanNestedRange(const TPeakSource& source, int64_t from, int64_t
         const int64_t got =
             source.work.ReadAt(raw.data(), frames * blockAlign, source.work.FramePosition(start)) /
             blockAlign;
-        if (!pcm16) {
-            DecodeSamples(raw.data(), samples.data(), got * channels, format, TSampleScale::Peak);
-        }
         for (int64_t f = 0; f < got; f += fine, ++index) {
             const int64_t n = std::min(fine, got - f);
             TExtremes l, r;
-            if (pcm16) {
-                Extremes16(raw.data() + f * blockAlign, n, channels, l, r);
-            } else {
-                const float* p = samples.data() + f * channels;
-                for (int64_t i = 0; i < n; ++i, p += channels) {
-                    l.Add(p[0]);
-                    if (channels > 1) {
-                        r.Add(p[1]);
-                    }
-                }
-            }
+            BlockExtremes(raw.data() + f * blockAlign, n, format, samples, l, r);
             StorePair(arrays_[paFineL], index, l);
             StorePair(arrays_[paFineR], index, r);
             medium.Add(index, l, r);
@@ -430,7 +438,6 @@ void TPeakData::Scan(const TPeakSource& source, int64_t start, int64_t count, fl
         return;
     }
     const WAVEFORMATEX& format = source.format;
-    const int channels = format.nChannels;
     const int blockAlign = std::max<int>(format.nBlockAlign, 1);
     const int64_t frames = std::min(count, source.frames - start);
     const int64_t chunkFrames =
@@ -445,14 +452,10 @@ void TPeakData::Scan(const TPeakSource& source, int64_t start, int64_t count, fl
         if (got <= 0) {
             break;
         }
-        samples.resize(static_cast<size_t>(got * channels));
-        DecodeSamples(scratch_.data(), samples.data(), got * channels, format, TSampleScale::Peak);
-        for (int64_t f = 0; f < got; ++f) {
-            left.Add(samples[static_cast<size_t>(f * channels)]);
-            if (channels > 1) {
-                right.Add(samples[static_cast<size_t>(f * channels + 1)]);
-            }
-        }
+        TExtremes l, r;
+        BlockExtremes(scratch_.data(), got, format, samples, l, r);
+        left.Add(l);
+        right.Add(r);
         done += got;
     }
     leftMin = left.min;

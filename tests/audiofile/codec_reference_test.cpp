@@ -84,6 +84,10 @@ struct SoxCase {
     size_t slackSamples;
 };
 
+void PrintTo(const SoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const SoxCase kSoxCases[] = {
     {"ulaw", "wav", "-e u-law", 1, true, 0},
     {"alaw", "wav", "-e a-law", 2, true, 0},
@@ -134,6 +138,10 @@ struct Mp3Case {
     int channels;
     const char* lameArgs;
 };
+
+void PrintTo(const Mp3Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Mp3Case kMp3Cases[] = {
     {"cbr_stereo", 44100, 2, "-b 128"},

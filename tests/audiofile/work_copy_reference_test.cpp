@@ -16,6 +16,11 @@ struct Encoding {
     int bits;
 };
 
+// Failures and test lists name the encoding by its sox arguments, not by its bytes.
+void PrintTo(const Encoding& e, std::ostream* os) {
+    *os << '"' << e.soxArgs << '"';
+}
+
 int Shell(const std::string& command) {
     return std::system((command + " 2>/dev/null").c_str());
 }

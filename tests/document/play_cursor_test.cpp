@@ -18,6 +18,11 @@ struct CursorCase {
     int64_t stopFrame; // output frames played when the stop was first requested, -1: never
 };
 
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << "mode " << int(c.mode) << ", speed " << c.speed << ", length " << c.length << ", loop "
+        << c.loopStart << ".." << c.loopEnd;
+}
+
 // Plays ten seconds with the step taken anew for every frame, as a render of one-frame blocks.
 void PlayTenSeconds(TPlayCursor& cursor, double speed, int64_t& stopFrame) {
     stopFrame = -1;

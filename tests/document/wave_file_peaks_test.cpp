@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -60,29 +61,94 @@ TEST_F(WaveFilePeaksTest, ArraysHoldOneEntryPerBlockPlusAHundredSpare) {
     EXPECT_EQ("GFXF", std::string(reinterpret_cast<const char*>(ReadBytes(cache).data()), 4));
 }
 
-// Long enough for the scan to be shared by two threads.
+// One sample of the test files as the peaks scale it: 8-bit over 127, 16-bit over 32767.
+float PeakSample(const uint8_t* p, const WAVEFORMATEX& format) {
+    switch (format.wBitsPerSample) {
+    case 8:
+        return static_cast<float>(*p - 128) / 127.0f;
+    case 16: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return static_cast<float>(v) / 32767.0f;
+    }
+    case 24:
+        return static_cast<float>(
+            (int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8) / 8388608.0);
+    default: {
+        if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return static_cast<float>(v / 2147483648.0);
+    }
+    }
+}
+
+// Minimum and maximum of a channel over frames, starting from 0 and passing over NaNs.
+std::pair<float, float> ReferenceExtremes(const std::vector<uint8_t>& data, const WAVEFORMATEX& format,
+                                          int channel, int64_t start, int64_t count) {
+    float low = 0, high = 0;
+    const int64_t frames = static_cast<int64_t>(data.size()) / format.nBlockAlign;
+    if (channel >= format.nChannels) {
+        return {low, high};
+    }
+    for (int64_t f = start; f < std::min(frames, start + count); ++f) {
+        const float v = PeakSample(
+            &data[static_cast<size_t>(f * format.nBlockAlign + channel * format.wBitsPerSample / 8)], format);
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+    }
+    return {low, high};
+}
+
+// Long enough for the scan to be shared by two threads; every size and channel count, float data
+// with NaNs, infinities and signed zeros among random values.
 TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
-    for (const auto& [bits, channels] :
-         {std::pair{8, 2}, std::pair{16, 2}, std::pair{16, 1}, std::pair{24, 2}}) {
-        std::vector<uint8_t> data(static_cast<size_t>(300001 * channels * bits / 8));
+    constexpr int64_t kFrames = 300001;
+    for (const auto& [bits, channels, tag] :
+         {std::tuple{8, 2, WAVE_FORMAT_PCM}, std::tuple{8, 1, WAVE_FORMAT_PCM},
+          std::tuple{16, 2, WAVE_FORMAT_PCM}, std::tuple{16, 1, WAVE_FORMAT_PCM},
+          std::tuple{24, 2, WAVE_FORMAT_PCM}, std::tuple{32, 2, WAVE_FORMAT_PCM},
+          std::tuple{32, 2, WAVE_FORMAT_IEEE_FLOAT}, std::tuple{32, 1, WAVE_FORMAT_IEEE_FLOAT}}) {
+        const WAVEFORMATEX format = Format(channels, 44100, bits, tag);
+        std::vector<uint8_t> data(static_cast<size_t>(kFrames * channels * bits / 8));
         uint32_t seed = 12345;
         for (auto& b : data) {
             seed = seed * 1103515245 + 12345;
             b = static_cast<uint8_t>(seed >> 24);
         }
-        auto document = Open(WriteWav("r" + std::to_string(bits) + "_" + std::to_string(channels) + ".wav",
-                                      Format(channels, 44100, bits), data));
+        if (tag == WAVE_FORMAT_IEEE_FLOAT) {
+            const float special[] = {NAN, INFINITY, -INFINITY, -0.0f, 0.0f, 1.5f, -1.5f};
+            for (size_t i = 0; i < data.size() / 4; ++i) {
+                seed = seed * 1103515245 + 12345;
+                const float v =
+                    seed % 97 == 0 ? special[seed % 7] : static_cast<float>(seed >> 8) / 16777216.0f * 2 - 1;
+                std::memcpy(&data[4 * i], &v, 4);
+            }
+        }
+        const std::string what = std::to_string(bits) + " bits, tag " + std::to_string(tag) + ", " +
+                                 std::to_string(channels) + " channels";
+        auto document = Open(WriteWav("r" + std::to_string(bits) + "_" + std::to_string(tag) + "_" +
+                                          std::to_string(channels) + ".wav",
+                                      format, data));
         for (const auto& [block, left, right] :
              {std::tuple{32768, &document->Peaks.Array(paCoarseL), &document->Peaks.Array(paCoarseR)},
               std::tuple{8192, &document->Peaks.Array(paMediumL), &document->Peaks.Array(paMediumR)},
               std::tuple{256, &document->Peaks.Array(paFineL), &document->Peaks.Array(paFineR)}}) {
-            for (int64_t i = 0; i * block < 300001; ++i) {
-                float lmin, lmax, rmin, rmax;
-                document->ScanPeaks(i * block, block, lmin, lmax, rmin, rmax);
-                ASSERT_EQ(lmin, (*left)[2 * i]) << bits << " bits, block " << block << " entry " << i;
-                ASSERT_EQ(lmax, (*left)[2 * i + 1]);
-                ASSERT_EQ(rmin, (*right)[2 * i]);
-                ASSERT_EQ(rmax, (*right)[2 * i + 1]);
+            for (int64_t i = 0; i * block < kFrames; ++i) {
+                const auto [lmin, lmax] = ReferenceExtremes(data, format, 0, i * block, block);
+                const auto [rmin, rmax] = ReferenceExtremes(data, format, 1, i * block, block);
+                ASSERT_EQ(lmin, (*left)[2 * i]) << what << ", block " << block << " entry " << i;
+                ASSERT_EQ(lmax, (*left)[2 * i + 1]) << what << ", block " << block << " entry " << i;
+                ASSERT_EQ(rmin, (*right)[2 * i]) << what << ", block " << block << " entry " << i;
+                ASSERT_EQ(rmax, (*right)[2 * i + 1]) << what << ", block " << block << " entry " << i;
+                float smin, smax, srmin, srmax;
+                document->ScanPeaks(i * block, block, smin, smax, srmin, srmax);
+                ASSERT_EQ(std::tuple(lmin, lmax, rmin, rmax), std::tuple(smin, smax, srmin, srmax))
+                    << what << ", scan of block " << block << " entry " << i;
             }
         }
     }

@@ -126,6 +126,10 @@ struct ChunkedFile {
     int64_t frames;
 };
 
+void PrintTo(const ChunkedFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
 class RandomEditsOfChunkedFilesTest : public DocumentTest, public ::testing::WithParamInterface<ChunkedFile> {
 protected:
     static std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
