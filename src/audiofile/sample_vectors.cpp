@@ -1,6 +1,5 @@
 #include "audiofile/sample_vectors.h"
 
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
