@@ -51,6 +51,16 @@ bool ShowGetFormatDialog(WAVEFORMATEX& format, int helpContext) {
     return h.getFormat && h.getFormat(format, helpContext);
 }
 
+bool ShowWaveRecordingDialog() {
+    auto h = Handler();
+    return h.waveRecording && h.waveRecording();
+}
+
+bool ShowStopRecordDialog(bool& normalize) {
+    auto h = Handler();
+    return h.stopRecord && h.stopRecord(normalize);
+}
+
 void ChooseAudioWorkFolderDialog() {
     if (const auto h = Handler(); h.chooseAudioWorkFolder) {
         h.chooseAudioWorkFolder();

@@ -68,6 +68,11 @@ struct DocumentDialogHandler {
     std::function<bool(TEffectApplyChoice& choice)> effectApply;
     // The format of new files; the help context names the command that asks.
     std::function<bool(WAVEFORMATEX& format, int helpContext)> getFormat;
+    // The record dialog: true on "Record...", which stores the source, channel and bit choices.
+    std::function<bool()> waveRecording;
+    // The recording-complete dialog: true on OK, with its normalize choice; OK also stores the
+    // record mode in the options.
+    std::function<bool(bool& normalize)> stopRecord;
     // Lets the user pick another audio work folder (the Options menu's "Change Audio Work Folder").
     std::function<void()> chooseAudioWorkFolder;
     std::function<TYesNoCancel(const std::string& text)> askYesNoCancel;
@@ -86,6 +91,8 @@ bool ShowFadeDialog(TFadeChoice& choice);
 bool ShowScaleDialog(TScaleChoice& choice);
 bool ShowEffectApplyDialog(TEffectApplyChoice& choice);
 bool ShowGetFormatDialog(WAVEFORMATEX& format, int helpContext);
+bool ShowWaveRecordingDialog();
+bool ShowStopRecordDialog(bool& normalize);
 void ChooseAudioWorkFolderDialog();
 TYesNoCancel AskYesNoCancel(const std::string& text);
 // False, after telling the user, while no encoder path is installed.

@@ -1,4 +1,6 @@
 #include "document/wave_file_object.h"
+#include "audiofile/xs_disk_wave_file.h"
+#include "engine/program_client.h"
 #include "platform/dsp_lock.h"
 #include "shell/core/folders.h"
 #include "shell/core/message_boxes.h"
@@ -20,6 +22,8 @@ TWaveFileObject::TWaveFileObject() {
     FloatBuffer.resize(kEditBufferBytes / sizeof(float));
     RawBuffer.resize(kEditBufferBytes);
     Info = std::make_unique<TAudioFileInfo>();
+    Recorder = std::make_unique<TDSEAudioRecorder>(&gProgramEngineClient);
+    Recorder->OnAudio = [this](TSPAudioBlock& block) { RecordCallback(block); };
 }
 
 TWaveFileObject::~TWaveFileObject() {
@@ -29,8 +33,10 @@ TWaveFileObject::~TWaveFileObject() {
     GraphicInvalid = false;
     CancelPostbacks(PostbackHandler());
     Playing = false;
+    StopRecording();
     Recording = false;
     Views.clear();
+    Recorder.reset();
     Work.Close();
     std::error_code ignored;
     if (!Work.FileName().empty() && Work.FileName() != Filename && fs::exists(Work.FileName(), ignored)) {
@@ -43,6 +49,7 @@ TWaveFileObject::~TWaveFileObject() {
     Info.reset();
     FreeGraphicData();
     UndoManager.reset();
+    FreeTakeFile();
 }
 
 void TWaveFileObject::SetFilename(const std::string& name) {
@@ -107,7 +114,15 @@ void TWaveFileObject::SetRecording(bool value) {
         return;
     }
     Recording = value;
-    RecordRunning = value;
+    if (value) {
+        StartRecording();
+        // The record dialog was cancelled.
+        if (!RecordRunning) {
+            Recording = false;
+        }
+    } else {
+        StopRecording();
+    }
     StateChanged();
 }
 

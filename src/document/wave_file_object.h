@@ -16,7 +16,10 @@
 #include "document/wave_drawing.h"
 #include "document/wave_file_view.h"
 #include "document/work_copy.h"
+#include "engine/dse_recorder.h"
 #include "engine/postback.h"
+
+class TXSDiskWaveFile;
 
 class TWaveFileObject;
 using TWaveFileEvent = std::function<void(TWaveFileObject& sender)>;
@@ -171,6 +174,20 @@ public:
     bool ConvertFormatDialog();
     bool ConfirmNoUndo();
 
+    // --- recording ---
+    void StartRecording();
+    void StopRecording();
+    bool ExecuteRecordDialog();
+    // The engine's input thread: they touch only the take and the flags Recording, Paused and
+    // Destroying, allocate nothing after the first block, never lock and never raise.
+    void RecordCallback(TSPAudioBlock& block);
+    void RecordBlock(TSPAudioBlock& block);
+    void CreateTakeFile(TSPAudioBlock& block);
+    void FreeTakeFile();
+    bool MergeTake(bool normalize, bool intoNew);
+    // Any thread: the sample bytes of the take recorded so far (0 without a take).
+    int64_t RecordedBytes() const;
+
     // --- saving ---
     bool Save();
     bool SaveAs();
@@ -196,7 +213,7 @@ public:
     int32_t WorkBits = -1;
     uint8_t WaveWidth = 1;
     bool EndOfPlayPending = false;
-    bool Destroying = false;
+    std::atomic<bool> Destroying{false};
     bool Modified = false;
     bool IsNewFile = false;
     bool AskOpenExported = true;
@@ -228,8 +245,8 @@ public:
     bool PlayRunning = false;
     bool RecordRunning = false;
     bool Playing = false;
-    bool Paused = false;
-    bool Recording = false;
+    std::atomic<bool> Paused{false};
+    std::atomic<bool> Recording{false};
     bool GraphicInvalid = true;
     bool FastForward = false;
     bool Rewind = false;
@@ -238,6 +255,11 @@ public:
     // Told of every change of play, record, undo or file state: the open-files manager and the
     // editor window follow the document through it.
     TWaveFileEvent OnStateChange;
+    // The capture client, on the program's engine client record.
+    std::unique_ptr<TDSEAudioRecorder> Recorder;
+    // Made by the input thread on the first block, freed by the window thread once the recorder
+    // has stopped; owned by the document.
+    std::atomic<TXSDiskWaveFile*> TakeFile{nullptr};
 
     static constexpr int64_t kEditBlockFrames = 8192;
     static constexpr size_t kEditBufferBytes = 66336;
@@ -256,6 +278,18 @@ private:
     bool WriteWaveFile(const std::string& fileName);
     bool MoveFile(const std::string& source, const std::string& target);
     void RunRequest(int code);
+    void ReportRecordFault();
+
+    // Why the input thread stopped appending to the take; posted once to the window thread.
+    enum TRecordFault : uint8_t { rfNone, rfCreate, rfWrite, rfSizeLimit };
+    void SetRecordFault(TRecordFault fault);
+    std::atomic<uint8_t> fRecordFault{rfNone};
+    // The take's choices, read on the window thread when recording starts.
+    struct TTakeSettings {
+        int16_t Channels = 0;
+        int16_t Bits = 0;
+        std::string Folder;
+    } fTakeSettings;
     void ApplyUndoRequest(bool undo);
 };
 

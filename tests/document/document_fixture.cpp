@@ -53,6 +53,7 @@ void DocumentTest::SetUp() {
         options = pasteChoice;
         return true;
     };
+    dialogs.waveRecording = [] { return true; };
     dialogs.askYesNoCancel = [this](const std::string& t) {
         questions.push_back(t);
         return yesNoCancel;

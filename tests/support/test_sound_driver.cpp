@@ -66,8 +66,11 @@ void TTestSoundDevice::RunBlock() {
         if (OnOutput)
             OnOutput(fFloats.data(), values);
     } else {
-        for (int32_t i = 0; i < values; i += 2)
-            fSamples[i] = fSamples[i + 1] = static_cast<int16_t>(fTone.NextSample16());
+        if (OnInput)
+            OnInput(fSamples.data(), values);
+        else
+            for (int32_t i = 0; i < values; i += 2)
+                fSamples[i] = fSamples[i + 1] = static_cast<int16_t>(fTone.NextSample16());
         TSPAudioBlock block{fSamples.data(), values, values * 2, &fList->Format, PublishedIndex};
         fList->Driver->CallDestinations(block);
     }

@@ -16,8 +16,8 @@
 // A driver of the engine's own kind for tests that want no audio device. Its output devices pull
 // one-millisecond blocks of stereo floats from the engine on their polling timer's thread, as many
 // as the milliseconds since they started; its input devices hand one-millisecond blocks of the
-// test tone (16-bit stereo, both channels the same sample) to the engine's consumers. Tests wait
-// for block counts, never for wall-clock windows.
+// test tone (16-bit stereo, both channels the same sample), or of what the test fills in, to the engine's
+// consumers. Tests wait for block counts, never for wall-clock windows.
 
 class TTestSoundDevices;
 
@@ -41,6 +41,9 @@ public:
 
     // Called with every output block after the engine filled it (timer thread). Set while stopped.
     std::function<void(const float* values, int32_t count)> OnOutput;
+    // Fills every input block (16-bit stereo, count values) in place of the test tone (timer
+    // thread). Set while stopped.
+    std::function<void(int16_t* values, int32_t count)> OnInput;
     std::string Name;
 
 private:

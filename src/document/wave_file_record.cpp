@@ -1,0 +1,210 @@
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "audiofile/xs_disk_wave_file.h"
+#include "document/document_dialogs.h"
+#include "document/undo_info.h"
+#include "document/wave_file_object.h"
+#include "shell/core/folders.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/progress.h"
+#include "shell/options/wave_options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kRecordSection[] = "WaveRecording";
+
+TXSWaveBlock TakeBlock(const TSPAudioBlock& block) {
+    return {block.Data, block.Count, block.Size, block.Format};
+}
+
+} // namespace
+
+void TWaveFileObject::StartRecording() {
+    if (RecordRunning) {
+        StopRecording();
+    }
+    FreeTakeFile();
+    if (!ExecuteRecordDialog()) {
+        return;
+    }
+    // Everything the input thread needs is read here: it reads no settings of its own.
+    fTakeSettings = {static_cast<int16_t>(IniReadInteger(kRecordSection, "Channels", 0)),
+                     static_cast<int16_t>(IniReadInteger(kRecordSection, "Bits", 0)), gAudioTempDir};
+    fRecordFault = rfNone;
+    if (!Recorder->Active) {
+        Recorder->SetSourceIndex(IniReadInteger(kRecordSection, "Source", 0));
+    }
+    Recorder->SetActive(true);
+    RecordRunning = true;
+}
+
+bool TWaveFileObject::ExecuteRecordDialog() {
+    return ShowWaveRecordingDialog();
+}
+
+void TWaveFileObject::RecordCallback(TSPAudioBlock& block) {
+    if (!Destroying) {
+        RecordBlock(block);
+    }
+}
+
+void TWaveFileObject::RecordBlock(TSPAudioBlock& block) {
+    if (!Recording || Paused || fRecordFault != rfNone) {
+        return;
+    }
+    if (TakeFile == nullptr) {
+        CreateTakeFile(block);
+    }
+    TXSDiskWaveFile* take = TakeFile;
+    if (take == nullptr || !take->Started()) {
+        return;
+    }
+    if (!take->WriteBlock(TakeBlock(block))) {
+        SetRecordFault(take->SizeLimitReached() ? rfSizeLimit : rfWrite);
+    }
+}
+
+// The first block: the only one on which the input thread allocates. A take that cannot be
+// created stays without a file, and the window thread hears of it.
+void TWaveFileObject::CreateTakeFile(TSPAudioBlock& block) {
+    if (TakeFile != nullptr) {
+        return;
+    }
+    try {
+        auto take = std::make_unique<TXSDiskWaveFile>();
+        const uint8_t channelMode =
+            Recorder->SourceIndex == TDSECustomRecorder::kEngineInput ? 0 : Recorder->Source.Channel;
+        take->SetupFormat(fTakeSettings.Channels, channelMode, fTakeSettings.Bits, TakeBlock(block));
+        TakeFile = take.release();
+        TakeFile.load()->SetTakeFolder(fTakeSettings.Folder);
+        TakeFile.load()->StartNew();
+    } catch (...) {
+        SetRecordFault(rfCreate);
+    }
+}
+
+void TWaveFileObject::SetRecordFault(TRecordFault fault) {
+    uint8_t none = rfNone;
+    if (fRecordFault.compare_exchange_strong(none, fault)) {
+        PostRequest(rqEndOfPlay);
+    }
+}
+
+void TWaveFileObject::FreeTakeFile() {
+    delete TakeFile.exchange(nullptr);
+}
+
+int64_t TWaveFileObject::RecordedBytes() const {
+    const TXSDiskWaveFile* take = TakeFile;
+    return take != nullptr ? take->GetBytesWritten() : 0;
+}
+
+void TWaveFileObject::ReportRecordFault() {
+    switch (fRecordFault.exchange(rfNone)) {
+    case rfCreate:
+        ShowError("Cannot record: the recording file could not be created in " + fTakeSettings.Folder + ".");
+        break;
+    case rfWrite:
+        ShowError("Recording stopped: the recording file could not be written (is the disk full?). What was "
+                  "recorded until then is kept.");
+        break;
+    case rfSizeLimit:
+        ShowError("Recording stopped: the recording has reached the largest size a WAV file can hold. What "
+                  "was recorded until then is kept.");
+        break;
+    default:
+        break;
+    }
+}
+
+// The recorder is deactivated first: it returns when no block is being appended any more, so the
+// take belongs to the window thread from then on.
+void TWaveFileObject::StopRecording() {
+    if (!RecordRunning) {
+        return;
+    }
+    Recording = false;
+    RecordRunning = false;
+    Recorder->SetActive(false);
+    ReportRecordFault();
+    TXSDiskWaveFile* take = TakeFile;
+    if (take == nullptr || !take->Started()) {
+        FreeTakeFile();
+        return;
+    }
+    const bool intoNew = IsNewFile && !Modified;
+    bool normalize = false;
+    if (intoNew || ShowStopRecordDialog(normalize)) {
+        take->Finish(take->FileName);
+        ShowProgress(0, "Done Recording", "Done Recording", "", 100);
+        try {
+            MergeTake(normalize, intoNew);
+        } catch (const std::exception& error) {
+            HideProgress();
+            FreeTakeFile();
+            ShowError(error.what());
+            return;
+        }
+        HideProgress();
+        DataChanged(true);
+    } else {
+        take->Discard();
+    }
+    FreeTakeFile();
+}
+
+bool TWaveFileObject::MergeTake(bool normalize, bool intoNew) {
+    TXSDiskWaveFile& take = *TakeFile.load();
+    TUpdateScope update(*this);
+    std::error_code error;
+    if (intoNew) {
+        const std::string name = Filename;
+        CloseFile();
+        fs::remove(name, error);
+        fs::rename(take.FileName, name, error);
+        // A take that cannot take the file's name is opened under its own.
+        const std::string opened = error ? take.FileName : name;
+        if (!OpenFile(opened)) {
+            ShowError("Cannot open the recording " + opened + ".");
+            return false;
+        }
+        take.FileName.clear();
+        IsNewFile = true;
+        SetModified(true);
+        return true;
+    }
+    const uint8_t mode = gWaveOptions != nullptr ? gWaveOptions->RecordMode : pmInsert;
+    if (!fs::exists(take.FileName, error) || mode > pmMix) {
+        return false;
+    }
+    const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
+    auto step = undoEnabled ? BeginUndoStep("Record", ukPaste) : nullptr;
+    if (!PasteFile(take.FileName,
+                   {GetEditPosition(), static_cast<TPasteMode>(mode), normalize, step.get()})) {
+        return false;
+    }
+    if (step) {
+        // The redo info holds the kind, the selection, the paste mode and the pasted frames.
+        TUndoStream& info = *step->RedoInfo;
+        info.Seek(0, 0);
+        ReadUndoValue<int16_t>(info);
+        ReadUndoFrame(info);
+        ReadUndoFrame(info);
+        ReadUndoValue<uint8_t>(info);
+        const int64_t start = ReadUndoFrame(info);
+        const int64_t end = ReadUndoFrame(info);
+        TWaveFileStream& redo = *step->DataStreams[TUndoRedo::RedoData0];
+        redo.Seek(0, 0);
+        CopyRangeToStream(redo, start, end);
+        PushUndoStep(std::move(step));
+    }
+    // The take now lives in the document.
+    take.Discard();
+    return true;
+}

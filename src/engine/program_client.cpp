@@ -1,0 +1,3 @@
+#include "engine/program_client.h"
+
+TSoundEngineClient gProgramEngineClient;
