@@ -40,3 +40,26 @@ public:
 private:
     QButtonGroup* buttons_;
 };
+
+class TQuickButtonX;
+class TQuickForm;
+class TQuickPanel;
+
+// The column of buttons on a panel at the right of a dialog built from the quick controls: ok
+// closes with OK after onOk (when given) ran, cancel closes with Cancel, help (when helpContext
+// is given) runs the help command of its current value. Further buttons go below at NextY.
+struct TQuickDialogButtons {
+    TQuickButtonX* ok;
+    TQuickButtonX* cancel;
+    TQuickButtonX* help;
+    TQuickPanel* panel;
+    int NextY;
+};
+TQuickDialogButtons AddQuickDialogButtons(TQuickForm& form, const QString& okCaption,
+                                          const QString& cancelCaption, std::function<void()> onOk,
+                                          const int* helpContext);
+TQuickButtonX* AddQuickButton(QWidget* parent, const QString& caption, const char* name, int x, int y);
+// A tool window of size with the caption, centred on the screen: Enter, wherever no control
+// takes it, clicks ok; Esc clicks cancel.
+void SetUpQuickToolWindow(TQuickForm& form, const QString& caption, const QSize& size, TQuickButtonX* ok,
+                          TQuickButtonX* cancel);

@@ -1,6 +1,8 @@
 #include "shell/ui/parameter_dialogs.h"
 
 #include <QCheckBox>
+
+#include "controls/ui/quick_check_box.h"
 #include <QSlider>
 
 #include "document/document_dialogs.h"
@@ -11,6 +13,8 @@
 #include "shell/ui/format_dialogs.h"
 #include "shell/ui/paste_options_dialog.h"
 #include "shell/ui/scale_dialog.h"
+#include "shell/ui/stop_record_dialog.h"
+#include "shell/ui/wave_recording_dialog.h"
 
 void InstallParameterDialogs() {
     DocumentDialogHandler handler = SetDocumentDialogHandler({});
@@ -52,6 +56,19 @@ void InstallParameterDialogs() {
             return false;
         }
         options = {dialog.rgMode->ItemIndex(), dialog.cbxNormalize->isChecked()};
+        return true;
+    };
+    handler.waveRecording = [] {
+        TModalForm_WaveRecording dialog;
+        return dialog.exec() == QDialog::Accepted;
+    };
+    handler.stopRecord = [](bool& normalize) {
+        TfrmStopRecord dialog;
+        dialog.Setup();
+        if (dialog.exec() != QDialog::Accepted) {
+            return false;
+        }
+        normalize = dialog.cbxNormalize->isChecked();
         return true;
     };
     handler.getFormat = ExecGetFormatDialog;

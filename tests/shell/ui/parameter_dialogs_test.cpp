@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "dialog_fixture.h"
 #include "document/document_dialogs.h"
 #include "modal_dialog.h"
 #include "platform/ini_file.h"
@@ -27,36 +28,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void SavePicture(QWidget& dialog, const char* name) {
-    dialog.grab().save(QString::fromStdString((sw::test::PictureOutputDir() / name).string()));
-}
-
 void Click(QWidget& dialog, const char* button) {
     dialog.findChild<QPushButton*>(button)->click();
 }
 
-// Fresh settings files and the parameter dialogs installed for every test.
-class ParameterDialogsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const fs::path folder = sw::test::ScratchDir() / "dialogs";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        gSystemDir = folder.string() + "/";
-        OpenGlobalIni((folder / "Plovera_D.ini").string());
-        InstallParameterDialogs();
-        SetHelpCommandHandler({[this](int context) { helpContexts.push_back(context); }});
-    }
-    void TearDown() override {
-        SetHelpCommandHandler({});
-        SetDocumentDialogHandler({});
-        CloseGlobalIni();
-        gSystemDir.clear();
-    }
-    std::vector<int> helpContexts;
-};
+using ParameterDialogsTest = DialogTest;
 
 TEST_F(ParameterDialogsTest, FadeOpensAtFullAndSilentLevelsAndGivesTheBarsOnOk) {
     WhenModalShown<TAForm_Fade>([this](TAForm_Fade& d) {
