@@ -59,9 +59,10 @@ std::string IntToStrZero(int n, int width) {
     return s;
 }
 
-std::string FormatThousands(int n) {
+std::string FormatThousands(int64_t n) {
     const bool negative = n < 0;
-    std::string digits = std::to_string(negative ? -static_cast<std::int64_t>(n) : n);
+    // The magnitude in unsigned arithmetic, which also holds that of the most negative value.
+    std::string digits = std::to_string(negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n));
     if (digits.size() < 7)
         digits.insert(0, 7 - digits.size(), '0');
     std::string out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,8 @@ float SafeStrToFloat(const std::string& s);
 // n left-padded with "0" to width characters; negative or already wide numbers are unpadded.
 std::string IntToStrZero(int n, int width);
 
-// n with at least seven digits grouped in threes: 1234 gives "0,001,234".
-std::string FormatThousands(int n);
+// n with at least seven digits grouped in threes (the mask "0,000,000"): 1234 gives "0,001,234".
+std::string FormatThousands(int64_t n);
 
 std::string RemoveChar(const std::string& s, char c);
 

@@ -227,6 +227,18 @@ void TSPSoundEngine::SetStartInputFirst(bool value) {
     fSettings.StartInputFirst = value;
 }
 
+void TSPSoundEngine::SetQuantizeData(bool value) {
+    fSettings.QuantizeData = value;
+}
+
+void TSPSoundEngine::SetDitherData(bool value) {
+    fSettings.DitherData = value;
+}
+
+void TSPSoundEngine::SetShowSetupAfterCrash(bool value) {
+    fSettings.ShowSetupAfterCrash = value;
+}
+
 int32_t TSPSoundEngine::DoAudioSources(void* engine, TSPAudioBlock& block) {
     static_cast<TSPSoundEngine*>(engine)->AudioSources.CallAll(&block);
     return 0;

@@ -67,6 +67,9 @@ public:
     void SetAudioEnabled(bool value);
     void SetOpenInputFirst(bool value);
     void SetStartInputFirst(bool value);
+    void SetQuantizeData(bool value);
+    void SetDitherData(bool value);
+    void SetShowSetupAfterCrash(bool value);
 
     // The driver's output and input callbacks (data: the engine), on the driver's threads.
     static int32_t DoAudioSources(void* engine, TSPAudioBlock& block);

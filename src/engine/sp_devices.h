@@ -123,6 +123,14 @@ public:
     WAVEFORMATEX Format{};
 };
 
+// The fewest chunks an output ring and a capture ring may have: the write (or read) position needs
+// room before the cursor, and a ring of no samples never reaches the audio thread.
+inline constexpr int32_t kMinOutputBufferCount = 4;
+inline constexpr int32_t kMinInputBufferCount = 2;
+// The longest chunk of a capture list, in samples, that the setup dialogs store: a capture buffer
+// sized for one chunk of this length holds every chunk.
+inline constexpr int32_t kMaxInputBufferLength = 32768;
+
 // {buffer count, latency buffers} for a latency in milliseconds at a rate, with chunks of 6
 // samples: the latency comes out just below the milliseconds asked for.
 std::pair<int32_t, int32_t> DefaultBufferSizes(int32_t latencyMs, int32_t sampleRate);

@@ -36,11 +36,33 @@ TEST(NumberTextTest, PaddedAndGroupedNumbers) {
     EXPECT_EQ(IntToStrZero(-7, 3), "-7");
     EXPECT_EQ(IntToStrZero(1234, 3), "1234");
     EXPECT_EQ(IntToStrZero(0, 0), "0");
-    EXPECT_EQ(FormatThousands(1234), "0,001,234");
-    EXPECT_EQ(FormatThousands(0), "0,000,000");
-    EXPECT_EQ(FormatThousands(1234567890), "1,234,567,890");
-    EXPECT_EQ(FormatThousands(-1234), "-0,001,234");
-    EXPECT_EQ(FormatThousands(INT32_MIN), "-2,147,483,648");
+}
+
+// The mask "0,000,000": seven digits at least, zero-padded, grouped in threes.
+TEST(NumberTextTest, ThousandsMask) {
+    const struct {
+        int64_t n;
+        const char* text;
+    } cases[] = {
+        {0, "0,000,000"},
+        {7, "0,000,007"},
+        {999, "0,000,999"},
+        {1000, "0,001,000"},
+        {1234, "0,001,234"},
+        {624000, "0,624,000"},
+        {999999, "0,999,999"},
+        {1000000, "1,000,000"},
+        {9999999, "9,999,999"},
+        {10000000, "10,000,000"},
+        {123456789, "123,456,789"},
+        {1234567890, "1,234,567,890"},
+        {8589934592, "8,589,934,592"},
+        {-1234, "-0,001,234"},
+        {INT32_MIN, "-2,147,483,648"},
+        {INT64_MIN, "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatThousands(c.n), c.text) << c.n;
 }
 
 TEST(NumberTextTest, CharacterFilters) {

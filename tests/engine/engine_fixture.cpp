@@ -50,3 +50,9 @@ int32_t EngineTest::Request(int32_t code, std::intptr_t argument, void* userData
     request.UserData = userData;
     return client.RequestEntry(&request);
 }
+
+void EngineTest::AnswerQuestions(bool yes) {
+    // The old recorder puts back the handler it replaced: it goes before the new one comes.
+    boxes.reset();
+    boxes = std::make_unique<MessageRecorder>(yes);
+}

@@ -20,6 +20,8 @@ protected:
     void Connect(TTestSoundDriverOptions options = {});
     void Disconnect();
     int32_t Request(int32_t code, std::intptr_t argument = 0, void* userData = nullptr);
+    // Starts a fresh record of the message boxes, answering questions Yes or No.
+    void AnswerQuestions(bool yes);
 
     TSPSoundEngine& Engine() { return *SoundEngine(); }
     TTestSoundDriver& Driver() { return *CurrentTestSoundDriver(); }

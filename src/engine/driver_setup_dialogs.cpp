@@ -1,0 +1,29 @@
+#include "engine/driver_setup_dialogs.h"
+
+#include "platform/service_slot.h"
+
+#include <utility>
+
+namespace {
+using Slot = ServiceSlot<DriverSetupDialogs>;
+} // namespace
+
+DriverSetupDialogs SetDriverSetupDialogs(DriverSetupDialogs dialogs) {
+    return Slot::Instance().Install(std::move(dialogs));
+}
+
+bool ShowAlsaSetupDialog(TCustomSPDriver& driver, TSPAudioDevices& inputs, TSPAudioDevices& outputs) {
+    const auto dialog = Slot::Instance().Current().alsaSetup;
+    return dialog && dialog(driver, inputs, outputs);
+}
+
+bool ShowDefaultDeviceSetupDialog(TCustomSPDriver& driver, TSPAudioDevices& inputs,
+                                  TSPAudioDevices& outputs) {
+    const auto dialog = Slot::Instance().Current().defaultDeviceSetup;
+    return dialog && dialog(driver, inputs, outputs);
+}
+
+bool ShowJackSetupDialog(TCustomSPDriver& driver) {
+    const auto dialog = Slot::Instance().Current().jackSetup;
+    return dialog && dialog(driver);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Lets the engine show the sound setup dialog and the drivers their own setup dialogs.
+void InstallSoundSetupDialogs();
