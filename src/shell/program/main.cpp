@@ -6,6 +6,7 @@
 #include "dsp/signal_constants.h"
 #include "dsp/wave_tables.h"
 #include "engine/postback.h"
+#include "engine/ui/install_sound_setup.h"
 #include "platform/dsp_lock.h"
 #include "platform/qt_message_pump.h"
 #include "shell/core/folders.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
 #endif
     InstallQtMessageBoxes();
     InstallOptionsDialogs();
+    InstallSoundSetupDialogs();
     if (AnotherInstanceRunning())
         return 1;
     CreateInstanceMutex(kInstanceMutexName);
