@@ -94,7 +94,7 @@ bool TACMWaveFile::Decode(const std::string& WorkFile) {
                     bytes = uint32_t(ConvertBits(out, floats.data(), ACMFormat, floatFormat, produced));
                     out = floats.data();
                 }
-                work.WriteBuffer(out, bytes);
+                WriteWork(work, out, bytes);
             } else if (used == 0 && !last) {
                 break; // a full buffer that converts to nothing: the data are not this codec's
             }

@@ -125,6 +125,12 @@ void TAudioStream::ClearChunks() {
     Chunks.clear();
 }
 
+void TAudioStream::WriteWork(TWaveFileStream& Work, const void* Data, int64_t Bytes) {
+    const auto* bytes = static_cast<const uint8_t*>(Data);
+    for (int64_t done = 0; done < Bytes; done += kWorkWriteBytes)
+        Work.WriteBuffer(bytes + done, std::min(kWorkWriteBytes, Bytes - done));
+}
+
 bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& caption,
                                 const std::string& task, int intervalMs,
                                 const std::function<int64_t(std::vector<uint8_t>&)>& produce,
@@ -144,7 +150,7 @@ bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& 
                 ok = true;
                 break;
             }
-            work.WriteBuffer(buffer.data(), n);
+            WriteWork(work, buffer.data(), n);
         }
         DecodedSize = work.Size();
     } catch (const EStreamError& e) {
@@ -156,13 +162,23 @@ bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& 
     return ok;
 }
 
+namespace {
+
+// Samples each step of a streaming decode asks its reader for: a 64 KB write of float samples,
+// so that progress is told and the work file written a few thousand times for a 10-minute file,
+// not once every millisecond of sound.
+constexpr int64_t kDecodeBlockSamples = 16384;
+
+} // namespace
+
 bool TAudioStream::DecodeToPCM(const std::string& WorkFile) {
     SetTime(0);
     const std::string name = std::filesystem::path(FileName).filename().string();
     return DecodeBlocks(WorkFile, "Decoding", "Decoding " + name, 1250, [this](std::vector<uint8_t>& buf) {
         UpdateProgress(GetProgress(), "Decoding to PCM...");
-        buf.resize(44 * 2);
-        const int64_t n = std::min<int64_t>(ReadSamples(buf.data(), 44), 44);
+        buf.resize(kDecodeBlockSamples * 2);
+        const int64_t n =
+            std::min<int64_t>(ReadSamples(buf.data(), kDecodeBlockSamples), kDecodeBlockSamples);
         return n <= 0 ? int64_t(0) : n * 2;
     });
 }
@@ -170,17 +186,18 @@ bool TAudioStream::DecodeToPCM(const std::string& WorkFile) {
 bool TAudioStream::DecodeTo32Bit(const std::string& WorkFile) {
     SetTime(0);
     const std::string name = std::filesystem::path(FileName).filename().string();
-    std::vector<int16_t> samples(44);
+    std::vector<int16_t> samples(kDecodeBlockSamples);
+    std::vector<float> floats(kDecodeBlockSamples);
     return DecodeBlocks(WorkFile, "Decoding", "Decoding " + name, 1250, [&](std::vector<uint8_t>& buf) {
         UpdateProgress(GetProgress(), "Decoding to 32 Bits");
-        const int64_t n = std::min<int64_t>(ReadSamples(samples.data(), 44), 44);
+        const int64_t n =
+            std::min<int64_t>(ReadSamples(samples.data(), kDecodeBlockSamples), kDecodeBlockSamples);
         if (n <= 0)
             return int64_t(0);
         buf.resize(size_t(n) * 4);
-        for (int64_t i = 0; i < n; ++i) {
-            const float f = float(samples[size_t(i)]) * (1.0f / 32768);
-            std::memcpy(buf.data() + i * 4, &f, 4);
-        }
+        for (size_t i = 0; i < size_t(n); ++i)
+            floats[i] = float(samples[i]) * (1.0f / 32768);
+        std::memcpy(buf.data(), floats.data(), buf.size());
         return n * 4;
     });
 }

@@ -105,6 +105,10 @@ public:
 
 protected:
     void ResetSamplerHeader();
+    // Writes decoded bytes to a work file in pieces of kWorkWriteBytes: the kernel takes a large
+    // file's worth of writes of this size several times faster than writes of some hundred KB.
+    static constexpr int64_t kWorkWriteBytes = 65536;
+    static void WriteWork(TWaveFileStream& Work, const void* Data, int64_t Bytes);
     // Runs the block loop of a decode under the progress dialog: produce fills a buffer and
     // answers its bytes (0 at the end, negative on failure). The work file is deleted on failure.
     // A known expectedSize is reserved on disk first, so that a full disk shows before the work.
