@@ -1,6 +1,7 @@
 #include "document/play_cursor.h"
 
-void TPlayCursor::SetRange(int64_t length, int64_t loopStart, int64_t loopEnd) {
+void TPlayCursor::Follow(uint8_t mode, int64_t length, int64_t loopStart, int64_t loopEnd) {
+    Mode = mode;
     Length = length;
     if (loopStart < loopEnd) {
         LoopStart = loopStart;
@@ -12,8 +13,7 @@ void TPlayCursor::SetRange(int64_t length, int64_t loopStart, int64_t loopEnd) {
 }
 
 void TPlayCursor::Start(uint8_t mode, int64_t length, int64_t loopStart, int64_t loopEnd) {
-    Mode = mode;
-    SetRange(length, loopStart, loopEnd);
+    Follow(mode, length, loopStart, loopEnd);
     StopRequested = false;
     if (Position >= static_cast<double>(length - 1)) {
         Position = 0;

@@ -18,6 +18,9 @@ public:
     // Starting playback: from the loop start in Loop Once, from 0 when the position stands at the
     // last frame or beyond, always forwards.
     void Start(uint8_t mode, int64_t length, int64_t loopStart, int64_t loopEnd);
+    // Takes the play mode, the length and the loop range as they stand now: the user may change
+    // them while the document plays.
+    void Follow(uint8_t mode, int64_t length, int64_t loopStart, int64_t loopEnd);
     // Frames advanced per output frame in the next block, for the rate factor rateStep (file rate
     // over device rate times the speeds): rewind and fast-forward move 8 times as fast.
     double BlockStep(double rateStep, bool rewind, bool fastForward) const;
@@ -32,7 +35,4 @@ public:
     int64_t LoopEnd = 0;
     // Set when the position has reached the end of Normal or Loop Once play.
     bool StopRequested = false;
-
-private:
-    void SetRange(int64_t length, int64_t loopStart, int64_t loopEnd);
 };

@@ -19,6 +19,10 @@ int64_t PlaceWindow(double x, int64_t back, int64_t windowLength, int64_t length
     return std::max<int64_t>(std::min(truncated - back, length - windowLength), 0);
 }
 
+int64_t PlaceWindowBackward(double x, int64_t ahead, int64_t windowLength) {
+    return std::max<int64_t>(std::llround(x) + ahead - windowLength, 0);
+}
+
 void StereoSpline(const float* window, double x, double& left, double& right) {
     const auto n = std::max<int64_t>(static_cast<int64_t>(x), 0);
     const double f = std::max(x - static_cast<double>(n), 0.0);

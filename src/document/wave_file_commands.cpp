@@ -55,6 +55,7 @@ void TWaveFileObject::Changed() {
 
 void TWaveFileObject::OrderSelection() {
     if (LoopEnd < LoopStart) {
+        TDspLockGuard lock;
         std::swap(LoopStart, LoopEnd);
     }
 }
@@ -65,8 +66,11 @@ void TWaveFileObject::SelectionChanged() {
 }
 
 void TWaveFileObject::SelectAll() {
-    LoopStart = 0;
-    LoopEnd = LengthInFrames();
+    {
+        TDspLockGuard lock;
+        LoopStart = 0;
+        LoopEnd = LengthInFrames();
+    }
     SelectionChanged();
 }
 

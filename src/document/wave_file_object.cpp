@@ -1,5 +1,6 @@
 #include "document/wave_file_object.h"
 #include "audiofile/xs_disk_wave_file.h"
+#include "document/wave_files_manager.h"
 #include "engine/program_client.h"
 #include "platform/dsp_lock.h"
 #include "shell/core/folders.h"
@@ -11,6 +12,16 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The render reads the play settings on the audio thread.
+template <class T> void StoreUnderDspLock(T& field, T value) {
+    TDspLockGuard lock;
+    field = value;
+}
+
+} // namespace
 
 TWaveFileObject::TWaveFileObject() {
     UndoManager = std::make_unique<TUndoManager>();
@@ -24,6 +35,9 @@ TWaveFileObject::TWaveFileObject() {
     Info = std::make_unique<TAudioFileInfo>();
     Recorder = std::make_unique<TDSEAudioRecorder>(&gProgramEngineClient);
     Recorder->OnAudio = [this](TSPAudioBlock& block) { RecordCallback(block); };
+    if (gWaveFilesManager != nullptr) {
+        gWaveFilesManager->AddFile(this);
+    }
 }
 
 TWaveFileObject::~TWaveFileObject() {
@@ -32,9 +46,14 @@ TWaveFileObject::~TWaveFileObject() {
     ++GraphicUpdateCount;
     GraphicInvalid = false;
     CancelPostbacks(PostbackHandler());
-    Playing = false;
+    StopPlayback();
     StopRecording();
     Recording = false;
+    // Out of the list before anything of the document goes, so that neither the audio thread
+    // nor the list's readers meet a document that is half freed.
+    if (gWaveFilesManager != nullptr) {
+        gWaveFilesManager->RemoveFile(this);
+    }
     Views.clear();
     Recorder.reset();
     Work.Close();
@@ -96,13 +115,11 @@ void TWaveFileObject::SetPlaying(bool value) {
         }
         return;
     }
-    Playing = value;
-    PlayRunning = value;
     if (value) {
-        PlayDirection = 1.0;
-        EndOfPlayPending = false;
+        StartPlayback();
+    } else {
+        StopPlayback();
     }
-    StateChanged();
 }
 
 void TWaveFileObject::SetRecording(bool value) {
@@ -146,24 +163,50 @@ void TWaveFileObject::SetPlayPosition(double position) {
 
 void TWaveFileObject::SetLoopStart(int64_t frame) {
     if (frame != LoopStart) {
+        EnterDspLock();
         LoopStart = frame;
+        LeaveDspLock();
         SelectionChanged();
     }
 }
 
 void TWaveFileObject::SetLoopEnd(int64_t frame) {
     if (frame != LoopEnd) {
+        EnterDspLock();
         LoopEnd = frame;
+        LeaveDspLock();
         SelectionChanged();
     }
 }
 
 void TWaveFileObject::SetLoop(int64_t start, int64_t end) {
     if (start != LoopStart || end != LoopEnd) {
+        EnterDspLock();
         LoopStart = std::min(start, end);
         LoopEnd = std::max(start, end);
+        LeaveDspLock();
         SelectionChanged();
     }
+}
+
+void TWaveFileObject::SetPaused(bool value) {
+    Paused = value;
+}
+
+void TWaveFileObject::SetPlayMode(uint8_t mode) {
+    StoreUnderDspLock(PlayMode, mode);
+}
+
+void TWaveFileObject::SetFastForward(bool value) {
+    StoreUnderDspLock(FastForward, value);
+}
+
+void TWaveFileObject::SetRewind(bool value) {
+    StoreUnderDspLock(Rewind, value);
+}
+
+void TWaveFileObject::SetOutputAmp(double value) {
+    StoreUnderDspLock(OutputAmp, value);
 }
 
 void TWaveFileObject::RequestClip() {
@@ -178,7 +221,13 @@ void TWaveFileObject::RequestClip() {
 }
 
 void TWaveFileObject::StateChanged() {
-    if (!Destroying && OnStateChange) {
+    if (Destroying) {
+        return;
+    }
+    if (gWaveFilesManager != nullptr) {
+        gWaveFilesManager->DoFilesChanged(this);
+    }
+    if (OnStateChange) {
         OnStateChange(*this);
     }
 }

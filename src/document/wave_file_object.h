@@ -11,12 +11,14 @@
 #include "audiofile/audio_file_info.h"
 #include "audiofile/wave_file_stream.h"
 #include "audiofile/wave_format.h"
+#include "document/document_effect.h"
 #include "document/peak_data.h"
 #include "document/undo_manager.h"
 #include "document/wave_drawing.h"
 #include "document/wave_file_view.h"
 #include "document/work_copy.h"
 #include "engine/dse_recorder.h"
+#include "engine/engine_types.h"
 #include "engine/postback.h"
 
 class TXSDiskWaveFile;
@@ -78,16 +80,18 @@ public:
     void NotifyViews(uint32_t message);
     void SetPlaying(bool value);
     void SetRecording(bool value);
-    void SetPaused(bool value) { Paused = value; }
+    // The play settings below are read by the render on the audio thread: they change under the
+    // DSP lock.
+    void SetPaused(bool value);
     void TogglePause() { SetPaused(!Paused); }
     void SetPlayPosition(double position);
     void SetLoopStart(int64_t frame);
     void SetLoopEnd(int64_t frame);
     void SetLoop(int64_t start, int64_t end);
-    void SetPlayMode(uint8_t mode) { PlayMode = mode; }
-    void SetFastForward(bool value) { FastForward = value; }
-    void SetRewind(bool value) { Rewind = value; }
-    void SetOutputAmp(double value) { OutputAmp = value; }
+    void SetPlayMode(uint8_t mode);
+    void SetFastForward(bool value);
+    void SetRewind(bool value);
+    void SetOutputAmp(double value);
     bool CanEdit() const { return !Recording && !Playing; }
     void RequestClip();
     void StateChanged();
@@ -119,6 +123,19 @@ public:
     void RedoRequest() { PostRequest(rqRedo); }
     void CopyToFileRequest() { PostRequest(rqCopyToFile); }
     void CopyToNewRequest() { PostRequest(rqCopyToNew); }
+
+    // --- playback ---
+    void StartPlayback();
+    void StopPlayback();
+    // The audio thread: adds the document's sound of one output block (interleaved stereo floats)
+    // to the block, when it plays and its play buffers are ready.
+    void RenderPlayback(TSPAudioBlock& block);
+    void PositionPlayWindow();
+    void FillPlayWindow();
+    void AllocPlayBuffers();
+    void FreePlayBuffers();
+    // Gives a loaded effect the engine's output rate.
+    void UpdateEffectRate();
 
     // --- undo steps of the edits above ---
     std::unique_ptr<TUndoRedo> BeginUndoStep(const std::string& name, int16_t kind);
@@ -201,6 +218,7 @@ public:
     void DeleteGraphicCache();
 
     // --- data (see the field list of the document) ---
+    std::unique_ptr<TDocumentEffect> EffectLoader;
     uint8_t DrawStyle = 1;
     TWaveFileEvent OnWaveChange;
     std::unique_ptr<TAudioFileInfo> Info;
@@ -238,6 +256,19 @@ public:
     double Speed = 1.0;
     double PlayPosition = 0;
     double PlayDirection = 1.0;
+    double PlayStep = 0;
+    // The play window: interleaved stereo floats of the frames WindowStart to WindowEnd and the
+    // margin after them, the raw bytes read for it, and the block the document renders into
+    // before its sound is added to the output. Present only while PlayBuffersReady.
+    std::vector<float> PlayWindow;
+    std::vector<uint8_t> PlayWindowRaw;
+    std::vector<float> PlayScratch;
+    int64_t WindowStart = 0;
+    int64_t WindowEnd = 0;
+    int32_t WindowLength = kPlayWindowFrames;
+    // Window reads since the document was made: the disk is read once per window.
+    int64_t PlayWindowReads = 0;
+    bool PlayBuffersReady = false;
     int64_t LoopStart = 0;
     int64_t LoopEnd = 0;
     int32_t UpdateCount = 0;
@@ -264,6 +295,11 @@ public:
     static constexpr int64_t kEditBlockFrames = 8192;
     static constexpr size_t kEditBufferBytes = 66336;
     static constexpr size_t kCopyBufferBytes = 32768;
+    static constexpr int32_t kPlayWindowFrames = 4096;
+    // Frames the play window stands behind the position, so that short backward moves stay in it.
+    static constexpr int64_t kPlayWindowBack = 64;
+    // Frames read beyond the window, so that the spline never reads outside it.
+    static constexpr int64_t kPlayWindowMargin = 32;
 
 private:
     TPostbackMethod PostbackHandler() {
