@@ -1,0 +1,238 @@
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+
+#include "controls/control_clock.h"
+#include "controls/ui/audio_edit.h"
+#include "editor_fixture.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/ui/wave_editor_panel.h"
+#include "shell/ui/wave_editor_window.h"
+#include "shell/ui/wave_panel_status.h"
+#include "shell/ui/wave_view_port.h"
+#include "shell/ui/wave_zoom_bars.h"
+
+namespace {
+
+class WaveViewsTest : public EditorTest {
+protected:
+    // A view port whose wave area is exactly waveWidth pixels wide.
+    void ShowViewPort(TWaveViewPort& view, TWaveFileObject& document, int waveWidth) {
+        view.SetWaveFile(&document);
+        view.show();
+        view.resize(800, 300);
+        const int extra = 800 - view.Panel()->Geometry().WaveWidth();
+        view.resize(waveWidth + extra, 300);
+        ASSERT_EQ(waveWidth, view.Panel()->Geometry().WaveWidth());
+    }
+    static QScrollBar& Bar(TWaveViewPort& view) { return *view.HorzBar()->ScrollBar(); }
+};
+
+TEST_F(WaveViewsTest, ZoomMenuPresetsAndLocatingMoveTheBarAndThePanel) {
+    auto document = OpenTone("zoom.wav", 441000, 1);
+    TWaveViewPort view;
+    ShowViewPort(view, *document, 500);
+    view.HorzZoomBar()->MenuItemClick(4);
+    EXPECT_FLOAT_EQ(220.5f, view.HorzZoom());
+    EXPECT_EQ(0, Bar(view).minimum());
+    EXPECT_EQ(439000, Bar(view).maximum());
+    EXPECT_EQ(439, Bar(view).pageStep());
+    EXPECT_EQ(2000, view.Panel()->Geometry().VisibleFrames) << "4 frames per pixel";
+
+    document->SetLoop(220500, 300000);
+    view.HorzZoomBar()->MenuItemClick(-2);
+    EXPECT_EQ(219500, Bar(view).value());
+    EXPECT_EQ(219500, view.HorzBar()->Position());
+    EXPECT_EQ(219500, view.Panel()->Position());
+    document->SetPlayPosition(441000);
+    view.HorzZoomBar()->MenuItemClick(-4);
+    EXPECT_EQ(439000, view.Panel()->Position());
+
+    view.HorzZoomBar()->MenuItemClick(-1);
+    EXPECT_FLOAT_EQ(1.0f, view.HorzZoom());
+    EXPECT_EQ(0, Bar(view).maximum());
+    EXPECT_EQ(0, view.Panel()->Position());
+
+    view.HorzZoomBar()->BuildMenu();
+    const QList<QAction*> items = view.HorzZoomBar()->Menu().actions();
+    ASSERT_EQ(14, items.size());
+    EXPECT_EQ("Zoom 1 Sample", items[0]->text());
+    EXPECT_EQ("Zoom 256 Sample", items[8]->text());
+    EXPECT_EQ("Locate Play Position", items[13]->text());
+}
+
+TEST_F(WaveViewsTest, ScrollingMovesThePanelOnlyWhenZoomedIn) {
+    auto document = OpenTone("scroll.wav", 100000, 2);
+    TWaveViewPort view;
+    ShowViewPort(view, *document, 500);
+    Bar(view).triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(0, view.Panel()->Position());
+    view.SetHorzZoom(4);
+    EXPECT_EQ(75000, Bar(view).maximum());
+    Bar(view).triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(75, view.Panel()->Position());
+    view.VertBar()->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(-10, view.Panel()->YOffset());
+}
+
+TEST_F(WaveViewsTest, AZoomButtonHeldThreeHundredMillisecondsZoomsOnce) {
+    auto document = OpenTone("hold.wav", 44100, 1);
+    TWaveViewPort view;
+    ShowViewPort(view, *document, 500);
+    int64_t now = 0;
+    const auto previous = SetControlClock([&now] { return now; });
+    TTimerButton& zoomIn = *view.HorzBar()->ZoomInButton();
+    QTest::mousePress(&zoomIn, Qt::LeftButton, {}, QPoint(4, 4));
+    for (; now < 300; now += 4)
+        zoomIn.Tick();
+    QTest::mouseRelease(&zoomIn, Qt::LeftButton, {}, QPoint(4, 4));
+    SetControlClock(previous);
+    EXPECT_FLOAT_EQ(1.05f, view.HorzZoom());
+    EXPECT_FLOAT_EQ(1.05f, view.Panel()->HorzZoom());
+}
+
+class PanelMouseTest : public WaveViewsTest {
+protected:
+    void SetUp() override {
+        WaveViewsTest::SetUp();
+        document = OpenTone("mouse.wav", 100000, 1);
+        ShowViewPort(view, *document, 500);
+        panel = view.Panel();
+    }
+    int X(int64_t frame) const { return panel->Geometry().FrameToX(frame, panel->Position()); }
+    void Drag(int from, int to) {
+        const int y = panel->Geometry().Wave.Top + 20;
+        QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(from, y));
+        QTest::mouseMove(panel, QPoint((from + to) / 2, y));
+        QTest::mouseMove(panel, QPoint(to, y));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(to, y));
+    }
+
+    std::unique_ptr<TWaveFileObject> document;
+    TWaveViewPort view;
+    TWaveEditorPanel* panel = nullptr;
+};
+
+TEST_F(PanelMouseTest, AClickSetsThePlayPositionUnderThePointerAndKeepsTheSelection) {
+    document->SetLoop(10000, 20000);
+    const int x = panel->Geometry().Wave.Left + 300;
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(x, 40));
+    EXPECT_EQ(60000, document->PlayPosition) << "200 frames per pixel, counted from the wave area's edge";
+    EXPECT_EQ(x, X(static_cast<int64_t>(document->PlayPosition)));
+    EXPECT_EQ(10000, document->LoopStart);
+    EXPECT_EQ(20000, document->LoopEnd);
+    EXPECT_EQ(mhNone, panel->MouseHeld());
+    const QImage picture = panel->grab().toImage();
+    EXPECT_EQ(ToQColor(gWaveOptions->MajorLineColor).rgb(), picture.pixel(x, 30))
+        << "the cursor in its column";
+}
+
+TEST_F(PanelMouseTest, DragsSelectTheSameRangeEitherWay) {
+    const int left = panel->Geometry().Wave.Left + 100;
+    const int right = panel->Geometry().Wave.Left + 250;
+    Drag(left, right);
+    const int64_t start = document->LoopStart, end = document->LoopEnd;
+    EXPECT_EQ(20000, start);
+    EXPECT_EQ(50000, end);
+    document->SetLoop(0, 0);
+    int setLoops = 0;
+    panel->OnSetLoop = [&setLoops](QWidget*) { ++setLoops; };
+    Drag(right, left);
+    EXPECT_EQ(start, document->LoopStart);
+    EXPECT_EQ(end, document->LoopEnd);
+    EXPECT_EQ(1, setLoops);
+    EXPECT_EQ(0, document->PlayPosition) << "a drag is no click";
+}
+
+TEST_F(PanelMouseTest, DraggingTheStartPastTheEndDragsTheEnd) {
+    document->SetLoop(20000, 40000);
+    const int y = panel->Geometry().Wave.Top + 20;
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(X(20000), y));
+    QTest::mouseMove(panel, QPoint(X(30000), y));
+    EXPECT_EQ(30000, document->LoopStart);
+    QTest::mouseMove(panel, QPoint(X(45000), y));
+    EXPECT_EQ(30000, document->LoopStart);
+    EXPECT_EQ(40000, document->LoopEnd);
+    QTest::mouseMove(panel, QPoint(X(60000), y));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(X(60000), y));
+    EXPECT_EQ(30000, document->LoopStart);
+    EXPECT_EQ(60000, document->LoopEnd);
+}
+
+TEST_F(PanelMouseTest, APressInsideTheSelectionMovesItOnlyWithDragSelection) {
+    EXPECT_FALSE(gWaveOptions->DragSelection) << "off at every start";
+    document->SetLoop(20000, 40000);
+    Drag(X(30000), X(50000));
+    EXPECT_EQ(30000, document->LoopStart) << "a new selection";
+    EXPECT_EQ(50000, document->LoopEnd);
+
+    gWaveOptions->SetDragSelection(true);
+    document->SetLoop(20000, 40000);
+    Drag(X(30000), X(50000));
+    EXPECT_EQ(40000, document->LoopStart) << "moved by 20000 frames";
+    EXPECT_EQ(60000, document->LoopEnd);
+}
+
+TEST_F(PanelMouseTest, TheHeldButtonIsForgottenWhenThePanelLosesTheMouse) {
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(X(1000), 40));
+    EXPECT_EQ(mhLeft, panel->MouseHeld());
+    QEvent ungrab(QEvent::UngrabMouse);
+    QApplication::sendEvent(panel, &ungrab);
+    EXPECT_EQ(mhNone, panel->MouseHeld());
+    QTest::mousePress(panel, Qt::RightButton, {}, QPoint(X(1000), 40));
+    QTest::mouseRelease(panel, Qt::RightButton, {}, QPoint(X(1000), 40));
+    EXPECT_EQ(mhNone, panel->MouseHeld());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(X(5000), 40));
+    EXPECT_EQ(5000, document->PlayPosition) << "the next press is taken";
+}
+
+TEST_F(WaveViewsTest, TheFullViewZoomsTheMainViewToItsSelection) {
+    auto document = OpenTone("full.wav", 100000, 1);
+    TWaveEditorWindow window;
+    window.resize(700, 400);
+    window.SetWaveFile(document.get());
+    window.ShowFullView(true);
+    window.show();
+    document->SetLoop(10000, 20000);
+    window.FullView()->OnSetLoop(window.FullView());
+    EXPECT_FLOAT_EQ(9.8f, window.ViewPort()->HorzZoom());
+    EXPECT_EQ(10000, window.ViewPort()->Panel()->Position());
+    EXPECT_TRUE(IniReadBool("WAVEWND", "FULLVIEWVISIBLE", false));
+    document->SetLoop(5000, 5000);
+    window.ZoomToSelection();
+    EXPECT_FLOAT_EQ(1.0f, window.ViewPort()->HorzZoom()) << "an empty selection zooms out";
+}
+
+TEST_F(WaveViewsTest, TheStatusBarDescribesTheFileAndFollowsTheSelection) {
+    auto document = OpenTone("status.wav", 44100, 2);
+    TWaveViewPort view;
+    ShowViewPort(view, *document, 500);
+    const std::string text = view.Status()->Label()->text().toStdString();
+    const std::string ending = " : 44100 smps per chn : 176,400 bytes";
+    ASSERT_GE(text.size(), ending.size());
+    EXPECT_EQ(ending, text.substr(text.size() - ending.size())) << text;
+    document->SetLoop(100, 2000);
+    EXPECT_EQ(100, view.Status()->StartField()->Value());
+    EXPECT_EQ(2000, view.Status()->EndField()->Value());
+    EXPECT_EQ(44100, view.Status()->EndField()->MaxValue());
+    EXPECT_EQ("Unknown", TWavePanelStatus::Describe(nullptr));
+}
+
+TEST_F(WaveViewsTest, PanelsWithoutDocumentOrFramesPaintWithoutScale) {
+    TWaveEditorPanel empty;
+    empty.resize(200, 100);
+    EXPECT_FALSE(empty.grab().isNull());
+    auto document = Open(WriteWav("empty.wav", Format(1, 44100, 16), {}));
+    TWaveEditorPanel panel;
+    panel.resize(300, 150);
+    panel.SetWaveFile(document.get());
+    EXPECT_FALSE(panel.grab().isNull());
+    EXPECT_EQ(0, panel.Geometry().PixelsPerFrame);
+    auto tiny = OpenTone("tiny.wav", 10, 1);
+    panel.SetWaveFile(tiny.get());
+    EXPECT_FALSE(panel.grab().isNull());
+    EXPECT_GT(panel.Geometry().PixelsPerFrame, 1);
+}
+
+} // namespace
