@@ -10,6 +10,7 @@
 #include "controls/font_helpers.h"
 #include "controls/ui/speed_button_x.h"
 #include "document/wave_file_object.h"
+#include "shell/ui/editor_free_space.h"
 #include "shell/ui/editor_popup_menu.h"
 #include "shell/ui/wave_editor_window.h"
 
@@ -229,6 +230,7 @@ void TAForm_WaveEditorMDI::PosTimerTick() {
 }
 
 void TAForm_WaveEditorMDI::InitEditor() {
+    CheckEditorSpaceOnce();
     waveWindow_ = new TWaveEditorWindow(this);
     waveWindow_->SetWaveFile(document_);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, waveWindow_, 1);

@@ -7,11 +7,13 @@
 #include "controls/ui/audio_edit.h"
 #include "editor_fixture.h"
 #include "shell/core/ini_helpers.h"
+#include "shell/ui/editor_free_space.h"
 #include "shell/ui/wave_editor_panel.h"
 #include "shell/ui/wave_editor_window.h"
 #include "shell/ui/wave_panel_status.h"
 #include "shell/ui/wave_view_port.h"
 #include "shell/ui/wave_zoom_bars.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -74,6 +76,25 @@ TEST_F(WaveViewsTest, ScrollingMovesThePanelOnlyWhenZoomedIn) {
     EXPECT_EQ(75, view.Panel()->Position());
     view.VertBar()->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(-10, view.Panel()->YOffset());
+}
+
+TEST_F(WaveViewsTest, AFileLongerThanTheBarsRangeScrollsInGroupsOfFrames) {
+    auto document = OpenTone("long.wav", 1000, 1);
+    TWaveViewPort view;
+    ShowViewPort(view, *document, 500);
+    document->Info->FrameCount = 6000000000LL;
+    view.SetHorzZoom(2);
+    EXPECT_EQ(2, view.FramesPerBarStep());
+    EXPECT_EQ(1500000000, Bar(view).maximum());
+    view.LocateFrame(4500000000LL);
+    EXPECT_EQ(1125000000, Bar(view).value());
+    EXPECT_EQ(2250000000LL, view.Panel()->Position());
+    Bar(view).triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(3000000000LL, view.Panel()->Position());
+    const int x = view.Panel()->Geometry().Wave.Left + 250;
+    EXPECT_EQ(4500000000LL, view.Panel()->Geometry().XToFrame(x, view.Panel()->Position(), 6000000000LL));
+    EXPECT_FALSE(view.Panel()->grab().isNull());
+    document->Info->FrameCount = 1000;
 }
 
 TEST_F(WaveViewsTest, AZoomButtonHeldThreeHundredMillisecondsZoomsOnce) {
@@ -233,6 +254,15 @@ TEST_F(WaveViewsTest, PanelsWithoutDocumentOrFramesPaintWithoutScale) {
     panel.SetWaveFile(tiny.get());
     EXPECT_FALSE(panel.grab().isNull());
     EXPECT_GT(panel.Geometry().PixelsPerFrame, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorFreeSpaceTest, AFolderWhoseSpaceCannotBeReadCountsAsLow) {
+    EXPECT_FALSE(EditorSpaceLow(sw::test::ScratchDir().string()));
+    EXPECT_TRUE(EditorSpaceLow((sw::test::ScratchDir() / "missing" / "folder").string()));
 }
 
 } // namespace
