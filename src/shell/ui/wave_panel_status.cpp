@@ -13,18 +13,6 @@
 
 namespace {
 
-// n with a comma between every group of three digits.
-std::string GroupThousands(int64_t n) {
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string grouped = n < 0 ? "-" : "";
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 // The bytes the samples take in the file's own format: plain samples are counted by their frames,
 // compressed ones by the data the document holds.
 int64_t FileDataBytes(const TAudioFileInfo& info) {
@@ -35,6 +23,17 @@ int64_t FileDataBytes(const TAudioFileInfo& info) {
 }
 
 } // namespace
+
+std::string GroupThousands(int64_t n) {
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string grouped = n < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
 
 TWavePanelStatus::TWavePanelStatus(QWidget* parent)
     : QWidget(parent), start_(new TAudioEdit(this)), end_(new TAudioEdit(this)), label_(new QLabel(this)) {

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
 
 class QLabel;
+
+// n with a comma between every group of three digits.
+std::string GroupThousands(int64_t n);
+
 class TAudioEdit;
 class TWaveEditorPanel;
 

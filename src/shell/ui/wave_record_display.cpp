@@ -1,14 +1,18 @@
 #include "shell/ui/wave_record_display.h"
 
 #include <QPainter>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
+#include "audiofile/xs_disk_wave_file.h"
 #include "controls/embedded_picture.h"
+#include "controls/number_text.h"
 #include "document/wave_file_object.h"
 #include "platform/random.h"
 #include "platform/rounding.h"
 #include "shell/options/wave_options.h"
+#include "shell/ui/wave_panel_status.h"
 
 namespace {
 
@@ -47,4 +51,12 @@ void TWaveRecordDisplay::Paint(QPainter& painter, const TWaveFileObject& documen
         phase = Wrapped(phase + traceStep);
     }
     painter.drawImage(138, textHeight + 7, RecordPicture(repaints_));
+    if (const TXSDiskWaveFile* take = document.TakeFile.load()) {
+        const int64_t bytes = take->GetBytesWritten();
+        const std::string done =
+            bytes <= INT_MAX ? FormatThousands(static_cast<int>(bytes)) : GroupThousands(bytes);
+        painter.setPen(ToQColor(options ? options->FontColor : clWhite));
+        painter.drawText(5, textHeight + 51 + painter.fontMetrics().ascent(),
+                         QString::fromStdString("Port [0] :- " + done + " bytes done"));
+    }
 }

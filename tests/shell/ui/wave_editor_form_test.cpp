@@ -217,11 +217,12 @@ TEST_F(EditorFormTest, PicturesOfTheEditorWindow) {
     stereoForm->WaveWindow()->ViewPort()->ScrollToFrame(10000);
     Save(*stereoForm, "editor_window_full_view");
 
-    stereo->SetRecording(true);
+    // The recording state alone, without a recorder.
+    stereo->Recording = true;
     stereoForm->WaveWindow()->ViewPort()->Panel()->repaint();
     Save(*stereoForm, "editor_window_recording");
     EXPECT_GT(stereoForm->WaveWindow()->ViewPort()->Panel()->RecordDisplay().RepaintCount(), 0);
-    stereo->SetRecording(false);
+    stereo->Recording = false;
 }
 
 } // namespace
