@@ -298,7 +298,9 @@ int vbEncOpen(const TVorbisConfig& Config, const TVorbisComment& Comment, uint32
         return kVorbisFailed;
     }
     const std::pair<const char*, const std::string*> tags[] = {
-        {"ARTIST", &Comment.Artist}, {"ALBUM", &Comment.Album}, {"TITLE", &Comment.Title}};
+        {"TITLE", &Comment.Title},        {"ARTIST", &Comment.Artist}, {"ALBUM", &Comment.Album},
+        {"COMMENT", &Comment.Comment},    {"GENRE", &Comment.Genre},   {"DATE", &Comment.Date},
+        {"ENCODEDBY", &Comment.EncodedBy}};
     for (const auto& [tag, text] : tags)
         if (!text->empty())
             CodecCall(v.commentAddTag, &s->Comment, tag, text->c_str());

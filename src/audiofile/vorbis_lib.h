@@ -30,9 +30,10 @@ struct TVorbisDecoder {
     TVorbisDecoderState* State = nullptr;
 };
 
-// The texts of a stream's comment header, or the tags an export writes.
+// The texts of a stream's comment header (a decoder fills Artist, Album and Title), or the tags
+// an export writes.
 struct TVorbisComment {
-    std::string Artist, Album, Title;
+    std::string Artist, Album, Title, Comment, Genre, EncodedBy, Date;
 };
 
 struct TVorbisEncoderState;

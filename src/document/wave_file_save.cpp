@@ -4,15 +4,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
 
 #include "audiofile/sample_convert.h"
 #include "document/document_dialogs.h"
+#include "document/save_files.h"
 #include "document/wave_file_object.h"
-#include "platform/atomic_file.h"
 #include "shell/core/audio_files_history.h"
 #include "shell/core/file_helpers.h"
 #include "shell/core/folders.h"
@@ -24,32 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh, private file beside target, named for the program and the target; the caller renames
-// it over target when it is complete. Such files left by a save that was killed are removed first.
-std::string MakeTempBeside(const std::string& target) {
-    const fs::path path(target);
-    const std::string prefix = "." + path.filename().string() + ".sonwick-save-";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && entry.is_regular_file(ec)) {
-            fs::remove(entry.path(), ec);
-        }
-    }
-    std::string name = (path.parent_path() / (prefix + "XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        return {};
-    }
-    const bool ok = ::fchmod(fd, DefaultNewFileMode()) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(name.c_str());
-        return {};
-    }
-    return name;
-}
-
 constexpr int64_t kKernelCopyBlock = 8 << 20;
 constexpr int64_t kConvertBlock = 1 << 20;
 
@@ -57,10 +30,6 @@ constexpr int64_t kConvertBlock = 1 << 20;
 // flush at the end waits only for the last part.
 void StartWriteBack(int fd, int64_t offset, int64_t count) {
     ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
-}
-
-void ReportSaveError(const std::string& name) {
-    ShowError("Error saving file \"" + name + "\". The file was not changed; the disk may be full.");
 }
 
 std::string Lower(std::string text) {

@@ -166,8 +166,11 @@ TEST_F(CodecLibraries, TheEncodersMakeFilesThatTheReadersDecode) {
 
     uint32_t chunk = 0, outSize = 0, bytes = 0;
     TVorbisEncoder encoder = nullptr;
-    ASSERT_EQ(vbEncOpen(TVorbisConfig{}, TVorbisComment{"Artist", "Album", "Title"}, chunk, outSize, encoder),
-              0);
+    TVorbisComment tags;
+    tags.Artist = "Artist";
+    tags.Album = "Album";
+    tags.Title = "Title";
+    ASSERT_EQ(vbEncOpen(TVorbisConfig{}, tags, chunk, outSize, encoder), 0);
     std::vector<uint8_t> out(outSize), file;
     for (size_t at = 0; at < tone.size(); at += chunk) {
         const auto n = uint32_t(std::min<size_t>(chunk, tone.size() - at));

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+class TExportEncoder;
+class TWaveFileObject;
+
+// Writes a document into FileName through an encoder. The whole document is rendered at the
+// encoder's rate by the resampling reader into a raw float file, exactly Round(length x target
+// rate / document rate) frames; then the raw file is encoded (scaled to full scale when
+// Normalize is set, mixed to mono for a one-channel target) into a new temporary file beside
+// FileName, which replaces FileName only when the run completed. A failing encoder, a full disk
+// or a cancel leave FileName as it was and no file behind; failures are told to the user.
+// True when FileName was written.
+bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const std::string& fileName,
+                    bool normalize);

@@ -1,0 +1,219 @@
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+#include "audiofile/wave_export_encoder.h"
+#include "document/document_export.h"
+#include "float_document.h"
+#include "platform/rounding.h"
+#include "shell/core/progress.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DocumentExportTest : public FloatDocumentTest {
+protected:
+    void TearDown() override {
+        SetProgressHandler({});
+        FloatDocumentTest::TearDown();
+    }
+
+    bool Export(TWaveFileObject& document, const WAVEFORMATEX& format, const std::string& name,
+                bool normalize = false) {
+        TPcmExportEncoder encoder(format);
+        return ExportDocument(document, encoder, name, normalize);
+    }
+
+    // The file names in the test folder and the audio temporary folder.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const std::string& folder : {dir, gAudioTempDir})
+            for (const auto& entry : fs::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Answers "cancelled" from the given progress check on.
+    void CancelAtCheck(int check) {
+        SetProgressHandler({{}, {}, {}, [this, check] { return ++checks >= check; }});
+    }
+
+    // Runs step with writes beyond bytes failing from the start of the encoding on, when the raw
+    // file of the render is complete.
+    static void WithFullDiskWhileEncoding(uint64_t bytes, const std::function<void()>& step) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        SetProgressHandler(
+            {[bytes, limit](int, const std::string&, const std::string& task, const std::string&, int) {
+                 if (task == "Saving to specified format") {
+                     rlimit small = limit;
+                     small.rlim_cur = bytes;
+                     setrlimit(RLIMIT_FSIZE, &small);
+                 }
+             },
+             {},
+             {},
+             {}});
+        step();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SetProgressHandler({});
+    }
+
+    int checks = 0;
+};
+
+std::vector<int16_t> Samples16(const std::vector<uint8_t>& file) {
+    std::vector<int16_t> samples((file.size() - 44) / 2);
+    std::memcpy(samples.data(), file.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+TEST_F(DocumentExportTest, PcmAtTheDocumentsRateHasExactlyItsFrames) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(1000, 2)));
+    const std::string out = dir + "out.wav";
+    ASSERT_TRUE(Export(*document, Format(2, 44100, 16), out));
+    const auto file = ReadBytes(out);
+    ASSERT_EQ(4044u, file.size());
+    EXPECT_EQ(4000u, GetLE32(&file[40]));
+    EXPECT_EQ(4036u, GetLE32(&file[4]));
+    EXPECT_EQ(Pcm16(1000, 2), std::vector<uint8_t>(file.begin() + 44, file.end()));
+    EXPECT_TRUE(errors.empty());
+}
+
+// At half the rate every output frame lies on a source frame, where the spline gives the sample
+// itself: each mono value is the rounded mean of the two channels there.
+TEST_F(DocumentExportTest, HalfRateMonoIsTheMeanOfTheResampledChannels) {
+    const auto data = Pcm16(44000, 2);
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), data));
+    const std::string out = dir + "mono.wav";
+    ASSERT_TRUE(Export(*document, Format(1, 22050, 16), out));
+    const auto samples = Samples16(ReadBytes(out));
+    ASSERT_EQ(22000u, samples.size());
+    const auto source = Samples16(ReadBytes(dir + "a.wav"));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float left = float(source[4 * i]) / 32768.0f;
+        const float right = float(source[4 * i + 1]) / 32768.0f;
+        const int expected = std::clamp(RoundToInt(double((left + right) * 0.5f) * 32768.0), -32768, 32767);
+        ASSERT_EQ(expected, samples[i]) << "frame " << i;
+    }
+}
+
+TEST_F(DocumentExportTest, EightBitMapsFullScaleAndZeroToTheEndsAndTheMiddle) {
+    auto document = OpenFloats({1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    const std::string out = dir + "eight.wav";
+    ASSERT_TRUE(Export(*document, Format(1, 44100, 8), out));
+    const auto file = ReadBytes(out);
+    ASSERT_GE(file.size(), 47u);
+    EXPECT_EQ(255, file[44]);
+    EXPECT_EQ(128, file[45]);
+    EXPECT_EQ(0, file[46]);
+}
+
+TEST_F(DocumentExportTest, NormalizedExportReachesFullScaleAndLeavesTheDocument) {
+    std::vector<float> samples(2000, 0.0f);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * float(std::sin(double(i) * 0.05));
+    samples[777] = 0.5f;
+    auto document = OpenFloats(samples);
+    const auto before = WorkBytes(*document);
+    const std::string out = dir + "loud.wav";
+    ASSERT_TRUE(Export(*document, Format(1, 44100, 16), out, true));
+    const auto written = Samples16(ReadBytes(out));
+    EXPECT_EQ(32767, *std::max_element(written.begin(), written.end()));
+    EXPECT_EQ(before, WorkBytes(*document));
+    EXPECT_FALSE(document->Modified);
+}
+
+// Exports in the file's own deep formats give back the very samples.
+TEST_F(DocumentExportTest, DeepFormatsReadBackExactly) {
+    struct Case {
+        const char* name;
+        int bits;
+        int tag;
+    };
+    for (const Case& c : {Case{"float", 32, WAVE_FORMAT_IEEE_FLOAT}, Case{"int24", 24, WAVE_FORMAT_PCM},
+                          Case{"int32", 32, WAVE_FORMAT_PCM}}) {
+        const WAVEFORMATEX format = Format(2, 48000, c.bits, c.tag);
+        std::vector<uint8_t> data(size_t(format.nBlockAlign) * 3000);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 29 + 7);
+        if (c.tag == WAVE_FORMAT_IEEE_FLOAT || c.bits == 32) {
+            // Floats and 32-bit integers of 24 significant bits: what a float sample holds.
+            for (size_t i = 0; i < data.size(); i += 4) {
+                const float v = float(int(i % 2001) - 1000) / 1024.0f;
+                if (c.tag == WAVE_FORMAT_IEEE_FLOAT) {
+                    std::memcpy(&data[i], &v, 4);
+                } else {
+                    const int32_t s = int32_t(i % 2001 - 1000) << 8;
+                    std::memcpy(&data[i], &s, 4);
+                }
+            }
+        }
+        const std::string source = WriteWav(std::string(c.name) + ".wav", format, data);
+        auto document = Open(source);
+        const std::string out = dir + c.name + "_out.wav";
+        ASSERT_TRUE(Export(*document, format, out)) << c.name;
+        EXPECT_EQ(ReadBytes(source), ReadBytes(out)) << c.name;
+    }
+}
+
+// A failed run leaves an existing target byte for byte, creates nothing under a new name and
+// leaves no temporary file.
+TEST_F(DocumentExportTest, AFullDiskOrACancelLeavesTheTargetAndNoFiles) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(100000, 2)));
+    const std::string existing = WriteWav("old.wav", Format(1, 8000, 8), std::vector<uint8_t>(100, 7));
+    const auto oldBytes = ReadBytes(existing);
+    const auto filesBefore = Files();
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> run;
+        bool told;
+    };
+    const Case cases[] = {
+        {"full disk while rendering",
+         [&](const std::string& out) {
+             bool ok = true;
+             WithFileSizeLimit(200000, [&] { ok = Export(*document, Format(2, 44100, 16), out); });
+             return ok;
+         },
+         true},
+        {"full disk while encoding",
+         [&](const std::string& out) {
+             bool ok = true;
+             WithFullDiskWhileEncoding(200000, [&] { ok = Export(*document, Format(2, 44100, 16), out); });
+             return ok;
+         },
+         true},
+        {"cancel while rendering",
+         [&](const std::string& out) {
+             checks = 0;
+             CancelAtCheck(1);
+             return Export(*document, Format(2, 44100, 16), out);
+         },
+         false},
+        {"cancel while encoding",
+         [&](const std::string& out) {
+             checks = 0;
+             CancelAtCheck(8);
+             return Export(*document, Format(2, 44100, 16), out);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& out : {existing, dir + "new.wav"}) {
+            errors.clear();
+            EXPECT_FALSE(c.run(out)) << c.name;
+            EXPECT_EQ(oldBytes, ReadBytes(existing)) << c.name;
+            EXPECT_EQ(filesBefore, Files()) << c.name << " into " << out;
+            EXPECT_EQ(c.told ? 1u : 0u, errors.size()) << c.name;
+        }
+    }
+}
+
+} // namespace
