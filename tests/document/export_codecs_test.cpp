@@ -1,0 +1,204 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "audiofile/chunk_export_encoder.h"
+#include "audiofile/codec_libraries.h"
+#include "audiofile/sndfile_export_encoder.h"
+#include "document/document_export.h"
+#include "float_document.h"
+#include "platform/loaded_library.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int64_t kFrames = 5 * kRate;
+
+// Interleaved stereo samples of a WAV file of 16-bit samples (mono is doubled).
+std::vector<float> ReadWaveFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<float> out;
+    int channels = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = GetLE32(&bytes[at + 4]);
+        const std::string id(reinterpret_cast<const char*>(&bytes[at]), 4);
+        if (id == "fmt ")
+            channels = GetLE16(&bytes[at + 10]);
+        if (id == "data" && channels > 0) {
+            const size_t end = std::min<size_t>(bytes.size(), at + 8 + size);
+            for (size_t i = at + 8; i + 2 * channels <= end; i += 2 * channels)
+                for (int c = 0; c < 2; ++c)
+                    out.push_back(float(int16_t(GetLE16(&bytes[i + 2 * std::min(c, channels - 1)]))) /
+                                  32768.0f);
+            break;
+        }
+        at += 8 + size + size % 2;
+    }
+    return out;
+}
+
+// The signal-to-noise ratio in dB of decoded against source over the source's whole length,
+// after the decoder's delay. The delay is the one that best explains the decoded start: silence
+// during the delay, then the source (a sine shifted by whole periods would fit later on, but not
+// at its start).
+struct TAlignment {
+    double snr = 0;
+    // Source frames that the decoded audio does not reach.
+    int64_t missing = 0;
+};
+
+TAlignment Align(const std::vector<float>& source, const std::vector<float>& decoded) {
+    constexpr int64_t kMaxLag = 4000;
+    const int64_t frames = int64_t(source.size() / 2);
+    const int64_t window = std::min<int64_t>(int64_t(decoded.size() / 2), kMaxLag + 8192);
+    int64_t bestLag = 0;
+    double best = 1e300;
+    for (int64_t lag = 0; lag < kMaxLag; ++lag) {
+        double error = 0;
+        for (int64_t f = 0; f < window; ++f) {
+            const double expected = f >= lag && f - lag < frames ? source[size_t(2 * (f - lag))] : 0.0;
+            const double d = decoded[size_t(2 * f)] - expected;
+            error += d * d;
+        }
+        if (error < best) {
+            best = error;
+            bestLag = lag;
+        }
+    }
+    double signal = 0;
+    double noise = 0;
+    for (int64_t i = 0; i < 2 * frames; ++i) {
+        const size_t at = size_t(i + 2 * bestLag);
+        const double d = at < decoded.size() ? decoded[at] : 0.0;
+        signal += double(source[size_t(i)]) * source[size_t(i)];
+        noise += (d - source[size_t(i)]) * (d - source[size_t(i)]);
+    }
+    return {10 * std::log10(signal / std::max(noise, 1e-30)),
+            std::max<int64_t>(0, frames + bestLag - int64_t(decoded.size() / 2))};
+}
+
+class ExportCodecsTest : public FloatDocumentTest {
+protected:
+    void SetUp() override {
+        FloatDocumentTest::SetUp();
+        FreeCodecLibraries();
+    }
+    void TearDown() override {
+        FreeCodecLibraries();
+        FloatDocumentTest::TearDown();
+    }
+
+    // 5 s of a sine in both channels (the right one quieter and later in phase).
+    std::unique_ptr<TWaveFileObject> OpenSine(double frequency) {
+        source.assign(size_t(2 * kFrames), 0.0f);
+        for (int64_t f = 0; f < kFrames; ++f) {
+            const double phase = 2 * std::numbers::pi * frequency * double(f) / kRate;
+            source[size_t(2 * f)] = float(0.5 * std::sin(phase));
+            source[size_t(2 * f + 1)] = float(0.4 * std::sin(phase + 0.3));
+        }
+        return OpenFloats(source, 2, "sine.wav");
+    }
+
+    // The file decoded by the program's own readers, as interleaved stereo.
+    std::vector<float> ReadBack(const std::string& name) {
+        auto document = Open(name);
+        const int64_t frames = document->LengthInFrames();
+        std::vector<float> samples(size_t(2 * frames));
+        std::vector<uint8_t> raw(size_t(frames * document->Info->WorkFormat.nBlockAlign + 16));
+        document->ReadStereoFrames(samples.data(), raw.data(), frames, 0);
+        return samples;
+    }
+
+    std::vector<float> source;
+};
+
+TLameConfig HighQualityMp3() {
+    TLameConfig config;
+    config.SampleRate = 44100;
+    config.Mode = 0;
+    config.BitRate = 192;
+    config.MaxBitRate = 320;
+    config.Preset = 2;
+    return config;
+}
+
+TVorbisConfig VorbisQuality(float quality) {
+    TVorbisConfig config;
+    config.Quality = quality;
+    return config;
+}
+
+class ExportedSines : public ExportCodecsTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ExportedSines, Mp3AndOggDecodeCloseToTheSourceOverItsWholeLength) {
+    ASSERT_TRUE(InitMp3Encoders());
+    ASSERT_TRUE(InitVorbisDll());
+    ASSERT_TRUE(InitMpgLib());
+    auto document = OpenSine(GetParam());
+    struct Case {
+        const char* name;
+        std::unique_ptr<TExportEncoder> encoder;
+        std::string decode;
+    };
+    Case cases[] = {
+        {"sine.mp3", std::make_unique<TMp3ExportEncoder>(HighQualityMp3()), "mpg123 -q -w "},
+        {"sine.ogg", std::make_unique<TOggExportEncoder>(VorbisQuality(0.5f), TVorbisComment{}),
+         "oggdec -Q -o "},
+    };
+    for (Case& c : cases) {
+        const std::string out = dir + c.name;
+        ASSERT_TRUE(ExportDocument(*document, *c.encoder, out, false)) << c.name;
+        const std::string decoded = out + ".wav";
+        ASSERT_EQ(0, std::system((c.decode + decoded + " " + out).c_str())) << c.name;
+        for (const auto& [how, samples] : {std::pair{c.decode, ReadWaveFile(decoded)},
+                                           std::pair{std::string("the program's reader"), ReadBack(out)}}) {
+            const TAlignment a = Align(source, samples);
+            EXPECT_GE(a.snr, 20.0) << c.name << " through " << how;
+            EXPECT_EQ(0, a.missing) << c.name << " through " << how;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, ExportedSines, ::testing::Values(220.0, 1000.0, 3000.0));
+
+// The stand-in LAME fails from its eleventh chunk on: the target stays as it was, no file is
+// left, and the encoder is flushed and closed once.
+TEST_F(ExportCodecsTest, AFailingMp3EncoderLeavesTheTargetAndNoFiles) {
+    void* stub = nullptr;
+    const auto previous = LoadedLibrary::SetLoadHook([&stub](const std::string& name) {
+        // Loaded first under LAME's soname, the stand-in is what the program's load finds.
+        if (name == kLameLibrary && !stub)
+            stub = dlopen(STUB_LAME_PATH, RTLD_NOW | RTLD_LOCAL);
+        return true;
+    });
+    ASSERT_TRUE(InitMp3Encoders());
+    ASSERT_NE(nullptr, stub);
+    auto document = OpenSine(440);
+    const std::string existing = WriteWav("old.mp3", Format(1, 8000, 8), std::vector<uint8_t>(100, 7));
+    const auto oldBytes = ReadBytes(existing);
+    for (const std::string& out : {existing, dir + "new.mp3"}) {
+        errors.clear();
+        TMp3ExportEncoder encoder(HighQualityMp3());
+        EXPECT_FALSE(ExportDocument(*document, encoder, out, false));
+        EXPECT_EQ(11, *static_cast<int*>(dlsym(stub, "stub_lame_chunks")));
+        EXPECT_EQ(1, *static_cast<int*>(dlsym(stub, "stub_lame_flushes")));
+        EXPECT_EQ(1, *static_cast<int*>(dlsym(stub, "stub_lame_closes")));
+        EXPECT_EQ(1u, errors.size());
+        EXPECT_EQ(oldBytes, ReadBytes(existing));
+        EXPECT_EQ(out == existing, fs::exists(out));
+    }
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(0u, entry.path().filename().string().find_first_not_of("a-z.")) << entry.path();
+    FreeCodecLibraries();
+    LoadedLibrary::SetLoadHook(previous);
+    dlclose(stub);
+}
+
+} // namespace
