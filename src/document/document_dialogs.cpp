@@ -4,7 +4,6 @@
 
 #include "document/wave_file_object.h"
 #include "platform/service_slot.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 DocumentDialogHandler Handler() {
@@ -72,13 +71,19 @@ TYesNoCancel AskYesNoCancel(const std::string& text) {
     return h.askYesNoCancel ? h.askYesNoCancel(text) : TYesNoCancel::Cancel;
 }
 
-bool SaveThroughEncoder(TWaveFileObject& document, bool asExport) {
+bool ShowSaveAudioFileDialog(RExportOptions& options, bool saveMode) {
     auto h = Handler();
-    if (!h.saveThroughEncoder) {
-        ShowInfo("Saving in this format is not available.");
-        return false;
-    }
-    return h.saveThroughEncoder(document, asExport);
+    return h.saveAudioFile && h.saveAudioFile(options, saveMode);
+}
+
+void ShowVorbisTagsDialog(TVorbisComment& tags) {
+    if (auto h = Handler(); h.vorbisTags)
+        h.vorbisTags(tags);
+}
+
+bool HasEditorWindow(const TWaveFileObject& document) {
+    auto h = Handler();
+    return h.hasEditorWindow && h.hasEditorWindow(document);
 }
 
 void ShowNewDocument(std::unique_ptr<TWaveFileObject> document) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "audiofile/export_options.h"
+#include "audiofile/vorbis_lib.h"
 #include "audiofile/wave_format.h"
 
 class TWaveFileObject;
@@ -77,8 +79,13 @@ struct DocumentDialogHandler {
     std::function<void()> chooseAudioWorkFolder;
     std::function<TYesNoCancel(const std::string& text)> askYesNoCancel;
     std::function<void(std::unique_ptr<TWaveFileObject> document)> showNewDocument;
-    // Saves (asExport false, in the file's own format) or exports a document through an encoder.
-    std::function<bool(TWaveFileObject& document, bool asExport)> saveThroughEncoder;
+    // The Save Audio File dialog of a save through an encoder (saveMode) or an export.
+    std::function<bool(RExportOptions& options, bool saveMode)> saveAudioFile;
+    // The Vorbis tag dialog of an Ogg export; its texts count however it is closed.
+    std::function<void(TVorbisComment& tags)> vorbisTags;
+    // Whether the document is shown in an editor window: only then is the user asked to open an
+    // exported file in it.
+    std::function<bool(const TWaveFileObject& document)> hasEditorWindow;
 };
 
 // Replaces the handler; returns the one that was installed before.
@@ -95,7 +102,8 @@ bool ShowWaveRecordingDialog();
 bool ShowStopRecordDialog(bool& normalize);
 void ChooseAudioWorkFolderDialog();
 TYesNoCancel AskYesNoCancel(const std::string& text);
-// False, after telling the user, while no encoder path is installed.
-bool SaveThroughEncoder(TWaveFileObject& document, bool asExport);
+bool ShowSaveAudioFileDialog(RExportOptions& options, bool saveMode);
+void ShowVorbisTagsDialog(TVorbisComment& tags);
+bool HasEditorWindow(const TWaveFileObject& document);
 // Hands a document made by a command (Copy To New) to the window layer, which shows it.
 void ShowNewDocument(std::unique_ptr<TWaveFileObject> document);

@@ -132,6 +132,14 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
             ShowError(encoder.Failure);
         return false;
     }
+    const WAVEFORMATEX& target = encoder.Target();
+    if (target.nChannels < 1 || target.nChannels > 2 || target.nSamplesPerSec < 1) {
+        encoder.Finish(false);
+        std::remove(temp.c_str());
+        ShowError("The chosen format cannot be written: " + std::to_string(target.nChannels) +
+                  " channels at " + std::to_string(target.nSamplesPerSec) + " Hz.");
+        return false;
+    }
     bool ok = false;
     bool cancelled = false;
     try {

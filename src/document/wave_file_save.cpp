@@ -220,23 +220,6 @@ bool TWaveFileObject::SaveAs() {
     return true;
 }
 
-bool TWaveFileObject::SaveAudio(bool asExport) {
-    if (asExport || !Info->IsPCMWave()) {
-        return SaveThroughEncoder(*this, asExport);
-    }
-    if (Playing) {
-        ShowInfo("Cannot save audio during playback. Stop first.");
-        return false;
-    }
-    if (!Save()) {
-        return false;
-    }
-    if (OnSaved) {
-        OnSaved(*this);
-    }
-    return true;
-}
-
 bool TWaveFileObject::SaveModified() {
     if (!Modified) {
         return true;

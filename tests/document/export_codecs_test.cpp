@@ -6,6 +6,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "audiofile/audio_format.h"
 #include "audiofile/chunk_export_encoder.h"
 #include "audiofile/codec_libraries.h"
 #include "audiofile/sndfile_export_encoder.h"
@@ -119,20 +120,18 @@ protected:
     std::vector<float> source;
 };
 
+// "MP3 High Quality" (192 kbit/s); the library must be loaded.
 TLameConfig HighQualityMp3() {
-    TLameConfig config;
-    config.SampleRate = 44100;
-    config.Mode = 0;
-    config.BitRate = 192;
-    config.MaxBitRate = 320;
-    config.Preset = 2;
-    return config;
+    TAudioFormat format;
+    format.SetCommonFormat(13);
+    return format.LameConfig;
 }
 
 TVorbisConfig VorbisQuality(float quality) {
-    TVorbisConfig config;
-    config.Quality = quality;
-    return config;
+    TAudioFormat format;
+    format.SetCommonFormat(21);
+    format.VorbisConfig.Quality = quality;
+    return format.VorbisConfig;
 }
 
 class ExportedSines : public ExportCodecsTest, public ::testing::WithParamInterface<double> {};

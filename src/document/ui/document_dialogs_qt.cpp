@@ -2,18 +2,11 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QStringList>
 
+#include "audiofile/ui/export_format_dialog.h"
+#include "audiofile/ui/save_audio_dialog.h"
+#include "audiofile/ui/vorbis_tags_dialog.h"
 #include "document/wave_file_object.h"
-
-QString QtFileFilter(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
-    }
-    return filters.join(";;");
-}
 
 void InstallDocumentDialogs(QWidget* parent,
                             std::function<void(std::unique_ptr<TWaveFileObject>)> showNewDocument) {
@@ -39,5 +32,8 @@ void InstallDocumentDialogs(QWidget* parent,
                                            : TYesNoCancel::Cancel;
     };
     handler.showNewDocument = std::move(showNewDocument);
+    handler.saveAudioFile = ExecuteSaveAudioDialog;
+    handler.vorbisTags = ExecuteVorbisTagsDialog;
+    InstallExportFormatDialog();
     SetDocumentDialogHandler(std::move(handler));
 }

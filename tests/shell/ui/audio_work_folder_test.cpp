@@ -1,9 +1,9 @@
 #include "shell/ui/audio_work_folder.h"
 
-#include "modal_dialog.h"
 #include "platform/key_store.h"
 #include "shell/core/folders.h"
 #include "support/message_recorder.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 
 #include <QFileDialog>

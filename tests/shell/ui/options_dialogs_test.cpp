@@ -1,8 +1,8 @@
 #include "shell/ui/options_dialogs.h"
 
-#include "modal_dialog.h"
 #include "shell/core/ini_helpers.h"
 #include "shell/options/wave_options.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 
 #include "controls/ui/quick_button_x.h"

@@ -12,7 +12,6 @@
 
 #include "dialog_fixture.h"
 #include "document/document_dialogs.h"
-#include "modal_dialog.h"
 #include "platform/ini_file.h"
 #include "shell/core/folders.h"
 #include "shell/core/help_command.h"
@@ -24,6 +23,7 @@
 #include "shell/ui/format_dialogs.h"
 #include "shell/ui/paste_options_dialog.h"
 #include "shell/ui/scale_dialog.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 
 namespace {
