@@ -115,10 +115,6 @@ void ReportFailure(const TExportEncoder& encoder, const std::string& fileName) {
 
 bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const std::string& fileName,
                     bool normalize) {
-    const int rate = int(encoder.Target().nSamplesPerSec);
-    const int sourceRate = int(document.Info->WorkFormat.nSamplesPerSec);
-    const int64_t frames =
-        sourceRate > 0 ? std::llround(double(document.LengthInFrames()) * rate / sourceRate) : 0;
     const std::string temp = MakeTempBeside(fileName);
     if (temp.empty()) {
         ReportSaveError(fileName);
@@ -140,6 +136,11 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
                   " channels at " + std::to_string(target.nSamplesPerSec) + " Hz.");
         return false;
     }
+    // The target is known once the encoder is set up (a codec suggests its own).
+    const int rate = int(target.nSamplesPerSec);
+    const int sourceRate = int(document.Info->WorkFormat.nSamplesPerSec);
+    const int64_t frames =
+        sourceRate > 0 ? std::llround(double(document.LengthInFrames()) * rate / sourceRate) : 0;
     bool ok = false;
     bool cancelled = false;
     try {

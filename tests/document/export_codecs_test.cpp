@@ -9,9 +9,11 @@
 #include "audiofile/audio_format.h"
 #include "audiofile/chunk_export_encoder.h"
 #include "audiofile/codec_libraries.h"
+#include "audiofile/export_encoders.h"
 #include "audiofile/sndfile_export_encoder.h"
 #include "document/document_export.h"
 #include "float_document.h"
+#include "platform/audio_codec.h"
 #include "platform/loaded_library.h"
 
 namespace fs = std::filesystem;
@@ -166,6 +168,33 @@ TEST_P(ExportedSines, Mp3AndOggDecodeCloseToTheSourceOverItsWholeLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, ExportedSines, ::testing::Values(220.0, 1000.0, 3000.0));
+
+// A codec WAV (IMA ADPCM through the program's codec layer) decodes close to the source over its
+// whole length: the samples left at the end go to the codec as a last short block.
+TEST_F(ExportCodecsTest, AnImaAdpcmWavKeepsTheWholeDocument) {
+    InstallCodecReaders();
+    gWaveOptions->OfflineBits = 32;
+    auto document = OpenSine(1000);
+    WAVEFORMATEX pcm{};
+    MakeWaveFormat(2, kRate, 16, pcm);
+    std::array<uint8_t, kFormatBlockSize> ima{};
+    ima[0] = uint8_t(kTagImaAdpcm);
+    ASSERT_EQ(kCodecOk, CodecFormatSuggest(reinterpret_cast<const uint8_t*>(&pcm), sizeof pcm, ima.data(),
+                                           ima.size(), kSuggestTag));
+    RExportOptions options;
+    options.Format.ACMFormatBlock = ima;
+    options.Format.SetStyle(kStyleACM);
+    ASSERT_EQ(kStyleACM, options.Format.Style);
+    const auto encoder = MakeExportEncoder(options, kRate, TVorbisComment{});
+    const std::string out = dir + "ima.wav";
+    ASSERT_TRUE(ExportDocument(*document, *encoder, out, false));
+    // Whole blocks of 2041 frames.
+    const auto samples = ReadBack(out);
+    EXPECT_EQ(2 * 2041 * ((kFrames + 2040) / 2041), int64_t(samples.size()));
+    const TAlignment a = Align(source, samples);
+    EXPECT_GE(a.snr, 20.0);
+    EXPECT_EQ(0, a.missing);
+}
 
 // The stand-in LAME fails from its eleventh chunk on: the target stays as it was, no file is
 // left, and the encoder is flushed and closed once.
