@@ -1,6 +1,6 @@
 #include "controls/ui/widget_pictures.h"
 #include "engine/engine_fixture.h"
-#include "shell/ui/modal_dialog.h"
+#include "support/modal_dialog.h"
 
 #include "controls/ui/audio_edit.h"
 #include "controls/ui/quick_button_x.h"

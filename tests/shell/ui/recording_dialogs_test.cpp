@@ -11,7 +11,6 @@
 #include "dialog_fixture.h"
 #include "document/document_dialogs.h"
 #include "engine/record_sources.h"
-#include "modal_dialog.h"
 #include "shell/core/folders.h"
 #include "shell/core/help_command.h"
 #include "shell/core/ini_helpers.h"
@@ -19,6 +18,7 @@
 #include "shell/ui/parameter_dialogs.h"
 #include "shell/ui/stop_record_dialog.h"
 #include "shell/ui/wave_recording_dialog.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 
 namespace {
