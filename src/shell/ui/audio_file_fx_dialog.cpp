@@ -1,14 +1,10 @@
 #include "shell/ui/audio_file_fx_dialog.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSlider>
-#include <QVBoxLayout>
-
-#include "shell/core/help_command.h"
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/quick_panel.h"
+#include "controls/ui/track_bar.h"
 #include "shell/core/ini_helpers.h"
 #include "shell/ui/dialog_parts.h"
 
@@ -19,51 +15,38 @@ constexpr char kSection[] = "AUDIOFXDLG";
 TModalDialog_AudioFileFX::TModalDialog_AudioFileFX(QWidget* parent) : TQuickForm(parent) {
     setObjectName("ModalDialog_AudioFileFX");
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    cbxMatchAmplitude = new QCheckBox("Match amplitude of existing audio");
+    resize(496, 236);
+    const TQuickDialogButtons buttons = AddQuickDialogButtons(
+        *this, "&Ok", "&Cancel", [this] { OkClick(); }, &HelpContext, 124);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
+    btnHelp = buttons.help;
+    btnSmoothFade =
+        AddQuickButton(buttons.panel, "Smooth Fade In/Out", "btnSmoothFade", 8, buttons.NextY + 12, 124);
+    btnShortFade =
+        AddQuickButton(buttons.panel, "Short Fade In/Out", "btnShortFade", 8, buttons.NextY + 44, 124);
+    btnNoFade = AddQuickButton(buttons.panel, "No Fade", "btnNoFade", 8, buttons.NextY + 76, 124);
+    cbxMatchAmplitude = new TQuickCheckBox("Match amplitude of existing audio", this);
     cbxMatchAmplitude->setObjectName("cbxMatchAmplitude");
-    cbxFade = new QCheckBox("Fade effect in and out");
+    cbxMatchAmplitude->setGeometry(12, 12, 330, 17);
+    cbxFade = new TQuickCheckBox("Fade effect in and out", this);
     cbxFade->setObjectName("cbxFade");
-    tbFadeIn = MakeTrackBar(100, 10, 0, "tbFadeIn");
-    tbFadeOut = MakeTrackBar(100, 10, 0, "tbFadeOut");
-    lblFadeInCaption = MakeLabel("Fade in by", "lblFadeInCaption");
-    lblFadeOutCaption = MakeLabel("Fade out by", "lblFadeOutCaption");
-    lblFadeIn = MakeLabel("", "lblFadeIn");
-    lblFadeOut = MakeLabel("", "lblFadeOut");
+    cbxFade->setGeometry(12, 36, 330, 17);
+    lblFadeInCaption = AddQuickLabel(this, "Fade in by", "lblFadeInCaption", QRect(12, 70, 80, 16));
+    tbFadeIn = AddTrackBar(this, 100, 10, 0, "tbFadeIn", QRect(96, 66, 220, 22));
+    lblFadeIn = AddQuickLabel(this, "", "lblFadeIn", QRect(324, 70, 48, 16));
+    lblFadeOutCaption = AddQuickLabel(this, "Fade out by", "lblFadeOutCaption", QRect(12, 102, 80, 16));
+    tbFadeOut = AddTrackBar(this, 100, 10, 0, "tbFadeOut", QRect(96, 98, 220, 22));
+    lblFadeOut = AddQuickLabel(this, "", "lblFadeOut", QRect(324, 102, 48, 16));
 
-    auto* layout = new QHBoxLayout(this);
-    auto* controls = new QGridLayout;
-    layout->addLayout(controls, 1);
-    controls->addWidget(cbxMatchAmplitude, 0, 0, 1, 3);
-    controls->addWidget(cbxFade, 1, 0, 1, 3);
-    controls->addWidget(lblFadeInCaption, 2, 0);
-    controls->addWidget(tbFadeIn, 2, 1);
-    controls->addWidget(lblFadeIn, 2, 2);
-    controls->addWidget(lblFadeOutCaption, 3, 0);
-    controls->addWidget(tbFadeOut, 3, 1);
-    controls->addWidget(lblFadeOut, 3, 2);
-    controls->setColumnMinimumWidth(1, 220);
-    controls->setColumnMinimumWidth(2, 40);
-    controls->setRowStretch(4, 1);
-    const TDialogButtons row = AddDialogButtons(
-        *this, layout, [this] { OkClick(); }, &HelpContext);
-    btnOk = row.ok;
-    btnCancel = row.cancel;
-    btnHelp = row.help;
-    QBoxLayout* buttons = row.column;
-    buttons->addSpacing(12);
-    btnSmoothFade = AddButton(buttons, "Smooth Fade In/Out", "btnSmoothFade");
-    btnShortFade = AddButton(buttons, "Short Fade In/Out", "btnShortFade");
-    btnNoFade = AddButton(buttons, "No Fade", "btnNoFade");
-    buttons->addStretch();
-
-    connect(btnSmoothFade, &QPushButton::clicked, this, [this] { Preset(true, 40); });
-    connect(btnShortFade, &QPushButton::clicked, this, [this] { Preset(true, 4); });
-    connect(btnNoFade, &QPushButton::clicked, this, [this] { Preset(false, 0); });
+    btnSmoothFade->OnClick = [this](QWidget*) { Preset(true, 40); };
+    btnShortFade->OnClick = [this](QWidget*) { Preset(true, 4); };
+    btnNoFade->OnClick = [this](QWidget*) { Preset(false, 0); };
     connect(cbxFade, &QCheckBox::clicked, this, &TModalDialog_AudioFileFX::Refresh);
     connect(tbFadeIn, &QSlider::valueChanged, this, &TModalDialog_AudioFileFX::Refresh);
     connect(tbFadeOut, &QSlider::valueChanged, this, &TModalDialog_AudioFileFX::Refresh);
     LoadSettings();
-    SetUpToolWindow(*this, "Audio File FX", btnOk);
+    SetUpQuickToolWindow(*this, "Audio File FX", size(), btnOk, btnCancel);
 }
 
 void TModalDialog_AudioFileFX::LoadSettings() {
@@ -100,5 +83,4 @@ void TModalDialog_AudioFileFX::OkClick() {
     IniWriteBool(kSection, "FADE", cbxFade->isChecked());
     IniWriteInteger(kSection, "FADEIN", tbFadeIn->value());
     IniWriteInteger(kSection, "FADEOUT", tbFadeOut->value());
-    accept();
 }

@@ -2,10 +2,10 @@
 
 #include "controls/ui/quick_form.h"
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QSlider;
+class TQuickButtonX;
+class TQuickCheckBox;
+class TQuickLabel;
+class TQuickTrackBar;
 class TWaveFileObject;
 
 // Asked before an effect is applied to the selection: match the amplitude of the existing audio,
@@ -20,20 +20,20 @@ public:
     TWaveFileObject* Document = nullptr;
     int HelpContext = 0;
 
-    QCheckBox* cbxMatchAmplitude;
-    QCheckBox* cbxFade;
-    QSlider* tbFadeIn;
-    QSlider* tbFadeOut;
-    QLabel* lblFadeInCaption;
-    QLabel* lblFadeOutCaption;
-    QLabel* lblFadeIn;
-    QLabel* lblFadeOut;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
-    QPushButton* btnSmoothFade;
-    QPushButton* btnShortFade;
-    QPushButton* btnNoFade;
+    TQuickCheckBox* cbxMatchAmplitude;
+    TQuickCheckBox* cbxFade;
+    TQuickTrackBar* tbFadeIn;
+    TQuickTrackBar* tbFadeOut;
+    TQuickLabel* lblFadeInCaption;
+    TQuickLabel* lblFadeOutCaption;
+    TQuickLabel* lblFadeIn;
+    TQuickLabel* lblFadeOut;
+    TQuickButtonX* btnOk;
+    TQuickButtonX* btnCancel;
+    TQuickButtonX* btnHelp;
+    TQuickButtonX* btnSmoothFade;
+    TQuickButtonX* btnShortFade;
+    TQuickButtonX* btnNoFade;
 
 private:
     void Refresh();

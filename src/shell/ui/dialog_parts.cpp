@@ -1,103 +1,22 @@
 #include "shell/ui/dialog_parts.h"
 
-#include <QBoxLayout>
-#include <QButtonGroup>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QSlider>
-#include <QVBoxLayout>
 
 #include "controls/ui/child_aligner.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_form.h"
+#include "controls/ui/quick_group_box.h"
+#include "controls/ui/quick_label.h"
 #include "controls/ui/quick_panel.h"
+#include "controls/ui/track_bar.h"
 #include "shell/core/help_command.h"
-
-QPushButton* AddButton(QBoxLayout* layout, const QString& caption, const char* name) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    layout->addWidget(button);
-    return button;
-}
-
-QSlider* MakeTrackBar(int max, int tickInterval, int position, const char* name) {
-    auto* bar = new QSlider(Qt::Horizontal);
-    bar->setObjectName(name);
-    bar->setRange(0, max);
-    bar->setTickInterval(tickInterval);
-    bar->setTickPosition(QSlider::TicksBelow);
-    bar->setPageStep(tickInterval);
-    bar->setValue(position);
-    return bar;
-}
-
-QLabel* MakeLabel(const QString& text, const char* name) {
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-TDialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout* layout, std::function<void()> onOk,
-                                const int* helpContext) {
-    auto* column = new QVBoxLayout;
-    layout->addLayout(column);
-    TDialogButtons buttons{AddButton(column, "&Ok", "btnOk"), AddButton(column, "&Cancel", "btnCancel"),
-                           nullptr, column};
-    if (onOk) {
-        QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, std::move(onOk));
-    } else {
-        QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    }
-    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    if (helpContext != nullptr) {
-        buttons.help = AddButton(column, "&Help", "btnHelp");
-        QObject::connect(buttons.help, &QPushButton::clicked, &dialog,
-                         [helpContext] { RunHelpCommand(*helpContext); });
-    }
-    return buttons;
-}
-
-void SetUpToolWindow(QDialog& dialog, const QString& caption, QPushButton* ok) {
-    dialog.setWindowFlag(Qt::Tool);
-    dialog.setWindowTitle(caption);
-    ok->setDefault(true);
-    dialog.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
-    }
-}
-
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, const char* name)
-    : QGroupBox(caption), buttons_(new QButtonGroup(this)) {
-    setObjectName(name);
-    auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i]);
-        buttons_->addButton(button, i);
-        layout->addWidget(button);
-    }
-}
-
-int TRadioGroup::ItemIndex() const {
-    return buttons_->checkedId();
-}
-
-void TRadioGroup::SetItemIndex(int index) {
-    if (QAbstractButton* button = buttons_->button(index)) {
-        button->setChecked(true);
-    }
-}
 
 namespace {
 
-constexpr int kButtonPanelWidth = 106;
 constexpr int kButtonStep = 32;
 
 // Enter that reaches the form itself (no control took it) clicks the default button.
@@ -125,24 +44,55 @@ private:
 
 } // namespace
 
-TQuickButtonX* AddQuickButton(QWidget* parent, const QString& caption, const char* name, int x, int y) {
+TQuickLabel* AddQuickLabel(QWidget* parent, const QString& text, const char* name, const QRect& place) {
+    auto* label = new TQuickLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    return label;
+}
+
+TQuickGroupBox* AddQuickGroup(QWidget* parent, const QString& caption, const char* name, const QRect& place) {
+    auto* group = new TQuickGroupBox(parent);
+    group->setObjectName(name);
+    group->setTitle(caption);
+    group->setGeometry(place);
+    return group;
+}
+
+TQuickTrackBar* AddTrackBar(QWidget* parent, int max, int tickInterval, int position, const char* name,
+                            const QRect& place) {
+    auto* bar = new TQuickTrackBar(parent);
+    bar->setObjectName(name);
+    bar->setOrientation(Qt::Horizontal);
+    bar->setRange(0, max);
+    bar->setTickInterval(tickInterval);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setPageStep(tickInterval);
+    bar->setValue(position);
+    bar->setGeometry(place);
+    return bar;
+}
+
+TQuickButtonX* AddQuickButton(QWidget* parent, const QString& caption, const char* name, int x, int y,
+                              int width) {
     auto* button = new TQuickButtonX(parent);
     button->setObjectName(name);
     button->SetCaption(caption);
-    button->move(x, y);
+    button->setGeometry(x, y, width, button->height());
     return button;
 }
 
 TQuickDialogButtons AddQuickDialogButtons(TQuickForm& form, const QString& okCaption,
                                           const QString& cancelCaption, std::function<void()> onOk,
-                                          const int* helpContext) {
+                                          const int* helpContext, int buttonWidth) {
     auto* panel = new TQuickPanel(&form);
     panel->setObjectName("ButtonPanel");
-    panel->resize(kButtonPanelWidth, form.height());
+    panel->resize(buttonWidth + 16, form.height());
     SetAlign(panel, alRight);
-    TQuickDialogButtons buttons{AddQuickButton(panel, okCaption, "btnOk", 8, 8),
-                                AddQuickButton(panel, cancelCaption, "btnCancel", 8, 8 + kButtonStep),
-                                nullptr, panel, 8 + 2 * kButtonStep};
+    TQuickDialogButtons buttons{
+        AddQuickButton(panel, okCaption, "btnOk", 8, 8, buttonWidth),
+        AddQuickButton(panel, cancelCaption, "btnCancel", 8, 8 + kButtonStep, buttonWidth), nullptr, panel,
+        8 + 2 * kButtonStep};
     buttons.ok->SetModalResult(mrOk);
     buttons.ok->SetDefault(true);
     if (onOk)
@@ -150,7 +100,7 @@ TQuickDialogButtons AddQuickDialogButtons(TQuickForm& form, const QString& okCap
     buttons.cancel->SetModalResult(mrCancel);
     buttons.cancel->SetCancel(true);
     if (helpContext != nullptr) {
-        buttons.help = AddQuickButton(panel, "&Help", "btnHelp", 8, buttons.NextY);
+        buttons.help = AddQuickButton(panel, "&Help", "btnHelp", 8, buttons.NextY, buttonWidth);
         buttons.help->OnClick = [helpContext](QWidget*) { RunHelpCommand(*helpContext); };
         buttons.NextY += kButtonStep;
     }

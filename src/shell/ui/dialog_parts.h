@@ -1,53 +1,30 @@
 #pragma once
 
-#include <QGroupBox>
+#include <QRect>
 #include <QString>
 #include <functional>
 
-class QBoxLayout;
-class QButtonGroup;
-class QDialog;
-class QLabel;
-class QPushButton;
-class QSlider;
-
-// The pieces the parameter dialogs are built from: named buttons, track bars with ticks, a group
-// of radio buttons with an item index, and the common set-up of a tool window.
-QPushButton* AddButton(QBoxLayout* layout, const QString& caption, const char* name);
-QSlider* MakeTrackBar(int max, int tickInterval, int position, const char* name);
-QLabel* MakeLabel(const QString& text, const char* name);
-// A tool window with the caption; OK is the default button, so Enter is OK and Esc Cancel.
-void SetUpToolWindow(QDialog& dialog, const QString& caption, QPushButton* ok);
-
-// The column of buttons at the dialog's right: "&Ok" runs onOk (accept when empty), "&Cancel"
-// rejects, and "&Help", when helpContext is given, runs the help command of its current value.
-struct TDialogButtons {
-    QPushButton* ok;
-    QPushButton* cancel;
-    QPushButton* help;
-    QBoxLayout* column;
-};
-TDialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout* layout, std::function<void()> onOk,
-                                const int* helpContext);
-
-class TRadioGroup : public QGroupBox {
-public:
-    TRadioGroup(const QString& caption, const QStringList& items, const char* name);
-    int ItemIndex() const;
-    void SetItemIndex(int index);
-    QButtonGroup* Buttons() const { return buttons_; }
-
-private:
-    QButtonGroup* buttons_;
-};
-
+class QWidget;
 class TQuickButtonX;
 class TQuickForm;
+class TQuickGroupBox;
+class TQuickLabel;
 class TQuickPanel;
+class TQuickTrackBar;
 
-// The column of buttons on a panel at the right of a dialog built from the quick controls: ok
-// closes with OK after onOk (when given) ran, cancel closes with Cancel, help (when helpContext
-// is given) runs the help command of its current value. Further buttons go below at NextY.
+// The pieces the parameter dialogs are built from, out of the quick controls and placed in
+// pixels: named buttons, labels, group boxes, horizontal track bars with ticks, the column of
+// buttons at the right and the common set-up of a tool window.
+TQuickButtonX* AddQuickButton(QWidget* parent, const QString& caption, const char* name, int x, int y,
+                              int width = 90);
+TQuickLabel* AddQuickLabel(QWidget* parent, const QString& text, const char* name, const QRect& place);
+TQuickGroupBox* AddQuickGroup(QWidget* parent, const QString& caption, const char* name, const QRect& place);
+TQuickTrackBar* AddTrackBar(QWidget* parent, int max, int tickInterval, int position, const char* name,
+                            const QRect& place);
+
+// The column of buttons on a panel at the right of the dialog: ok closes with OK after onOk
+// (when given) ran, cancel closes with Cancel, help (when helpContext is given) runs the help
+// command of its current value. Further buttons go below, from NextY, buttonWidth wide.
 struct TQuickDialogButtons {
     TQuickButtonX* ok;
     TQuickButtonX* cancel;
@@ -57,8 +34,7 @@ struct TQuickDialogButtons {
 };
 TQuickDialogButtons AddQuickDialogButtons(TQuickForm& form, const QString& okCaption,
                                           const QString& cancelCaption, std::function<void()> onOk,
-                                          const int* helpContext);
-TQuickButtonX* AddQuickButton(QWidget* parent, const QString& caption, const char* name, int x, int y);
+                                          const int* helpContext, int buttonWidth = 90);
 // A tool window of size with the caption, centred on the screen: Enter, wherever no control
 // takes it, clicks ok; Esc clicks cancel.
 void SetUpQuickToolWindow(TQuickForm& form, const QString& caption, const QSize& size, TQuickButtonX* ok,

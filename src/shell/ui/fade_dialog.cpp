@@ -1,14 +1,10 @@
 #include "shell/ui/fade_dialog.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSlider>
-#include <QVBoxLayout>
-
-#include "shell/core/help_command.h"
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_group_box.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/quick_panel.h"
+#include "controls/ui/track_bar.h"
 #include "shell/ui/dialog_parts.h"
 
 namespace {
@@ -16,64 +12,48 @@ namespace {
 constexpr int kMaxPosition = 10000;
 constexpr int kTick = 250;
 
-float Level(const QSlider* bar) {
+float Level(const TQuickTrackBar* bar) {
     return static_cast<float>(bar->value() * 0.001);
 }
 
-QGroupBox* ChannelGroup(const QString& caption, const char* name, QSlider* start, QLabel* startLabel,
-                        QSlider* end, QLabel* endLabel) {
-    auto* group = new QGroupBox(caption);
-    group->setObjectName(name);
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel("Start"), 0, 0);
-    grid->addWidget(start, 0, 1);
-    grid->addWidget(startLabel, 0, 2);
-    grid->addWidget(new QLabel("End"), 1, 0);
-    grid->addWidget(end, 1, 1);
-    grid->addWidget(endLabel, 1, 2);
-    grid->setColumnMinimumWidth(1, 260);
-    grid->setColumnMinimumWidth(2, 70);
-    return group;
+// A channel's group: its start and end bars, each with its caption and its level.
+void ChannelGroup(QWidget* form, const QString& caption, const char* name, int y, TQuickTrackBar*& start,
+                  TQuickLabel*& startLabel, TQuickTrackBar*& end, TQuickLabel*& endLabel,
+                  const char* startName, const char* startLabelName, const char* endName,
+                  const char* endLabelName) {
+    TQuickGroupBox* group = AddQuickGroup(form, caption, name, QRect(8, y, 380, 84));
+    AddQuickLabel(group, "Start", "", QRect(10, 24, 40, 16));
+    start = AddTrackBar(group, kMaxPosition, kTick, 1000, startName, QRect(52, 20, 240, 22));
+    startLabel = AddQuickLabel(group, "", startLabelName, QRect(300, 24, 72, 16));
+    AddQuickLabel(group, "End", "", QRect(10, 54, 40, 16));
+    end = AddTrackBar(group, kMaxPosition, kTick, 0, endName, QRect(52, 50, 240, 22));
+    endLabel = AddQuickLabel(group, "", endLabelName, QRect(300, 54, 72, 16));
 }
 
 } // namespace
 
 TAForm_Fade::TAForm_Fade(QWidget* parent) : TQuickForm(parent) {
     setObjectName("AForm_Fade");
-    tbLeftStart = MakeTrackBar(kMaxPosition, kTick, 1000, "tbLeftStart");
-    tbLeftEnd = MakeTrackBar(kMaxPosition, kTick, 0, "tbLeftEnd");
-    tbRightStart = MakeTrackBar(kMaxPosition, kTick, 1000, "tbRightStart");
-    tbRightEnd = MakeTrackBar(kMaxPosition, kTick, 0, "tbRightEnd");
-    lblLeftStart = MakeLabel("", "lblLeftStart");
-    lblLeftEnd = MakeLabel("", "lblLeftEnd");
-    lblRightStart = MakeLabel("", "lblRightStart");
-    lblRightEnd = MakeLabel("", "lblRightEnd");
-
-    auto* layout = new QHBoxLayout(this);
-    auto* groups = new QVBoxLayout;
-    layout->addLayout(groups, 1);
-    groups->addWidget(
-        ChannelGroup("Left Channel", "gbLeft", tbLeftStart, lblLeftStart, tbLeftEnd, lblLeftEnd));
-    groups->addWidget(
-        ChannelGroup("Right Channel", "gbRight", tbRightStart, lblRightStart, tbRightEnd, lblRightEnd));
+    resize(502, 190);
     static constexpr int kHelp = kHelpContext;
-    const TDialogButtons row = AddDialogButtons(*this, layout, {}, &kHelp);
-    btnOk = row.ok;
-    btnCancel = row.cancel;
-    btnHelp = row.help;
-    QBoxLayout* buttons = row.column;
-    buttons->addSpacing(12);
-    btnFadeIn = AddButton(buttons, "Fade In", "btnFadeIn");
-    btnFadeOut = AddButton(buttons, "Fade Out", "btnFadeOut");
-    buttons->addStretch();
+    const TQuickDialogButtons buttons = AddQuickDialogButtons(*this, "&Ok", "&Cancel", {}, &kHelp);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
+    btnHelp = buttons.help;
+    btnFadeIn = AddQuickButton(buttons.panel, "Fade In", "btnFadeIn", 8, buttons.NextY + 12);
+    btnFadeOut = AddQuickButton(buttons.panel, "Fade Out", "btnFadeOut", 8, buttons.NextY + 44);
+    ChannelGroup(this, "Left Channel", "gbLeft", 6, tbLeftStart, lblLeftStart, tbLeftEnd, lblLeftEnd,
+                 "tbLeftStart", "lblLeftStart", "tbLeftEnd", "lblLeftEnd");
+    ChannelGroup(this, "Right Channel", "gbRight", 98, tbRightStart, lblRightStart, tbRightEnd, lblRightEnd,
+                 "tbRightStart", "lblRightStart", "tbRightEnd", "lblRightEnd");
 
-    connect(btnFadeIn, &QPushButton::clicked, this, [this] { SetBars(0, 1000); });
-    connect(btnFadeOut, &QPushButton::clicked, this, [this] { SetBars(1000, 0); });
-    for (QSlider* bar : {tbLeftStart, tbLeftEnd, tbRightStart, tbRightEnd}) {
+    btnFadeIn->OnClick = [this](QWidget*) { SetBars(0, 1000); };
+    btnFadeOut->OnClick = [this](QWidget*) { SetBars(1000, 0); };
+    for (TQuickTrackBar* bar : {tbLeftStart, tbLeftEnd, tbRightStart, tbRightEnd}) {
         connect(bar, &QSlider::valueChanged, this, &TAForm_Fade::UpdateLabels);
     }
     UpdateLabels();
-    SetUpToolWindow(*this, "Fade", btnOk);
+    SetUpQuickToolWindow(*this, "Fade", size(), btnOk, btnCancel);
 }
 
 float TAForm_Fade::LeftStart() const {
@@ -100,10 +80,10 @@ void TAForm_Fade::SetBars(int start, int end) {
 }
 
 void TAForm_Fade::UpdateLabels() {
-    const std::pair<QSlider*, QLabel*> pairs[] = {{tbLeftStart, lblLeftStart},
-                                                  {tbLeftEnd, lblLeftEnd},
-                                                  {tbRightStart, lblRightStart},
-                                                  {tbRightEnd, lblRightEnd}};
+    const std::pair<TQuickTrackBar*, TQuickLabel*> pairs[] = {{tbLeftStart, lblLeftStart},
+                                                              {tbLeftEnd, lblLeftEnd},
+                                                              {tbRightStart, lblRightStart},
+                                                              {tbRightEnd, lblRightEnd}};
     for (const auto& [bar, label] : pairs) {
         label->setText(QString::number(bar->value() * 0.1, 'f', 2) + " %");
     }

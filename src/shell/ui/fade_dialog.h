@@ -2,9 +2,9 @@
 
 #include "controls/ui/quick_form.h"
 
-class QLabel;
-class QPushButton;
-class QSlider;
+class TQuickButtonX;
+class TQuickLabel;
+class TQuickTrackBar;
 
 // Start and end level of a fade per channel: track bars 0..10000, a level being position x 0.001
 // (1000 is 100 %).
@@ -20,19 +20,19 @@ public:
     float RightStart() const;
     float RightEnd() const;
 
-    QSlider* tbLeftStart;
-    QSlider* tbLeftEnd;
-    QSlider* tbRightStart;
-    QSlider* tbRightEnd;
-    QLabel* lblLeftStart;
-    QLabel* lblLeftEnd;
-    QLabel* lblRightStart;
-    QLabel* lblRightEnd;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
-    QPushButton* btnFadeIn;
-    QPushButton* btnFadeOut;
+    TQuickTrackBar* tbLeftStart;
+    TQuickTrackBar* tbLeftEnd;
+    TQuickTrackBar* tbRightStart;
+    TQuickTrackBar* tbRightEnd;
+    TQuickLabel* lblLeftStart;
+    TQuickLabel* lblLeftEnd;
+    TQuickLabel* lblRightStart;
+    TQuickLabel* lblRightEnd;
+    TQuickButtonX* btnOk;
+    TQuickButtonX* btnCancel;
+    TQuickButtonX* btnHelp;
+    TQuickButtonX* btnFadeIn;
+    TQuickButtonX* btnFadeOut;
 
     static constexpr int kHelpContext = 1288;
 

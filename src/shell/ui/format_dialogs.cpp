@@ -1,62 +1,49 @@
 #include "shell/ui/format_dialogs.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <vector>
 
-#include "shell/core/help_command.h"
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/quick_lists.h"
 #include "shell/ui/dialog_parts.h"
 
 namespace {
 
-QComboBox* MakeList(const QStringList& items, const char* name) {
-    auto* list = new QComboBox;
+TQuickComboBox* AddList(QWidget* parent, const QString& caption, const QStringList& items, const char* name,
+                        int y) {
+    AddQuickLabel(parent, caption, "", QRect(12, y + 3, 80, 16));
+    auto* list = new TQuickComboBox(parent);
     list->setObjectName(name);
     list->addItems(items);
+    list->setGeometry(96, y, 150, 22);
     return list;
 }
 
 } // namespace
 
-TFormatPicker::TFormatPicker(WAVEFORMATEX& format, const char* floatCaption, QWidget* parent)
+TFormatPicker::TFormatPicker(WAVEFORMATEX& format, const char* floatCaption, int top, QWidget* parent)
     : TQuickForm(parent), format_(format) {
+    resize(380, top + 130);
+    const TQuickDialogButtons buttons = AddQuickDialogButtons(
+        *this, "&Ok", "&Cancel", [this] { OkClick(); }, &HelpContext);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
+    btnHelp = buttons.help;
     std::vector<std::string> rates;
     FillSampleRates(rates);
     QStringList rateItems;
     for (const auto& rate : rates) {
         rateItems << QString::fromStdString(rate);
     }
-    cbSamplerate = MakeList(rateItems, "cbSamplerate");
+    cbSamplerate = AddList(this, "Samplerate", rateItems, "cbSamplerate", top);
     cbSamplerate->setMaxVisibleItems(17);
-    cbBitsize = MakeList({"8", "16", "24", "32"}, "cbBitsize");
-    cbChannels = MakeList({"Mono", "Stereo"}, "cbChannels");
-    cbxFloat = new QCheckBox(floatCaption);
+    cbBitsize = AddList(this, "Bitsize", {"8", "16", "24", "32"}, "cbBitsize", top + 30);
+    cbChannels = AddList(this, "Channels", {"Mono", "Stereo"}, "cbChannels", top + 60);
+    cbxFloat = new TQuickCheckBox(floatCaption, this);
     cbxFloat->setObjectName("cbxFloat");
-
-    auto* layout = new QHBoxLayout(this);
-    grid_ = new QGridLayout;
-    layout->addLayout(grid_, 1);
-    grid_->addWidget(new QLabel("Samplerate"), 1, 1);
-    grid_->addWidget(cbSamplerate, 1, 2);
-    grid_->addWidget(new QLabel("Bitsize"), 2, 1);
-    grid_->addWidget(cbBitsize, 2, 2);
-    grid_->addWidget(new QLabel("Channels"), 3, 1);
-    grid_->addWidget(cbChannels, 3, 2);
-    grid_->addWidget(cbxFloat, 4, 1, 1, 2);
-    grid_->setColumnMinimumWidth(2, 140);
-    grid_->setRowStretch(5, 1);
-    const TDialogButtons buttons = AddDialogButtons(
-        *this, layout, [this] { OkClick(); }, &HelpContext);
-    btnOk = buttons.ok;
-    btnCancel = buttons.cancel;
-    btnHelp = buttons.help;
-    buttons.column->addStretch();
-    for (QComboBox* list : {cbSamplerate, cbBitsize, cbChannels}) {
+    cbxFloat->setGeometry(12, top + 94, 250, 17);
+    for (TQuickComboBox* list : {cbSamplerate, cbBitsize, cbChannels}) {
         connect(list, &QComboBox::currentIndexChanged, this, &TFormatPicker::UpdateStates);
     }
     connect(cbxFloat, &QCheckBox::toggled, this, &TFormatPicker::UpdateStates);
@@ -64,7 +51,7 @@ TFormatPicker::TFormatPicker(WAVEFORMATEX& format, const char* floatCaption, QWi
 }
 
 void TFormatPicker::Finish(const QString& caption) {
-    SetUpToolWindow(*this, caption, btnOk);
+    SetUpQuickToolWindow(*this, caption, size(), btnOk, btnCancel);
 }
 
 void TFormatPicker::Fill() {
@@ -96,27 +83,26 @@ void TFormatPicker::OkClick() {
     format_.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
     format_.nAvgBytesPerSec = static_cast<uint32_t>(rate) * format_.nBlockAlign;
     format_.cbSize = 0;
-    accept();
 }
 
 TAForm_GetFormatEx::TAForm_GetFormatEx(WAVEFORMATEX& format, QWidget* parent)
-    : TFormatPicker(format, "Floating point (fractional samples)", parent) {
+    : TFormatPicker(format, "Floating point (fractional samples)", 10, parent) {
     setObjectName("AForm_GetFormatEx");
     Finish("Format");
 }
 
 TAForm_ConvertFormat::TAForm_ConvertFormat(WAVEFORMATEX& format, QWidget* parent)
-    : TFormatPicker(format, "Floating Point", parent) {
+    : TFormatPicker(format, "Floating Point", 60, parent) {
     setObjectName("AForm_ConvertFormat");
     HelpContext = 1285;
-    lblFromFormat = MakeLabel(QString("%1 khz , %2 channels , at %3 bps")
-                                  .arg(format.nSamplesPerSec)
-                                  .arg(format.nChannels)
-                                  .arg(format.wBitsPerSample),
-                              "lblFromFormat");
-    grid_->addWidget(new QLabel("From :"), 0, 0);
-    grid_->addWidget(lblFromFormat, 0, 1, 1, 2);
-    grid_->addWidget(new QLabel("To :"), 1, 0);
+    AddQuickLabel(this, "From :", "", QRect(12, 12, 50, 16));
+    lblFromFormat = AddQuickLabel(this,
+                                  QString("%1 khz , %2 channels , at %3 bps")
+                                      .arg(format.nSamplesPerSec)
+                                      .arg(format.nChannels)
+                                      .arg(format.wBitsPerSample),
+                                  "lblFromFormat", QRect(64, 12, 200, 16));
+    AddQuickLabel(this, "To :", "", QRect(12, 38, 50, 16));
     Finish("Convert Sample Type");
 }
 

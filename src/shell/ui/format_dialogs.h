@@ -3,10 +3,10 @@
 #include "audiofile/wave_format.h"
 #include "controls/ui/quick_form.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
+class TQuickButtonX;
+class TQuickCheckBox;
+class TQuickComboBox;
+class TQuickLabel;
 
 // Rate, bit size, channels and float samples of a format record, written back on OK. The float
 // box is enabled only while "32" is selected, and OK only while a bit size and a channel count
@@ -14,20 +14,19 @@ class QPushButton;
 class TFormatPicker : public TQuickForm {
     Q_OBJECT
 public:
-    TFormatPicker(WAVEFORMATEX& format, const char* floatCaption, QWidget* parent);
-
     int HelpContext = 0;
-    QComboBox* cbSamplerate;
-    QComboBox* cbBitsize;
-    QComboBox* cbChannels;
-    QCheckBox* cbxFloat;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
+    TQuickComboBox* cbSamplerate;
+    TQuickComboBox* cbBitsize;
+    TQuickComboBox* cbChannels;
+    TQuickCheckBox* cbxFloat;
+    TQuickButtonX* btnOk;
+    TQuickButtonX* btnCancel;
+    TQuickButtonX* btnHelp;
 
 protected:
-    // The controls of the record's format, in a grid the subclass places.
-    class QGridLayout* grid_;
+    // The controls of the record's format start top pixels down; the subclass may use the rows
+    // above.
+    TFormatPicker(WAVEFORMATEX& format, const char* floatCaption, int top, QWidget* parent);
     void Finish(const QString& caption);
 
 private:
@@ -49,7 +48,7 @@ class TAForm_ConvertFormat : public TFormatPicker {
     Q_OBJECT
 public:
     explicit TAForm_ConvertFormat(WAVEFORMATEX& format, QWidget* parent = nullptr);
-    QLabel* lblFromFormat;
+    TQuickLabel* lblFromFormat;
 };
 
 // Shows the dialog on the record; true when closed with OK (the record then holds the choice).

@@ -1,14 +1,11 @@
 #include "shell/ui/parameter_dialogs.h"
 
-#include <QCheckBox>
-
 #include "controls/ui/quick_check_box.h"
-#include <QSlider>
-
+#include "controls/ui/quick_group_box.h"
+#include "controls/ui/track_bar.h"
 #include "document/document_dialogs.h"
 #include "shell/ui/audio_file_fx_dialog.h"
 #include "shell/ui/audio_work_folder.h"
-#include "shell/ui/dialog_parts.h"
 #include "shell/ui/fade_dialog.h"
 #include "shell/ui/format_dialogs.h"
 #include "shell/ui/paste_options_dialog.h"

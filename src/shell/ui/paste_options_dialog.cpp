@@ -1,11 +1,8 @@
 #include "shell/ui/paste_options_dialog.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
-
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_group_box.h"
 #include "shell/core/ini_helpers.h"
 #include "shell/ui/dialog_parts.h"
 
@@ -15,28 +12,24 @@ constexpr char kSection[] = "SONWICKPASTEOPTIONS";
 
 TfrmPasteOptions::TfrmPasteOptions(QWidget* parent) : TQuickForm(parent) {
     setObjectName("frmPasteOptions");
-    rgMode = new TRadioGroup(" Options ", {"Paste Insert", "Paste Replace", "Paste Mix"}, "rgMode");
-    gbOptions = new QGroupBox("Options");
-    gbOptions->setObjectName("gbOptions");
-    cbxNormalize = new QCheckBox("Normalize recorded file");
-    cbxNormalize->setObjectName("cbxNormalize");
-    cbxNormalize->setToolTip("Specifies to optimize the volume of the recording");
-    (new QVBoxLayout(gbOptions))->addWidget(cbxNormalize);
-    gbOptions->hide();
-
-    auto* layout = new QHBoxLayout(this);
-    auto* controls = new QVBoxLayout;
-    layout->addLayout(controls, 1);
-    controls->addWidget(rgMode);
-    controls->addWidget(gbOptions);
-    rgMode->setMinimumWidth(200);
-    const TDialogButtons buttons = AddDialogButtons(
-        *this, layout, [this] { OkClick(); }, nullptr);
+    resize(330, 112);
+    const TQuickDialogButtons buttons = AddQuickDialogButtons(
+        *this, "&Ok", "&Cancel", [this] { OkClick(); }, nullptr);
     btnOk = buttons.ok;
     btnCancel = buttons.cancel;
-    buttons.column->addStretch();
+    rgMode = new TQuickRadioGroup(this);
+    rgMode->setObjectName("rgMode");
+    rgMode->setTitle(" Options ");
+    rgMode->SetItems({"Paste Insert", "Paste Replace", "Paste Mix"});
+    rgMode->setGeometry(8, 6, 208, 98);
+    gbOptions = AddQuickGroup(this, "Options", "gbOptions", QRect(8, 108, 208, 44));
+    cbxNormalize = new TQuickCheckBox("Normalize recorded file", gbOptions);
+    cbxNormalize->setObjectName("cbxNormalize");
+    cbxNormalize->setToolTip("Specifies to optimize the volume of the recording");
+    cbxNormalize->setGeometry(10, 20, 190, 17);
+    gbOptions->hide();
     LoadSettings();
-    SetUpToolWindow(*this, "Paste...", btnOk);
+    SetUpQuickToolWindow(*this, "Paste...", size(), btnOk, btnCancel);
 }
 
 void TfrmPasteOptions::LoadSettings() {
@@ -48,5 +41,4 @@ void TfrmPasteOptions::LoadSettings() {
 void TfrmPasteOptions::OkClick() {
     IniWriteBool(kSection, "NORMALIZE", cbxNormalize->isChecked());
     IniWriteInteger(kSection, "MODE", rgMode->ItemIndex());
-    accept();
 }

@@ -2,10 +2,10 @@
 
 #include "controls/ui/quick_form.h"
 
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
-class TRadioGroup;
+class TQuickButtonX;
+class TQuickCheckBox;
+class TQuickGroupBox;
+class TQuickRadioGroup;
 
 // How the clipboard goes into the document: insert, replace or mix; opens on the last confirmed
 // mode (global settings ini, section "SONWICKPASTEOPTIONS").
@@ -15,11 +15,11 @@ public:
     explicit TfrmPasteOptions(QWidget* parent = nullptr);
     void LoadSettings();
 
-    TRadioGroup* rgMode;
-    QGroupBox* gbOptions;
-    QCheckBox* cbxNormalize;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
+    TQuickRadioGroup* rgMode;
+    TQuickGroupBox* gbOptions;
+    TQuickCheckBox* cbxNormalize;
+    TQuickButtonX* btnOk;
+    TQuickButtonX* btnCancel;
 
 private:
     void OkClick();

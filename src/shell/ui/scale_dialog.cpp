@@ -1,17 +1,14 @@
 #include "shell/ui/scale_dialog.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
-#include <QSlider>
-#include <QVBoxLayout>
 
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_group_box.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/track_bar.h"
 #include "platform/ini_file.h"
 #include "shell/core/folders.h"
-#include "shell/core/help_command.h"
 #include "shell/options/wave_options.h"
 #include "shell/ui/dialog_parts.h"
 
@@ -40,42 +37,34 @@ std::string OptionsIni() {
 
 TAForm_Scale::TAForm_Scale(QWidget* parent) : TQuickForm(parent) {
     setObjectName("AForm_Scale");
-    sbLChannel = MakeTrackBar(10000, 250, 1000, "sbLChannel");
-    sbRChannel = MakeTrackBar(10000, 250, 1000, "sbRChannel");
-    sbLChannel->setToolTip("Percentage strength of operation for  Left channel");
-    sbRChannel->setToolTip("Percentage strength of operation for  Right channel");
-    lblLChannelPct = MakeLabel("", "lblLChannelPct");
-    lblRChannelPct = MakeLabel("", "lblRChannelPct");
-    cbxLockLeftRight = new QCheckBox("Lock LEFT/RIGHT");
-    cbxLockLeftRight->setObjectName("cbxLockLeftRight");
-    rgChannels =
-        new TRadioGroup("Channels", {"Both Channels", "Left Channel", "Right Channel"}, "rgChannels");
-    rgChannels->SetItemIndex(0);
-
-    auto* layout = new QHBoxLayout(this);
-    auto* controls = new QGridLayout;
-    layout->addLayout(controls, 1);
-    controls->addWidget(new QLabel("Left Channel"), 0, 0);
-    controls->addWidget(sbLChannel, 0, 1);
-    controls->addWidget(lblLChannelPct, 0, 2);
-    controls->addWidget(new QLabel("Right Channel"), 1, 0);
-    controls->addWidget(sbRChannel, 1, 1);
-    controls->addWidget(lblRChannelPct, 1, 2);
-    controls->addWidget(cbxLockLeftRight, 2, 1);
-    controls->addWidget(rgChannels, 3, 0, 1, 3);
-    controls->setColumnMinimumWidth(1, 280);
-    controls->setColumnMinimumWidth(2, 70);
-    const TDialogButtons buttons = AddDialogButtons(*this, layout, {}, &HelpContext);
+    resize(520, 196);
+    const TQuickDialogButtons buttons = AddQuickDialogButtons(*this, "&Ok", "&Cancel", {}, &HelpContext);
     btnOk = buttons.ok;
     btnCancel = buttons.cancel;
     btnHelp = buttons.help;
-    buttons.column->addStretch();
+    AddQuickLabel(this, "Left Channel", "", QRect(10, 14, 84, 16));
+    sbLChannel = AddTrackBar(this, 10000, 250, 1000, "sbLChannel", QRect(96, 10, 230, 22));
+    lblLChannelPct = AddQuickLabel(this, "", "lblLChannelPct", QRect(334, 14, 72, 16));
+    AddQuickLabel(this, "Right Channel", "", QRect(10, 44, 84, 16));
+    sbRChannel = AddTrackBar(this, 10000, 250, 1000, "sbRChannel", QRect(96, 40, 230, 22));
+    lblRChannelPct = AddQuickLabel(this, "", "lblRChannelPct", QRect(334, 44, 72, 16));
+    sbLChannel->setToolTip("Percentage strength of operation for  Left channel");
+    sbRChannel->setToolTip("Percentage strength of operation for  Right channel");
+    cbxLockLeftRight = new TQuickCheckBox("Lock LEFT/RIGHT", this);
+    cbxLockLeftRight->setObjectName("cbxLockLeftRight");
+    cbxLockLeftRight->setGeometry(96, 70, 200, 17);
+    rgChannels = new TQuickRadioGroup(this);
+    rgChannels->setObjectName("rgChannels");
+    rgChannels->setTitle("Channels");
+    rgChannels->SetItems({"Both Channels", "Left Channel", "Right Channel"});
+    rgChannels->SetItemIndex(0);
+    rgChannels->setGeometry(8, 94, 398, 94);
 
     connect(sbLChannel, &QSlider::valueChanged, this, &TAForm_Scale::BarMoved);
     connect(sbRChannel, &QSlider::valueChanged, this, &TAForm_Scale::BarMoved);
     connect(cbxLockLeftRight, &QCheckBox::clicked, this, &TAForm_Scale::LockClicked);
     UpdateLabels();
-    SetUpToolWindow(*this, "Scale waveform amplitudes", btnOk);
+    SetUpQuickToolWindow(*this, "Scale waveform amplitudes", size(), btnOk, btnCancel);
 }
 
 const char* TAForm_Scale::Section() const {
@@ -111,7 +100,7 @@ float TAForm_Scale::RightFactor() const {
 
 void TAForm_Scale::BarMoved(int position) {
     if (cbxLockLeftRight->isChecked()) {
-        QSlider* other = sender() == sbLChannel ? sbRChannel : sbLChannel;
+        TQuickTrackBar* other = sender() == sbLChannel ? sbRChannel : sbLChannel;
         const QSignalBlocker block(other);
         other->setValue(position);
     }

@@ -4,11 +4,11 @@
 
 #include "controls/ui/quick_form.h"
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QSlider;
-class TRadioGroup;
+class TQuickButtonX;
+class TQuickCheckBox;
+class TQuickLabel;
+class TQuickRadioGroup;
+class TQuickTrackBar;
 
 // One strength per channel for quantize (mode 0), scale (1) or add noise (2), a channel choice
 // and a left/right lock; each mode keeps its values in its own section of the options ini, written
@@ -28,15 +28,15 @@ public:
     int32_t Channels = 2;
     int HelpContext = 0;
 
-    QSlider* sbLChannel;
-    QSlider* sbRChannel;
-    QLabel* lblLChannelPct;
-    QLabel* lblRChannelPct;
-    QCheckBox* cbxLockLeftRight;
-    TRadioGroup* rgChannels;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
+    TQuickTrackBar* sbLChannel;
+    TQuickTrackBar* sbRChannel;
+    TQuickLabel* lblLChannelPct;
+    TQuickLabel* lblRChannelPct;
+    TQuickCheckBox* cbxLockLeftRight;
+    TQuickRadioGroup* rgChannels;
+    TQuickButtonX* btnOk;
+    TQuickButtonX* btnCancel;
+    TQuickButtonX* btnHelp;
 
 protected:
     void done(int result) override;

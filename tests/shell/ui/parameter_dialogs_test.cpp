@@ -10,6 +10,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "controls/ui/quick_group_box.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/quick_lists.h"
+#include "controls/ui/track_bar.h"
 #include "dialog_fixture.h"
 #include "document/document_dialogs.h"
 #include "platform/ini_file.h"
@@ -18,7 +24,6 @@
 #include "shell/core/ini_helpers.h"
 #include "shell/options/wave_options.h"
 #include "shell/ui/audio_file_fx_dialog.h"
-#include "shell/ui/dialog_parts.h"
 #include "shell/ui/fade_dialog.h"
 #include "shell/ui/format_dialogs.h"
 #include "shell/ui/paste_options_dialog.h"
@@ -29,7 +34,7 @@
 namespace {
 
 void Click(QWidget& dialog, const char* button) {
-    dialog.findChild<QPushButton*>(button)->click();
+    dialog.findChild<TQuickButtonX*>(button)->Click();
 }
 
 using ParameterDialogsTest = DialogTest;
