@@ -1,8 +1,11 @@
 #include "support/test_env.h"
 
+#include "support/alsa_test_config.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -28,8 +31,9 @@ std::vector<std::function<void()>>& Resets() {
 }
 
 // The variables this environment sets, and HOME: a test may change them for its own run.
-constexpr const char* kVariables[] = {"SONWICK_HOME",  "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
-                                      "XDG_DATA_HOME", "QT_QPA_PLATFORM", "HOME"};
+constexpr const char* kVariables[] = {"SONWICK_HOME",     "XDG_RUNTIME_DIR",     "XDG_CONFIG_HOME",
+                                      "XDG_DATA_HOME",    "QT_QPA_PLATFORM",     "HOME",
+                                      "ALSA_CONFIG_PATH", "JACK_DEFAULT_SERVER", "JACK_NO_START_SERVER"};
 
 // Every test starts as a fresh process would: empty home/, run/ and scratch/ folders, no
 // config/ or data/, and the variables as the environment set them. The folders keep their
@@ -78,6 +82,12 @@ void PrepareTestEnvironment() {
     setenv("XDG_CONFIG_HOME", (gRoot / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (gRoot / "data").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Sound goes to ALSA's null device, and JACK clients reach only servers that tests start
+    // themselves (a server of this name never runs): no test plays on the machine's sound card.
+    std::ofstream(gRoot / "alsa.conf") << AlsaConfigText({});
+    setenv("ALSA_CONFIG_PATH", (gRoot / "alsa.conf").c_str(), 1);
+    setenv("JACK_DEFAULT_SERVER", ("sonwick-test-no-server-" + std::to_string(getpid())).c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
     std::atexit(RemoveRoot);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest);
 }

@@ -1,0 +1,179 @@
+#include "support/jack_server.h"
+
+#include "support/test_env.h"
+
+#include <jack/jack.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace sw::test {
+
+namespace {
+
+// Six of JACK's eight table entries, so that a person's own server still fits beside the tests.
+constexpr int kServerNames = 6;
+
+std::string PoolName(int slot) {
+    return "sonwick-test-" + std::to_string(slot);
+}
+
+// Whether a client can open on the server now.
+bool ServerAnswers(const std::string& name) {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(
+        "swprobe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name.c_str());
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
+// Reaps the child if it has ended; true when it has.
+bool Ended(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+} // namespace
+
+void JackServer::TakeName() {
+    // Long enough for every other test to finish with its server, short of ctest's own timeout.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    for (;;) {
+        for (int slot = 0; slot < kServerNames; ++slot) {
+            const std::string lockFile =
+                "/tmp/sonwick-jack-test-" + std::to_string(getuid()) + "-" + std::to_string(slot) + ".lock";
+            // Not closed on exec: the server inherits the lock, so the name stays taken until
+            // the test and its server have both gone.
+            const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0)
+                throw std::runtime_error("cannot open " + lockFile);
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                fNameLock = fd;
+                fName = PoolName(slot);
+                return;
+            }
+            close(fd);
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("all JACK test server names stayed taken by other tests");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+JackServer::JackServer(JackServerOptions options) : fOptions(options) {
+    TakeName();
+    fLogFile = (ScratchDir() / ("jackd-" + fName + ".log")).string();
+    const std::vector<std::string> args = {"jackd", "--no-realtime", "--name", fName,
+                                           // A client slowed by a sanitizer or a loaded machine is
+                                           // waited for, not thrown out.
+                                           "--timeout", "20000", "-d", "dummy", "-r",
+                                           std::to_string(options.Rate), "-p", std::to_string(options.Period),
+                                           "-C", std::to_string(options.CaptureChannels), "-P",
+                                           std::to_string(options.PlaybackChannels)};
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const int log = open(fLogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log < 0) {
+        close(fNameLock);
+        throw std::runtime_error("cannot create " + fLogFile);
+    }
+    // One server starts at a time on the machine: JACK's shared tables and its metadata database
+    // are made by the first server and client, and makers racing each other can break them.
+    const std::string startLockFile = "/tmp/sonwick-jack-test-" + std::to_string(getuid()) + "-start.lock";
+    const int startLock = open(startLockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (startLock >= 0)
+        flock(startLock, LOCK_EX);
+    struct StartLock {
+        int fd;
+        ~StartLock() {
+            if (fd >= 0)
+                close(fd);
+        }
+    } startLockHolder{startLock};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        execvp("jackd", argv.data());
+        _exit(127);
+    }
+    close(log);
+    if (pid < 0) {
+        close(fNameLock);
+        throw std::runtime_error("cannot start jackd");
+    }
+    fPid = pid;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ServerAnswers(fName)) {
+        if (Ended(fPid) || std::chrono::steady_clock::now() > deadline) {
+            fPid = Ended(fPid) ? -1 : fPid;
+            const std::string log = Log();
+            Stop();
+            close(fNameLock);
+            throw std::runtime_error("the JACK server " + fName +
+                                     " did not start (is jackd installed? run scripts/setup):\n" + log);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
+        fHadPreviousServer = true;
+        fPreviousServer = previous;
+    }
+    setenv("JACK_DEFAULT_SERVER", fName.c_str(), 1);
+}
+
+JackServer::~JackServer() {
+    Stop();
+    close(fNameLock);
+    if (fHadPreviousServer)
+        setenv("JACK_DEFAULT_SERVER", fPreviousServer.c_str(), 1);
+    else
+        unsetenv("JACK_DEFAULT_SERVER");
+}
+
+void JackServer::Stop() {
+    if (fPid <= 0)
+        return;
+    // A terminated server leaves JACK's tables in order; one that does not end within a long
+    // while is killed outright (its table entry goes to the next server of its name).
+    kill(fPid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Ended(fPid)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(fPid, SIGKILL);
+            waitpid(fPid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    fPid = -1;
+}
+
+std::string JackServer::Log() const {
+    std::ifstream file(fLogFile);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace sw::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace sw::test {
+
+// What the dummy JACK server runs at.
+struct JackServerOptions {
+    int Rate = 44100;
+    int Period = 256;
+    int CaptureChannels = 2;
+    int PlaybackChannels = 2;
+};
+
+// A JACK server of its own for one test: `jackd -d dummy` under a name that no other running test
+// uses, so that tests running in parallel never meet. The constructor returns once the server
+// accepts clients and makes it this process's default server (JACK_DEFAULT_SERVER); the
+// destructor stops it and puts the variable back. A server that cannot be started throws with
+// jackd's output: a machine without a JACK server is a broken test machine, never a reason to skip.
+//
+// JACK keeps a machine-wide table of at most eight servers, and a server that is killed keeps its
+// entry until a server of the same name starts again. So the names come from a small pool shared
+// by every test process of the machine: a test takes a free name (waiting while all are taken,
+// held by a lock file that is let go when the test and its server are gone), and a name left by
+// a crashed test is taken over by the next one. A test runs at most one server at a time.
+// Construct it on the test's main thread: the server is told to end with the thread that started
+// it, so a crashed test leaves no server running. Servers always end by SIGTERM: a server killed
+// outright can leave a lock of JACK's shared metadata database taken, which stops every JACK
+// client of the machine.
+class JackServer {
+public:
+    explicit JackServer(JackServerOptions options = {});
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    const std::string& Name() const { return fName; }
+    const JackServerOptions& Options() const { return fOptions; }
+    // Stops the server now, as a device that goes away while in use; waits until it is gone.
+    void Stop();
+    bool Running() const { return fPid > 0; }
+    // What jackd printed so far.
+    std::string Log() const;
+
+private:
+    void TakeName();
+
+    JackServerOptions fOptions;
+    std::string fName;
+    std::string fLogFile;
+    std::string fPreviousServer;
+    bool fHadPreviousServer = false;
+    pid_t fPid = -1;
+    int fNameLock = -1;
+};
+
+} // namespace sw::test
