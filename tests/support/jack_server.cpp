@@ -77,9 +77,10 @@ JackServer::JackServer(JackServerOptions options) : fOptions(options) {
     TakeName();
     fLogFile = (ScratchDir() / ("jackd-" + fName + ".log")).string();
     const std::vector<std::string> args = {"jackd", "--no-realtime", "--name", fName,
-                                           // A client slowed by a sanitizer or a loaded machine is
-                                           // waited for, not thrown out.
-                                           "--timeout", "20000", "-d", "dummy", "-r",
+                                           // Every client runs in every period and is waited for,
+                                           // not thrown out, when a sanitizer or a loaded machine
+                                           // slows it: a test sees no gap that the machine made.
+                                           "--sync", "--timeout", "20000", "-d", "dummy", "-r",
                                            std::to_string(options.Rate), "-p", std::to_string(options.Period),
                                            "-C", std::to_string(options.CaptureChannels), "-P",
                                            std::to_string(options.PlaybackChannels)};
