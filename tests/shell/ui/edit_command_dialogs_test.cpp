@@ -12,11 +12,11 @@
 #include "document/edit_commands.h"
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
-#include "modal_dialog.h"
 #include "platform/window_messages.h"
 #include "shell/options/wave_options.h"
 #include "shell/ui/fade_dialog.h"
 #include "shell/ui/scale_dialog.h"
+#include "support/modal_dialog.h"
 
 namespace {
 
