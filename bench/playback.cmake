@@ -1,0 +1,1 @@
+sw_benchmark(playback LINK sw_document sw_test_sound sw_test_env sw_test_allocations)
