@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,9 @@ void ShowView(TWaveViewPort& view, TWaveFileObject& document) {
     view.resize(1200, 600);
     const TRect& wave = view.Panel()->Geometry().Wave;
     view.resize(1200 + 1000 - (wave.Right - wave.Left), 600 + 400 - (wave.Bottom - wave.Top));
+    // Paints reach the window only once the platform has exposed it.
+    while (view.windowHandle() == nullptr || !view.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
                 std::vector<double> times;
                 for (int i = 0; i < 30; ++i) {
                     const auto t = TClock::now();
+                    TWaveFileMessage redraw{1551, kWaveFileWParam, kWaveFileLParam, 0};
+                    panel.WaveFileMessage(redraw);
                     panel.repaint();
                     times.push_back(Since(t));
                 }

@@ -74,7 +74,7 @@ void TWaveEditorPanel::SetWaveFile(TWaveFileObject* document) {
         return;
     position_ = 0;
     UpdateGeometry();
-    update();
+    Changed();
 }
 
 int64_t TWaveEditorPanel::FrameCount() const {
@@ -88,17 +88,17 @@ bool TWaveEditorPanel::Stereo() const {
 void TWaveEditorPanel::SetPosition(int64_t position) {
     position_ = std::max<int64_t>(position, 0);
     UpdateSelection();
-    update();
+    Changed();
 }
 
 void TWaveEditorPanel::SetYOffset(int32_t offset) {
     yOffset_ = offset;
-    update();
+    Changed();
 }
 
 void TWaveEditorPanel::SetVertGridLines(uint32_t lines) {
     vertGridLines_ = lines;
-    update();
+    Changed();
 }
 
 int64_t TWaveEditorPanel::LoopStart() const {
@@ -122,28 +122,28 @@ void TWaveEditorPanel::SetLoopEnd(int64_t frame) {
 void TWaveEditorPanel::SetShowPosition(bool show) {
     showPosition_ = show;
     UpdateGeometry();
-    update();
+    Changed();
 }
 
 void TWaveEditorPanel::SetShowLevels(bool show) {
     showLevels_ = show;
-    update();
+    Changed();
 }
 
 void TWaveEditorPanel::SetShowRecordGraphics(bool show) {
     showRecordGraphics_ = show;
-    update();
+    Changed();
 }
 
 void TWaveEditorPanel::SetHorzZoom(float zoom) {
     horzZoom_ = zoom;
     UpdateGeometry();
-    update();
+    Changed();
 }
 
 void TWaveEditorPanel::SetVertZoom(float zoom) {
     vertZoom_ = zoom;
-    update();
+    Changed();
 }
 
 void TWaveEditorPanel::UpdateGeometry() {
@@ -167,7 +167,7 @@ int64_t TWaveEditorPanel::FrameAt(int x) const {
 void TWaveEditorPanel::WaveFileMessage(TWaveFileMessage& message) {
     switch (message.Msg) {
     case WM_WAVEFILE_REDRAW:
-        update();
+        Changed();
         break;
     case WM_WAVEFILE_SELCHANGE:
         UpdateSelection();
@@ -175,7 +175,7 @@ void TWaveEditorPanel::WaveFileMessage(TWaveFileMessage& message) {
         break;
     case WM_WAVEFILE_CHANGE:
         UpdateGeometry();
-        update();
+        Changed();
         break;
     case WM_WAVEFILE_TICK:
         if (message.WParam == kWaveFileWParam && message.LParam == kWaveFileLParam) {
@@ -190,6 +190,12 @@ void TWaveEditorPanel::WaveFileMessage(TWaveFileMessage& message) {
 
 void TWaveEditorPanel::resizeEvent(QResizeEvent*) {
     UpdateGeometry();
+    baseValid_ = false;
+}
+
+void TWaveEditorPanel::Changed() {
+    baseValid_ = false;
+    update();
 }
 
 void TWaveEditorPanel::paintEvent(QPaintEvent*) {
@@ -201,6 +207,8 @@ void TWaveEditorPanel::Render() {
     if (buffer_.size() != size())
         buffer_ = QImage(size(), QImage::Format_RGB32);
     const TViewColors colors = ViewColors();
+    if (WaveFile() == nullptr || WaveFile()->Recording)
+        baseValid_ = false;
     if (WaveFile() == nullptr) {
         QPainter p(&buffer_);
         p.fillRect(rect(), ToQColor(colors.background));
@@ -216,18 +224,25 @@ void TWaveEditorPanel::Render() {
         record_.Paint(p, *WaveFile(), p.fontMetrics().boundingRect("gjkWWl").height(), showRecordGraphics_);
         return;
     }
-    {
-        QPainter p(&buffer_);
-        p.setFont(font());
-        PaintWaveView(p);
+    // The waveform and what lies under it change only with the document or the view; a cursor
+    // tick draws the markers and the selection over the kept picture again.
+    if (!baseValid_ || base_.size() != size()) {
+        base_ = QImage(size(), QImage::Format_RGB32);
+        {
+            QPainter p(&base_);
+            p.setFont(font());
+            PaintWaveView(p);
+        }
+        const int offset = RoundToInt(yOffset_ * vertZoom_ * 0.25);
+        const float scale = vertZoom_ * 25 * (Stereo() ? 0.5f : 1.0f);
+        const TRect& wave = geometry_.Wave;
+        TImageLineCanvas canvas(base_, colors.wave, WaveFile()->WaveWidth);
+        const TWaveRect waveRect{wave.Left, wave.Top, wave.Right, wave.Bottom};
+        WaveFile()->DrawWave(
+            canvas, {waveRect, waveRect, offset, scale, position_, position_ + geometry_.VisibleFrames});
+        baseValid_ = true;
     }
-    const int offset = RoundToInt(yOffset_ * vertZoom_ * 0.25);
-    const float scale = vertZoom_ * 25 * (Stereo() ? 0.5f : 1.0f);
-    const TRect& wave = geometry_.Wave;
-    TImageLineCanvas canvas(buffer_, colors.wave, WaveFile()->WaveWidth);
-    const TWaveRect waveRect{wave.Left, wave.Top, wave.Right, wave.Bottom};
-    WaveFile()->DrawWave(canvas,
-                         {waveRect, waveRect, offset, scale, position_, position_ + geometry_.VisibleFrames});
+    buffer_ = base_.copy();
     {
         QPainter p(&buffer_);
         p.setFont(font());

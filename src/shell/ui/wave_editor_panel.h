@@ -95,6 +95,8 @@ private:
     void PaintLevels(QPainter& p, int offset, float scale);
     void PaintMarkers(QPainter& p);
     void ClearGesture();
+    // The view or the document changed: the next paint draws everything again.
+    void Changed();
 
     TViewedDocument document_{*this};
     int64_t position_ = 0;
@@ -121,4 +123,7 @@ private:
     float horzZoom_ = 1.0f;
     bool mouseMoved_ = false;
     QImage buffer_;
+    // Everything below the markers and the selection, as last drawn.
+    QImage base_;
+    bool baseValid_ = false;
 };

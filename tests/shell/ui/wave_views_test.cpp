@@ -149,6 +149,21 @@ TEST_F(PanelMouseTest, AClickSetsThePlayPositionUnderThePointerAndKeepsTheSelect
         << "the cursor in its column";
 }
 
+TEST_F(PanelMouseTest, ATickMovesTheCursorOverTheKeptWaveform) {
+    const QRgb cursor = ToQColor(gWaveOptions->MajorLineColor).rgb();
+    for (const int64_t frame : {20000, 40000}) {
+        document->PlayPosition = static_cast<double>(frame);
+        TWaveFileMessage tick{WM_WAVEFILE_TICK, kWaveFileWParam, kWaveFileLParam, 0};
+        panel->WaveFileMessage(tick);
+        EXPECT_EQ(1, tick.Result);
+        const QImage picture = panel->grab().toImage();
+        EXPECT_EQ(cursor, picture.pixel(X(frame), 30)) << frame;
+        if (frame == 40000) {
+            EXPECT_NE(cursor, picture.pixel(X(20000), 30)) << "the old cursor is gone";
+        }
+    }
+}
+
 TEST_F(PanelMouseTest, DragsSelectTheSameRangeEitherWay) {
     const int left = panel->Geometry().Wave.Left + 100;
     const int right = panel->Geometry().Wave.Left + 250;
