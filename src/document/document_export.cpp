@@ -46,18 +46,23 @@ bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream
     TWaveFilePlayBuf reader(document);
     reader.SetPosition(0);
     reader.SetSampleRate(rate);
-    // Blocks of one millisecond at the target rate, gathered into pieces for the disk.
-    const int64_t block = std::max(1, rate / 1000);
+    // At the document's own rate the spline gives every stored frame as it is: whole pieces are
+    // read at once. Otherwise blocks of one millisecond at the target rate are interpolated.
+    const bool ownRate = reader.Step == 1.0;
+    const int64_t block = ownRate ? kPieceFrames : std::max(1, rate / 1000);
     std::vector<float> piece(size_t(2 * (kPieceFrames + block)));
+    std::vector<uint8_t> stored(ownRate ? size_t(block * document.Info->WorkFormat.nBlockAlign) : 0);
     int64_t filled = 0;
     int64_t written = 0;
-    const int64_t length = document.LengthInFrames();
     ShowProgress(0, "Working", "Reading Audio", "Working...", kProgressInterval);
     bool ok = true;
     for (int64_t done = 0; ok && done < frames;) {
         const int64_t n = std::min(block, frames - done);
         float* values = piece.data() + 2 * filled;
-        reader.ReadBlock(values, 2 * n);
+        if (ownRate)
+            document.ReadStereoFrames(values, stored.data(), n, done);
+        else
+            reader.ReadBlock(values, 2 * n);
         for (int64_t i = 0; i < 2 * n; ++i)
             peak = std::max(peak, std::fabs(values[i]));
         filled += n;
@@ -67,8 +72,7 @@ bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream
             ok = raw.WriteAt(written, piece.data(), bytes) == bytes;
             written += bytes;
             filled = 0;
-            UpdateProgress(Percent(std::min<int64_t>(int64_t(reader.Position), length), length),
-                           "Working...");
+            UpdateProgress(Percent(done, frames), "Working...");
             cancelled = ProgressCancelled();
             ok = ok && !cancelled;
         }
