@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,7 @@ TWaveFileObject::~TWaveFileObject() {
     ++GraphicUpdateCount;
     GraphicInvalid = false;
     CancelPostbacks(PostbackHandler());
+    delete std::exchange(EditorWindow, nullptr);
     StopPlayback();
     StopRecording();
     Recording = false;
@@ -230,6 +232,7 @@ void TWaveFileObject::StateChanged() {
     if (OnStateChange) {
         OnStateChange(*this);
     }
+    RefreshEditorWindow();
 }
 
 void TWaveFileObject::DataChanged(bool changed) {
@@ -261,6 +264,7 @@ void TWaveFileObject::FileChanged() {
     if (OnChange) {
         OnChange(*this);
     }
+    RefreshEditorWindow();
     NotifyViews(WM_WAVEFILE_CHANGE);
 }
 

@@ -12,6 +12,7 @@
 #include "audiofile/wave_file_stream.h"
 #include "audiofile/wave_format.h"
 #include "document/document_effect.h"
+#include "document/editor_window.h"
 #include "document/peak_data.h"
 #include "document/undo_manager.h"
 #include "document/wave_drawing.h"
@@ -204,6 +205,16 @@ public:
     bool MergeTake(bool normalize, bool intoNew);
     // Any thread: the sample bytes of the take recorded so far (0 without a take).
     int64_t RecordedBytes() const;
+    // --- editor window and edit mode ---
+    // Makes the editor window through Parent when there is none yet, then shows it.
+    void ShowEditorWindow(TEditorWindowParent& parent);
+    void ActivateEditorWindow();
+    // Forgets the editor window; the window calls it when it is destroyed.
+    void DetachEditorWindow() { EditorWindow = nullptr; }
+    bool HasEditorWindow() const { return EditorWindow != nullptr; }
+    void RefreshEditorWindow();
+    // The file name and how it is edited: " ( Destructive Edit )" in place, else the work format.
+    std::string GetEditModeCaption() const;
 
     // --- saving ---
     bool Save();
@@ -252,6 +263,8 @@ public:
     std::vector<uint8_t> RawBuffer;
     double OutputAmp = 1.0;
     std::vector<TWaveFileView*> Views;
+    // Owned; nil until shown, and again after the window detached itself.
+    TEditorWindow* EditorWindow = nullptr;
     std::string Filename;
     double Speed = 1.0;
     double PlayPosition = 0;
