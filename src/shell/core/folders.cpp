@@ -1,4 +1,5 @@
 #include "shell/core/folders.h"
+#include "shell/core/help_file.h"
 
 #include "shell/core/file_helpers.h"
 #include "shell/core/message_boxes.h"
@@ -205,6 +206,7 @@ int InitDirectoriesOnce(const std::function<void()>& CodecCheck) {
     InitAppPaths();
     SetAudioPaths();
     InitPCKeyboardMapsDir();
+    InitHelpFile();
     if (CodecCheck)
         CodecCheck();
     CleanAudioTempDir(true);

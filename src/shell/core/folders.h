@@ -54,9 +54,9 @@ void WriteAudioPathToRegistry(const std::string& Path);
 bool InstanceMutexExists(const std::string& Name);
 // Makes sure this process holds the lock Name (until it ends).
 void CreateInstanceMutex(const std::string& Name);
-// The folder start-up step: paths, audio folders, keyboard-map folder, the codec-library check
-// (CodecCheck, which tells the user of missing libraries), then the temporary folder is emptied.
-// 0 on the first call, -99 (doing nothing) afterwards.
+// The folder start-up step: paths, audio folders, keyboard-map folder, help file, the codec-library check
+// (CodecCheck, which tells the user of missing libraries), then the temporary folder is emptied. 0 on the
+// first call, -99 (doing nothing) afterwards.
 int InitDirectoriesOnce(const std::function<void()>& CodecCheck = {});
 void InitChordPresetsDir();
 void InitPCKeyboardMapsDir();
