@@ -1,0 +1,7 @@
+#include "shell/engine_client.h"
+
+TSoundEngineClient SoundEngineClient;
+
+TSoundEngineClient* ConnectedEngineClient() {
+    return SoundEngineClient.Engine != nullptr ? &SoundEngineClient : nullptr;
+}
