@@ -44,20 +44,12 @@ public:
         close(stderr_);
     }
 
-    // The exit code, or -1 when the program did not end in time.
-    int Wait(std::chrono::seconds limit = 60s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            ReadError();
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                ReadError();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
+    bool Running() {
+        ReadError();
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
+            pid_ = -1;
+        return pid_ > 0;
     }
 
     // Waits until the program has written Text to standard error.
@@ -93,18 +85,36 @@ std::set<std::string> Tree() {
     return paths;
 }
 
-TEST(ProgramStart, FirstStartCreatesTheTreeAndASecondStartNothingNew) {
-    Program first(SONWICK_PROGRAM);
-    ASSERT_EQ(first.Wait(), 0) << first.error;
-    const auto tree = Tree();
-    for (const char* path : {"System", "System/CONFIG", "System/Sonwick.ini", "SynthConfig",
-                             "Work/Wave/temp/Do not delete these files while Sonwick IS ACTIVE.Txt",
-                             "Work/Wave/offline", "Synth/Designs/FX/Reverb", "Waves/Drums/Hats"}) {
-        EXPECT_TRUE(tree.count(path)) << path;
+// True once the file exists while the program still runs; false when it ended first.
+bool UpWith(Program& program, const fs::path& file, std::chrono::seconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (fs::exists(file))
+            return program.Running();
+        if (!program.Running())
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+TEST(ProgramStart, EachBuildStartsIntoItsFrameAndStaysUp) {
+    const fs::path system = sw::test::TestHome() / "System";
+    {
+        Program first(SONWICK_PROGRAM);
+        // The frame writes the master volume into the global settings ini as it starts.
+        ASSERT_TRUE(UpWith(first, system / "Plovera_D.ini")) << first.error;
+        const auto tree = Tree();
+        for (const char* path : {"System", "System/CONFIG", "SynthConfig",
+                                 "Work/Wave/temp/Do not delete these files while Sonwick IS ACTIVE.Txt",
+                                 "Work/Wave/offline", "Synth/Designs/FX/Reverb", "Waves/Drums/Hats"}) {
+            EXPECT_TRUE(tree.count(path)) << path;
+        }
+        EXPECT_TRUE(first.Running());
     }
     Program second(SONWICK_L_PROGRAM);
-    ASSERT_EQ(second.Wait(), 0) << second.error;
-    EXPECT_EQ(Tree(), tree);
+    ASSERT_TRUE(UpWith(second, system / "Plovera_L.ini")) << second.error;
+    EXPECT_TRUE(second.Running());
 }
 
 TEST(ProgramStart, ASecondInstanceIsRefusedAndTouchesNothing) {

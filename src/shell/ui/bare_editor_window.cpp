@@ -10,7 +10,10 @@
 TBareEditorWindow::TBareEditorWindow(TWaveFileObject& document, TEditorWindowParent& parent)
     : document_(document), parent_(parent) {
     setObjectName("AForm_WaveEditorMDI");
-    resize(480, 240);
+    resize(sizeHint());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    setPalette(face);
     setAutoFillBackground(true);
     RefreshAll();
 }

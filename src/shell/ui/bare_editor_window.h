@@ -15,6 +15,7 @@ public:
     void ShowWindow() override;
     void ActivateWindow() override;
     void RefreshAll() override;
+    QSize sizeHint() const override { return {480, 240}; }
 
     TWaveFileObject& Document() const { return document_; }
 

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/editor_window.h"
+#include "engine/postback.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class TMasterToolbar;
+class TSetupMenu;
+class TWaveFileObject;
+
+// Close request of an editor window, queued to the frame: the record names the document.
+inline constexpr int kCloseDocumentRequest = 10001;
+
+// The program's main window: the menus, the master tool bar and the status line around the
+// editor windows of the open documents. Most menus belong to the active document and are rebuilt
+// from it whenever something changes. The first build keeps the editor windows in an MDI area;
+// the second has none and keeps its top-level editor windows in its own list.
+class TAAForm_WaveEditorMainForm : public QMainWindow, public TEditorWindowParent {
+    Q_OBJECT
+public:
+    explicit TAAForm_WaveEditorMainForm(bool mdi = true);
+    ~TAAForm_WaveEditorMainForm() override;
+
+    // Recent files, menus, master volume and tool bar; once, after creation.
+    void Startup();
+    void RefreshMenus();
+    TWaveFileObject* ActiveDocument() const;
+    // Now false queues the close (an editor window's request) and answers false.
+    bool CloseActiveDocument(bool now);
+    bool CloseDocument(TWaveFileObject& document, bool now);
+    // True when a new document was made; a file already open comes to the front.
+    bool OpenFile(const std::string& fileName);
+    bool OpenFilesDialog();
+    void ActivateDocument(TWaveFileObject& document);
+
+    std::unique_ptr<TEditorWindow> CreateEditorWindow(TWaveFileObject& document) override;
+    void RequestCloseDocument(TWaveFileObject& document) override;
+
+    void New1Click();
+    void New2Click();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs2Click();
+    void SaveAs1Click();
+    void Close1Click();
+    void CloseAll1Click();
+    void Tile1Click();
+    void Cascade1Click();
+    void MinimizeAll1Click();
+    void ArrangeAll1Click();
+
+    // The close handler's last step: the start-up window closes and shuts the program down.
+    std::function<void()> OnClosed;
+
+    // The files the last Open command opened, in the dialog's order.
+    QStringList OpenedFiles;
+    QMdiArea* MdiArea = nullptr;
+    TMasterToolbar* pnlToolbar;
+    QLabel* pnlStatus;
+    QMenu* File1;
+    QAction* New1;
+    QAction* New2;
+    QAction* Open1;
+    QAction* Save1;
+    QAction* SaveAs2;
+    QAction* SaveAs1;
+    QMenu* miReopen1;
+    QAction* Close1;
+    QAction* CloseAll1;
+    QAction* Exit1;
+    QMenu* Edit1;
+    QMenu* Amplify1;
+    QMenu* miFX;
+    QMenu* Loop1;
+    QMenu* miQuorl1;
+    TSetupMenu* SoundEngineSetup2;
+    QMenu* View1;
+    QAction* MasterToolbar1;
+    QMenu* Wave1;
+    QMenu* Window1;
+    QAction* Tile1;
+    QAction* Cascade1;
+    QAction* MinimizeAll1;
+    QAction* ArrangeAll1;
+    QMenu* Help1;
+    QAction* Contents1;
+    QAction* About1;
+
+    static constexpr int kHelpContext = 1284;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct TWindowEntry {
+        QWidget* Widget;
+        TWaveFileObject* Document;
+    };
+
+    void BuildMenus();
+    QMenu* DocumentMenu(const char* title, const char* name, const char* placeholder);
+    void RebuildDocumentMenu(QMenu* menu, const std::function<void(QMenu&, TWaveFileObject&)>& build);
+    void RebuildWaveMenu();
+    void UpdateEnabling();
+    void HandlePostback(const TPostbackRecord& record);
+    TPostbackMethod PostbackHandler() {
+        return PostbackMethod<TAAForm_WaveEditorMainForm, &TAAForm_WaveEditorMainForm::HandlePostback>(this);
+    }
+    bool IsListed(const TWaveFileObject* document) const;
+    void WindowGone(QWidget* widget);
+    std::vector<QWidget*> EditorWidgets() const;
+    void SaveWindowPosition();
+
+    bool fMdi;
+    bool fShown = false;
+    bool fDestroying = false;
+    TWaveFileObject* fActive = nullptr;
+    std::vector<TWindowEntry> fWindows;
+    // Documents whose window asked to close and that are still there.
+    std::set<TWaveFileObject*> fCloseRequests;
+};
+
+// The product caption of the frame without an active document.
+inline constexpr char kFrameCaption[] = "Sonwick - Audio File Editor";

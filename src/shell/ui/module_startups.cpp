@@ -1,0 +1,85 @@
+#include "shell/ui/module_startups.h"
+
+#include <cstdio>
+
+#include "audiofile/codec_libraries.h"
+#include "audiofile/wave_format.h"
+#include "controls/music_names.h"
+#include "controls/ui/progress_dialog.h"
+#include "dsp/clipboard_files.h"
+#include "dsp/dsp_context.h"
+#include "dsp/framework_tables.h"
+#include "dsp/signal_constants.h"
+#include "dsp/wave_tables.h"
+#include "engine/engine_settings.h"
+#include "engine/postback.h"
+#include "engine/sound_engine.h"
+#include "platform/dsp_lock.h"
+#include "shell/core/folders.h"
+#include "shell/core/help_file.h"
+#include "shell/core/ini_helpers.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/xs_system.h"
+#include "shell/options/wave_options.h"
+#include "shell/ui/splash_window.h"
+
+const std::vector<TModuleStartup>& ModuleStartups() {
+    static const std::vector<TModuleStartup> table{
+        {"InitXsSystem", InitXsSystem},
+        {"InitLNGmsgboxes", InitLNGmsgboxes},
+        {"CreateProgressDialog", CreateProgressDialog},
+        {"InitPostbackWindow", InitPostbackWindow},
+        {"CreateDspLock", CreateDspLock},
+        {"InitChordTable", InitChordTable},
+        {"InitVorbisDll", [] { InitVorbisDll(); }},
+        {"InitLameDll", [] { InitMp3Encoders(); }},
+        {"InitMpgLib", [] { InitMpgLib(); }},
+        {"InitDirectoriesOnce", [] { InitDirectoriesOnce([] { ReportMissingAudioDlls(); }); }},
+        {"InitXsAudio", InitXsAudio},
+        {"InitEnvelopeClipboardFile", [] { InitEnvelopeClipboardFile(); }},
+        {"InitValueMapClipboardFile", InitValueMapClipboardFile},
+        {"InitDefaultContexts", InitDefaultContexts},
+        {"AssignHelpFile", AssignHelpFile},
+        {"SetEngineConfigName", SetEngineConfigName},
+        {"InitDSPWaves", InitDSPWaves},
+        {"InitLibSndFile", [] { InitLibSndFile(); }},
+        {"InitChordPresetsDir", InitChordPresetsDir},
+        {"RegisterMidiTrackClipboardFormat", RegisterMidiTrackClipboardFormat},
+        {"InitVoiceTable", InitVoiceTable},
+        {"ClearBufferPairTable", ClearBufferPairTable},
+        {"CreateWaveOptions", CreateWaveOptions},
+    };
+    return table;
+}
+
+bool InitModules(const std::string& uniqueId, const std::string& appName) {
+    gAnotherInstanceRunning = InstanceMutexExists(uniqueId);
+    if (gAnotherInstanceRunning) {
+        const std::string text = appName + " is already running - You can't start it twice !";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        ShowMessage(text);
+        return false;
+    }
+    CreateInstanceMutex(uniqueId);
+    for (const TModuleStartup& module : ModuleStartups()) {
+        module.Run();
+    }
+    return true;
+}
+
+void FinalizeProgram() {
+    FreeSplashWindow();
+    FreeWaveOptions();
+    CloseGlobalIni();
+    DonePostbackWindow();
+    FreeBufferPairTable();
+    FreeVoiceTable();
+    DoneClipboardFiles();
+    DoneCreditsText();
+    FreeWaveTables();
+    FreeSignalConstants();
+    ClearChordTable();
+    FreeDspLocks();
+    FreeCodecLibraries();
+    FreeProgressDialog();
+}
