@@ -83,7 +83,7 @@ void ShowVorbisTagsDialog(TVorbisComment& tags) {
 
 bool HasEditorWindow(const TWaveFileObject& document) {
     auto h = Handler();
-    return h.hasEditorWindow && h.hasEditorWindow(document);
+    return h.hasEditorWindow ? h.hasEditorWindow(document) : document.HasEditorWindow();
 }
 
 void ShowNewDocument(std::unique_ptr<TWaveFileObject> document) {

@@ -84,7 +84,7 @@ struct DocumentDialogHandler {
     // The Vorbis tag dialog of an Ogg export; its texts count however it is closed.
     std::function<void(TVorbisComment& tags)> vorbisTags;
     // Whether the document is shown in an editor window: only then is the user asked to open an
-    // exported file in it.
+    // exported file in it. Without an answer here the document's own window decides.
     std::function<bool(const TWaveFileObject& document)> hasEditorWindow;
 };
 

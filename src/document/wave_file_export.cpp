@@ -75,7 +75,7 @@ bool TWaveFileObject::SaveAudio(bool asExport) {
     if (OnSaved) {
         OnSaved(*this);
     }
-    const bool open = AskOpenExported ? FileExists(options.FileName) && HasEditorWindow(*this) &&
+    const bool open = AskOpenExported ? FileExists(options.FileName) && ::HasEditorWindow(*this) &&
                                             AskYesNo("Open the saved file in the editor now?")
                                       : FileExists(options.FileName);
     if (open && OpenFile(options.FileName)) {

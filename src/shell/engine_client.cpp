@@ -1,6 +1,6 @@
 #include "shell/engine_client.h"
 
-TSoundEngineClient SoundEngineClient;
+TSoundEngineClient& SoundEngineClient = gProgramEngineClient;
 
 TSoundEngineClient* ConnectedEngineClient() {
     return SoundEngineClient.Engine != nullptr ? &SoundEngineClient : nullptr;

@@ -92,7 +92,7 @@ void TAAForm_InvisibleWindow::RunStartup() {
     }
     fConnected = true;
     gWaveOptions->Startup();
-    InitWaveFilesManager(true, &SoundEngineClient);
+    InitWaveFilesManager(true);
     fManagerMade = true;
     fMainForm = std::make_unique<TAAForm_WaveEditorMainForm>(!fSecondBuild);
     fMainForm->OnClosed = [this] { close(); };

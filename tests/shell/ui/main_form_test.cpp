@@ -14,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "../ui/modal_dialog.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/track_bar.h"
 #include "document/wave_file_object.h"
@@ -39,6 +38,7 @@
 #include "shell/ui/setup_menu.h"
 #include "shell/ui/splash_window.h"
 #include "shell/ui/startup_window.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;

@@ -13,13 +13,13 @@
 
 #include "document/document_dialogs.h"
 #include "engine/sound_engine.h"
-#include "modal_dialog.h"
 #include "shell/core/audio_files_history.h"
 #include "shell/core/folders.h"
 #include "shell/core/ini_helpers.h"
 #include "shell/engine_client.h"
 #include "shell/media_preview.h"
 #include "support/message_recorder.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 #include "support/test_sound_driver.h"
 
