@@ -7,6 +7,7 @@
 #include "document/wave_file_object.h"
 #include "document/wave_file_view.h"
 #include "engine/program_client.h"
+#include "engine/sound_engine.h"
 #include "platform/dsp_lock.h"
 #include "shell/core/message_boxes.h"
 
@@ -107,9 +108,13 @@ TWaveFileObject* TWaveFilesManager::FindFile(const std::string& fileName) const 
     return it == Files.end() ? nullptr : *it;
 }
 
+// A client record keeps its pointers after it disconnects: they count only while they point at
+// the engine that exists.
 int32_t TWaveFilesManager::OutputSampleRate() const {
     const TSoundEngineClient* client = Player.Client;
-    if (client == nullptr || client->DeviceInfo == nullptr || client->DeviceInfo->Output == nullptr) {
+    const TSPSoundEngine* engine = SoundEngine();
+    if (client == nullptr || engine == nullptr || client->DeviceInfo != &engine->DeviceInfo ||
+        client->DeviceInfo->Output == nullptr) {
         return 0;
     }
     const WAVEFORMATEX* format = client->DeviceInfo->Output->Format;
