@@ -1,0 +1,368 @@
+#include "engine/asio_driver.h"
+
+#include "engine/driver_setup_dialogs.h"
+#include "engine/ds_devices.h"
+#include "engine/engine_services.h"
+#include "engine/sound_engine.h"
+#include "shell/core/message_boxes.h"
+#include "shell/core/string_helpers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr const char* kSection = "ASIO";
+constexpr const char* kClientName = "Sonwick";
+
+// What the server's threads post to the window thread.
+enum TJackEvent : int32_t { kJackReset = 1, kJackRateChanged = 2, kJackShutdown = 3 };
+
+// A module-wide guard: a reset that causes another runs it once.
+bool gInsideReset = false;
+
+} // namespace
+
+TSPASIODriver::TSPASIODriver(TSPSoundEngine* engine)
+    : TSPAudioDriver(engine), fPosted(PostbackMethod<TSPASIODriver, &TSPASIODriver::OnPosted>(this)) {
+    MakeFloatWaveFormat(2, 44100, Format);
+    DriverNames = {JackDefaultServerName()};
+}
+
+TSPASIODriver::~TSPASIODriver() {
+    fStopped = true;
+    fClient.Deactivate();
+    fClient.Close();
+    CancelPostbacks(fPosted);
+}
+
+void TSPASIODriver::LoadDeviceSettings() {
+    OpenSettings();
+    if (Ini) {
+        DriverIndex = Ini->ReadInteger(kSection, "DRIVERINDEX", 0);
+        OutputChannel = Ini->ReadInteger(kSection, "OUTPUTCHANNEL", 0);
+    }
+    CloseSettings();
+}
+
+void TSPASIODriver::SaveDeviceSettings() {
+    OpenSettings();
+    if (Ini) {
+        Ini->WriteInteger(kSection, "DRIVERINDEX", DriverIndex);
+        Ini->WriteInteger(kSection, "DEVICECOUNT", static_cast<int32_t>(DriverNames.size()));
+        for (std::size_t i = 0; i < DriverNames.size(); ++i)
+            Ini->WriteString(kSection, DeviceKeyPrefix(static_cast<int>(i)) + "_NAME", DriverNames[i]);
+        Ini->WriteInteger(kSection, "OUTPUTCHANNEL", OutputChannel);
+    }
+    CloseSettings();
+}
+
+bool TSPASIODriver::DevicesUnchanged() {
+    OpenSettings();
+    if (!Ini)
+        return true;
+    bool unchanged = Ini->ReadInteger(kSection, "DEVICECOUNT", 0) == static_cast<int32_t>(DriverNames.size());
+    for (std::size_t i = 0; unchanged && i < DriverNames.size(); ++i)
+        unchanged = Ini->ReadString(kSection, DeviceKeyPrefix(static_cast<int>(i)) + "_NAME", "") ==
+                    Trim(DriverNames[i]);
+    CloseSettings();
+    return unchanged;
+}
+
+bool TSPASIODriver::ShowSetupDialog() {
+    return ShowJackSetupDialog(*this);
+}
+
+bool TSPASIODriver::InputSelected() {
+    return false;
+}
+
+bool TSPASIODriver::OutputSelected() {
+    return OutputWanted;
+}
+
+void TSPASIODriver::StartInput() {
+    TSPAudioDriver::StartInput();
+    fDeliverInput = InputWanted;
+}
+
+void TSPASIODriver::StopInput() {
+    TSPAudioDriver::StopInput();
+    fDeliverInput = false;
+}
+
+void TSPASIODriver::ResetDriver() {
+    if (fClient.IsOpen())
+        return;
+    const auto busy = CurrentSoundEngineServices().showBusyCursor;
+    if (busy)
+        busy(true);
+    fResetting = true;
+    const std::string& server = DriverNames[static_cast<std::size_t>(
+        std::clamp(DriverIndex, 0, static_cast<int32_t>(DriverNames.size()) - 1))];
+    std::string error;
+    // The channels are the server's physical ports; the client gets an input port for each
+    // capture port and a pair of output ports.
+    if (fClient.Open(server, kClientName, this, error)) {
+        fPlaybackPorts = fClient.PhysicalPorts(true);
+        fCapturePorts = fClient.PhysicalPorts(false);
+        if (!fClient.RegisterPorts(static_cast<int>(fCapturePorts.size()), 2)) {
+            fClient.Close();
+            error = "the server refused the client's ports";
+        }
+    }
+    fShutdownPosted = false;
+    fResetting = false;
+    if (busy)
+        busy(false);
+    if (!fClient.IsOpen()) {
+        fPlaybackPorts.clear();
+        fCapturePorts.clear();
+        // Told once until the server can be used again: the device information asks often.
+        if (!std::exchange(fOpenFailed, true))
+            ShowError("The JACK server \"" + server + "\" cannot be used: " + error + ".");
+        return;
+    }
+    fOpenFailed = false;
+    LastRate = -1;
+    UpdateFormat();
+    RebuildChannelPairs();
+}
+
+void TSPASIODriver::StartOutput() {
+    if (!OutputWanted) {
+        OutputRunning = false;
+        return;
+    }
+    if (fResetting)
+        return;
+    ResetDriver();
+    if (!fClient.IsOpen()) {
+        OutputRunning = false;
+        return;
+    }
+    fClient.Deactivate();
+    UpdateFormat();
+    AllocateBuffers();
+    fStopped = false;
+    OutputRunning = Activate();
+}
+
+void TSPASIODriver::StopOutput() {
+    if (!OutputRunning)
+        return;
+    OutputRunning = false;
+    fStopped = true;
+    fClient.Deactivate();
+}
+
+bool TSPASIODriver::Activate() {
+    if (!fClient.Activate())
+        return false;
+    ConnectPorts();
+    return true;
+}
+
+void TSPASIODriver::ConnectPorts() {
+    const auto pair = static_cast<std::size_t>(OutputPair());
+    for (std::size_t i = 0; i < 2; ++i)
+        if (pair + i < fPlaybackPorts.size())
+            fClient.Connect(fClient.OutputPortName(static_cast<int>(i)), fPlaybackPorts[pair + i]);
+    for (std::size_t i = 0; i < fCapturePorts.size(); ++i)
+        fClient.Connect(fCapturePorts[i], fClient.InputPortName(static_cast<int>(i)));
+}
+
+int32_t TSPASIODriver::OutputPair() const {
+    const auto channels = static_cast<int32_t>(fPlaybackPorts.size());
+    return OutputChannel >= 0 && OutputChannel + 1 < channels ? OutputChannel : 0;
+}
+
+void TSPASIODriver::AllocateBuffers() {
+    // Only while the client is inactive: the process callback uses these.
+    BufferSize = static_cast<int32_t>(fClient.BufferSize());
+    const int32_t samplesPerMs = std::max<int32_t>(1, static_cast<int32_t>(Format.nSamplesPerSec) / 1000);
+    const int32_t fill = 2 * samplesPerMs; // frames of the two one-millisecond blocks of one request
+    // The rings hold one period and two requests at any period and rate.
+    RingSize = std::max(5 * BufferSize, BufferSize + 2 * fill);
+    fLeft.assign(static_cast<std::size_t>(RingSize), 0.0f);
+    fRight.assign(static_cast<std::size_t>(RingSize), 0.0f);
+    fWork.assign(static_cast<std::size_t>(std::max(2 * BufferSize, 2 * fill)), 0.0f);
+    fInputs.assign(fCapturePorts.size(), nullptr);
+    fReadIndex = fWriteIndex = fPending = 0;
+    fPeriod = BufferSize;
+}
+
+void TSPASIODriver::UpdateFormat() {
+    if (!fClient.IsOpen())
+        return;
+    const auto rate = static_cast<int32_t>(fClient.SampleRate());
+    if (rate == LastRate)
+        return;
+    LastRate = rate;
+    SetSampleRate(rate, -1);
+    MakeFloatWaveFormat(2, rate, Format);
+}
+
+void TSPASIODriver::RebuildChannelPairs() {
+    InChannels.clear();
+    for (std::size_t i = 0; i < fCapturePorts.size(); i += 2) {
+        std::string name = JackClient::ShortName(fCapturePorts[i]);
+        if (i + 1 < fCapturePorts.size())
+            name += " / " + JackClient::ShortName(fCapturePorts[i + 1]);
+        InChannels.push_back({static_cast<int32_t>(i / 2), name});
+    }
+}
+
+void TSPASIODriver::UpdateDeviceInfo() {
+    FreeDeviceInfo();
+    ResetDriver();
+    UpdateFormat();
+    RebuildChannelPairs();
+    for (const auto& pair : InChannels)
+        InputInfo.Entries.push_back({pair.Name, 0, 0});
+    InputInfo.Format = &Format;
+    InputInfo.BufferCount = 2;
+    InputInfo.BufferLength = static_cast<int32_t>(fClient.BufferSize());
+    InputInfo.LatencyBuffers = 1;
+    OutputInfo.Entries = {{"ASIO DEVICE", 1, 0}};
+    OutputInfo.Format = &Format;
+    OutputInfo.BufferCount = 0;
+    OutputInfo.BufferLength = 0;
+    OutputInfo.LatencyBuffers = 1;
+    DeviceInfoBuilt = true;
+}
+
+int32_t TSPASIODriver::GetOutputLatency() {
+    UpdateFormat();
+    const auto frames = static_cast<int32_t>(fClient.PhysicalLatency(true));
+    return BufferDurationMs(1, frames * 2, static_cast<int>(Format.nSamplesPerSec), 2);
+}
+
+int32_t TSPASIODriver::GetInputLatency() {
+    UpdateFormat();
+    const auto frames = static_cast<int32_t>(fClient.PhysicalLatency(false));
+    return BufferDurationMs(1, frames * 2, static_cast<int>(Format.nSamplesPerSec), 2);
+}
+
+void TSPASIODriver::JackProcess(uint32_t frames) {
+    BufferSwitch(frames);
+    fSwitches.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void TSPASIODriver::BufferSwitch(uint32_t frames) {
+    float* left = fClient.OutputBuffer(0, frames);
+    float* right = fClient.OutputBuffer(1, frames);
+    const auto count = static_cast<int32_t>(frames);
+    // A period longer than the buffers were made for waits for the reset, in silence.
+    if (fStopped.load(std::memory_order_acquire) || count > fPeriod.load(std::memory_order_acquire) ||
+        count <= 0) {
+        std::memset(left, 0, frames * sizeof(float));
+        std::memset(right, 0, frames * sizeof(float));
+        return;
+    }
+    if (fDeliverInput.load(std::memory_order_acquire)) {
+        const auto channels = fInputs.size();
+        for (std::size_t i = 0; i < channels; ++i)
+            fInputs[i] = fClient.InputBuffer(static_cast<int>(i), frames);
+        for (std::size_t first = 0; first < channels; first += 2) {
+            const float* a = fInputs[first];
+            const float* b = first + 1 < channels ? fInputs[first + 1] : nullptr;
+            for (int32_t f = 0; f < count; ++f) {
+                fWork[2 * f] = a[f];
+                fWork[2 * f + 1] = b ? b[f] : 0.0f;
+            }
+            TSPAudioBlock block{fWork.data(), 2 * count, 8 * count, &Format, static_cast<int32_t>(first / 2)};
+            CallDestinations(block);
+        }
+    }
+    const int32_t fill = 2 * std::max<int32_t>(1, static_cast<int32_t>(Format.nSamplesPerSec) / 1000);
+    fPending += count;
+    while (fPending > 0) {
+        std::fill_n(fWork.begin(), 2 * fill, 0.0f);
+        TSPAudioBlock request{fWork.data(), fill, 2, &Format, 0};
+        CallSources(request);
+        for (int32_t f = 0; f < fill; ++f) {
+            fLeft[static_cast<std::size_t>(fWriteIndex)] = fWork[2 * f];
+            fRight[static_cast<std::size_t>(fWriteIndex)] = fWork[2 * f + 1];
+            if (++fWriteIndex == RingSize)
+                fWriteIndex = 0;
+        }
+        fPending -= fill;
+    }
+    for (int32_t f = 0; f < count; ++f) {
+        left[f] = fLeft[static_cast<std::size_t>(fReadIndex)];
+        right[f] = fRight[static_cast<std::size_t>(fReadIndex)];
+        if (++fReadIndex == RingSize)
+            fReadIndex = 0;
+    }
+}
+
+void TSPASIODriver::JackBufferSizeChanged(uint32_t frames) {
+    if (static_cast<int32_t>(frames) != fPeriod.load())
+        PostbackCall(kJackReset, nullptr, fPosted, 0.0f, static_cast<int32_t>(frames));
+}
+
+void TSPASIODriver::JackSampleRateChanged(uint32_t rate) {
+    if (static_cast<int32_t>(rate) != LastRate)
+        PostbackCall(kJackRateChanged, nullptr, fPosted, 0.0f, static_cast<int32_t>(rate));
+}
+
+void TSPASIODriver::JackShutdown(const std::string& reason) {
+    fStopped = true;
+    if (fShutdownPosted.exchange(true))
+        return;
+    fShutdownReason = reason;
+    PostbackCall(kJackShutdown, nullptr, fPosted, 0.0f, 0);
+}
+
+void TSPASIODriver::JackXrun() {
+    fXruns.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TSPASIODriver::OnPosted(const TPostbackRecord& record) {
+    switch (record.RequestCode) {
+    case kJackReset:
+        HandleReset();
+        break;
+    case kJackRateChanged:
+        HandleRateChanged();
+        break;
+    case kJackShutdown:
+        HandleShutdown();
+        break;
+    default:
+        break;
+    }
+}
+
+void TSPASIODriver::HandleReset() {
+    if (gInsideReset || !fClient.IsOpen())
+        return;
+    gInsideReset = true;
+    const bool active = fClient.Active();
+    fClient.Deactivate();
+    UpdateFormat();
+    AllocateBuffers();
+    RebuildChannelPairs();
+    if (active && !Activate())
+        OutputRunning = false;
+    gInsideReset = false;
+    if (Engine)
+        Engine->FlagDevicesChanged();
+}
+
+void TSPASIODriver::HandleRateChanged() {
+    // The blocks' length follows the rate, so the buffers are made again as for a reset.
+    HandleReset();
+}
+
+void TSPASIODriver::HandleShutdown() {
+    fStopped = true;
+    OutputRunning = false;
+    fClient.Close();
+    ShowError("The JACK server \"" + DriverNames.front() + "\" has stopped" +
+              (fShutdownReason.empty() ? std::string(".") : ": " + fShutdownReason));
+    if (Engine)
+        Engine->FlagDevicesChanged();
+}

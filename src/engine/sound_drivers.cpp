@@ -1,0 +1,27 @@
+#include "engine/sound_drivers.h"
+
+#include "engine/asio_driver.h"
+#include "engine/ds_driver.h"
+#include "engine/engine_services.h"
+#include "platform/alsa_pcm.h"
+#include "platform/jack_client.h"
+
+#include <memory>
+
+void InstallSoundDrivers() {
+    SoundEngineServices services = CurrentSoundEngineServices();
+    services.createDriver = [](TSPSoundEngine& engine, uint8_t type) -> std::unique_ptr<TCustomSPDriver> {
+        switch (type) {
+        case 1:
+            return std::make_unique<TSPDirectSoundDriver>(&engine);
+        case 2:
+            return std::make_unique<TSPASIODriver>(&engine);
+        default:
+            return std::make_unique<TSPDefaultSoundDriver>(&engine);
+        }
+    };
+    services.directSoundPresent = [] { return AlsaAvailable(); };
+    services.asioBridgeLoaded = [] { return JackLibraryLoaded(); };
+    services.asioDriversInstalled = [] { return JackServerAnswers(JackDefaultServerName()); };
+    SetSoundEngineServices(std::move(services));
+}

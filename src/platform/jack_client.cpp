@@ -1,0 +1,261 @@
+#include "platform/jack_client.h"
+
+#include "platform/loaded_library.h"
+
+#include <jack/jack.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+// The entry points used, typed from libjack's own declarations.
+struct JackEntries {
+    decltype(&jack_client_open) clientOpen;
+    decltype(&jack_client_close) clientClose;
+    decltype(&jack_activate) activate;
+    decltype(&jack_deactivate) deactivate;
+    decltype(&jack_get_sample_rate) sampleRate;
+    decltype(&jack_get_buffer_size) bufferSize;
+    decltype(&jack_get_ports) getPorts;
+    decltype(&jack_free) free;
+    decltype(&jack_port_register) portRegister;
+    decltype(&jack_port_get_buffer) portBuffer;
+    decltype(&jack_port_name) portName;
+    decltype(&jack_port_by_name) portByName;
+    decltype(&jack_port_get_latency_range) latencyRange;
+    decltype(&jack_connect) connect;
+    decltype(&jack_set_process_callback) setProcess;
+    decltype(&jack_set_buffer_size_callback) setBufferSize;
+    decltype(&jack_set_sample_rate_callback) setSampleRate;
+    decltype(&jack_set_xrun_callback) setXrun;
+    decltype(&jack_on_info_shutdown) onInfoShutdown;
+};
+
+// Loaded once and kept for the life of the process: the server's threads may still be inside it
+// while a client closes.
+const JackEntries* Jack() {
+    static std::once_flag once;
+    static LoadedLibrary library;
+    static JackEntries entries{};
+    static bool loaded = false;
+    std::call_once(once, [] {
+        const char* names[] = {"jack_client_open",
+                               "jack_client_close",
+                               "jack_activate",
+                               "jack_deactivate",
+                               "jack_get_sample_rate",
+                               "jack_get_buffer_size",
+                               "jack_get_ports",
+                               "jack_free",
+                               "jack_port_register",
+                               "jack_port_get_buffer",
+                               "jack_port_name",
+                               "jack_port_by_name",
+                               "jack_port_get_latency_range",
+                               "jack_connect",
+                               "jack_set_process_callback",
+                               "jack_set_buffer_size_callback",
+                               "jack_set_sample_rate_callback",
+                               "jack_set_xrun_callback",
+                               "jack_on_info_shutdown"};
+        if (!library.Load(kJackLibraryName, std::vector<std::string>(std::begin(names), std::end(names))))
+            return;
+        void** slot = reinterpret_cast<void**>(&entries);
+        for (const char* name : names)
+            *slot++ = library.Symbol(name);
+        loaded = true;
+    });
+    return loaded ? &entries : nullptr;
+}
+
+jack_client_t* AsClient(void* client) {
+    return static_cast<jack_client_t*>(client);
+}
+
+jack_port_t* AsPort(void* port) {
+    return static_cast<jack_port_t*>(port);
+}
+
+jack_client_t* OpenNamed(const std::string& serverName, const std::string& clientName,
+                         jack_status_t& status) {
+    return Jack()->clientOpen(clientName.c_str(),
+                              static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+                              serverName.c_str());
+}
+
+} // namespace
+
+bool JackLibraryLoaded() {
+    return Jack() != nullptr;
+}
+
+std::string JackDefaultServerName() {
+    const char* name = std::getenv("JACK_DEFAULT_SERVER");
+    return name && *name ? name : "default";
+}
+
+bool JackServerAnswers(const std::string& serverName) {
+    if (!Jack())
+        return false;
+    jack_status_t status{};
+    jack_client_t* client = OpenNamed(serverName, "sonwick-probe", status);
+    if (!client)
+        return false;
+    Jack()->clientClose(client);
+    return true;
+}
+
+JackClient::~JackClient() {
+    Close();
+}
+
+bool JackClient::Open(const std::string& serverName, const std::string& clientName, JackClientEvents* events,
+                      std::string& error) {
+    Close();
+    const JackEntries* jack = Jack();
+    if (!jack) {
+        error = std::string(kJackLibraryName) + " could not be loaded";
+        return false;
+    }
+    jack_status_t status{};
+    jack_client_t* client = OpenNamed(serverName, clientName, status);
+    if (!client) {
+        error = "it is not running";
+        return false;
+    }
+    fClient = client;
+    jack->setProcess(
+        client,
+        [](jack_nframes_t frames, void* arg) {
+            static_cast<JackClientEvents*>(arg)->JackProcess(frames);
+            return 0;
+        },
+        events);
+    jack->setBufferSize(
+        client,
+        [](jack_nframes_t frames, void* arg) {
+            static_cast<JackClientEvents*>(arg)->JackBufferSizeChanged(frames);
+            return 0;
+        },
+        events);
+    jack->setSampleRate(
+        client,
+        [](jack_nframes_t rate, void* arg) {
+            static_cast<JackClientEvents*>(arg)->JackSampleRateChanged(rate);
+            return 0;
+        },
+        events);
+    jack->setXrun(
+        client,
+        [](void* arg) {
+            static_cast<JackClientEvents*>(arg)->JackXrun();
+            return 0;
+        },
+        events);
+    jack->onInfoShutdown(
+        client,
+        [](jack_status_t, const char* reason, void* arg) {
+            static_cast<JackClientEvents*>(arg)->JackShutdown(reason ? reason : "");
+        },
+        events);
+    return true;
+}
+
+bool JackClient::RegisterPorts(int inputs, int outputs) {
+    const auto add = [this](std::vector<void*>& ports, int count, const char* prefix, unsigned long flags) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = prefix + std::to_string(i + 1);
+            jack_port_t* port =
+                Jack()->portRegister(AsClient(fClient), name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
+            if (!port)
+                return false;
+            ports.push_back(port);
+        }
+        return true;
+    };
+    return fClient && add(fInputs, inputs, "in_", JackPortIsInput) &&
+           add(fOutputs, outputs, "out_", JackPortIsOutput);
+}
+
+void JackClient::Close() {
+    if (!fClient)
+        return;
+    Jack()->clientClose(AsClient(fClient));
+    fClient = nullptr;
+    fInputs.clear();
+    fOutputs.clear();
+    fActive = false;
+}
+
+uint32_t JackClient::SampleRate() const {
+    return fClient ? Jack()->sampleRate(AsClient(fClient)) : 0;
+}
+
+uint32_t JackClient::BufferSize() const {
+    return fClient ? Jack()->bufferSize(AsClient(fClient)) : 0;
+}
+
+std::vector<std::string> JackClient::PhysicalPorts(bool playback) const {
+    std::vector<std::string> names;
+    if (!fClient)
+        return names;
+    // A playback port takes input from clients; a capture port is an output to them.
+    const unsigned long direction = playback ? JackPortIsInput : JackPortIsOutput;
+    const char** ports =
+        Jack()->getPorts(AsClient(fClient), nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | direction);
+    for (const char** port = ports; port && *port; ++port)
+        names.emplace_back(*port);
+    if (ports)
+        Jack()->free(ports);
+    return names;
+}
+
+std::string JackClient::ShortName(const std::string& portName) {
+    const auto colon = portName.find(':');
+    return colon == std::string::npos ? portName : portName.substr(colon + 1);
+}
+
+std::string JackClient::InputPortName(int index) const {
+    return Jack()->portName(AsPort(fInputs.at(static_cast<std::size_t>(index))));
+}
+
+std::string JackClient::OutputPortName(int index) const {
+    return Jack()->portName(AsPort(fOutputs.at(static_cast<std::size_t>(index))));
+}
+
+float* JackClient::InputBuffer(int index, uint32_t frames) const {
+    return static_cast<float*>(Jack()->portBuffer(AsPort(fInputs[static_cast<std::size_t>(index)]), frames));
+}
+
+float* JackClient::OutputBuffer(int index, uint32_t frames) const {
+    return static_cast<float*>(Jack()->portBuffer(AsPort(fOutputs[static_cast<std::size_t>(index)]), frames));
+}
+
+bool JackClient::Activate() {
+    if (fClient && !fActive)
+        fActive = Jack()->activate(AsClient(fClient)) == 0;
+    return fActive;
+}
+
+void JackClient::Deactivate() {
+    if (fClient && fActive)
+        Jack()->deactivate(AsClient(fClient));
+    fActive = false;
+}
+
+bool JackClient::Connect(const std::string& source, const std::string& destination) {
+    return fClient && Jack()->connect(AsClient(fClient), source.c_str(), destination.c_str()) == 0;
+}
+
+uint32_t JackClient::PhysicalLatency(bool playback) const {
+    const auto ports = PhysicalPorts(playback);
+    if (ports.empty())
+        return 0;
+    jack_port_t* port = Jack()->portByName(AsClient(fClient), ports.front().c_str());
+    if (!port)
+        return 0;
+    jack_latency_range_t range{};
+    Jack()->latencyRange(port, playback ? JackPlaybackLatency : JackCaptureLatency, &range);
+    return range.max;
+}

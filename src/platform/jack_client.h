@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A thin layer over a JACK server, reached through libjack.so.0 loaded at run time (a machine
+// without JACK still runs the program). One JackClient is one client of one server with its own
+// ports; the server calls back on its own threads.
+
+inline constexpr const char* kJackLibraryName = "libjack.so.0";
+
+// Whether libjack.so.0 and every entry point used here could be loaded.
+bool JackLibraryLoaded();
+// The server that clients reach without naming one: JACK_DEFAULT_SERVER, else "default".
+std::string JackDefaultServerName();
+// Whether a server of that name runs and accepts clients (it is never started by this).
+bool JackServerAnswers(const std::string& serverName);
+
+// What a client hears from its server, on the server's threads.
+class JackClientEvents {
+public:
+    virtual ~JackClientEvents() = default;
+    // One period: the ports' buffers are valid for frames frames. Must not block or allocate.
+    virtual void JackProcess(uint32_t frames) = 0;
+    virtual void JackBufferSizeChanged(uint32_t frames) = 0;
+    virtual void JackSampleRateChanged(uint32_t rate) = 0;
+    // The server went away or threw the client out; the client is dead from now on.
+    virtual void JackShutdown(const std::string& reason) = 0;
+    virtual void JackXrun() {}
+};
+
+class JackClient {
+public:
+    JackClient() = default;
+    ~JackClient();
+    JackClient(const JackClient&) = delete;
+    JackClient& operator=(const JackClient&) = delete;
+
+    // Opens a client on the server; the events go to events. False, with the reason, when it
+    // cannot.
+    bool Open(const std::string& serverName, const std::string& clientName, JackClientEvents* events,
+              std::string& error);
+    // Gives the inactive client inputs and outputs ports of its own, named "in_1"... and "out_1"...
+    bool RegisterPorts(int inputs, int outputs);
+    void Close();
+    bool IsOpen() const { return fClient != nullptr; }
+
+    uint32_t SampleRate() const;
+    uint32_t BufferSize() const;
+    // The full names of the server's physical ports that play what they get (playback) or that
+    // deliver what they capture, in the server's order.
+    std::vector<std::string> PhysicalPorts(bool playback) const;
+    // A port's name without its client's name ("playback_1").
+    static std::string ShortName(const std::string& portName);
+    // The full names of this client's own ports.
+    std::string InputPortName(int index) const;
+    std::string OutputPortName(int index) const;
+    int InputCount() const { return static_cast<int>(fInputs.size()); }
+    int OutputCount() const { return static_cast<int>(fOutputs.size()); }
+
+    // The process thread: a port's buffer for this period.
+    float* InputBuffer(int index, uint32_t frames) const;
+    float* OutputBuffer(int index, uint32_t frames) const;
+
+    bool Activate();
+    // Returns when the process callback runs no more.
+    void Deactivate();
+    bool Active() const { return fActive; }
+    bool Connect(const std::string& source, const std::string& destination);
+    // The latency in frames of the physical ports (playback or capture side), 0 when unknown.
+    uint32_t PhysicalLatency(bool playback) const;
+
+private:
+    void* fClient = nullptr;
+    std::vector<void*> fInputs;
+    std::vector<void*> fOutputs;
+    bool fActive = false;
+};

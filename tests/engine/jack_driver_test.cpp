@@ -1,0 +1,350 @@
+// The JACK driver against a real JACK server with its dummy backend.
+#include "audio_stream_checks.h"
+
+#include "engine/asio_driver.h"
+#include "engine/engine_settings.h"
+#include "engine/postback.h"
+#include "platform/window_messages.h"
+#include "shell/core/folders.h"
+#include "support/jack_server.h"
+#include "support/message_recorder.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+
+// Waits, delivering posted messages meanwhile, until done answers true; false when that has not
+// happened within a very long time (something hangs).
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        ProcessPostedMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ProcessPostedMessages();
+    return true;
+}
+
+// A client of the test's own on the server that checks the ramp arriving at its two inputs.
+class RampRecorder {
+public:
+    explicit RampRecorder(const std::string& server) {
+        jack_status_t status{};
+        fClient =
+            jack_client_open("recorder", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                             &status, server.c_str());
+        if (!fClient)
+            throw std::runtime_error("the recorder cannot open on " + server);
+        fLeft = jack_port_register(fClient, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        fRight = jack_port_register(fClient, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(
+            fClient,
+            [](jack_nframes_t frames, void* arg) {
+                auto& self = *static_cast<RampRecorder*>(arg);
+                const auto* left = static_cast<const float*>(jack_port_get_buffer(self.fLeft, frames));
+                const auto* right = static_cast<const float*>(jack_port_get_buffer(self.fRight, frames));
+                for (jack_nframes_t i = 0; i < frames; ++i)
+                    self.Checker.Feed(left[i], right[i]);
+                self.Cycles.fetch_add(1);
+                return 0;
+            },
+            this);
+        jack_activate(fClient);
+    }
+    ~RampRecorder() { jack_client_close(fClient); }
+
+    // Connects the inputs and starts checking once both connections carry data.
+    void Listen(const std::string& left, const std::string& right) {
+        jack_connect(fClient, left.c_str(), jack_port_name(fLeft));
+        jack_connect(fClient, right.c_str(), jack_port_name(fRight));
+        WaitFor([&] { return jack_port_connected(fLeft) > 0 && jack_port_connected(fRight) > 0; });
+        const int64_t cycles = Cycles.load();
+        WaitFor([&] { return Cycles.load() >= cycles + 2; });
+        Checker.Arm();
+    }
+
+    std::atomic<int64_t> Cycles{0};
+    ramp::RampChecker Checker;
+
+private:
+    jack_client_t* fClient = nullptr;
+    jack_port_t* fLeft = nullptr;
+    jack_port_t* fRight = nullptr;
+};
+
+class JackDriverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InitAppPaths();
+        SetEngineConfigName();
+        InitPostbackWindow();
+    }
+    void TearDown() override {
+        driver.reset();
+        DonePostbackWindow();
+    }
+
+    // A driver on the server whose output plays the ramp.
+    void MakeDriver() {
+        driver = std::make_unique<TSPASIODriver>(nullptr);
+        driver->SetOutputCallback(&ramp::RampSource::Fill, &source);
+    }
+
+    std::vector<std::string> Connections(const std::string& port) const {
+        const char** names = jack_port_get_connections(jack_port_by_name(fProbe, port.c_str()));
+        std::vector<std::string> result;
+        for (const char** name = names; name && *name; ++name)
+            result.emplace_back(*name);
+        jack_free(names);
+        return result;
+    }
+
+    void OpenProbe(const std::string& server) {
+        jack_status_t status{};
+        fProbe = jack_client_open("probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                  &status, server.c_str());
+        ASSERT_NE(fProbe, nullptr);
+    }
+
+    MessageRecorder boxes;
+    ramp::RampSource source;
+    std::unique_ptr<TSPASIODriver> driver;
+    jack_client_t* fProbe = nullptr;
+};
+
+class JackToneTest : public JackDriverTest,
+                     public testing::WithParamInterface<sw::test::JackServerOptions> {};
+
+// One second of the ramp arrives at another client of the server without a frame missing or
+// repeated, also where one period is far shorter than the two milliseconds one request makes.
+TEST_P(JackToneTest, ToneArrivesWithoutGaps) {
+    sw::test::JackServer server(GetParam());
+    MakeDriver();
+    driver->SetOutputActive(true);
+    ASSERT_TRUE(driver->OutputRunning) << boxes.boxes.at(0);
+    EXPECT_GE(driver->RingSize, driver->BufferSize + 4 * GetParam().Rate / 1000);
+    RampRecorder recorder(server.Name());
+    recorder.Listen(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
+    const bool done = WaitFor([&] { return recorder.Checker.Checked() >= GetParam().Rate; });
+    ASSERT_TRUE(done);
+    driver->SetOutputActive(false);
+    EXPECT_EQ(recorder.Checker.Faults(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, JackToneTest,
+                         testing::Values(sw::test::JackServerOptions{.Rate = 44100, .Period = 256},
+                                         sw::test::JackServerOptions{.Rate = 96000, .Period = 32},
+                                         sw::test::JackServerOptions{.Rate = 192000, .Period = 32}));
+
+// The driver's outputs connected to its own inputs: what it recorded is what it played, frame by
+// frame, after one constant delay, and every input block came in order.
+TEST_F(JackDriverTest, LoopbackComesBackSampleExact) {
+    sw::test::JackServer server({.Rate = 48000, .Period = 128});
+    MakeDriver();
+    struct Loop {
+        ramp::RampChecker Checker;
+        std::atomic<int64_t> Blocks{0};
+        std::atomic<int64_t> WrongBlocks{0};
+    } loop;
+    driver->SetInputCallback(
+        [](void* data, TSPAudioBlock& block) {
+            auto& self = *static_cast<Loop*>(data);
+            if (block.DeviceIndex != 0)
+                return 0;
+            if (block.Count != 2 * 128 || block.Size != 8 * 128)
+                self.WrongBlocks.fetch_add(1);
+            const auto* values = static_cast<const float*>(block.Data);
+            for (int32_t i = 0; i < block.Count; i += 2)
+                self.Checker.Feed(values[i], values[i + 1]);
+            self.Blocks.fetch_add(1);
+            return 0;
+        },
+        &loop);
+    driver->SetInputActive(true);
+    driver->SetOutputActive(true);
+    ASSERT_TRUE(driver->OutputRunning);
+    OpenProbe(server.Name());
+    const JackClient& client = driver->Client();
+    jack_connect(fProbe, client.OutputPortName(0).c_str(), client.InputPortName(0).c_str());
+    jack_connect(fProbe, client.OutputPortName(1).c_str(), client.InputPortName(1).c_str());
+    const int64_t switches = driver->BufferSwitches();
+    ASSERT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= switches + 4; }));
+    loop.Checker.Arm();
+    ASSERT_TRUE(WaitFor([&] { return loop.Checker.Checked() >= 48000; }));
+    driver->SetOutputActive(false);
+    jack_client_close(fProbe);
+    EXPECT_EQ(loop.Checker.Faults(), 0);
+    EXPECT_EQ(loop.WrongBlocks.load(), 0);
+    EXPECT_GE(loop.Blocks.load(), 48000 / 128);
+}
+
+// Channels are the physical ports: with three capture ports there are two input pairs, the
+// second named after its one port and given zeros for its missing channel; the output pair is the
+// stored channel and the one after it, or the first pair when the stored one has no partner.
+TEST_F(JackDriverTest, PhysicalPortsAreTheChannels) {
+    sw::test::JackServer server({.Rate = 44100, .Period = 256, .CaptureChannels = 3, .PlaybackChannels = 3});
+    OpenProbe(server.Name());
+    struct {
+        int32_t stored;
+        std::vector<std::string> playedOn;
+    } const cases[] = {{0, {"system:playback_1", "system:playback_2"}},
+                       {1, {"system:playback_2", "system:playback_3"}},
+                       {2, {"system:playback_1", "system:playback_2"}},
+                       {7, {"system:playback_1", "system:playback_2"}}};
+    for (const auto& entry : cases) {
+        MakeDriver();
+        driver->SetOutputChannel(entry.stored);
+        driver->UpdateDeviceInfo();
+        ASSERT_EQ(driver->InChannels.size(), 2u);
+        EXPECT_EQ(driver->InChannels[0].Name, "capture_1 / capture_2");
+        EXPECT_EQ(driver->InChannels[1].Name, "capture_3");
+        EXPECT_EQ(driver->InputInfo.Count(), 2);
+        EXPECT_EQ(driver->OutputInfo.Entries.at(0).Name, "ASIO DEVICE");
+        driver->SetOutputActive(true);
+        EXPECT_EQ(Connections(driver->Client().OutputPortName(0)),
+                  std::vector<std::string>{entry.playedOn[0]})
+            << "stored channel " << entry.stored;
+        EXPECT_EQ(Connections(driver->Client().OutputPortName(1)),
+                  std::vector<std::string>{entry.playedOn[1]})
+            << "stored channel " << entry.stored;
+        driver.reset();
+    }
+    struct {
+        std::atomic<int64_t> Blocks{0};
+        std::atomic<int64_t> NonZero{0};
+    } second;
+    MakeDriver();
+    driver->SetInputCallback(
+        [](void* data, TSPAudioBlock& block) {
+            auto& self = *static_cast<decltype(second)*>(data);
+            if (block.DeviceIndex != 1)
+                return 0;
+            const auto* values = static_cast<const float*>(block.Data);
+            for (int32_t i = 1; i < block.Count; i += 2)
+                if (values[i] != 0.0f)
+                    self.NonZero.fetch_add(1);
+            self.Blocks.fetch_add(1);
+            return 0;
+        },
+        &second);
+    driver->SetInputActive(true);
+    driver->SetOutputActive(true);
+    // The ramp goes into the second pair's one port: its missing partner still gives zeros.
+    jack_connect(fProbe, driver->Client().OutputPortName(0).c_str(),
+                 driver->Client().InputPortName(2).c_str());
+    ASSERT_TRUE(WaitFor([&] { return second.Blocks.load() >= 20; }));
+    driver.reset();
+    jack_client_close(fProbe);
+    EXPECT_EQ(second.NonZero.load(), 0);
+}
+
+// Starting and stopping output only activates and deactivates the one client, whose ports stay;
+// playing resumes after a stop.
+TEST_F(JackDriverTest, ClientStaysOpenAcrossStopAndStart) {
+    sw::test::JackServer server;
+    OpenProbe(server.Name());
+    MakeDriver();
+    for (int round = 0; round < 3; ++round) {
+        driver->SetOutputActive(true);
+        ASSERT_TRUE(driver->OutputRunning);
+        const int64_t switches = driver->BufferSwitches();
+        ASSERT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= switches + 4; }));
+        driver->SetOutputActive(false);
+        EXPECT_FALSE(driver->OutputRunning);
+        EXPECT_TRUE(driver->ClientOpen());
+        EXPECT_NE(jack_port_by_name(fProbe, driver->Client().OutputPortName(0).c_str()), nullptr);
+    }
+    const char** clients = jack_get_ports(fProbe, "^Sonwick.*:out_1$", nullptr, 0);
+    int count = 0;
+    while (clients && clients[count])
+        ++count;
+    jack_free(clients);
+    EXPECT_EQ(count, 1);
+    jack_client_close(fProbe);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A new period from the server reaches the window thread as a reset, which makes the buffers
+// again while the client is inactive; the ramp then goes on without a fault at the new period.
+TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
+    sw::test::JackServer server({.Rate = 44100, .Period = 256});
+    OpenProbe(server.Name());
+    MakeDriver();
+    driver->SetOutputActive(true);
+    ASSERT_EQ(driver->BufferSize, 256);
+    ASSERT_EQ(jack_set_buffer_size(fProbe, 1024), 0);
+    ASSERT_TRUE(WaitFor([&] { return driver->BufferSize == 1024; }));
+    EXPECT_TRUE(driver->OutputRunning);
+    EXPECT_GE(driver->RingSize, 5 * 1024);
+    RampRecorder recorder(server.Name());
+    recorder.Listen(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Checker.Checked() >= 44100 / 2; }));
+    driver->SetOutputActive(false);
+    jack_client_close(fProbe);
+    EXPECT_EQ(recorder.Checker.Faults(), 0);
+}
+
+// The server going away while the driver plays gives one message, on the window thread, and
+// nothing hangs: stopping and freeing the driver return.
+TEST_F(JackDriverTest, ServerThatGoesAwayGivesOneMessage) {
+    sw::test::JackServer server;
+    MakeDriver();
+    driver->SetOutputActive(true);
+    ASSERT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= 4; }));
+    server.Stop();
+    ASSERT_TRUE(WaitFor([&] { return !boxes.boxes.empty(); }));
+    for (int i = 0; i < 10; ++i)
+        ProcessPostedMessages();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].rfind("error: The JACK server \"" + server.Name() + "\" has stopped", 0), 0u)
+        << boxes.boxes[0];
+    driver->SetOutputActive(false);
+    driver.reset();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+// A driver whose server does not run says so once, however often it is asked, and plays nothing.
+TEST_F(JackDriverTest, MissingServerIsToldOnce) {
+    MakeDriver();
+    driver->UpdateDeviceInfo();
+    driver->UpdateDeviceInfo();
+    driver->SetOutputActive(true);
+    EXPECT_FALSE(driver->OutputRunning);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0], "error: The JACK server \"" + JackDefaultServerName() +
+                                  "\" cannot be used: it is not running.");
+}
+
+// The settings name the server as the one installed driver; another server name is a change of
+// devices.
+TEST_F(JackDriverTest, SettingsNameTheServer) {
+    MakeDriver();
+    driver->SetOutputChannel(3);
+    driver->SaveDeviceSettings();
+    const TIniFile file(EngineSettingsFileName());
+    EXPECT_EQ(file.ReadInteger("ASIO", "DEVICECOUNT", -1), 1);
+    EXPECT_EQ(file.ReadString("ASIO", "DEV000_NAME", ""), JackDefaultServerName());
+    EXPECT_EQ(file.ReadInteger("ASIO", "OUTPUTCHANNEL", -1), 3);
+    EXPECT_TRUE(driver->DevicesUnchanged());
+    driver = std::make_unique<TSPASIODriver>(nullptr);
+    driver->LoadDeviceSettings();
+    EXPECT_EQ(driver->OutputChannel, 3);
+    driver->DriverNames = {"another"};
+    EXPECT_FALSE(driver->DevicesUnchanged());
+}
+
+} // namespace
