@@ -127,6 +127,7 @@ void TSPASIODriver::ResetDriver() {
     fOpenFailed = false;
     LastRate = -1;
     UpdateFormat();
+    AllocateBuffers();
     RebuildChannelPairs();
 }
 
@@ -191,6 +192,7 @@ void TSPASIODriver::AllocateBuffers() {
     fInputs.assign(fCapturePorts.size(), nullptr);
     fReadIndex = fWriteIndex = fPending = 0;
     fPeriod = BufferSize;
+    fRate = static_cast<int32_t>(fClient.SampleRate());
 }
 
 void TSPASIODriver::UpdateFormat() {
@@ -304,7 +306,7 @@ void TSPASIODriver::JackBufferSizeChanged(uint32_t frames) {
 }
 
 void TSPASIODriver::JackSampleRateChanged(uint32_t rate) {
-    if (static_cast<int32_t>(rate) != LastRate)
+    if (static_cast<int32_t>(rate) != fRate.load())
         PostbackCall(kJackRateChanged, nullptr, fPosted, 0.0f, static_cast<int32_t>(rate));
 }
 
@@ -339,14 +341,24 @@ void TSPASIODriver::OnPosted(const TPostbackRecord& record) {
 void TSPASIODriver::HandleReset() {
     if (gInsideReset || !fClient.IsOpen())
         return;
+    UpdateFormat();
+    // The server also tells its period and rate when they stay the same (a client hears the rate
+    // as it opens): then there is nothing to make again, and nothing to tell.
+    if (static_cast<int32_t>(fClient.BufferSize()) == fPeriod.load() &&
+        static_cast<int32_t>(fClient.SampleRate()) == fRate.load())
+        return;
     gInsideReset = true;
     const bool active = fClient.Active();
+    const auto connections = fClient.Connections();
     fClient.Deactivate();
-    UpdateFormat();
     AllocateBuffers();
     RebuildChannelPairs();
-    if (active && !Activate())
-        OutputRunning = false;
+    if (active) {
+        if (fClient.Activate())
+            fClient.Connect(connections);
+        else
+            OutputRunning = false;
+    }
     gInsideReset = false;
     if (Engine)
         Engine->FlagDevicesChanged();

@@ -51,8 +51,8 @@ public:
     // the stored one has no partner.
     int32_t OutputPair() const;
 
-    // The server's reset (period changed) on the window thread: the buffers are made again for
-    // the new period, with the client deactivated meanwhile.
+    // The server's reset (period or rate changed) on the window thread: the buffers are made again
+    // for the new period, with the client deactivated meanwhile and its connections kept.
     void HandleReset();
     void HandleRateChanged();
     void HandleShutdown();
@@ -97,7 +97,8 @@ private:
     int32_t fPending = 0;
     std::atomic<bool> fStopped{true};
     std::atomic<bool> fDeliverInput{false};
-    std::atomic<int32_t> fPeriod{0}; // the period the buffers were made for
+    std::atomic<int32_t> fPeriod{0}; // the period and rate the buffers were made for
+    std::atomic<int32_t> fRate{0};
     bool fResetting = false;
     bool fOpenFailed = false;
     std::string fShutdownReason;

@@ -24,6 +24,7 @@ struct JackEntries {
     decltype(&jack_port_name) portName;
     decltype(&jack_port_by_name) portByName;
     decltype(&jack_port_get_latency_range) latencyRange;
+    decltype(&jack_port_get_all_connections) allConnections;
     decltype(&jack_connect) connect;
     decltype(&jack_set_process_callback) setProcess;
     decltype(&jack_set_buffer_size_callback) setBufferSize;
@@ -53,6 +54,7 @@ const JackEntries* Jack() {
                                "jack_port_name",
                                "jack_port_by_name",
                                "jack_port_get_latency_range",
+                               "jack_port_get_all_connections",
                                "jack_connect",
                                "jack_set_process_callback",
                                "jack_set_buffer_size_callback",
@@ -246,6 +248,30 @@ void JackClient::Deactivate() {
 
 bool JackClient::Connect(const std::string& source, const std::string& destination) {
     return fClient && Jack()->connect(AsClient(fClient), source.c_str(), destination.c_str()) == 0;
+}
+
+std::vector<std::pair<std::string, std::string>> JackClient::Connections() const {
+    std::vector<std::pair<std::string, std::string>> connections;
+    const auto add = [&](const std::vector<void*>& ports, bool output) {
+        for (void* port : ports) {
+            const std::string own = Jack()->portName(AsPort(port));
+            const char** others = Jack()->allConnections(AsClient(fClient), AsPort(port));
+            for (const char** other = others; other && *other; ++other)
+                connections.emplace_back(output ? own : *other, output ? *other : own);
+            if (others)
+                Jack()->free(others);
+        }
+    };
+    if (fClient) {
+        add(fInputs, false);
+        add(fOutputs, true);
+    }
+    return connections;
+}
+
+void JackClient::Connect(const std::vector<std::pair<std::string, std::string>>& connections) {
+    for (const auto& [source, destination] : connections)
+        Connect(source, destination);
 }
 
 uint32_t JackClient::PhysicalLatency(bool playback) const {

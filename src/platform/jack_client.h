@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A thin layer over a JACK server, reached through libjack.so.0 loaded at run time (a machine
@@ -68,6 +69,11 @@ public:
     void Deactivate();
     bool Active() const { return fActive; }
     bool Connect(const std::string& source, const std::string& destination);
+    // Every connection of this client's ports as (source, destination) pairs of full port names:
+    // deactivating drops them, so a client that deactivates only to remake its buffers takes
+    // them first and makes them again after.
+    std::vector<std::pair<std::string, std::string>> Connections() const;
+    void Connect(const std::vector<std::pair<std::string, std::string>>& connections);
     // The latency in frames of the physical ports (playback or capture side), 0 when unknown.
     uint32_t PhysicalLatency(bool playback) const;
 

@@ -63,6 +63,8 @@ public:
 
     // Checking begins with the first frame after this: before, the connections were still being made.
     void Arm() { fArmed.store(true, std::memory_order_release); }
+    // Checking ends with the frame in hand: what comes after, while the player stops, is not looked at.
+    void Disarm() { fArmed.store(false, std::memory_order_release); }
 
 private:
     std::atomic<bool> fArmed{false};

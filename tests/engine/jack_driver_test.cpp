@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -66,10 +67,13 @@ public:
     }
     ~RampRecorder() { jack_client_close(fClient); }
 
-    // Connects the inputs and starts checking once both connections carry data.
-    void Listen(const std::string& left, const std::string& right) {
+    void Connect(const std::string& left, const std::string& right) {
         jack_connect(fClient, left.c_str(), jack_port_name(fLeft));
         jack_connect(fClient, right.c_str(), jack_port_name(fRight));
+    }
+
+    // Starts checking once both inputs are connected and carry data.
+    void Listen() {
         WaitFor([&] { return jack_port_connected(fLeft) > 0 && jack_port_connected(fRight) > 0; });
         const int64_t cycles = Cycles.load();
         WaitFor([&] { return Cycles.load() >= cycles + 2; });
@@ -109,6 +113,7 @@ protected:
         for (const char** name = names; name && *name; ++name)
             result.emplace_back(*name);
         jack_free(names);
+        std::sort(result.begin(), result.end());
         return result;
     }
 
@@ -137,9 +142,11 @@ TEST_P(JackToneTest, ToneArrivesWithoutGaps) {
     ASSERT_TRUE(driver->OutputRunning) << boxes.boxes.at(0);
     EXPECT_GE(driver->RingSize, driver->BufferSize + 4 * GetParam().Rate / 1000);
     RampRecorder recorder(server.Name());
-    recorder.Listen(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
+    recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
+    recorder.Listen();
     const bool done = WaitFor([&] { return recorder.Checker.Checked() >= GetParam().Rate; });
     ASSERT_TRUE(done);
+    recorder.Checker.Disarm();
     driver->SetOutputActive(false);
     EXPECT_EQ(recorder.Checker.Faults(), 0);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -148,7 +155,11 @@ TEST_P(JackToneTest, ToneArrivesWithoutGaps) {
 INSTANTIATE_TEST_SUITE_P(Periods, JackToneTest,
                          testing::Values(sw::test::JackServerOptions{.Rate = 44100, .Period = 256},
                                          sw::test::JackServerOptions{.Rate = 96000, .Period = 32},
-                                         sw::test::JackServerOptions{.Rate = 192000, .Period = 32}));
+                                         sw::test::JackServerOptions{.Rate = 192000, .Period = 32}),
+                         [](const testing::TestParamInfo<sw::test::JackServerOptions>& info) {
+                             return std::to_string(info.param.Rate) + "Hz_" +
+                                    std::to_string(info.param.Period) + "frames";
+                         });
 
 // The driver's outputs connected to its own inputs: what it recorded is what it played, frame by
 // frame, after one constant delay, and every input block came in order.
@@ -279,20 +290,27 @@ TEST_F(JackDriverTest, ClientStaysOpenAcrossStopAndStart) {
 }
 
 // A new period from the server reaches the window thread as a reset, which makes the buffers
-// again while the client is inactive; the ramp then goes on without a fault at the new period.
+// again while the client is inactive and keeps the connections other clients made to it; the ramp
+// then goes on without a fault at the new period.
 TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
     sw::test::JackServer server({.Rate = 44100, .Period = 256});
     OpenProbe(server.Name());
     MakeDriver();
     driver->SetOutputActive(true);
     ASSERT_EQ(driver->BufferSize, 256);
+    RampRecorder recorder(server.Name());
+    recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
     ASSERT_EQ(jack_set_buffer_size(fProbe, 1024), 0);
     ASSERT_TRUE(WaitFor([&] { return driver->BufferSize == 1024; }));
     EXPECT_TRUE(driver->OutputRunning);
     EXPECT_GE(driver->RingSize, 5 * 1024);
-    RampRecorder recorder(server.Name());
-    recorder.Listen(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
+    EXPECT_EQ(Connections(driver->Client().OutputPortName(0)),
+              (std::vector<std::string>{"recorder:in_1", "system:playback_1"}));
+    EXPECT_EQ(Connections(driver->Client().OutputPortName(1)),
+              (std::vector<std::string>{"recorder:in_2", "system:playback_2"}));
+    recorder.Listen();
     ASSERT_TRUE(WaitFor([&] { return recorder.Checker.Checked() >= 44100 / 2; }));
+    recorder.Checker.Disarm();
     driver->SetOutputActive(false);
     jack_client_close(fProbe);
     EXPECT_EQ(recorder.Checker.Faults(), 0);
