@@ -31,6 +31,7 @@ struct JackEntries {
     decltype(&jack_set_sample_rate_callback) setSampleRate;
     decltype(&jack_set_xrun_callback) setXrun;
     decltype(&jack_on_info_shutdown) onInfoShutdown;
+    decltype(&jack_get_version_string) versionString;
 };
 
 // Loaded once and kept for the life of the process: the server's threads may still be inside it
@@ -60,7 +61,8 @@ const JackEntries* Jack() {
                                "jack_set_buffer_size_callback",
                                "jack_set_sample_rate_callback",
                                "jack_set_xrun_callback",
-                               "jack_on_info_shutdown"};
+                               "jack_on_info_shutdown",
+                               "jack_get_version_string"};
         if (!library.Load(kJackLibraryName, std::vector<std::string>(std::begin(names), std::end(names))))
             return;
         void** slot = reinterpret_cast<void**>(&entries);
@@ -95,6 +97,11 @@ bool JackLibraryLoaded() {
 std::string JackDefaultServerName() {
     const char* name = std::getenv("JACK_DEFAULT_SERVER");
     return name && *name ? name : "default";
+}
+
+std::string JackVersionText() {
+    const char* version = Jack() ? Jack()->versionString() : nullptr;
+    return version ? version : "";
 }
 
 bool JackServerAnswers(const std::string& serverName) {

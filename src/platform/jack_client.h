@@ -15,6 +15,8 @@ inline constexpr const char* kJackLibraryName = "libjack.so.0";
 bool JackLibraryLoaded();
 // The server that clients reach without naming one: JACK_DEFAULT_SERVER, else "default".
 std::string JackDefaultServerName();
+// The loaded library's version as it tells it ("1.9.21"); empty when it is not loaded.
+std::string JackVersionText();
 // Whether a server of that name runs and accepts clients (it is never started by this).
 bool JackServerAnswers(const std::string& serverName);
 

@@ -31,8 +31,13 @@ void EngineTest::TearDown() {
     installer.reset();
 }
 
-void EngineTest::Connect(TTestSoundDriverOptions options) {
+void EngineTest::Connect(TTestSoundDriverOptions options,
+                         const std::function<void(SoundEngineServices&)>& adjust) {
     installer = std::make_unique<TTestSoundDriverInstaller>(options);
+    if (adjust) {
+        adjust(installer->Services());
+        installer->Apply();
+    }
     DSEConnect(&client,
                [this](const TSoundEngineRequest& request) { notifications.push_back(request.Code); });
     connected = true;

@@ -5,6 +5,7 @@
 #include "support/message_recorder.h"
 #include "support/test_sound_driver.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -16,8 +17,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Installs the test driver with the options and connects the client.
-    void Connect(TTestSoundDriverOptions options = {});
+    // Installs the test driver with the options, lets adjust change the services (drivers of other
+    // kinds) before the engine starts, and connects the client.
+    void Connect(TTestSoundDriverOptions options = {},
+                 const std::function<void(SoundEngineServices&)>& adjust = {});
     void Disconnect();
     int32_t Request(int32_t code, std::intptr_t argument = 0, void* userData = nullptr);
     // Starts a fresh record of the message boxes, answering questions Yes or No.

@@ -9,8 +9,10 @@
 #include "controls/ui/quick_lists.h"
 #include "controls/ui/quick_notebook.h"
 #include "controls/ui/track_bar.h"
+#include "engine/ds_driver.h"
 #include "engine/ui/alsa_setup_dialog.h"
 #include "engine/ui/default_sound_setup_dialog.h"
+#include "support/alsa_test_config.h"
 
 #include <QTest>
 
@@ -245,6 +247,31 @@ TEST_F(AlsaSetupDialogTest, DefaultDeviceDialogShowsAndStoresBothGroups) {
     EXPECT_EQ(Inputs().Format.nChannels, 2);
     EXPECT_EQ(Inputs().Format.wBitsPerSample, 16);
     EXPECT_EQ(notifications, (std::vector<int32_t>{kEngineSuspended, kDevicesChanged, kEngineResumed}));
+}
+
+// The dialog over the ALSA driver's own lists: every device of ALSA's name hints, its null device
+// among them, on both pages; the active output device is selected.
+// The ALSA driver itself, with the settings of a fresh program folder.
+class AlsaSetupRealDevicesTest : public EngineTest {};
+
+TEST_F(AlsaSetupRealDevicesTest, ListsTheDevicesOfTheNameHints) {
+    sw::test::AlsaTestConfig config({{"cardA", "Card A, Analog", ""}});
+    TSPDirectSoundDriver driver(nullptr);
+    driver.LoadDeviceSettings();
+    TAForm_DirectSound dialog(driver, *driver.Inputs, *driver.Outputs);
+    dialog.Prepare();
+    dialog.show();
+    const QStringList devices = {"Default test device",
+                                 "Discard all samples (playback) or generate zero samples (capture)",
+                                 "Card A, Analog"};
+    for (const TQuickListBox* list : {dialog.lbOutput, dialog.lbInput}) {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        EXPECT_EQ(shown, devices) << list->objectName().toStdString();
+    }
+    EXPECT_EQ(dialog.lbOutput->currentRow(), 0);
+    SavePicture(dialog, "alsa_setup_name_hints");
 }
 
 } // namespace
