@@ -10,7 +10,6 @@
 #include "audiofile/acm_convertor.h"
 #include "audiofile/sample_convert.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/core/message_boxes.h"
 #include "shell/core/progress.h"
 
 namespace {
@@ -56,8 +55,7 @@ bool TACMWaveFile::Decode(const std::string& WorkFile) {
     try {
         convertor.SetActive(true);
     } catch (const EACMConvertor&) {
-        ShowInfo("ACM fails to decode " + FileName);
-        return false;
+        throw EUnreadableFile("ACM fails to decode " + FileName);
     }
     WAVEFORMATEX floatFormat{};
     MakeFloatWaveFormat(ACMFormat.nChannels, int(ACMFormat.nSamplesPerSec), floatFormat);
@@ -107,11 +105,14 @@ bool TACMWaveFile::Decode(const std::string& WorkFile) {
         ok = last && !(DecodedSize == 0 && done >= int64_t(block));
         convertor.SetActive(false);
     } catch (const EACMConvertor& e) {
-        ShowError(e.what());
-        ok = false;
-    } catch (const EStreamError& e) {
-        ShowError(e.what());
-        ok = false;
+        // The codec failed on the data: the file is damaged where it was read.
+        HideProgress();
+        ::unlink(WorkFile.c_str());
+        throw EReadError(e.what());
+    } catch (const EStreamError&) {
+        HideProgress();
+        ::unlink(WorkFile.c_str());
+        throw;
     }
     HideProgress();
     if (!ok)

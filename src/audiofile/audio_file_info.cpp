@@ -10,7 +10,6 @@
 #include "audiofile/vorbis_lib.h"
 #include "audiofile/wave_file.h"
 #include "platform/service_slot.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 
@@ -107,18 +106,16 @@ void TAudioFileInfo::OpenReader() {
         ReaderKind = TReaderKind::Wave;
     } else if (ext == ".mp3") {
         if (!codecs.MP3) {
-            ShowInfo(std::string("Cannot load MP3 files because ") + kMpgLibLibrary +
-                     " is not present. Check that " + kMpgLibLibrary + " is on the path.");
-            return;
+            throw EUnreadableFile(std::string("Cannot load MP3 files because ") + kMpgLibLibrary +
+                                  " is not present. Check that " + kMpgLibLibrary + " is on the path.");
         }
         Reader = codecs.MP3();
         ReaderKind = TReaderKind::MP3;
     } else if (ext == ".ogg") {
         if (!codecs.Ogg) {
             const std::string missing = MissingVorbisFiles();
-            ShowInfo("Cannot load Vorbis files because " + missing + " is not present. Check that " +
-                     missing + " is on the path.");
-            return;
+            throw EUnreadableFile("Cannot load Vorbis files because " + missing +
+                                  " is not present. Check that " + missing + " is on the path.");
         }
         Reader = codecs.Ogg();
         ReaderKind = TReaderKind::Ogg;
@@ -128,14 +125,10 @@ void TAudioFileInfo::OpenReader() {
     }
     if (!Reader)
         return;
-    if (Reader->LoadFromFile(FileName) < 1) {
-        ShowInfo("Can't load " + FileName);
-        return;
-    }
-    if (Reader->Format().nChannels > 2) {
-        ShowInfo("Cannot load files with more than two channels.");
-        return;
-    }
+    if (Reader->LoadFromFile(FileName) < 1)
+        throw EUnreadableFile("Can't load " + FileName);
+    if (Reader->Format().nChannels > 2)
+        throw EUnreadableFile("Cannot load files with more than two channels.");
     if (ReaderKind == TReaderKind::MP3 || ReaderKind == TReaderKind::Ogg) {
         Opened = true;
         FileFormat = WorkFormat = Reader->Format();
@@ -164,18 +157,15 @@ void TAudioFileInfo::OpenReader() {
                     break;
                 }
             }
-            if (!Reader) {
-                ShowInfo("Cannot load " + FileName);
-                return;
-            }
+            if (!Reader)
+                throw EUnreadableFile("Cannot load " + FileName);
         }
     }
     const TWaveChunk* data = Reader->FindDataChunk();
     if (!data && ReaderKind == TReaderKind::PCMWave) {
         // Without a data chunk the header would be taken for samples.
         CanEditDirect = false;
-        ShowInfo("Can't load " + FileName);
-        return;
+        throw EUnreadableFile("Can't load " + FileName);
     }
     Opened = true;
     FileFormat = WorkFormat = Reader->Format();

@@ -50,7 +50,10 @@ public:
     bool CanEditDirect = false;
     bool HasSamplerInfo = false;
 
-    // Opens Name and chooses its reader; the caller tests Opened. Refusals are told to the user.
+    // Opens Name and chooses its reader; the caller tests Opened. A file that is no regular file,
+    // or that no reader is there for, leaves Opened false; a refusal the user is to be told raises
+    // EUnreadableFile with its text (on top of the stream error that caused it, if any), or the
+    // reader's stream error.
     void Open(const std::string& Name);
     void Clear();
     void FreeReader();
@@ -67,7 +70,8 @@ public:
     bool IsPCMWave() const;
 
     // Decodes the whole file into WorkFile, a raw file of interleaved samples without a header;
-    // Bits 32 asks for 32-bit float samples. True on success.
+    // Bits 32 asks for 32-bit float samples. True on success; raises what the reader's decode
+    // raises.
     bool ConvertToWorkFile(const std::string& WorkFile, int Bits);
 
     void ClearSamplerInfo();

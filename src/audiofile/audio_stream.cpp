@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "dsp/numeric_helpers.h"
-#include "shell/core/message_boxes.h"
 #include "shell/core/progress.h"
 
 std::string NormalChunkId(const std::string& id) {
@@ -153,8 +152,10 @@ bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& 
             WriteWork(work, buffer.data(), n);
         }
         DecodedSize = work.Size();
-    } catch (const EStreamError& e) {
-        ShowError(e.what());
+    } catch (const EStreamError&) {
+        ::unlink(WorkFile.c_str());
+        HideProgress();
+        throw;
     }
     if (!ok)
         ::unlink(WorkFile.c_str());

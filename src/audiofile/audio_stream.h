@@ -62,6 +62,9 @@ public:
     virtual void SetPosition(int64_t) {}
     // Percent of the file read so far.
     virtual int GetProgress();
+    // Decode the whole file into a raw work file; false when the data end early or do not decode.
+    // A stream error, or EUnreadableFile for data the codec refuses, is raised with the text the
+    // user is told. The work file is gone after any failure.
     virtual bool DecodeTo32Bit(const std::string& WorkFile);
     virtual bool DecodeToPCM(const std::string& WorkFile);
     // Opens Name and answers its size, or 0 when it cannot be read.
@@ -110,7 +113,8 @@ protected:
     static constexpr int64_t kWorkWriteBytes = 65536;
     static void WriteWork(TWaveFileStream& Work, const void* Data, int64_t Bytes);
     // Runs the block loop of a decode under the progress dialog: produce fills a buffer and
-    // answers its bytes (0 at the end, negative on failure). The work file is deleted on failure.
+    // answers its bytes (0 at the end, negative on failure). The work file is deleted on failure;
+    // a stream error (a full disk, a file that cannot be created) is raised after that.
     // A known expectedSize is reserved on disk first, so that a full disk shows before the work.
     bool DecodeBlocks(const std::string& WorkFile, const std::string& caption, const std::string& task,
                       int intervalMs, const std::function<int64_t(std::vector<uint8_t>&)>& produce,

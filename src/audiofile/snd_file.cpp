@@ -10,7 +10,6 @@
 
 #include "audiofile/sndfile_lib.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 
@@ -116,7 +115,6 @@ template <class Sample> bool TLibSndFile::Decode(const std::string& WorkFile) {
     // The file is read until the library delivers nothing more: the frame count in its header is
     // no promise. A read error fails the decode, so that a short work copy never passes for the
     // whole file.
-    bool ok = false;
     try {
         TWaveFileStream work(WorkFile, fmCreate);
         std::vector<Sample> buffer(static_cast<size_t>(kReadItems));
@@ -127,16 +125,14 @@ template <class Sample> bool TLibSndFile::Decode(const std::string& WorkFile) {
                 break;
             work.WriteBuffer(buffer.data(), n * int64_t(sizeof(Sample)));
         }
-        ok = SfError(SndFile) == SF_ERR_NO_ERROR;
-        if (!ok)
-            ShowError("Error reading " + FileName);
+        if (SfError(SndFile) != SF_ERR_NO_ERROR)
+            throw EReadError("Error reading " + FileName);
         DecodedSize = work.Size();
-    } catch (const EStreamError& e) {
-        ShowError(e.what());
-    }
-    if (!ok)
+    } catch (const EStreamError&) {
         ::unlink(WorkFile.c_str());
-    return ok;
+        throw;
+    }
+    return true;
 }
 
 bool TLibSndFile::DecodeTo32Bit(const std::string& WorkFile) {

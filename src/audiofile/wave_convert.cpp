@@ -12,7 +12,6 @@
 #include "dsp/numeric_helpers.h"
 #include "shell/core/file_helpers.h"
 #include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
 #include "shell/core/progress.h"
 
 namespace {
@@ -70,7 +69,8 @@ private:
     int64_t FWritten = 0;
 };
 
-// Runs the bits or channel pass: fixed chunks, each converted by transform into out.
+// Runs the bits or channel pass: fixed chunks, each converted by transform into out. A short
+// write raises failure, the text the user is told.
 bool BlockPass(
     const PassInput& in, PassWriter& out, int64_t chunkBytes, size_t outFactor, const std::string& caption,
     const std::string& failure,
@@ -89,11 +89,8 @@ bool BlockPass(
             break;
         }
         const int64_t bytes = transform(buffer, result, n);
-        if (!out.Write(result.data(), bytes)) {
-            ShowError(failure);
-            ok = false;
-            break;
-        }
+        if (!out.Write(result.data(), bytes))
+            throw EWriteError(failure);
         done += n;
         UpdateProgress(Percent(done, total), "Converting...");
     }
@@ -266,10 +263,9 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
         temps.pop_back();
         removeTemps();
         return true;
-    } catch (const std::exception& e) {
+    } catch (...) {
         HideProgress();
         removeTemps();
-        ShowError(e.what());
-        return false;
+        throw;
     }
 }

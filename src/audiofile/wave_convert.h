@@ -9,7 +9,9 @@
 // destinationFormat and writes them to destinationName, with the canonical header unless
 // destinationRaw. Up to three passes run in this order: bit size (or format tag), channels
 // (1 <-> 2), sample rate. The destination appears only when every pass succeeded; the source is
-// never changed. With equal formats the source file is copied.
+// never changed. With equal formats the source file is copied. A short write of the bits or
+// channel pass, and any stream error, is raised with the text the user is told, after every
+// file this made is gone; a format it cannot convert, or a short read, answers false.
 bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
                      int64_t dataEnd, const WAVEFORMATEX& sourceFormat, const WAVEFORMATEX& destinationFormat,
                      bool intermediateRaw, bool destinationRaw);

@@ -9,6 +9,7 @@
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "shell/core/file_helpers.h"
+#include "shell/core/file_messages.h"
 #include "shell/core/folders.h"
 
 namespace {
@@ -55,9 +56,10 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
                       target);
     std::error_code ec;
     const auto size = static_cast<int64_t>(std::filesystem::file_size(original.name, ec));
-    if (ec ||
-        !ConvertWaveFile(original.name, resampled.name, kRiffHeaderSize, size, source, target, false,
-                         false) ||
+    if (ec || !TellFileErrors([&] {
+            return ConvertWaveFile(original.name, resampled.name, kRiffHeaderSize, size, source, target,
+                                   false, false);
+        }) ||
         !RelabelWaveFile(resampled.name, source)) {
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "document/wave_file_object.h"
 #include "shell/core/file_helpers.h"
+#include "shell/core/file_messages.h"
 #include "shell/core/folders.h"
 #include "shell/options/wave_options.h"
 
@@ -26,7 +27,10 @@ bool TWaveFileObject::OpenFile(std::string name) {
         CloseWorkStream();
     }
     auto info = std::make_unique<TAudioFileInfo>();
-    info->Open(name);
+    TellFileErrors([&] {
+        info->Open(name);
+        return true;
+    });
     if (!info->Opened) {
         if (reopensEditedFile) {
             OpenWorkStream(false);
@@ -43,7 +47,7 @@ bool TWaveFileObject::OpenFile(std::string name) {
         if (bits < 0) {
             bits = gWaveOptions != nullptr ? std::max(gWaveOptions->OfflineBits, 0) : 0;
         }
-        if (!info->ConvertToWorkFile(workName, bits)) {
+        if (!TellFileErrors([&] { return info->ConvertToWorkFile(workName, bits); })) {
             RemoveQuietly(workName);
             if (reopensEditedFile) {
                 OpenWorkStream(false);
@@ -110,7 +114,10 @@ bool TWaveFileObject::OpenWorkStream(bool reread) {
     Work.Close();
     if (Info->DirectEdit && reread) {
         auto info = std::make_unique<TAudioFileInfo>();
-        info->Open(Filename);
+        TellFileErrors([&] {
+            info->Open(Filename);
+            return true;
+        });
         if (!info->Opened) {
             return false;
         }

@@ -10,6 +10,7 @@
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "shell/core/file_helpers.h"
+#include "shell/core/file_messages.h"
 #include "shell/core/folders.h"
 #include "shell/core/ini_helpers.h"
 #include "shell/core/message_boxes.h"
@@ -77,7 +78,10 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         NormalizeXWaveFile(fileName);
     }
     auto source = std::make_unique<TAudioFileInfo>();
-    source->Open(fileName);
+    TellFileErrors([&] {
+        source->Open(fileName);
+        return true;
+    });
     if (!source->Opened || !source->CanEditDirect) {
         return false;
     }
@@ -88,12 +92,17 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     if (!SameWaveFormat(source->FileFormat, Info->WorkFormat)) {
         converted = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
         ShowProgress(0, "Working", "Pasting Data", "", 1000);
-        const bool ok = ConvertWaveFile(fileName, converted, source->DataStart, source->DataEnd,
-                                        source->FileFormat, Info->WorkFormat, false, false);
+        const bool ok = TellFileErrors([&] {
+            return ConvertWaveFile(fileName, converted, source->DataStart, source->DataEnd,
+                                   source->FileFormat, Info->WorkFormat, false, false);
+        });
         HideProgress();
         source = std::make_unique<TAudioFileInfo>();
         if (ok) {
-            source->Open(converted);
+            TellFileErrors([&] {
+                source->Open(converted);
+                return true;
+            });
         }
         if (!source->Opened) {
             RemoveQuietly(converted);
@@ -191,16 +200,21 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
         TFileLock lock(*this);
         if (Info->DirectEdit) {
             const std::string temp = GetUniqueFileName("temp", gAudioTempDir, ".wav");
-            ok = ConvertWaveFile(Work.FileName(), temp, Info->DataStart, Info->DataStart + Info->DataSize,
-                                 Info->WorkFormat, format, true, false);
+            ok = TellFileErrors([&] {
+                return ConvertWaveFile(Work.FileName(), temp, Info->DataStart,
+                                       Info->DataStart + Info->DataSize, Info->WorkFormat, format, true,
+                                       false);
+            });
             if (ok) {
                 ReplaceDirectFile(temp, Filename);
             }
             RemoveQuietly(temp);
         } else {
             // Straight into a raw file that takes the work copy's place only when it is complete.
-            ok = ConvertWaveFile(Work.FileName(), Work.FileName(), 0, Info->DataSize, Info->WorkFormat,
-                                 format, true, true);
+            ok = TellFileErrors([&] {
+                return ConvertWaveFile(Work.FileName(), Work.FileName(), 0, Info->DataSize, Info->WorkFormat,
+                                       format, true, true);
+            });
             if (ok) {
                 CopyWaveFormat(format, Info->WorkFormat);
                 CopyWaveFormat(format, Info->FileFormat);

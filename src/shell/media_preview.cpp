@@ -44,12 +44,20 @@ bool TMediaPreviewPlayer::Open(const std::string& fileName) {
     Close();
     TQuietMessages quiet;
     TAudioFileInfo info;
-    info.Open(fileName);
-    if (!info.Opened || gAudioTempDir.empty()) {
-        return false;
+    std::string work;
+    bool converted = false;
+    // Why a file cannot be previewed is not told: the preview stays silent.
+    try {
+        info.Open(fileName);
+        if (!info.Opened || gAudioTempDir.empty()) {
+            return false;
+        }
+        work = GetUniqueFileName("preview", gAudioTempDir, ".raw");
+        converted = info.ConvertToWorkFile(work, 32);
+    } catch (const std::exception&) {
+        converted = false;
     }
-    std::string work = GetUniqueFileName("preview", gAudioTempDir, ".raw");
-    if (!info.ConvertToWorkFile(work, 32) || info.WorkFormat.wFormatTag != WAVE_FORMAT_IEEE_FLOAT) {
+    if (!converted || info.WorkFormat.wFormatTag != WAVE_FORMAT_IEEE_FLOAT) {
         std::error_code ignored;
         std::filesystem::remove(work, ignored);
         return false;

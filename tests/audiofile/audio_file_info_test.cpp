@@ -7,6 +7,7 @@
 #include "shell/core/message_boxes.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
+#include "user_open.h"
 #include "wav_builder.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(AudioFileInfo, ChoosesTheReaderByExtensionAndFormat) {
     const std::string upper = Scratch("a.WAV");
     WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(400)).Chunk("LIST", Text("tail")).Save(upper);
     TAudioFileInfo info;
-    info.Open(upper);
+    OpenTelling(info, upper);
     ASSERT_TRUE(info.Opened);
     EXPECT_EQ(info.ReaderKind, TReaderKind::PCMWave);
     EXPECT_TRUE(info.CanEditDirect);
@@ -61,21 +62,20 @@ TEST(AudioFileInfo, ChoosesTheReaderByExtensionAndFormat) {
 
     const std::string wave = Scratch("a.wave");
     std::filesystem::copy_file(upper, wave, std::filesystem::copy_options::overwrite_existing);
-    info.Open(wave);
+    OpenTelling(info, wave);
     EXPECT_FALSE(info.Opened);
     EXPECT_TRUE(messages.Texts().empty()); // no libsndfile: silently refused
 
     const std::string adpcm = Scratch("adpcm.wav");
     WavBuilder().Fmt(2, 1, 8000, 4).Data(Ramp(100)).Save(adpcm);
-    info.Open(adpcm);
+    OpenTelling(info, adpcm);
     EXPECT_FALSE(info.Opened);
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0], "Cannot load " + adpcm);
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{"info: Cannot load " + adpcm});
 
     TCodecReaders acm;
     acm.ACM = [] { return std::make_unique<FakeCodecReader>(); };
     const TCodecReaders before = SetCodecReaders(acm);
-    info.Open(adpcm);
+    OpenTelling(info, adpcm);
     SetCodecReaders(before);
     EXPECT_TRUE(info.Opened);
     EXPECT_EQ(info.ReaderKind, TReaderKind::ACM);
@@ -93,18 +93,18 @@ TEST(AudioFileInfo, RefusalsAreTold) {
     std::ofstream(ogg) << "x";
     TAudioFileInfo info;
     for (const auto& name : {three, mp3, ogg, nodata}) {
-        info.Open(name);
+        OpenTelling(info, name);
         EXPECT_FALSE(info.Opened) << name;
     }
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"Cannot load files with more than two channels.",
-                                        "Cannot load MP3 files because libmpg123.so.0 is not "
+    EXPECT_EQ(messages.boxes,
+              (std::vector<std::string>{"info: Cannot load files with more than two channels.",
+                                        "info: Cannot load MP3 files because libmpg123.so.0 is not "
                                         "present. Check that libmpg123.so.0 is on the "
                                         "path.",
-                                        "Cannot load Vorbis files because libvorbisfile.so.3 "
+                                        "info: Cannot load Vorbis files because libvorbisfile.so.3 "
                                         "is not present. Check that libvorbisfile.so.3 "
                                         "is on the path.",
-                                        "Can't load " + nodata}));
+                                        "info: Can't load " + nodata}));
     EXPECT_FALSE(info.CanEditDirect);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/fp_environment.h"
 #include "platform/loaded_library.h"
 #include "shell/core/message_boxes.h"
+#include "user_open.h"
 #include "wav_builder.h"
 
 namespace {
@@ -108,9 +109,9 @@ TEST_F(CodecLibraries, CallsWithoutTheirLibraryGiveTheMissingAnswers) {
     Save(mp3, Ramp(400));
     Save(ogg, Ramp(400));
     TAudioFileInfo file;
-    file.Open(mp3);
+    OpenTelling(file, mp3);
     EXPECT_FALSE(file.Opened);
-    file.Open(ogg);
+    OpenTelling(file, ogg);
     EXPECT_FALSE(file.Opened);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0],

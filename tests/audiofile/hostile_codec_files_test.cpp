@@ -8,6 +8,7 @@
 #include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
 #include "shell/core/message_boxes.h"
+#include "user_open.h"
 #include "wav_builder.h"
 
 namespace {
@@ -27,9 +28,9 @@ std::vector<std::string> OpenAndConvert(const std::string& name) {
     InitLibSndFile();
     {
         TAudioFileInfo info;
-        info.Open(name);
+        OpenTelling(info, name);
         if (info.Opened)
-            info.ConvertToWorkFile(Scratch("hostile.raw"), 32);
+            TellFileErrors([&] { return info.ConvertToWorkFile(Scratch("hostile.raw"), 32); });
     }
     FreeCodecLibraries();
     SetMessageBoxHandler(previous);

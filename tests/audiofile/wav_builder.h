@@ -74,6 +74,12 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+inline WAVEFORMATEX WaveFmt(int tag, int channels, int rate, int bits) {
+    WAVEFORMATEX f{};
+    MakeWaveFormatTag(tag, channels, rate, bits, f);
+    return f;
+}
+
 inline std::vector<uint8_t> Text(const std::string& s) {
     return {s.begin(), s.end()};
 }

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-WAVEFORMATEX Fmt(int tag, int channels, int rate, int bits) {
-    WAVEFORMATEX f{};
-    MakeWaveFormatTag(tag, channels, rate, bits, f);
-    return f;
-}
-
 size_t FilesIn(const std::string& folder) {
     std::error_code ec;
     size_t n = 0;
@@ -41,8 +35,8 @@ TEST(ConvertWaveFile, ThreePassesLeaveOnlyTheDestination) {
         {nullptr,
          [&](int, const std::string&) { peakTempFiles = std::max(peakTempFiles, FilesIn(gAudioTempDir)); },
          nullptr, nullptr});
-    ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), Fmt(1, 1, 22050, 16),
-                                Fmt(3, 2, 44100, 32), false, false));
+    ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), WaveFmt(1, 1, 22050, 16),
+                                WaveFmt(3, 2, 44100, 32), false, false));
     SetProgressHandler(previous);
     const auto out = ReadFileBytes(dst);
     const uint32_t dataSize = GetLE32(&out[40]);
@@ -70,7 +64,8 @@ TEST(ConvertWaveFile, IntegerToFloatRunsTheBitsPass) {
     PutLE32(&samples[0], 0x40000000);
     PutLE32(&samples[4], 0xC0000000);
     { std::ofstream(src, std::ios::binary).write(reinterpret_cast<char*>(samples.data()), 16); }
-    ASSERT_TRUE(ConvertWaveFile(src, dst, 0, 16, Fmt(1, 2, 8000, 32), Fmt(3, 2, 8000, 32), true, true));
+    ASSERT_TRUE(
+        ConvertWaveFile(src, dst, 0, 16, WaveFmt(1, 2, 8000, 32), WaveFmt(3, 2, 8000, 32), true, true));
     const auto out = ReadFileBytes(dst);
     ASSERT_EQ(out.size(), 16u);
     float f[4];
@@ -82,7 +77,8 @@ TEST(ConvertWaveFile, IntegerToFloatRunsTheBitsPass) {
 TEST(ConvertWaveFile, EqualFormatsCopyTheSource) {
     const std::string src = Scratch("same.wav"), dst = Scratch("copy.wav");
     WavBuilder().Fmt(1, 2, 8000, 16).Data(std::vector<uint8_t>(40, 7)).Save(src);
-    ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 84, Fmt(1, 2, 8000, 16), Fmt(1, 2, 8000, 16), false, false));
+    ASSERT_TRUE(
+        ConvertWaveFile(src, dst, 44, 84, WaveFmt(1, 2, 8000, 16), WaveFmt(1, 2, 8000, 16), false, false));
     EXPECT_TRUE(fs::exists(src));
     EXPECT_EQ(ReadFileBytes(dst), ReadFileBytes(src));
 }
@@ -90,12 +86,13 @@ TEST(ConvertWaveFile, EqualFormatsCopyTheSource) {
 TEST(ConvertWaveFile, FailureLeavesNoDestinationAndKeepsAnExistingOne) {
     const std::string dst = Scratch("keep.wav");
     std::ofstream(dst) << "old";
-    EXPECT_FALSE(ConvertWaveFile(Scratch("missing.wav"), dst, 0, 100, Fmt(1, 1, 8000, 16),
-                                 Fmt(1, 2, 8000, 16), false, false));
+    EXPECT_FALSE(ConvertWaveFile(Scratch("missing.wav"), dst, 0, 100, WaveFmt(1, 1, 8000, 16),
+                                 WaveFmt(1, 2, 8000, 16), false, false));
     EXPECT_EQ(ReadFileBytes(dst), Text("old"));
     const std::string src = Scratch("f64.raw");
     std::ofstream(src) << "12345678";
-    EXPECT_FALSE(ConvertWaveFile(src, dst, 0, 8, Fmt(3, 1, 8000, 64), Fmt(1, 1, 8000, 16), true, true));
+    EXPECT_FALSE(
+        ConvertWaveFile(src, dst, 0, 8, WaveFmt(3, 1, 8000, 64), WaveFmt(1, 1, 8000, 16), true, true));
     EXPECT_EQ(ReadFileBytes(dst), Text("old"));
     EXPECT_EQ(FilesIn(gAudioTempDir), 0u);
 }
@@ -111,7 +108,8 @@ TEST(ConvertWaveFile, RawWorkCopyChangesBitSize) {
         std::ofstream(src, std::ios::binary)
             .write(reinterpret_cast<char*>(floats.data()), long(floats.size()));
     }
-    ASSERT_TRUE(ConvertWaveFile(src, dst, 0, 4000, Fmt(3, 1, 44100, 32), Fmt(1, 1, 44100, 16), true, true));
+    ASSERT_TRUE(
+        ConvertWaveFile(src, dst, 0, 4000, WaveFmt(3, 1, 44100, 32), WaveFmt(1, 1, 44100, 16), true, true));
     const auto out = ReadFileBytes(dst);
     ASSERT_EQ(out.size(), 2000u);
     for (size_t i = 0; i < 1000; ++i)
@@ -129,8 +127,9 @@ TEST(ConvertWaveFile, SixteenBitRampResampledIsStillARamp) {
                 PutLE16(&samples[2 * (i * size_t(channels) + size_t(c))],
                         uint16_t(int16_t(2 * int(i) - 20000 + c * 7)));
         WavBuilder().Fmt(1, channels, 22050, 16).Data(samples).Save(src);
-        ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()), Fmt(1, channels, 22050, 16),
-                                    Fmt(1, channels, 44100, 16), false, false));
+        ASSERT_TRUE(ConvertWaveFile(src, dst, 44, 44 + int64_t(samples.size()),
+                                    WaveFmt(1, channels, 22050, 16), WaveFmt(1, channels, 44100, 16), false,
+                                    false));
         const auto out = ReadFileBytes(dst);
         const size_t outFrames = GetLE32(&out[40]) / 2 / size_t(channels);
         EXPECT_NEAR(double(outFrames), 2.0 * frames, 2);
@@ -149,7 +148,8 @@ TEST(ConvertWaveFile, ZeroSampleRateIsRefused) {
     { std::ofstream(src, std::ios::binary) << std::string(400, '\0'); }
     std::ofstream(dst) << "old";
     for (auto [from, to] : {std::pair{0, 44100}, std::pair{44100, 0}}) {
-        EXPECT_FALSE(ConvertWaveFile(src, dst, 0, 400, Fmt(1, 1, from, 16), Fmt(1, 1, to, 16), true, true))
+        EXPECT_FALSE(
+            ConvertWaveFile(src, dst, 0, 400, WaveFmt(1, 1, from, 16), WaveFmt(1, 1, to, 16), true, true))
             << from << " to " << to;
         EXPECT_EQ(ReadFileBytes(dst), Text("old"));
     }
@@ -172,7 +172,7 @@ TEST(ConvertWaveFile, ExtremeRatesConvertToTheLengthTheirRatioGives) {
             const std::vector<uint8_t> samples(size_t(c.frames), 100);
             raw.WriteBuffer(samples.data(), c.frames);
         }
-        WAVEFORMATEX from = Fmt(1, 1, 8000, 8), to = Fmt(1, 1, 8000, 8);
+        WAVEFORMATEX from = WaveFmt(1, 1, 8000, 8), to = WaveFmt(1, 1, 8000, 8);
         from.nSamplesPerSec = c.from;
         to.nSamplesPerSec = c.to;
         ASSERT_TRUE(ConvertWaveFile(src, dst, 0, c.frames, from, to, true, true)) << c.from;

@@ -1,10 +1,9 @@
 #include "document_fixture.h"
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
-#include <sys/resource.h>
 
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -119,12 +118,6 @@ std::unique_ptr<TWaveFileObject> DocumentTest::Open(const std::string& name) {
 }
 
 void DocumentTest::WithFileSizeLimit(uint64_t bytes, const std::function<void()>& step) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
+    FileSizeLimit limit(bytes);
     step();
-    setrlimit(RLIMIT_FSIZE, &limit);
 }

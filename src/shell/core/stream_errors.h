@@ -32,3 +32,11 @@ class EWriteError : public EStreamError {
 public:
     using EStreamError::EStreamError;
 };
+
+// A file that cannot be read as audio, told with the words the user sees in an information box
+// (the errors above go to an error box). It may be raised on top of the stream error that caused
+// it (std::throw_with_nested); the user is then told the cause first.
+class EUnreadableFile : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};

@@ -1,0 +1,25 @@
+#include "shell/core/file_messages.h"
+
+#include "shell/core/message_boxes.h"
+#include "shell/core/stream_errors.h"
+
+void ShowFileError(const std::exception& error) {
+    try {
+        std::rethrow_if_nested(error);
+    } catch (const std::exception& cause) {
+        ShowFileError(cause);
+    }
+    if (dynamic_cast<const EUnreadableFile*>(&error))
+        ShowInfo(error.what());
+    else
+        ShowError(error.what());
+}
+
+bool TellFileErrors(const std::function<bool()>& work) {
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        ShowFileError(e);
+        return false;
+    }
+}
