@@ -28,4 +28,8 @@ public:
     // An editor window asks to close: the parent closes the document later (asking to save it
     // first), which frees the window. The window itself never closes.
     virtual void RequestCloseDocument(TWaveFileObject& document) = 0;
+    // A top-level editor window's close query: the save question is asked now. True when the
+    // document may go (saved, or the changes declined); the parent then frees it later, which
+    // frees the window. False keeps both.
+    virtual bool QueryCloseDocument(TWaveFileObject& document) = 0;
 };

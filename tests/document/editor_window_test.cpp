@@ -25,6 +25,7 @@ struct FakeParent : TEditorWindowParent {
         return window;
     }
     void RequestCloseDocument(TWaveFileObject& document) override { closing = &document; }
+    bool QueryCloseDocument(TWaveFileObject&) override { return false; }
     int created = 0;
     int freed = 0;
     FakeWindow* last = nullptr;

@@ -17,9 +17,12 @@ TQuickForm::TQuickForm(QWidget* parent) : QDialog(parent) {
 
 TQuickForm::~TQuickForm() {
     UnregisterQuickControl(this);
-    for (auto& w : disabledWindows_)
-        if (w)
-            w->setEnabled(true);
+    for (const TDisabledWindow& disabled : disabledWindows_) {
+        if (disabled.Window)
+            disabled.Window->setEnabled(true);
+        if (disabled.Window && disabled.Focus && disabled.Focus->isEnabled())
+            disabled.Focus->setFocus();
+    }
 }
 
 void TQuickForm::ApplyDefaults() {
@@ -52,8 +55,8 @@ void TQuickForm::BeginShow() {
     disabledWindows_.clear();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isWindow() && w->isVisible() && w->isEnabled()) {
+            disabledWindows_.push_back({w, w->focusWidget()});
             w->setEnabled(false);
-            disabledWindows_.emplace_back(w);
         }
     show();
     update();
@@ -65,9 +68,12 @@ void TQuickForm::EndShow() {
         return;
     if (--showCount_ > 0)
         return;
-    for (auto& w : disabledWindows_)
-        if (w)
-            w->setEnabled(true);
+    for (const TDisabledWindow& disabled : disabledWindows_) {
+        if (disabled.Window)
+            disabled.Window->setEnabled(true);
+        if (disabled.Window && disabled.Focus && disabled.Focus->isEnabled())
+            disabled.Focus->setFocus();
+    }
     disabledWindows_.clear();
     hide();
     QCoreApplication::processEvents();

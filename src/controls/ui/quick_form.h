@@ -18,7 +18,8 @@ public:
     // The first show disables every other visible, enabled top-level window and shows the form;
     // nested shows only count.
     void BeginShow();
-    // The last hide re-enables exactly the windows the first show disabled and hides the form.
+    // The last hide re-enables exactly the windows the first show disabled, with the keyboard
+    // where it was in each, and hides the form.
     // A hide without a show does nothing.
     void EndShow();
     int ShowCount() const { return showCount_; }
@@ -35,6 +36,12 @@ protected:
 
 private:
     int showCount_ = 0;
-    std::vector<QPointer<QWidget>> disabledWindows_;
+    // The windows disabled while the form shows, each with the widget that had its keyboard:
+    // disabling moves the keyboard away, so it is given back when they are enabled again.
+    struct TDisabledWindow {
+        QPointer<QWidget> Window;
+        QPointer<QWidget> Focus;
+    };
+    std::vector<TDisabledWindow> disabledWindows_;
     TColor color_ = clWhite;
 };

@@ -26,12 +26,12 @@
 #include "shell/core/message_boxes.h"
 #include "shell/engine_client.h"
 #include "shell/options/wave_options.h"
-#include "shell/ui/bare_editor_window.h"
 #include "shell/ui/history_menus.h"
 #include "shell/ui/localizer.h"
 #include "shell/ui/master_toolbar.h"
 #include "shell/ui/media_dialogs.h"
 #include "shell/ui/setup_menu.h"
+#include "shell/ui/wave_editor_form.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +58,9 @@ std::string HistoryFileName() {
 // A layer's windows are its own: the frame arranges them with the notice of the second build.
 constexpr char kNotInThisBuild[] = "This command is not available in this build.";
 
+// The Extra of a close request whose save question a top-level window's close query answered.
+constexpr int32_t kQuestionAnswered = 1;
+
 } // namespace
 
 TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
@@ -69,12 +72,7 @@ TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
     setFont(font);
     resize(800, 560);
 
-    // The frame's face is black; the menus, tool bar and status line keep their own colours.
     auto* central = new QWidget(this);
-    QPalette black = central->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    central->setPalette(black);
-    central->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -83,8 +81,9 @@ TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
     if (fMdi) {
         MdiArea = new QMdiArea(central);
         MdiArea->setObjectName("MdiArea");
+        // The frame's face is black behind the editor windows, which keep their own colours.
         MdiArea->setBackground(Qt::black);
-        column->addWidget(MdiArea, 1);
+        fWindowArea = MdiArea;
         connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
             for (const TWindowEntry& entry : fWindows) {
                 if (sub != nullptr && entry.Widget == sub->widget() && fActive != entry.Document) {
@@ -94,8 +93,15 @@ TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
             }
         });
     } else {
-        column->addStretch(1);
+        // The top-level editor windows open over this part of the frame.
+        fWindowArea = new QWidget(central);
+        fWindowArea->setObjectName("WindowArea");
+        QPalette black = fWindowArea->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        fWindowArea->setPalette(black);
+        fWindowArea->setAutoFillBackground(true);
     }
+    column->addWidget(fWindowArea, 1);
     pnlStatus = new QLabel(central);
     pnlStatus->setObjectName("pnlStatus");
     pnlStatus->setFixedHeight(21);
@@ -349,17 +355,27 @@ void TAAForm_WaveEditorMainForm::UpdateEnabling() {
 }
 
 std::unique_ptr<TEditorWindow> TAAForm_WaveEditorMainForm::CreateEditorWindow(TWaveFileObject& document) {
-    QWidget* widget = NewEditorWindow(document, *this);
-    auto* window = dynamic_cast<TEditorWindow*>(widget);
-    if (fMdi) {
-        AddEditorSubWindow(*MdiArea, widget);
-    } else {
-        widget->setParent(nullptr, Qt::Window);
+    TAForm_WaveEditorMDI* window = NewEditorWindow(document, *this, ConnectedEngineClient(), *fWindowArea);
+    if (!fMdi) {
+        window->installEventFilter(this);
     }
-    fWindows.push_back({widget, &document});
+    fWindows.push_back({window, &document});
     fActive = &document;
-    connect(widget, &QObject::destroyed, this, [this, widget] { WindowGone(widget); });
+    connect(window, &QObject::destroyed, this, [this, window] { WindowGone(window); });
     return std::unique_ptr<TEditorWindow>(window);
+}
+
+// The second build's active document is that of the top-level editor window last activated.
+bool TAAForm_WaveEditorMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        for (const TWindowEntry& entry : fWindows) {
+            if (entry.Widget == watched && fActive != entry.Document) {
+                fActive = entry.Document;
+                RefreshMenus();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 std::vector<QWidget*> TAAForm_WaveEditorMainForm::EditorWidgets() const {
@@ -418,27 +434,46 @@ bool TAAForm_WaveEditorMainForm::CloseDocument(TWaveFileObject& document, bool n
         PostbackCall(kCloseDocumentRequest, &document, PostbackHandler(), 0, 0);
         return false;
     }
-    if (!IsListed(&document)) {
+    if (!IsListed(&document) || !AskToSave(document)) {
         return false;
     }
-    if (document.Modified) {
-        switch (AskYesNoCancel("Save changes to " + document.Filename + " ?")) {
-        case TYesNoCancel::Cancel:
-            return false;
-        case TYesNoCancel::Yes:
-            document.BeginUpdate();
-            if (!document.SaveAudio(false)) {
-                document.EndUpdate(false);
-                return false;
-            }
-            break;
-        case TYesNoCancel::No:
-            document.DeleteGraphicCache();
-            break;
-        }
+    FreeDocument(document);
+    return true;
+}
+
+bool TAAForm_WaveEditorMainForm::AskToSave(TWaveFileObject& document) {
+    if (!document.Modified) {
+        return true;
     }
+    switch (AskYesNoCancel("Save changes to " + document.Filename + " ?")) {
+    case TYesNoCancel::Cancel:
+        return false;
+    case TYesNoCancel::Yes:
+        document.BeginUpdate();
+        if (!document.SaveAudio(false)) {
+            document.EndUpdate(false);
+            return false;
+        }
+        return true;
+    case TYesNoCancel::No:
+        document.DeleteGraphicCache();
+        return true;
+    }
+    return false;
+}
+
+void TAAForm_WaveEditorMainForm::FreeDocument(TWaveFileObject& document) {
     delete &document;
     RefreshMenus();
+}
+
+// The window is still inside its close query: the document, and with it the window, goes later.
+bool TAAForm_WaveEditorMainForm::QueryCloseDocument(TWaveFileObject& document) {
+    if (!IsListed(&document) || !AskToSave(document)) {
+        return false;
+    }
+    fCloseRequests.insert(&document);
+    PostbackCall(kCloseDocumentRequest, &document, PostbackHandler(), 0, kQuestionAnswered);
     return true;
 }
 
@@ -446,8 +481,13 @@ bool TAAForm_WaveEditorMainForm::CloseDocument(TWaveFileObject& document, bool n
 // left the requests when its window went, so a new document at the same address is not closed.
 void TAAForm_WaveEditorMainForm::HandlePostback(const TPostbackRecord& record) {
     auto* document = static_cast<TWaveFileObject*>(record.Pointer);
-    if (record.RequestCode == kCloseDocumentRequest && fCloseRequests.erase(document) > 0 &&
-        IsListed(document)) {
+    if (record.RequestCode != kCloseDocumentRequest || fCloseRequests.erase(document) == 0 ||
+        !IsListed(document)) {
+        return;
+    }
+    if (record.Extra == kQuestionAnswered) {
+        FreeDocument(*document);
+    } else {
         CloseDocument(*document, true);
     }
 }

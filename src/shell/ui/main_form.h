@@ -46,6 +46,7 @@ public:
 
     std::unique_ptr<TEditorWindow> CreateEditorWindow(TWaveFileObject& document) override;
     void RequestCloseDocument(TWaveFileObject& document) override;
+    bool QueryCloseDocument(TWaveFileObject& document) override;
 
     void New1Click();
     void New2Click();
@@ -103,6 +104,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TWindowEntry {
@@ -115,6 +117,10 @@ private:
     void RebuildDocumentMenu(QMenu* menu, const std::function<void(QMenu&, TWaveFileObject&)>& build);
     void RebuildWaveMenu();
     void UpdateEnabling();
+    // The save question of a modified document: false keeps it (Cancel, or the save failed).
+    bool AskToSave(TWaveFileObject& document);
+    // Frees the document, which frees its editor window.
+    void FreeDocument(TWaveFileObject& document);
     void HandlePostback(const TPostbackRecord& record);
     TPostbackMethod PostbackHandler() {
         return PostbackMethod<TAAForm_WaveEditorMainForm, &TAAForm_WaveEditorMainForm::HandlePostback>(this);
@@ -125,6 +131,9 @@ private:
     void SaveWindowPosition();
 
     bool fMdi;
+    // Where the editor windows go: the MDI area, or the part of the frame that the second
+    // build's top-level windows open over.
+    QWidget* fWindowArea;
     bool fShown = false;
     bool fDestroying = false;
     TWaveFileObject* fActive = nullptr;

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "controls/embedded_picture.h"
@@ -58,14 +62,24 @@ const TButtonSpec kButtons[] = {
 
 constexpr int kHelpContext = 1284;
 
-// Every item of the menu and its submenus that has a short cut.
-void CollectShortcutItems(QMenu& menu, QList<QAction*>& items) {
+// The enabled, visible item of the menu or its submenus whose short cut is Keys.
+QAction* FindShortcut(const QMenu& menu, const QKeySequence& keys) {
     for (QAction* item : menu.actions()) {
-        if (QMenu* sub = item->menu())
-            CollectShortcutItems(*sub, items);
-        else if (!item->shortcut().isEmpty())
-            items.append(item);
+        if (!item->isVisible() || !item->isEnabled())
+            continue;
+        if (QMenu* sub = item->menu()) {
+            if (QAction* found = FindShortcut(*sub, keys))
+                return found;
+        } else if (!item->shortcut().isEmpty() && item->shortcut() == keys) {
+            return item;
+        }
     }
+    return nullptr;
+}
+
+// The sub-window of an editor window inside an MDI area, or none.
+QMdiSubWindow* SubWindowOf(const QWidget& window) {
+    return qobject_cast<QMdiSubWindow*>(window.parentWidget());
 }
 
 } // namespace
@@ -75,11 +89,13 @@ TAForm_WaveEditorMDI::TAForm_WaveEditorMDI(QWidget* parent)
       status_(new QLabel(this)), popup_(new TEditorPopupMenu(this)) {
     setObjectName("AForm_WaveEditorMDI");
     setWindowTitle("Wave Editor");
-    setProperty("HelpContext", kHelpContext);
+    setProperty("helpContext", kHelpContext);
+    // Activating the window gives it the keyboard, so that its command menu's short cuts work.
+    setFocusPolicy(Qt::ClickFocus);
     QFont font(MapFontFamily("Arial"));
     font.setPixelSize(12);
     setFont(font);
-    resize(700, 400);
+    resize(sizeHint());
     toolBar_->setFixedHeight(kToolBarHeight);
     volumePanel_->setFixedHeight(27);
     volumePanel_->hide();
@@ -104,6 +120,8 @@ TAForm_WaveEditorMDI::TAForm_WaveEditorMDI(QWidget* parent)
 
 TAForm_WaveEditorMDI::~TAForm_WaveEditorMDI() {
     posTimer_.stop();
+    if (document_ != nullptr)
+        document_->DetachEditorWindow();
 }
 
 void TAForm_WaveEditorMDI::SetEngineClient(TSoundEngineClient* client) {
@@ -235,12 +253,46 @@ void TAForm_WaveEditorMDI::InitEditor() {
     waveWindow_->SetWaveFile(document_);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, waveWindow_, 1);
     popup_->SetDocument(document_);
-    if (mode_ == 2 && parentWidget() != nullptr) {
-        const QWidget* frame = parentWidget()->window();
-        move(0, 0);
-        resize(std::max(100, frame->width() - 40), std::max(100, frame->height() - 4));
-    }
+    if (mode_ == 2)
+        PlaceInFrame();
+    // The keyboard starts in the window itself, not in its first number field, whenever the
+    // window becomes active.
+    setFocus();
     RefreshAll();
+}
+
+// At the top left of the frame's window area, 40 pixels narrower than the frame and 4 pixels
+// lower than the area.
+void TAForm_WaveEditorMDI::PlaceInFrame() {
+    const QWidget* area = frameArea_.data();
+    if (area == nullptr)
+        return;
+    const QSize size(std::max(100, area->window()->width() - 40), std::max(100, area->height() - 4));
+    if (QMdiSubWindow* sub = SubWindowOf(*this)) {
+        sub->setGeometry(QRect(QPoint(0, 0), size));
+    } else {
+        move(area->mapToGlobal(QPoint(0, 0)));
+        resize(size);
+    }
+}
+
+void TAForm_WaveEditorMDI::ShowWindow() {
+    if (QMdiSubWindow* sub = SubWindowOf(*this))
+        sub->show();
+    show();
+}
+
+void TAForm_WaveEditorMDI::ActivateWindow() {
+    QWidget* window = SubWindowOf(*this) != nullptr ? parentWidget() : this;
+    if (window->isMinimized())
+        window->showNormal();
+    ShowWindow();
+    if (QMdiSubWindow* sub = SubWindowOf(*this); sub != nullptr && sub->mdiArea() != nullptr) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        raise();
+        activateWindow();
+    }
 }
 
 void TAForm_WaveEditorMDI::RefreshAll() {
@@ -252,14 +304,9 @@ void TAForm_WaveEditorMDI::RefreshAll() {
 void TAForm_WaveEditorMDI::UpdateCaption() {
     if (document_ == nullptr)
         return;
-    const std::string& name = document_->Filename;
-    const std::string caption =
-        name + (document_->Info->DirectEdit
-                    ? " ( Destructive Edit )"
-                    : " ( Offline Edit " + std::to_string(document_->Info->WorkFormat.wBitsPerSample) +
-                          "bit " + (document_->Info->WorkFormat.wFormatTag == 3 ? " float )" : " int )"));
-    if (windowTitle().toStdString() != caption)
-        setWindowTitle(QString::fromStdString(caption));
+    const QString caption = QString::fromStdString(document_->GetEditModeCaption());
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
 }
 
 void TAForm_WaveEditorMDI::UpdateTransportButtons() {
@@ -272,26 +319,73 @@ void TAForm_WaveEditorMDI::UpdateTransportButtons() {
 
 void TAForm_WaveEditorMDI::RebuildMenus() {
     popup_->RebuildMenus();
-    InstallShortcuts();
 }
 
-// The command menu's short cuts work while this window is active.
-void TAForm_WaveEditorMDI::InstallShortcuts() {
-    for (QAction* item : actions())
-        removeAction(item);
-    QList<QAction*> items;
-    CollectShortcutItems(*popup_, items);
-    for (QAction* item : items)
-        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addActions(items);
+QAction* TAForm_WaveEditorMDI::ShortcutItem(const QKeyEvent& key) const {
+    if (document_ == nullptr || key.key() == Qt::Key_unknown)
+        return nullptr;
+    // The keypad's Delete is the Delete of the short cut, as Qt's own short cuts take it.
+    return FindShortcut(*popup_, QKeySequence(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier,
+                                                              static_cast<Qt::Key>(key.key()))));
 }
 
-void TAForm_WaveEditorMDI::closeEvent(QCloseEvent* event) {
-    if (document_ == nullptr) {
+// The command menu's short cuts work while the keyboard is in this window, and they win over
+// the frame's menus, which carry the same document items: Qt fires neither of two short cuts
+// that match at once. A child that wants the key itself (a number field's Delete) keeps it.
+bool TAForm_WaveEditorMDI::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && ShortcutItem(*static_cast<QKeyEvent*>(event))) {
         event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TAForm_WaveEditorMDI::keyPressEvent(QKeyEvent* event) {
+    if (QAction* item = ShortcutItem(*event)) {
+        event->accept();
+        item->trigger();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Inside the frame the window does not close itself: the frame asks the save question later and
+// frees the document, which frees this window. A top-level window asks the question now.
+void TAForm_WaveEditorMDI::closeEvent(QCloseEvent* event) {
+    if (document_ == nullptr || parent_ == nullptr) {
+        event->setAccepted(document_ == nullptr);
+        return;
+    }
+    if (isWindow()) {
+        event->setAccepted(parent_->QueryCloseDocument(*document_));
         return;
     }
     event->ignore();
-    if (OnCloseRequest)
-        OnCloseRequest(*document_);
+    parent_->RequestCloseDocument(*document_);
+}
+
+TAForm_WaveEditorMDI* NewEditorWindow(TWaveFileObject& document, TEditorWindowParent& parent,
+                                      TSoundEngineClient* client, QWidget& area) {
+    auto* window = new TAForm_WaveEditorMDI();
+    window->SetDocument(&document);
+    window->SetMode(2);
+    window->SetWindowParent(&parent);
+    window->SetEngineClient(client);
+    window->SetFrameArea(&area);
+    if (auto* mdi = qobject_cast<QMdiArea*>(&area)) {
+        QMdiSubWindow* sub = mdi->addSubWindow(window);
+        // The document frees its window, not the sub-window around it: the empty sub-window is
+        // hidden at once and freed later. When the sub-window itself is being destroyed (the
+        // cast fails while it is) it takes its window with it.
+        QObject::connect(window, &QObject::destroyed, mdi, [sub = QPointer<QWidget>(sub)] {
+            if (auto* live = qobject_cast<QMdiSubWindow*>(sub.data())) {
+                live->hide();
+                live->deleteLater();
+            }
+        });
+    } else {
+        window->setParent(nullptr, Qt::Window);
+    }
+    window->InitEditor();
+    return window;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -7,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "document/editor_window.h"
+
+class QKeyEvent;
 class QLabel;
 class TEditorPopupMenu;
 class TSpeedButtonX;
@@ -16,7 +20,9 @@ struct TSoundEngineClient;
 
 // The window of one document: a tool bar of picture buttons that drive the document's transport
 // and send it commands, a command menu, the waveform window with its views, and a status line.
-class TAForm_WaveEditorMDI : public QWidget {
+// Inside the frame it closes through the frame; as a top-level window it asks the save question
+// itself.
+class TAForm_WaveEditorMDI : public QWidget, public TEditorWindow {
     Q_OBJECT
 public:
     explicit TAForm_WaveEditorMDI(QWidget* parent = nullptr);
@@ -27,13 +33,19 @@ public:
     int32_t Mode() const { return mode_; }
     void SetMode(int32_t mode) { mode_ = mode; }
     void SetEngineClient(TSoundEngineClient* client);
-    // Asked when the window wants to close with a document: the frame closes the document later,
-    // which frees this window.
-    std::function<void(TWaveFileObject&)> OnCloseRequest;
+    // Where the window's close request goes.
+    void SetWindowParent(TEditorWindowParent* parent) { parent_ = parent; }
+    // The frame's window area, which mode 2 places the window in.
+    void SetFrameArea(QWidget* area) { frameArea_ = area; }
 
-    // Creates the waveform window for the document and shows its state.
+    // Creates the waveform window for the document, places the window in mode 2 and shows the
+    // document's state.
     void InitEditor();
-    void RefreshAll();
+    void ShowWindow() override;
+    void ActivateWindow() override;
+    void RefreshAll() override;
+    // The designed size, which cascading gives every window.
+    QSize sizeHint() const override { return {700, 400}; }
     void UpdateCaption();
     void UpdateTransportButtons();
     void RebuildMenus();
@@ -58,6 +70,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -65,10 +79,14 @@ private:
     void Transport(const std::function<void(TWaveFileObject&)>& action, bool refresh = true);
     void Play(uint8_t mode);
     void HoldWind(bool forward, bool down);
-    void InstallShortcuts();
+    void PlaceInFrame();
+    // The enabled item of the command menu whose short cut the key is, or none.
+    QAction* ShortcutItem(const QKeyEvent& key) const;
 
     TWaveEditorWindow* waveWindow_ = nullptr;
     TWaveFileObject* document_ = nullptr;
+    TEditorWindowParent* parent_ = nullptr;
+    QPointer<QWidget> frameArea_;
     bool volumeReady_ = false;
     int32_t mode_ = 0;
     QWidget* toolBar_;
@@ -80,3 +98,9 @@ private:
     TSpeedButtonX* rewind_ = nullptr;
     TSpeedButtonX* fastForward_ = nullptr;
 };
+
+// The editor window of Document in mode 2, set up and not yet shown: a sub-window of the frame's
+// MDI area when Area is one, else a top-level window placed over Area. Its close requests go to
+// Parent; its command menu reads and sets the engine through Client.
+TAForm_WaveEditorMDI* NewEditorWindow(TWaveFileObject& document, TEditorWindowParent& parent,
+                                      TSoundEngineClient* client, QWidget& area);

@@ -63,6 +63,9 @@ TWaveEditorPanel::TWaveEditorPanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // A click in the waveform takes the keyboard from a number field, so that the window's short
+    // cuts act on the audio again.
+    setFocusPolicy(Qt::ClickFocus);
     resize(200, 100);
     UpdateGeometry();
 }

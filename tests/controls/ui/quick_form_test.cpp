@@ -91,6 +91,21 @@ TEST(QuickFormTest, CountedShowDisablesOnlyWindowsThatWereEnabled) {
     EXPECT_TRUE(main.isEnabled());
 }
 
+TEST(QuickFormTest, AWindowGetsItsKeyboardBackAfterTheShow) {
+    QWidget main;
+    auto* first = new QLineEdit(&main);
+    auto* second = new QLineEdit(&main);
+    second->move(0, 30);
+    main.show();
+    second->setFocus();
+    ASSERT_EQ(main.focusWidget(), second);
+    SampleForm form;
+    form.BeginShow();
+    form.EndShow();
+    EXPECT_EQ(main.focusWidget(), second) << "not to the first field, nor nowhere";
+    EXPECT_NE(main.focusWidget(), first);
+}
+
 TEST(QuickFormTest, DestroyedFormLeavesTheRegistry) {
     auto form = std::make_unique<SampleForm>();
     const auto* bucket = QuickControlsRegistry()->Bucket(TQGlobalControls::BucketOf(form.get()));

@@ -75,26 +75,29 @@ void ProgramTest::TearDown() {
     SetDocumentDialogHandler({});
 }
 
-std::string ProgramTest::Wav(const std::string& name, int frames) {
+std::string ProgramTest::Wav(const std::string& name, int frames, int channels) {
     const auto path = (sw::test::ScratchDir() / name).string();
     std::ofstream out(path, std::ios::binary);
-    const uint32_t data = uint32_t(frames) * 4;
+    const auto frameBytes = uint16_t(2 * channels);
+    const uint32_t data = uint32_t(frames) * frameBytes;
     out.write("RIFF", 4);
     Put<uint32_t>(out, 36 + data);
     out.write("WAVEfmt ", 8);
     Put<uint32_t>(out, 16);
     Put<uint16_t>(out, 1);
-    Put<uint16_t>(out, 2);
+    Put<uint16_t>(out, uint16_t(channels));
     Put<uint32_t>(out, 44100);
-    Put<uint32_t>(out, 44100 * 4);
-    Put<uint16_t>(out, 4);
+    Put<uint32_t>(out, 44100 * frameBytes);
+    Put<uint16_t>(out, frameBytes);
     Put<uint16_t>(out, 16);
     out.write("data", 4);
     Put<uint32_t>(out, data);
     for (int i = 0; i < frames; ++i) {
         const auto value = int16_t((i * 97) % 20000 - 10000);
         Put(out, value);
-        Put(out, int16_t(-value));
+        if (channels == 2) {
+            Put(out, int16_t(-value));
+        }
     }
     return path;
 }

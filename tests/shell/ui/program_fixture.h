@@ -29,8 +29,9 @@ protected:
     // File, Exit, then the loop's end: the frame and the start-up window are destroyed.
     void ExitProgram();
 
-    // A 16-bit stereo WAV of Frames frames in the scratch folder.
-    static std::string Wav(const std::string& name, int frames = 4410);
+    // A 16-bit WAV at 44100 Hz of Frames frames in the scratch folder: a saw, inverted in the
+    // second channel.
+    static std::string Wav(const std::string& name, int frames = 4410, int channels = 2);
     static std::vector<TWaveFileObject*> Documents();
     static QImage SavePicture(QWidget& widget, const std::string& name);
 

@@ -1,6 +1,9 @@
+#include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "controls/ui/key_safe_edit.h"
 #include "controls/ui/speed_button_x.h"
 #include "editor_fixture.h"
 #include "engine/engine_types.h"
@@ -171,27 +174,39 @@ TEST_F(EditorFormTest, LatenciesCheckTheNearestItem) {
         EXPECT_EQ(item, TEditorPopupMenu::LatencyItemFor(ms)) << ms;
 }
 
-TEST_F(EditorFormTest, ThePopupsShortcutsWorkWhileTheWindowIsActive) {
+// The window's short cuts start in the window and come back with a click in the waveform; a
+// number field that has the keyboard keeps the keys it edits with.
+TEST_F(EditorFormTest, ShortCutsActOnTheAudioUnlessANumberFieldHasTheKeyboard) {
     auto document = OpenTone("keys.wav", 44100, 1);
     auto form = MakeForm(*document);
-    QList<QAction*> shortcuts = form->actions();
-    EXPECT_FALSE(shortcuts.isEmpty());
-    for (QAction* item : shortcuts)
-        EXPECT_EQ(Qt::WidgetWithChildrenShortcut, item->shortcutContext());
-    form->RefreshAll();
-    EXPECT_EQ(shortcuts.size(), form->actions().size()) << "rebuilt, not added twice";
+    document->SetLoop(100, 1000);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(form->hasFocus());
+    QAction* copy = nullptr;
+    for (QAction* item : form->PopupMenu()->actions())
+        if (item->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_C))
+            copy = item;
+    ASSERT_NE(copy, nullptr);
+    QSignalSpy copied(copy, &QAction::triggered);
+
+    auto* field = form->findChild<TQuickValueEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(form->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copied.count(), 0) << "the field copies its text";
+
+    TWaveEditorPanel& panel = *form->WaveWindow()->ViewPort()->Panel();
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(panel.hasFocus());
+    QTest::keyClick(form->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copied.count(), 1);
 }
 
-TEST_F(EditorFormTest, ClosingAskesTheFrameToCloseTheDocument) {
-    auto document = OpenTone("close.wav", 44100, 1);
-    auto form = MakeForm(*document);
-    TWaveFileObject* asked = nullptr;
-    form->OnCloseRequest = [&asked](TWaveFileObject& d) { asked = &d; };
-    EXPECT_FALSE(form->close());
-    EXPECT_EQ(document.get(), asked);
+TEST_F(EditorFormTest, WithoutADocumentTheWindowMayClose) {
     TAForm_WaveEditorMDI bare;
     bare.show();
-    EXPECT_TRUE(bare.close()) << "without a document the window may close";
+    EXPECT_TRUE(bare.close());
 }
 
 // Pictures for a person to look at beside the layout.
