@@ -82,6 +82,7 @@ struct SoxCase {
     int channels;
     bool viaCodecLayer; // also opened with libsndfile missing
     size_t slackSamples;
+    bool sourceIsReference; // a lossless container whose sox reader cannot be trusted
 };
 
 void PrintTo(const SoxCase& c, std::ostream* os) {
@@ -100,8 +101,9 @@ const SoxCase kSoxCases[] = {
     {"aifc", "aifc", "-b 16", 2, false, 0},
     {"au", "au", "-b 16", 2, false, 0},
     {"flac", "flac", "-b 24", 2, false, 0},
-    // sox's own VOC reader leaves out the last two frames.
-    {"voc", "voc", "-b 16", 2, false, 4},
+    // sox's own VOC reader leaves out the last frames and now and then reads noise near the end as a
+    // text block; 16-bit VOC is lossless, so the source itself is the reference.
+    {"voc", "voc", "-b 16", 2, false, 0, true},
     {"w64", "w64", "-b 24", 2, false, 0},
     {"caf", "caf", "-b 16", 2, false, 0},
     {"wav24", "wav", "-b 24 -e signed-integer", 2, false, 0},
@@ -122,7 +124,7 @@ TEST_P(SoxReference, WorkCopyEqualsSoxDecode) {
                     source + " synth 1.2345 whitenoise vol 0.7"),
               0);
     ASSERT_EQ(Shell("sox -D " + source + " " + c.soxArgs + " " + file), 0);
-    const auto reference = SoxDecode(file);
+    const auto reference = SoxDecode(c.sourceIsReference ? source : file);
     ExpectSame(WorkCopy(file), reference, std::string(c.name) + " through libsndfile", c.slackSamples);
     if (c.viaCodecLayer)
         ExpectSame(WorkCopy(file, "--without libsndfile.so.1"), reference,
