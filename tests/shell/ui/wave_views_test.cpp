@@ -259,13 +259,14 @@ TEST_F(WaveViewsTest, PanelsWithoutDocumentOrFramesPaintWithoutScale) {
     TWaveEditorPanel empty;
     empty.resize(200, 100);
     EXPECT_FALSE(empty.grab().isNull());
+    // The documents outlive the panel that shows them, as an editor window's do.
     auto document = Open(WriteWav("empty.wav", Format(1, 44100, 16), {}));
+    auto tiny = OpenTone("tiny.wav", 10, 1);
     TWaveEditorPanel panel;
     panel.resize(300, 150);
     panel.SetWaveFile(document.get());
     EXPECT_FALSE(panel.grab().isNull());
     EXPECT_EQ(0, panel.Geometry().PixelsPerFrame);
-    auto tiny = OpenTone("tiny.wav", 10, 1);
     panel.SetWaveFile(tiny.get());
     EXPECT_FALSE(panel.grab().isNull());
     EXPECT_GT(panel.Geometry().PixelsPerFrame, 1);
