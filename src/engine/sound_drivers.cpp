@@ -10,6 +10,8 @@
 
 void InstallSoundDrivers() {
     SoundEngineServices services = CurrentSoundEngineServices();
+    if (services.createDriver)
+        return;
     services.createDriver = [](TSPSoundEngine& engine, uint8_t type) -> std::unique_ptr<TCustomSPDriver> {
         switch (type) {
         case 1:

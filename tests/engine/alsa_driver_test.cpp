@@ -28,18 +28,6 @@ namespace {
 
 const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
-bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        ProcessPostedMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ProcessPostedMessages();
-    return true;
-}
-
 class AlsaDriverTest : public testing::Test {
 protected:
     void SetUp() override {

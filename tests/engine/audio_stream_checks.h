@@ -1,10 +1,28 @@
 #pragma once
 
 #include "engine/engine_types.h"
+#include "platform/window_messages.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <thread>
+
+// Waits, delivering posted messages meanwhile, until done answers true; false when that has not
+// happened within a very long time (something hangs).
+inline bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        ProcessPostedMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ProcessPostedMessages();
+    return true;
+}
 
 // A ramp that the tests play and look for again: frame k carries (k mod 4096 + 1) / 4096 on the
 // left and its negative on the right, each value exact in float and none of them silence.

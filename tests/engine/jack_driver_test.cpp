@@ -25,20 +25,6 @@ namespace {
 
 const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
-// Waits, delivering posted messages meanwhile, until done answers true; false when that has not
-// happened within a very long time (something hangs).
-bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        ProcessPostedMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ProcessPostedMessages();
-    return true;
-}
-
 // A client of the test's own on the server that checks the ramp arriving at its two inputs.
 class RampRecorder {
 public:

@@ -13,6 +13,7 @@
 #include "dsp/wave_tables.h"
 #include "engine/engine_settings.h"
 #include "engine/postback.h"
+#include "engine/sound_drivers.h"
 #include "engine/sound_engine.h"
 #include "platform/dsp_lock.h"
 #include "shell/core/folders.h"
@@ -39,6 +40,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"InitEnvelopeClipboardFile", [] { InitEnvelopeClipboardFile(); }},
         {"InitValueMapClipboardFile", InitValueMapClipboardFile},
         {"InitDefaultContexts", InitDefaultContexts},
+        {"InstallSoundDrivers", InstallSoundDrivers},
         {"AssignHelpFile", AssignHelpFile},
         {"SetEngineConfigName", SetEngineConfigName},
         {"InitDSPWaves", InitDSPWaves},

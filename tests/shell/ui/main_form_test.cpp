@@ -85,6 +85,7 @@ TEST_F(ProgramTest, StartsUnderTheSplashAndShutsDownInOrder) {
     EXPECT_TRUE(frame.Exit1->isEnabled());
     EXPECT_FALSE(startup->isVisible()) << "the start-up window stays hidden";
     EXPECT_EQ(SoundEngineReferenceCount(), 1);
+    EXPECT_NE(CurrentTestSoundDriver(), nullptr) << "the start-up keeps the test's driver";
     const std::string system = gSystemDir;
     const std::string temp = gAudioTempDir;
 
