@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,8 +111,17 @@ protected:
         ASSERT_NE(fProbe, nullptr);
     }
 
+    // The port's connections once it has count of them: a connection shows to other clients from
+    // the server's next period on.
+    std::vector<std::string> ConnectionsOnceMade(const std::string& port, std::size_t count) const {
+        WaitFor([&] { return Connections(port).size() >= count; });
+        return Connections(port);
+    }
+
     MessageRecorder boxes;
     ramp::RampSource source;
+    // The server outlives the driver: a server that goes first is a device gone while in use.
+    std::optional<sw::test::JackServer> server;
     std::unique_ptr<TSPASIODriver> driver;
     jack_client_t* fProbe = nullptr;
 };
@@ -122,12 +132,12 @@ class JackToneTest : public JackDriverTest,
 // One second of the ramp arrives at another client of the server without a frame missing or
 // repeated, also where one period is far shorter than the two milliseconds one request makes.
 TEST_P(JackToneTest, ToneArrivesWithoutGaps) {
-    sw::test::JackServer server(GetParam());
+    server.emplace(GetParam());
     MakeDriver();
     driver->SetOutputActive(true);
     ASSERT_TRUE(driver->OutputRunning) << boxes.boxes.at(0);
     EXPECT_GE(driver->RingSize, driver->BufferSize + 4 * GetParam().Rate / 1000);
-    RampRecorder recorder(server.Name());
+    RampRecorder recorder(server->Name());
     recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
     recorder.Listen();
     const bool done = WaitFor([&] { return recorder.Checker.Checked() >= GetParam().Rate; });
@@ -150,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Periods, JackToneTest,
 // The driver's outputs connected to its own inputs: what it recorded is what it played, frame by
 // frame, after one constant delay, and every input block came in order.
 TEST_F(JackDriverTest, LoopbackComesBackSampleExact) {
-    sw::test::JackServer server({.Rate = 48000, .Period = 128});
+    server.emplace(sw::test::JackServerOptions{.Rate = 48000, .Period = 128});
     MakeDriver();
     struct Loop {
         ramp::RampChecker Checker;
@@ -174,7 +184,7 @@ TEST_F(JackDriverTest, LoopbackComesBackSampleExact) {
     driver->SetInputActive(true);
     driver->SetOutputActive(true);
     ASSERT_TRUE(driver->OutputRunning);
-    OpenProbe(server.Name());
+    OpenProbe(server->Name());
     const JackClient& client = driver->Client();
     jack_connect(fProbe, client.OutputPortName(0).c_str(), client.InputPortName(0).c_str());
     jack_connect(fProbe, client.OutputPortName(1).c_str(), client.InputPortName(1).c_str());
@@ -193,8 +203,9 @@ TEST_F(JackDriverTest, LoopbackComesBackSampleExact) {
 // second named after its one port and given zeros for its missing channel; the output pair is the
 // stored channel and the one after it, or the first pair when the stored one has no partner.
 TEST_F(JackDriverTest, PhysicalPortsAreTheChannels) {
-    sw::test::JackServer server({.Rate = 44100, .Period = 256, .CaptureChannels = 3, .PlaybackChannels = 3});
-    OpenProbe(server.Name());
+    server.emplace(sw::test::JackServerOptions{
+        .Rate = 44100, .Period = 256, .CaptureChannels = 3, .PlaybackChannels = 3});
+    OpenProbe(server->Name());
     struct {
         int32_t stored;
         std::vector<std::string> playedOn;
@@ -212,10 +223,10 @@ TEST_F(JackDriverTest, PhysicalPortsAreTheChannels) {
         EXPECT_EQ(driver->InputInfo.Count(), 2);
         EXPECT_EQ(driver->OutputInfo.Entries.at(0).Name, "ASIO DEVICE");
         driver->SetOutputActive(true);
-        EXPECT_EQ(Connections(driver->Client().OutputPortName(0)),
+        EXPECT_EQ(ConnectionsOnceMade(driver->Client().OutputPortName(0), 1),
                   std::vector<std::string>{entry.playedOn[0]})
             << "stored channel " << entry.stored;
-        EXPECT_EQ(Connections(driver->Client().OutputPortName(1)),
+        EXPECT_EQ(ConnectionsOnceMade(driver->Client().OutputPortName(1), 1),
                   std::vector<std::string>{entry.playedOn[1]})
             << "stored channel " << entry.stored;
         driver.reset();
@@ -252,8 +263,8 @@ TEST_F(JackDriverTest, PhysicalPortsAreTheChannels) {
 // Starting and stopping output only activates and deactivates the one client, whose ports stay;
 // playing resumes after a stop.
 TEST_F(JackDriverTest, ClientStaysOpenAcrossStopAndStart) {
-    sw::test::JackServer server;
-    OpenProbe(server.Name());
+    server.emplace();
+    OpenProbe(server->Name());
     MakeDriver();
     for (int round = 0; round < 3; ++round) {
         driver->SetOutputActive(true);
@@ -279,20 +290,20 @@ TEST_F(JackDriverTest, ClientStaysOpenAcrossStopAndStart) {
 // again while the client is inactive and keeps the connections other clients made to it; the ramp
 // then goes on without a fault at the new period.
 TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
-    sw::test::JackServer server({.Rate = 44100, .Period = 256});
-    OpenProbe(server.Name());
+    server.emplace(sw::test::JackServerOptions{.Rate = 44100, .Period = 256});
+    OpenProbe(server->Name());
     MakeDriver();
     driver->SetOutputActive(true);
     ASSERT_EQ(driver->BufferSize, 256);
-    RampRecorder recorder(server.Name());
+    RampRecorder recorder(server->Name());
     recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
     ASSERT_EQ(jack_set_buffer_size(fProbe, 1024), 0);
     ASSERT_TRUE(WaitFor([&] { return driver->BufferSize == 1024; }));
     EXPECT_TRUE(driver->OutputRunning);
     EXPECT_GE(driver->RingSize, 5 * 1024);
-    EXPECT_EQ(Connections(driver->Client().OutputPortName(0)),
+    EXPECT_EQ(ConnectionsOnceMade(driver->Client().OutputPortName(0), 2),
               (std::vector<std::string>{"recorder:in_1", "system:playback_1"}));
-    EXPECT_EQ(Connections(driver->Client().OutputPortName(1)),
+    EXPECT_EQ(ConnectionsOnceMade(driver->Client().OutputPortName(1), 2),
               (std::vector<std::string>{"recorder:in_2", "system:playback_2"}));
     recorder.Listen();
     ASSERT_TRUE(WaitFor([&] { return recorder.Checker.Checked() >= 44100 / 2; }));
@@ -305,16 +316,16 @@ TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
 // The server going away while the driver plays gives one message, on the window thread, and
 // nothing hangs: stopping and freeing the driver return.
 TEST_F(JackDriverTest, ServerThatGoesAwayGivesOneMessage) {
-    sw::test::JackServer server;
+    server.emplace();
     MakeDriver();
     driver->SetOutputActive(true);
     ASSERT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= 4; }));
-    server.Stop();
+    server->Stop();
     ASSERT_TRUE(WaitFor([&] { return !boxes.boxes.empty(); }));
     for (int i = 0; i < 10; ++i)
         ProcessPostedMessages();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].rfind("error: The JACK server \"" + server.Name() + "\" has stopped", 0), 0u)
+    EXPECT_EQ(boxes.boxes[0].rfind("error: The JACK server \"" + server->Name() + "\" has stopped", 0), 0u)
         << boxes.boxes[0];
     driver->SetOutputActive(false);
     driver.reset();
