@@ -68,15 +68,6 @@ struct Codec {
 
 } // namespace
 
-double Interpolate6(double x, double ym2, double ym1, double y0, double y1, double y2, double y3) {
-    const double c1 = 16 * (y1 - ym1) + 2 * (ym2 - y2);
-    const double c2 = 16 * (y1 + ym1) - ym2 - 30 * y0 - y2;
-    const double c3 = 66 * y1 - 70 * y0 - 33 * y2 + 39 * ym1 + 7 * y3 - 9 * ym2;
-    const double c4 = 126 * y0 - 124 * y1 + 61 * y2 - 64 * ym1 - 12 * y3 + 13 * ym2;
-    const double c5 = 50 * (y1 - y0) + 25 * (ym1 - y2) + 5 * (y3 - ym2);
-    return y0 + (0.04166666666 * x) * (c1 + x * (c2 + x * (c3 + x * (c4 + x * c5))));
-}
-
 bool ResampleBlock(const void* input, void* output, uint32_t sourceRate, const WAVEFORMATEX& target,
                    size_t bytesToConsume, ResamplerState& state, size_t& outputBytes) {
     outputBytes = 0;

@@ -34,43 +34,13 @@ double TPlayCursor::BlockStep(double rateStep, bool rewind, bool fastForward) co
     return rateStep * Direction;
 }
 
-void TPlayCursor::Advance(double step) {
-    Position += step;
-    if (Position < 0) {
-        Position = 0;
+// The cursor works on a copy that stays in registers: the stores into positions could otherwise
+// alias it, and every frame would wait for its position to go through memory.
+void TPlayCursor::Trace(double step, double* positions, int32_t count) {
+    TPlayCursor cursor = *this;
+    for (int32_t i = 0; i < count; ++i) {
+        positions[i] = cursor.Position;
+        cursor.Advance(step);
     }
-    const auto loopStart = static_cast<double>(LoopStart);
-    const auto loopEnd = static_cast<double>(LoopEnd);
-    switch (Mode) {
-    case playNormal:
-        Direction = 1.0;
-        StopRequested = StopRequested || Position >= static_cast<double>(Length);
-        break;
-    case playLoopOnce:
-        Direction = 1.0;
-        StopRequested = StopRequested || Position >= loopEnd;
-        break;
-    case playLooped:
-        Direction = 1.0;
-        if (Position >= loopEnd) {
-            Position = loopStart;
-        }
-        break;
-    case playPingPong:
-        if (Position >= loopEnd) {
-            Direction = -1.0;
-        } else if (Position <= loopStart) {
-            Direction = 1.0;
-        }
-        break;
-    case playLoopReverse:
-        if (Position >= loopEnd) {
-            Direction = -1.0;
-        } else if (Position <= loopStart) {
-            Position = loopEnd;
-        }
-        break;
-    default:
-        break;
-    }
+    *this = cursor;
 }

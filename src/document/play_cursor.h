@@ -24,8 +24,12 @@ public:
     // Frames advanced per output frame in the next block, for the rate factor rateStep (file rate
     // over device rate times the speeds): rewind and fast-forward move 8 times as fast.
     double BlockStep(double rateStep, bool rewind, bool fastForward) const;
-    // One output frame: moves by step and applies the play mode.
+    // One output frame: moves by step and applies the play mode. Inline, so that Trace keeps the
+    // cursor in registers.
     void Advance(double step);
+    // Count output frames: positions[i] is where frame i plays from, and the cursor advances by
+    // step after each.
+    void Trace(double step, double* positions, int32_t count);
 
     double Position = 0;
     double Direction = 1.0;
@@ -36,3 +40,44 @@ public:
     // Set when the position has reached the end of Normal or Loop Once play.
     bool StopRequested = false;
 };
+
+inline void TPlayCursor::Advance(double step) {
+    Position += step;
+    if (Position < 0) {
+        Position = 0;
+    }
+    const auto loopStart = static_cast<double>(LoopStart);
+    const auto loopEnd = static_cast<double>(LoopEnd);
+    switch (Mode) {
+    case playNormal:
+        Direction = 1.0;
+        StopRequested = StopRequested || Position >= static_cast<double>(Length);
+        break;
+    case playLoopOnce:
+        Direction = 1.0;
+        StopRequested = StopRequested || Position >= loopEnd;
+        break;
+    case playLooped:
+        Direction = 1.0;
+        if (Position >= loopEnd) {
+            Position = loopStart;
+        }
+        break;
+    case playPingPong:
+        if (Position >= loopEnd) {
+            Direction = -1.0;
+        } else if (Position <= loopStart) {
+            Direction = 1.0;
+        }
+        break;
+    case playLoopReverse:
+        if (Position >= loopEnd) {
+            Direction = -1.0;
+        } else if (Position <= loopStart) {
+            Position = loopEnd;
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -271,11 +271,13 @@ public:
     double PlayDirection = 1.0;
     double PlayStep = 0;
     // The play window: interleaved stereo floats of the frames WindowStart to WindowEnd and the
-    // margin after them, the raw bytes read for it, and the block the document renders into
-    // before its sound is added to the output. Present only while PlayBuffersReady.
+    // margin after them, the raw bytes read for it, the block the document renders into before
+    // its sound is added to the output, and the play positions of the block's frames. Present
+    // only while PlayBuffersReady.
     std::vector<float> PlayWindow;
     std::vector<uint8_t> PlayWindowRaw;
     std::vector<float> PlayScratch;
+    std::vector<double> PlayPositions;
     int64_t WindowStart = 0;
     int64_t WindowEnd = 0;
     int32_t WindowLength = kPlayWindowFrames;

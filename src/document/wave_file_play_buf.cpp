@@ -70,16 +70,19 @@ bool TWaveFilePlayBuf::AtEnd() const {
 
 void TWaveFilePlayBuf::ReadBlock(float* buffer, int64_t count) {
     const double step = Step;
+    const double gain = Gain;
+    double position = Position;
     for (int64_t i = 0; i + 1 < count; i += 2) {
-        if (Position < static_cast<double>(WindowStart) || Position >= static_cast<double>(WindowEnd) ||
+        if (position < static_cast<double>(WindowStart) || position >= static_cast<double>(WindowEnd) ||
             Window.empty()) {
+            Position = position;
             FillWindow();
         }
-        double left = 0;
-        double right = 0;
-        StereoSpline(Window.data(), Position - static_cast<double>(WindowStart), left, right);
-        buffer[i] = static_cast<float>(Gain * left);
-        buffer[i + 1] = static_cast<float>(Gain * right);
-        Position += step;
+        const TStereoValue value =
+            gain * StereoSpline(Window.data(), position - static_cast<double>(WindowStart));
+        buffer[i] = static_cast<float>(value[0]);
+        buffer[i + 1] = static_cast<float>(value[1]);
+        position += step;
     }
+    Position = position;
 }

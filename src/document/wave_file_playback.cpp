@@ -54,10 +54,12 @@ void TWaveFileObject::AllocPlayBuffers() {
     std::vector<float> window(2 * frames, 0.0f);
     std::vector<uint8_t> raw(frames * std::max<size_t>(Info->WorkFormat.nBlockAlign, 1));
     std::vector<float> scratch(TSPSoundEngine::kMixerBufferSize, 0.0f);
+    std::vector<double> positions(TSPSoundEngine::kMixerBufferSize / 2, 0.0);
     TDspLockGuard lock;
     PlayWindow.swap(window);
     PlayWindowRaw.swap(raw);
     PlayScratch.swap(scratch);
+    PlayPositions.swap(positions);
     WindowStart = WindowEnd = 0;
     PlayBuffersReady = true;
 }
@@ -67,11 +69,13 @@ void TWaveFileObject::FreePlayBuffers() {
     std::vector<float> window;
     std::vector<uint8_t> raw;
     std::vector<float> scratch;
+    std::vector<double> positions;
     TDspLockGuard lock;
     PlayBuffersReady = false;
     PlayWindow.swap(window);
     PlayWindowRaw.swap(raw);
     PlayScratch.swap(scratch);
+    PlayPositions.swap(positions);
     WindowStart = WindowEnd = 0;
 }
 
@@ -102,12 +106,17 @@ void TWaveFileObject::UpdateEffectRate() {
 
 namespace {
 
-// The window holds the six spline points of x: x lies in it, and two frames of it stand before x
-// unless there is only silence before the window (the document's start, or past its end).
-bool WindowHolds(double x, int64_t start, int64_t end, int64_t length) {
-    const int64_t lead = start > 0 && start < length ? 2 : 0;
-    return x >= static_cast<double>(start + lead) && x < static_cast<double>(end);
-}
+// The positions x for which the window holds the six spline points of x: x lies in it, and two
+// frames of it stand before x unless there is only silence before the window (the document's start,
+// or past its end).
+struct TWindowSpan {
+    TWindowSpan(int64_t start, int64_t end, int64_t length)
+        : First(static_cast<double>(start + (start > 0 && start < length ? 2 : 0))),
+          End(static_cast<double>(end)) {}
+    bool Holds(double x) const { return x >= First && x < End; }
+    double First;
+    double End;
+};
 
 } // namespace
 
@@ -130,18 +139,27 @@ void TWaveFileObject::RenderPlayback(TSPAudioBlock& block) {
                             gMasterSpeed.load(std::memory_order_relaxed);
     PlayStep = cursor.BlockStep(rateStep, Rewind, FastForward);
 
+    // First where every frame of the block plays from, then the frames in runs that one window
+    // holds: the spline works through a run without a branch per frame, two frames at once where
+    // the processor can.
+    const int32_t frames = count / 2;
+    double* positions = PlayPositions.data();
+    cursor.Trace(PlayStep, positions, frames);
     float* scratch = PlayScratch.data();
-    for (int32_t i = 0; i < count; i += 2) {
-        if (!WindowHolds(cursor.Position, WindowStart, WindowEnd, length)) {
-            PlayPosition = cursor.Position;
+    TWindowSpan span(WindowStart, WindowEnd, length);
+    for (int32_t i = 0; i < frames;) {
+        if (!span.Holds(positions[i])) {
+            PlayPosition = positions[i];
             PositionPlayWindow();
+            span = TWindowSpan(WindowStart, WindowEnd, length);
         }
-        double left = 0;
-        double right = 0;
-        StereoSpline(PlayWindow.data(), cursor.Position - static_cast<double>(WindowStart), left, right);
-        scratch[i] = static_cast<float>(OutputAmp * left);
-        scratch[i + 1] = static_cast<float>(OutputAmp * right);
-        cursor.Advance(PlayStep);
+        int32_t end = i + 1;
+        while (end < frames && span.Holds(positions[end])) {
+            ++end;
+        }
+        RenderStereoSplines(PlayWindow.data(), WindowStart, positions + i, end - i, OutputAmp,
+                            scratch + 2 * i);
+        i = end;
     }
     PlayPosition = cursor.Position;
     PlayDirection = cursor.Direction;
