@@ -86,10 +86,11 @@ void TDSoundDevices::ReadDeviceKeys() {
 
 void TDSoundDevices::ReadFormat() {
     const bool defaultInput = DefaultList && Input;
-    Format.wFormatTag = static_cast<uint16_t>(Ini->ReadInteger(Section, "_FORMAT TAG", 1));
     Format.nChannels = static_cast<uint16_t>(Ini->ReadInteger(Section, "_CHANNELS", 2));
     const int32_t rate = Ini->ReadInteger(Section, "_SAMPLESPERSEC", defaultInput ? 22050 : 44100);
     Format.wBitsPerSample = static_cast<uint16_t>(Ini->ReadInteger(Section, "_BITSPERSAMPLE", 16));
+    // The devices take 32-bit samples as floats, so the format says float whatever tag was stored.
+    Format.wFormatTag = Format.wBitsPerSample == 32 ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM;
     // The rate goes through the processing context, which derives block align and bytes per second.
     SetSampleRate(rate, -1);
 }

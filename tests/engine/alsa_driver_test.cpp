@@ -86,6 +86,25 @@ TEST_F(AlsaDriverTest, AddedCardChangesTheDevices) {
     EXPECT_FALSE(driver.DevicesUnchanged());
 }
 
+// 32-bit output goes to the device as floats, and the stored format says so after a load.
+TEST_F(AlsaDriverTest, ThirtyTwoBitOutputIsFloat) {
+    {
+        TIniFile file(EngineSettingsFileName());
+        file.WriteInteger("DIRECTSOUND_OUTPUT", "_FORMAT TAG", WAVE_FORMAT_PCM);
+        file.WriteInteger("DIRECTSOUND_OUTPUT", "_BITSPERSAMPLE", 32);
+        file.WriteInteger("DIRECTSOUND_INPUT", "_FORMAT TAG", WAVE_FORMAT_IEEE_FLOAT);
+        file.WriteInteger("DIRECTSOUND_INPUT", "_BITSPERSAMPLE", 16);
+    }
+    TSPDirectSoundDriver driver(nullptr);
+    driver.LoadDeviceSettings();
+    EXPECT_EQ(driver.Outputs->Format.wFormatTag, WAVE_FORMAT_IEEE_FLOAT);
+    EXPECT_EQ(driver.Outputs->Format.nBlockAlign, 8);
+    EXPECT_EQ(driver.Inputs->Format.wFormatTag, WAVE_FORMAT_PCM);
+    driver.SaveDeviceSettings();
+    const TIniFile file(EngineSettingsFileName());
+    EXPECT_EQ(file.ReadInteger("DIRECTSOUND_OUTPUT", "_FORMAT TAG", -1), WAVE_FORMAT_IEEE_FLOAT);
+}
+
 // Defaults at 44100 Hz, 16-bit stereo: a ring of 312000 samples, chunks of 6 and a lead of
 // 5872 chunks (17616 frames) primed ahead; the null device takes every block asked for.
 TEST_F(AlsaDriverTest, OutputPlaysBlocksOnTheNullDevice) {
