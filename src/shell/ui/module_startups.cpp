@@ -6,6 +6,7 @@
 #include "audiofile/wave_format.h"
 #include "controls/music_names.h"
 #include "controls/ui/progress_dialog.h"
+#include "document/wave_file_class.h"
 #include "dsp/clipboard_files.h"
 #include "dsp/dsp_context.h"
 #include "dsp/framework_tables.h"
@@ -50,6 +51,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"InitVoiceTable", InitVoiceTable},
         {"ClearBufferPairTable", ClearBufferPairTable},
         {"CreateWaveOptions", CreateWaveOptions},
+        {"InitWaveFileClass", InitWaveFileClass},
     };
     return table;
 }
@@ -71,6 +73,7 @@ bool InitModules(const std::string& uniqueId, const std::string& appName) {
 
 void FinalizeProgram() {
     FreeSplashWindow();
+    DoneWaveFileClass();
     FreeWaveOptions();
     CloseGlobalIni();
     DonePostbackWindow();

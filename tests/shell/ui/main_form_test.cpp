@@ -19,6 +19,7 @@
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/dse_requests.h"
+#include "engine/record_sources.h"
 #include "engine/sound_engine.h"
 #include "platform/ini_file.h"
 #include "platform/window_messages.h"
@@ -99,6 +100,22 @@ TEST_F(ProgramTest, StartsUnderTheSplashAndShutsDownInOrder) {
     EXPECT_TRUE(fs::exists(system + "SONWICKHISTORY.TXT"));
     EXPECT_TRUE(fs::exists(system + "Plovera_D.ini"));
     EXPECT_TRUE(fs::is_empty(temp));
+}
+
+TEST_F(ProgramTest, AfterStartUpTheRecordSourcesListTheEnginesInputDevices) {
+    ASSERT_TRUE(Start());
+    RebuildRecordSources();
+    std::vector<std::string> names;
+    for (const TXRecordSource& source : RecordSourceList) {
+        names.push_back(source.Name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"AUDIO IN: Test Input 0 - Stereo", "AUDIO IN: Test Input 0 - Left",
+                                        "AUDIO IN: Test Input 0 - Right"}));
+    ExitProgram();
+    FinalizeProgram();
+    RebuildRecordSources();
+    EXPECT_TRUE(RecordSourceList.empty()) << "the shut-down forgets the handler";
 }
 
 TEST_F(ProgramTest, TheSecondBuildStartsWithoutSplashOrMdiAreaOnItsOwnGlobalIni) {
