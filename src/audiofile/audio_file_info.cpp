@@ -65,6 +65,27 @@ void WriteRiffSize(TWaveFileStream& file) {
         throw EWriteError("Error writing " + file.FileName());
 }
 
+// Opens a reader on name: false when it does not take the file; a stream error on the way (the
+// file is held by another application) raises "Can't load" on top of it.
+bool LoadReader(TAudioStream& reader, const std::string& name) {
+    try {
+        return reader.LoadFromFile(name) >= 1;
+    } catch (const EStreamError&) {
+        std::throw_with_nested(EUnreadableFile("Can't load " + name));
+    }
+}
+
+// Raises error, on top of cause when there is one.
+[[noreturn]] void RaiseOnCause(const std::exception_ptr& cause, const EUnreadableFile& error) {
+    if (!cause)
+        throw error;
+    try {
+        std::rethrow_exception(cause);
+    } catch (...) {
+        std::throw_with_nested(error);
+    }
+}
+
 } // namespace
 
 TCodecReaders SetCodecReaders(TCodecReaders readers) {
@@ -125,7 +146,7 @@ void TAudioFileInfo::OpenReader() {
     }
     if (!Reader)
         return;
-    if (Reader->LoadFromFile(FileName) < 1)
+    if (!LoadReader(*Reader, FileName))
         throw EUnreadableFile("Can't load " + FileName);
     if (Reader->Format().nChannels > 2)
         throw EUnreadableFile("Cannot load files with more than two channels.");
@@ -145,20 +166,27 @@ void TAudioFileInfo::OpenReader() {
         } else {
             Reader.reset();
             ReaderKind = TReaderKind::None;
+            std::exception_ptr cause;
             // Other encodings go to libsndfile, then to the system's codecs.
             for (auto [factory, kind] :
                  {std::pair{codecs.SndFile, TReaderKind::SndFile}, std::pair{codecs.ACM, TReaderKind::ACM}}) {
                 if (!factory)
                     continue;
                 auto reader = factory();
-                if (reader && reader->LoadFromFile(FileName) >= 1) {
-                    Reader = std::move(reader);
-                    ReaderKind = kind;
-                    break;
+                try {
+                    if (reader && reader->LoadFromFile(FileName) >= 1) {
+                        Reader = std::move(reader);
+                        ReaderKind = kind;
+                        break;
+                    }
+                } catch (const EStreamError&) {
+                    // The next reader may take the file; the first stream error is told if none does.
+                    if (!cause)
+                        cause = std::current_exception();
                 }
             }
             if (!Reader)
-                throw EUnreadableFile("Cannot load " + FileName);
+                RaiseOnCause(cause, EUnreadableFile("Cannot load " + FileName));
         }
     }
     const TWaveChunk* data = Reader->FindDataChunk();
@@ -341,9 +369,8 @@ void TAudioFileInfo::ReleaseReaderFile() {
 
 void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
     ReleaseReaderFile();
-    TWaveFileStream file(FileName, fmOpenReadWriteExclusive);
-    if (file.Handle < 0)
-        throw EFOpenError("Cannot open " + FileName);
+    const auto opened = OpenExistingFile(FileName, fmOpenReadWriteExclusive);
+    TWaveFileStream& file = *opened;
     ChunkSpot data, sampler;
     if (!FindDataChunkInFile(file, data, sampler))
         throw EReadError("No data chunk in " + FileName);

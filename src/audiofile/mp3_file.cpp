@@ -28,10 +28,6 @@ bool TMP3File::Open() {
     if (!found)
         return false;
     FileStream = std::make_unique<TWaveFileStream>(FileName, fmOpenReadDenyWrite);
-    if (FileStream->Handle < 0) {
-        FileStream.reset();
-        return false;
-    }
     if (MpgLib_OpenStream(DecoderHandle) == -1) {
         DecoderHandle = nullptr;
         FileStream.reset();

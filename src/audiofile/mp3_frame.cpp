@@ -193,8 +193,6 @@ bool ReadMP3Info(const std::string& FileName, bool& Found, TMP3Info& Info) {
     Info = {};
     Found = false;
     TWaveFileStream file(FileName, fmOpenReadDenyWrite);
-    if (file.Handle < 0)
-        return false;
     Found = FindFrame(file, 4096, Info.Header);
     if (!Found)
         return false;

@@ -81,8 +81,6 @@ std::string ValidUtf8Prefix(const std::string& Text) {
 void TID3v2::ReadFromFile(const std::string& FileName) {
     *this = {};
     TWaveFileStream file(FileName, fmOpenReadDenyWrite);
-    if (file.Handle < 0)
-        return;
     const int64_t fileSize = file.Size();
     uint8_t head[10];
     if (file.ReadAt(0, head, 10) != 10 || std::memcmp(head, "ID3", 3) != 0)
@@ -142,8 +140,6 @@ void TOggVorbis::ReadFromFile(const std::string& FileName) {
     ID3v2.ReadFromFile(FileName);
     const int64_t start = ID3v2.Exists ? ID3v2.Size : 0;
     TWaveFileStream file(FileName, fmOpenReadDenyWrite);
-    if (file.Handle < 0)
-        return;
     FileSize = file.Size();
     uint8_t ident[30];
     if (file.ReadAt(start + 28, ident, 30) != 30)

@@ -67,8 +67,6 @@ bool TLibSndFile::Open() {
     int64_t fileSize;
     {
         TWaveFileStream file(FileName, fmOpenReadDenyWrite);
-        if (file.Handle < 0)
-            return false;
         fileSize = file.Size();
         ReadInstrumentLoop(file);
     }

@@ -76,8 +76,6 @@ bool BlockPass(
     const std::string& failure,
     const std::function<int64_t(std::vector<uint8_t>&, std::vector<uint8_t>&, int64_t)>& transform) {
     TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
-    if (source.Handle < 0)
-        return false;
     ShowProgress(0, caption, "Converting", "", 250);
     std::vector<uint8_t> buffer(size_t(chunkBytes) * outFactor), result(size_t(chunkBytes) * outFactor);
     const int64_t total = in.End - in.Start;
@@ -100,8 +98,6 @@ bool BlockPass(
 
 bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) {
     TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
-    if (source.Handle < 0)
-        return false;
     ShowProgress(0, "Converting Samplerate", "Converting Samplerate", "", 250);
     const int bits = in.Format.wBitsPerSample;
     const int64_t frameBytes = int64_t(BytesPerSample(bits)) * in.Format.nChannels;
@@ -174,8 +170,6 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
     try {
         if (passes == 0) {
             TWaveFileStream source(sourceName, fmOpenReadDenyWrite);
-            if (source.Handle < 0)
-                return false;
             temps.push_back(GetUniqueFileName("ConvUtil", gAudioTempDir, ".wav"));
             TWaveFileStream copy(temps.back(), fmCreate);
             std::vector<uint8_t> buffer(180000);

@@ -24,8 +24,6 @@ bool TWaveFile::Open() {
     FormatBlock.fill(0);
     FileStream = std::make_unique<TWaveFileStream>(FileName, fmOpenReadDenyWrite);
     TWaveFileStream& file = *FileStream;
-    if (file.Handle < 0)
-        return false;
     const int64_t fileSize = file.Size();
     uint8_t head[12];
     if (file.ReadAt(0, head, 12) != 12 || Upper(head) != "RIFF" || Upper(head + 8) != "WAVE")
@@ -133,7 +131,7 @@ bool TWaveFile::Close() {
 
 bool TWaveFile::CopyData(const std::string& WorkFile, bool toFloat) {
     const TWaveChunk* data = FindDataChunk();
-    if (!data || !FileStream || FileStream->Handle < 0)
+    if (!data || !FileStream)
         return false;
     const WAVEFORMATEX source = Format();
     WAVEFORMATEX target{};

@@ -18,7 +18,6 @@
 #include "dsp/numeric_helpers.h"
 #include "shell/core/file_helpers.h"
 #include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
 #include "shell/core/progress.h"
 
 namespace {
@@ -65,9 +64,6 @@ bool Permits(int share, int access) {
 }
 [[noreturn]] void ThrowWrite(const std::string& fileName) {
     throw EWriteError("Error writing " + fileName);
-}
-[[noreturn]] void ThrowOpen(const std::string& fileName) {
-    throw EFOpenError("Cannot open " + fileName);
 }
 
 // Calls data for the data extents of [offset, offset + count) of a file and hole for its holes.
@@ -198,9 +194,8 @@ void ReplaceThroughCopy(const std::string& fileName, const std::string& caption,
     try {
         bool changed = false;
         {
-            TWaveFileStream file(fileName, fmOpenReadWrite);
-            if (file.Handle < 0)
-                ThrowOpen(fileName);
+            const auto opened = OpenExistingFile(fileName, fmOpenReadWrite);
+            TWaveFileStream& file = *opened;
             ShowProgress(0, caption, task, "", 1000);
             copyName = GetUniqueFileName("splitter", gAudioTempDir, ".tmp");
             TWaveFileStream copy(copyName, fmCreate);
@@ -221,9 +216,8 @@ void ReplaceThroughCopy(const std::string& fileName, const std::string& caption,
 
 // A work copy in the temporary folder is nobody else's: space is made inside it.
 void InsertSpaceInPlace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To) {
-    TWaveFileStream file(fileName, fmOpenReadWriteExclusive);
-    if (file.Handle < 0)
-        ThrowOpen(fileName);
+    const auto opened = OpenExistingFile(fileName, fmOpenReadWriteExclusive);
+    TWaveFileStream& file = *opened;
     const int64_t size = file.Size();
     if (From < 0 || From > size || To <= From)
         return;
@@ -280,16 +274,20 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileN
         return;
     if (fd >= 0)
         ::close(fd);
-    if (create) {
-        LastError = 0;
+    if (create)
         throw EFCreateError("Datei " + fileName + " kann nicht erstellt werden");
-    }
-    LastError = error;
     if (error == kSharingViolation)
-        ShowError(fileName + "\r\r is already opened by another application.\r"
-                             " Please close the other application and then try again!\r");
-    else
-        ShowError("IOError " + std::to_string(error) + " while loading file " + fileName);
+        throw EFOpenError(fileName + "\r\r is already opened by another application.\r"
+                                     " Please close the other application and then try again!\r");
+    throw EFOpenError("IOError " + std::to_string(error) + " while loading file " + fileName);
+}
+
+std::unique_ptr<TWaveFileStream> OpenExistingFile(const std::string& fileName, int mode) {
+    try {
+        return std::make_unique<TWaveFileStream>(fileName, mode);
+    } catch (const EFOpenError&) {
+        std::throw_with_nested(EFOpenError("Cannot open " + fileName));
+    }
 }
 
 TWaveFileStream::~TWaveFileStream() {
@@ -404,9 +402,8 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool
     ShowProgress(0, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To), "",
                  1000);
     try {
-        TWaveFileStream file(fileName, fmOpenReadWriteExclusive);
-        if (file.Handle < 0)
-            ThrowOpen(fileName);
+        const auto opened = OpenExistingFile(fileName, fmOpenReadWriteExclusive);
+        TWaveFileStream& file = *opened;
         const int64_t size = file.Size();
         if (From < 0 || From > To || To > size)
             throw EStreamError("Range outside of " + fileName);
@@ -492,9 +489,8 @@ void ReplaceFileWith(const std::string& replacement, const std::string& target) 
         throw std::system_error(errno, std::generic_category(), target);
     ::close(fd);
     try {
-        TWaveFileStream source(replacement, fmOpenReadDenyWrite);
-        if (source.Handle < 0)
-            ThrowOpen(replacement);
+        const auto opened = OpenExistingFile(replacement, fmOpenReadDenyWrite);
+        TWaveFileStream& source = *opened;
         TWaveFileStream copy(sibling, fmCreate);
         CopyIntoFresh(source, 0, copy, 0, source.Size());
     } catch (...) {

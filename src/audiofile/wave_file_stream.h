@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "shell/core/stream_errors.h"
@@ -21,15 +22,14 @@ inline constexpr int fmOpenReadWriteShared = 0x42;
 class TWaveFileStream {
 public:
     // fmCreate creates (or replaces) the file and raises EFCreateError on failure. Any other mode
-    // opens an existing file; a failure is shown to the user, stored in LastError, and leaves a
-    // stream with a negative Handle that reads and writes nothing.
+    // opens an existing file and raises EFOpenError with the text the user is told: that the file
+    // is held by another application, or the system's error number.
     TWaveFileStream(const std::string& fileName, int mode);
     ~TWaveFileStream();
     TWaveFileStream(const TWaveFileStream&) = delete;
     TWaveFileStream& operator=(const TWaveFileStream&) = delete;
 
     int Handle = -1;
-    int LastError = 0;
 
     // Transfers at the stream position and advance it; they answer the bytes moved, 0 on failure.
     int64_t Read(void* buffer, int64_t count);
@@ -60,6 +60,10 @@ private:
     uint64_t FDevice = 0;
     uint64_t FInode = 0;
 };
+
+// Opens an existing file for a change the caller names: a failure raises "Cannot open " and the
+// name, on top of the stream's own error.
+std::unique_ptr<TWaveFileStream> OpenExistingFile(const std::string& fileName, int mode);
 
 // The bytes of a file that lie outside [From, To) are kept. A scratch file (a work copy in the
 // temporary folder) is changed in place: its tail is moved down. Any other file is rebuilt in a

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "document/wave_file_object.h"
-#include "shell/core/message_boxes.h"
+#include "shell/core/file_messages.h"
 
 bool InsertWaveFile(TWaveFileObject& document, int64_t frame, const std::string& fileName, int64_t* frames) {
     const int64_t before = document.LengthInFrames();
@@ -16,7 +16,7 @@ bool InsertWaveFile(TWaveFileObject& document, int64_t frame, const std::string&
             return true;
         }
     } catch (const std::exception& error) {
-        ShowError(error.what());
+        ShowFileError(error);
     }
     const int64_t grown = document.LengthInFrames() - before;
     if (grown > 0) {

@@ -29,7 +29,7 @@ struct TTempWave {
 // The resampled frames are to play at the document's own rate: their header says so.
 bool RelabelWaveFile(const std::string& name, const WAVEFORMATEX& format) {
     TWaveFileStream file(name, fmOpenReadWriteShared);
-    const int64_t size = file.Handle >= 0 ? file.Size() : -1;
+    const int64_t size = file.Size();
     if (size < kRiffHeaderSize) {
         return false;
     }
@@ -60,7 +60,7 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
             return ConvertWaveFile(original.name, resampled.name, kRiffHeaderSize, size, source, target,
                                    false, false);
         }) ||
-        !RelabelWaveFile(resampled.name, source)) {
+        !TellFileErrors([&] { return RelabelWaveFile(resampled.name, source); })) {
         return false;
     }
     std::unique_ptr<TUndoRedo> step;

@@ -7,6 +7,7 @@
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "platform/dsp_lock.h"
+#include "shell/core/file_messages.h"
 #include "shell/core/message_boxes.h"
 #include "shell/options/wave_options.h"
 
@@ -159,7 +160,7 @@ void TWaveFileObject::ApplyUndoRequest(bool undo) {
     try {
         applied = undo ? UndoManager->Undo() : UndoManager->Redo();
     } catch (const std::exception& error) {
-        ShowError(error.what());
+        ShowFileError(error);
     }
     if (!applied) {
         ShowError((undo ? "Could not undo " : "Could not redo ") + name + ".");

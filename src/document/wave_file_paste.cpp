@@ -140,9 +140,11 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     }
     ShowProgress(0, "Working", "Pasting Data", "", 1000);
     if (ok) {
-        TWaveFileStream stream(source->FileName, fmOpenReadDenyWrite);
-        ok = stream.Handle >= 0 && CopySourceInto(stream, source->DataStart, bytes, Work.FramePosition(frame),
-                                                  mode, Info->WorkFormat);
+        ok = TellFileErrors([&] {
+            TWaveFileStream stream(source->FileName, fmOpenReadDenyWrite);
+            return CopySourceInto(stream, source->DataStart, bytes, Work.FramePosition(frame), mode,
+                                  Info->WorkFormat);
+        });
     }
     HideProgress();
     if (pasted != nullptr) {

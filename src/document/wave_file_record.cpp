@@ -7,6 +7,7 @@
 #include "document/document_dialogs.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
+#include "shell/core/file_messages.h"
 #include "shell/core/folders.h"
 #include "shell/core/ini_helpers.h"
 #include "shell/core/message_boxes.h"
@@ -148,7 +149,7 @@ void TWaveFileObject::StopRecording() {
         } catch (const std::exception& error) {
             HideProgress();
             FreeTakeFile();
-            ShowError(error.what());
+            ShowFileError(error);
             return;
         }
         HideProgress();

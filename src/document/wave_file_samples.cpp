@@ -49,8 +49,7 @@ bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t coun
     std::fill(buffer, buffer + 2 * count, 0.0f);
     const int64_t length = LengthInFrames();
     const int channels = Info->WorkFormat.nChannels;
-    if (!Work.IsOpen() || Work.Stream()->LastError != 0 || FileBusy() || start >= length ||
-        (channels != 1 && channels != 2)) {
+    if (!Work.IsOpen() || FileBusy() || start >= length || (channels != 1 && channels != 2)) {
         return true;
     }
     const int64_t n = std::min(count, length - start);

@@ -14,6 +14,7 @@
 #include "document/wave_file_object.h"
 #include "shell/core/audio_files_history.h"
 #include "shell/core/file_helpers.h"
+#include "shell/core/file_messages.h"
 #include "shell/core/folders.h"
 #include "shell/core/ini_helpers.h"
 #include "shell/core/message_boxes.h"
@@ -45,7 +46,8 @@ bool TWaveFileObject::MoveFile(const std::string& source, const std::string& tar
     try {
         ReplaceFileWith(source, target);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        ShowFileErrorCauses(error);
         return false;
     }
 }
@@ -57,10 +59,14 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
     if (temp.empty()) {
         return false;
     }
-    bool ok = true;
-    {
-        TWaveFileStream out(temp, fmOpenReadWrite);
-        ok = out.Handle >= 0 && Work.IsOpen();
+    std::unique_ptr<TWaveFileStream> opened;
+    bool ok = TellFileErrors([&] {
+        opened = std::make_unique<TWaveFileStream>(temp, fmOpenReadWrite);
+        return true;
+    });
+    if (ok) {
+        TWaveFileStream& out = *opened;
+        ok = Work.IsOpen();
         TRiffHeader header;
         MakeRiffHeader(Info->FileFormat, header);
         ok = ok && out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
@@ -115,6 +121,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
             out.Seek(0, 0);
             ok = out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize && ::fsync(out.Handle) == 0;
         }
+        opened.reset();
     }
     if (ok && ::rename(temp.c_str(), fileName.c_str()) == 0) {
         return true;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "shell/core/file_messages.h"
+
 bool TWorkCopy::Open() {
     stream_.reset();
-    auto stream = std::make_unique<TWaveFileStream>(fileName_, fmOpenReadWriteExclusive);
-    if (stream->Handle < 0) {
-        return false;
-    }
-    stream_ = std::move(stream);
-    return true;
+    return TellFileErrors([&] {
+        stream_ = std::make_unique<TWaveFileStream>(fileName_, fmOpenReadWriteExclusive);
+        return true;
+    });
 }
 
 void TWorkCopy::Close() {

@@ -17,7 +17,8 @@ public:
     TWorkCopy(const TWorkCopy&) = delete;
     TWorkCopy& operator=(const TWorkCopy&) = delete;
 
-    // Opens FileName for reading and writing, kept from every other writer; false when it cannot.
+    // Opens FileName for reading and writing, kept from every other writer; false when it cannot,
+    // after the user was told why.
     bool Open();
     void Close();
     bool IsOpen() const { return stream_ != nullptr; }

@@ -1,6 +1,7 @@
 #include "engine/postback.h"
 
 #include "platform/ring_queue.h"
+#include "shell/core/file_messages.h"
 #include "shell/core/message_boxes.h"
 
 #include <atomic>
@@ -112,6 +113,7 @@ std::intptr_t PostbackWndProc(MessageCode Msg, WParam wParam, LParam lParam) {
     try {
         record.Callback.Code(record.Callback.Object, record);
     } catch (const std::exception& error) {
+        ShowFileErrorCauses(error);
         ReportFailedCall(record, error.what());
     } catch (...) {
         ReportFailedCall(record, "unknown exception");

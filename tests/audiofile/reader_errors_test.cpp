@@ -9,6 +9,7 @@
 #include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
 #include "audiofile/wave_convert.h"
+#include "audiofile/wave_file_stream.h"
 #include "shell/core/folders.h"
 #include "support/damaged_flac.h"
 #include "support/file_size_limit.h"
@@ -24,12 +25,27 @@ bool HasFiles(const std::string& folder) {
     return fs::directory_iterator(folder, ec) != fs::directory_iterator();
 }
 
+template <class Error> bool Is(const std::exception& e) {
+    return dynamic_cast<const Error*>(&e) != nullptr;
+}
+
 struct Case {
     const char* name;
     std::function<void()> run;
-    const std::type_info& error;
+    bool (*is)(const std::exception&);
     std::function<std::string()> text;
+    // The error it stands on, if any.
+    std::function<std::string()> cause = [] { return std::string(); };
 };
+
+std::string CauseOf(const std::exception& e) {
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const EFOpenError& cause) {
+        return cause.what();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -49,7 +65,7 @@ TEST(ReaderErrors, EachReaderRaisesItsErrorWithTheUsersTextAndShowsNothing) {
              info.Open(wav);
              info.ConvertToWorkFile(missingFolder, 32);
          },
-         typeid(EFCreateError), [&] { return "Datei " + missingFolder + " kann nicht erstellt werden"; }},
+         &Is<EFCreateError>, [&] { return "Datei " + missingFolder + " kann nicht erstellt werden"; }},
         {"libsndfile data that do not decode",
          [&] {
              InitLibSndFile();
@@ -64,21 +80,35 @@ TEST(ReaderErrors, EachReaderRaisesItsErrorWithTheUsersTextAndShowsNothing) {
              }
              FreeCodecLibraries();
          },
-         typeid(EReadError), [&] { return "Error reading " + flac; }},
+         &Is<EReadError>, [&] { return "Error reading " + flac; }},
+        {"file held by another application",
+         [&] {
+             TWaveFileStream held(wav, fmOpenReadWriteExclusive);
+             TAudioFileInfo info;
+             info.Open(wav);
+         },
+         &Is<EUnreadableFile>, [&] { return "Can't load " + wav; },
+         [&] {
+             return wav + "\r\r is already opened by another application.\r"
+                          " Please close the other application and then try again!\r";
+         }},
+        {"in-place edit of a file that is gone", [&] { InsertFileSpace(Scratch("gone.wav"), 16, 0, 4); },
+         &Is<EFOpenError>, [&] { return "Cannot open " + Scratch("gone.wav"); },
+         [&] { return "IOError " + std::to_string(ENOENT) + " while loading file " + Scratch("gone.wav"); }},
         {"bits pass on a full disk",
          [&] {
              FileSizeLimit full(1000);
              ConvertWaveFile(wav, converted, 44, 44 + 16000, WaveFmt(1, 2, 8000, 16), WaveFmt(3, 2, 8000, 32),
                              true, true);
          },
-         typeid(EWriteError), [] { return std::string("Error converting bits. Disk full?"); }},
+         &Is<EWriteError>, [] { return std::string("Error converting bits. Disk full?"); }},
         {"channel pass on a full disk",
          [&] {
              FileSizeLimit full(1000);
              ConvertWaveFile(wav, converted, 44, 44 + 16000, WaveFmt(1, 2, 8000, 16), WaveFmt(1, 1, 8000, 16),
                              true, true);
          },
-         typeid(EWriteError), [] { return std::string("Error converting channels . Disk full ?"); }},
+         &Is<EWriteError>, [] { return std::string("Error converting channels . Disk full ?"); }},
     };
     for (const Case& c : cases) {
         MessageRecorder messages;
@@ -88,8 +118,9 @@ TEST(ReaderErrors, EachReaderRaisesItsErrorWithTheUsersTextAndShowsNothing) {
             c.run();
             ADD_FAILURE() << c.name << ": nothing raised";
         } catch (const std::exception& e) {
-            EXPECT_EQ(typeid(e), c.error) << c.name << ": " << typeid(e).name();
+            EXPECT_TRUE(c.is(e)) << c.name << ": " << typeid(e).name();
             EXPECT_EQ(e.what(), c.text()) << c.name;
+            EXPECT_EQ(CauseOf(e), c.cause()) << c.name;
         }
         EXPECT_TRUE(messages.boxes.empty()) << c.name;
         EXPECT_FALSE(fs::exists(missingFolder)) << c.name;

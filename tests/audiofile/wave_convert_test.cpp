@@ -86,8 +86,9 @@ TEST(ConvertWaveFile, EqualFormatsCopyTheSource) {
 TEST(ConvertWaveFile, FailureLeavesNoDestinationAndKeepsAnExistingOne) {
     const std::string dst = Scratch("keep.wav");
     std::ofstream(dst) << "old";
-    EXPECT_FALSE(ConvertWaveFile(Scratch("missing.wav"), dst, 0, 100, WaveFmt(1, 1, 8000, 16),
-                                 WaveFmt(1, 2, 8000, 16), false, false));
+    EXPECT_THROW(ConvertWaveFile(Scratch("missing.wav"), dst, 0, 100, WaveFmt(1, 1, 8000, 16),
+                                 WaveFmt(1, 2, 8000, 16), false, false),
+                 EFOpenError);
     EXPECT_EQ(ReadFileBytes(dst), Text("old"));
     const std::string src = Scratch("f64.raw");
     std::ofstream(src) << "12345678";

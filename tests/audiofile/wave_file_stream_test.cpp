@@ -53,19 +53,29 @@ TEST(WaveFileStream, CreateInMissingFolderRaises) {
     }
 }
 
-TEST(WaveFileStream, ExclusiveOpenRefusesASecondOpen) {
+namespace {
+
+// A file that cannot be opened raises the text the user is told; the stream shows nothing itself.
+std::string OpenError(const std::string& name, int mode) {
     MessageRecorder messages;
+    try {
+        TWaveFileStream stream(name, mode);
+    } catch (const EFOpenError& e) {
+        EXPECT_TRUE(messages.boxes.empty());
+        return e.what();
+    }
+    return "opened";
+}
+
+} // namespace
+
+TEST(WaveFileStream, ExclusiveOpenRefusesASecondOpen) {
     const std::string name = Scratch("a.wav");
     TWaveFileStream first(name, fmCreate);
     first.WriteBuffer("abcd", 4);
-    TWaveFileStream second(name, fmOpenReadWriteExclusive);
-    EXPECT_LT(second.Handle, 0);
-    EXPECT_EQ(second.LastError, 32);
-    char buf[4];
-    EXPECT_EQ(second.Read(buf, 4), 0);
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0], name + "\r\r is already opened by another application.\r"
-                                          " Please close the other application and then try again!\r");
+    EXPECT_EQ(OpenError(name, fmOpenReadWriteExclusive),
+              name + "\r\r is already opened by another application.\r"
+                     " Please close the other application and then try again!\r");
     // A replacing create must not truncate a file that is held open.
     EXPECT_THROW(TWaveFileStream(name, fmCreate), EFCreateError);
     EXPECT_EQ(first.Size(), 4);
@@ -88,9 +98,7 @@ TEST(WaveFileStream, SharedStreamsKeepTheirOwnPositions) {
     EXPECT_EQ(std::vector<char>(y, y + 10), std::vector<char>(all.begin(), all.begin() + 10));
     EXPECT_EQ(a.Seek(-10, 2), 90);
     // A reader that denies writes keeps writers out while it is open.
-    MessageRecorder messages;
-    TWaveFileStream denied(name, fmOpenReadDenyWrite);
-    EXPECT_LT(denied.Handle, 0);
+    EXPECT_NE(OpenError(name, fmOpenReadDenyWrite), "opened");
 }
 
 TEST(WaveFileStream, ExclusiveOpenHoldsAcrossProcesses) {
@@ -100,24 +108,18 @@ TEST(WaveFileStream, ExclusiveOpenHoldsAcrossProcesses) {
     ASSERT_GE(held.Handle, 0);
     const pid_t child = fork();
     if (child == 0) {
-        SetMessageBoxHandler(
-            {[](const std::string&) {}, [](const std::string&) { return false; }, [](const std::string&) {}});
-        TWaveFileStream other(name, fmOpenReadWriteExclusive);
-        _exit(other.Handle < 0 && other.LastError == 32 ? 0 : 1);
+        _exit(OpenError(name, fmOpenReadWriteExclusive).find("is already opened") != std::string::npos ? 0
+                                                                                                       : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(WaveFileStream, MissingFileReportsTheError) {
-    MessageRecorder messages;
+TEST(WaveFileStream, MissingFileRaisesTheSystemsError) {
     const std::string name = Scratch("missing.wav");
-    TWaveFileStream s(name, fmOpenReadWrite);
-    EXPECT_LT(s.Handle, 0);
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0], "IOError " + std::to_string(ENOENT) + " while loading file " + name);
-    EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
+    EXPECT_EQ(OpenError(name, fmOpenReadWrite),
+              "IOError " + std::to_string(ENOENT) + " while loading file " + name);
 }
 
 TEST(FileSpace, DeleteRanges) {

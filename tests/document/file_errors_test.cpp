@@ -33,6 +33,7 @@ TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
         const char* name;
         std::function<bool(TWaveFileObject&)> run;
         std::vector<std::string> errors;
+        std::vector<std::string> infos;
     };
     const std::vector<Case> cases = {
         {"open a file whose data do not decode",
@@ -42,14 +43,16 @@ TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
              FreeCodecLibraries();
              return opened;
          },
-         {"Error reading " + flac}},
+         {"Error reading " + flac},
+         {}},
         {"convert the format on a full disk",
          [&](TWaveFileObject& document) {
              bool converted = true;
              WithFileSizeLimit(1000, [&] { converted = document.ConvertFormat(Format(2, 8000, 32, 3)); });
              return converted;
          },
-         {"Error converting bits. Disk full?"}},
+         {"Error converting bits. Disk full?"},
+         {}},
         {"paste a file of another format on a full disk",
          [&](TWaveFileObject& document) {
              bool pasted = true;
@@ -58,7 +61,16 @@ TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
              });
              return pasted;
          },
-         {"Error converting bits. Disk full?", "Error converting to destination format during paste!"}},
+         {"Error converting bits. Disk full?", "Error converting to destination format during paste!"},
+         {}},
+        {"open a file held by another application",
+         [&](TWaveFileObject& document) {
+             TWaveFileStream held(eightBit, fmOpenReadWriteExclusive);
+             return document.OpenFile(eightBit);
+         },
+         {eightBit + "\r\r is already opened by another application.\r"
+                     " Please close the other application and then try again!\r"},
+         {"Can't load " + eightBit}},
     };
     for (const Case& c : cases) {
         errors.clear();
@@ -69,7 +81,7 @@ TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
         const size_t tempFiles = FilesIn(gAudioTempDir);
         EXPECT_FALSE(c.run(*document)) << c.name;
         EXPECT_EQ(c.errors, errors) << c.name;
-        EXPECT_TRUE(infos.empty()) << c.name;
+        EXPECT_EQ(c.infos, infos) << c.name;
         EXPECT_EQ(name, document->Filename) << c.name;
         EXPECT_EQ(16, document->Info->WorkFormat.wBitsPerSample) << c.name;
         EXPECT_EQ(samples, WorkBytes(*document)) << c.name;

@@ -3,12 +3,16 @@
 #include "shell/core/message_boxes.h"
 #include "shell/core/stream_errors.h"
 
-void ShowFileError(const std::exception& error) {
+void ShowFileErrorCauses(const std::exception& error) {
     try {
         std::rethrow_if_nested(error);
     } catch (const std::exception& cause) {
         ShowFileError(cause);
     }
+}
+
+void ShowFileError(const std::exception& error) {
+    ShowFileErrorCauses(error);
     if (dynamic_cast<const EUnreadableFile*>(&error))
         ShowInfo(error.what());
     else
