@@ -7,14 +7,5 @@ build=${1:-build}
 seconds=${2:-60}
 sources=${3:-8}
 period=${4:-64}
-name="sonwick-stress-$$"
-log=$(mktemp)
-jackd --no-realtime --name "$name" -d dummy -r 44100 -p "$period" >"$log" 2>&1 &
-server=$!
-trap 'kill -TERM $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$log"' EXIT
-export JACK_DEFAULT_SERVER=$name JACK_NO_START_SERVER=1
-for _ in $(seq 100); do
-  jack_lsp >/dev/null 2>&1 && break
-  sleep 0.1
-done
+source "$(dirname "$0")/jack_dummy_server.bash"
 "$build/bench/jack_stress" "$seconds" "$sources" 2>/dev/null

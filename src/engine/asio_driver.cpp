@@ -155,13 +155,22 @@ void TSPASIODriver::StopOutput() {
         return;
     OutputRunning = false;
     fStopped = true;
+    // The engine stops and starts output whenever a source or consumer comes or goes (a recording
+    // that starts, for one): what other clients connected to the driver's ports comes back.
+    fKeptConnections = fClient.Connections();
+    fKeptPair = OutputPair();
     fClient.Deactivate();
 }
 
 bool TSPASIODriver::Activate() {
     if (!fClient.Activate())
         return false;
-    ConnectPorts();
+    // Kept connections play on the pair they were made for; another pair starts from the physical ports.
+    if (!fKeptConnections.empty() && fKeptPair == OutputPair())
+        fClient.Connect(fKeptConnections);
+    else
+        ConnectPorts();
+    fKeptConnections.clear();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A pair of input channels as the engine's input consumers see it.
@@ -92,6 +93,9 @@ private:
     std::vector<float> fLeft;
     std::vector<float> fRight;
     std::vector<const float*> fInputs; // per period, on the process thread
+    // The connections of the driver's ports when output stopped, and the output pair then.
+    std::vector<std::pair<std::string, std::string>> fKeptConnections;
+    int32_t fKeptPair = 0;
     int32_t fReadIndex = 0;
     int32_t fWriteIndex = 0;
     int32_t fPending = 0;

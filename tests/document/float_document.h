@@ -35,10 +35,10 @@ protected:
     }
 
     std::unique_ptr<TWaveFileObject> OpenFloats(const std::vector<float>& samples, int channels = 1,
-                                                const std::string& name = "f.wav") {
+                                                const std::string& name = "f.wav", int rate = 44100) {
         std::vector<uint8_t> bytes(samples.size() * 4);
         std::memcpy(bytes.data(), samples.data(), bytes.size());
-        return Open(WriteWav(name, Format(channels, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), bytes));
+        return Open(WriteWav(name, Format(channels, rate, 32, WAVE_FORMAT_IEEE_FLOAT), bytes));
     }
     static std::vector<float> Floats(TWaveFileObject& document) {
         const auto bytes = WorkBytes(document);

@@ -56,13 +56,14 @@ protected:
         const double phase = 2 * std::numbers::pi * kCycles * frame;
         return channel == 0 ? 0.5 * std::sin(phase) : 0.25 * std::cos(phase);
     }
-    std::unique_ptr<TWaveFileObject> OpenTone(int64_t frames, const std::string& name = "tone.wav") {
+    std::unique_ptr<TWaveFileObject> OpenTone(int64_t frames, const std::string& name = "tone.wav",
+                                              int rate = 44100) {
         std::vector<float> samples(static_cast<size_t>(2 * frames));
         for (int64_t f = 0; f < frames; ++f) {
             samples[2 * f] = static_cast<float>(Tone(static_cast<double>(f), 0));
             samples[2 * f + 1] = static_cast<float>(Tone(static_cast<double>(f), 1));
         }
-        return OpenFloats(samples, 2, name);
+        return OpenFloats(samples, 2, name, rate);
     }
     std::unique_ptr<TWaveFileObject> OpenConstant(int64_t frames, float value, const std::string& name) {
         return OpenFloats(std::vector<float>(static_cast<size_t>(2 * frames), value), 2, name);

@@ -313,6 +313,52 @@ TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
     EXPECT_EQ(recorder.Checker.Faults(), 0);
 }
 
+// The engine stops and starts output whenever a source or a consumer comes or goes: what other
+// clients connected to the driver's ports, and what they disconnected, stays so; a new output
+// pair starts from the physical ports again.
+TEST_F(JackDriverTest, ConnectionsOfOtherClientsOutlastAStopAndStart) {
+    sw::test::JackServer server({.Rate = 44100, .Period = 256, .CaptureChannels = 2, .PlaybackChannels = 4});
+    OpenProbe(server.Name());
+    jack_port_t* listener = jack_port_register(fProbe, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    ASSERT_EQ(jack_activate(fProbe), 0);
+    MakeDriver();
+    driver->SetOutputActive(true);
+    const JackClient& client = driver->Client();
+    const std::string out1 = client.OutputPortName(0);
+    const std::string out2 = client.OutputPortName(1);
+    const std::string in1 = client.InputPortName(0);
+    const std::string in2 = client.InputPortName(1);
+    ASSERT_EQ(jack_connect(fProbe, out1.c_str(), jack_port_name(listener)), 0);
+    ASSERT_EQ(jack_disconnect(fProbe, "system:capture_1", in1.c_str()), 0);
+    using Names = std::vector<std::string>;
+    // Another client sees a change of the server's graph from the next period on.
+    const auto seen = [&](const std::vector<std::pair<std::string, Names>>& expected) {
+        return WaitFor([&] {
+            for (const auto& [port, names] : expected)
+                if (Connections(port) != names)
+                    return false;
+            return true;
+        });
+    };
+    driver->SetOutputActive(false);
+    driver->SetOutputActive(true);
+    ASSERT_TRUE(driver->OutputRunning);
+    EXPECT_TRUE(seen({{out1, {"probe:in", "system:playback_1"}},
+                      {out2, {"system:playback_2"}},
+                      {in1, {}},
+                      {in2, {"system:capture_2"}}}))
+        << Connections(out1).size() << " connections of " << out1;
+
+    driver->SetOutputActive(false);
+    driver->SetOutputChannel(2);
+    driver->SetOutputActive(true);
+    EXPECT_TRUE(seen({{out1, {"system:playback_3"}}, {out2, {"system:playback_4"}}}))
+        << Connections(out1).size() << " connections of " << out1;
+    driver.reset();
+    jack_client_close(fProbe);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 // The server going away while the driver plays gives one message, on the window thread, and
 // nothing hangs: stopping and freeing the driver return.
 TEST_F(JackDriverTest, ServerThatGoesAwayGivesOneMessage) {

@@ -1,6 +1,7 @@
 // PostbackCall must not allocate on an audio thread once the queue has its working size, and
 // must neither allocate nor post after shut-down.
 #include "engine/postback.h"
+#include "platform/window_messages.h"
 
 #include "support/allocation_counter.h"
 
@@ -32,6 +33,8 @@ TEST(PostbackAllocation, PostingAllocatesNothingOnceTheQueueHasItsSize) {
 }
 
 TEST(PostbackAllocation, AfterShutDownPostingNeitherAllocatesNorPosts) {
+    // What an earlier test of the process left in the queue (a driver's late event) goes first.
+    ProcessPostedMessages();
     InitPostbackWindow();
     DonePostbackWindow();
     Sink sink;
