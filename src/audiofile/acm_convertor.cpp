@@ -5,8 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/core/message_boxes.h"
-
 namespace {
 
 // Room behind each buffer for what a codec may write past its reported size.
@@ -105,8 +103,7 @@ void TACMConvertor::Open() {
             CheckCodecResult(kCodecNotPossible, "acmStreamSize:");
         }
     }
-    if (halvings > 0)
-        ShowError("Adjusted buffer size");
+    BufferAdjusted = halvings > 0;
     InputBuffer.assign(size_t(inputBufferSize_) + kBufferSlack, 0);
     OutputBuffer.assign(size_t(outputBufferSize_) + kBufferSlack, 0);
     header_ = {};

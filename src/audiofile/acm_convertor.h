@@ -43,6 +43,8 @@ public:
 
     TFormatBlock ACMFormatIn{}, ACMFormatOut{};
     std::vector<uint8_t> InputBuffer, OutputBuffer;
+    // The codec took only a smaller input buffer than asked for: the owner tells the user.
+    bool BufferAdjusted = false;
 
 private:
     void Open();
@@ -53,6 +55,9 @@ private:
     uint32_t outputBufferSize_ = 0;
     bool active_ = false;
 };
+
+// What the user is told when a convertor's BufferAdjusted is set.
+inline constexpr const char* kAdjustedBufferSize = "Adjusted buffer size";
 
 // Raises EACMConvertor with Step and the text of Code unless Code is 0.
 void CheckCodecResult(int Code, const std::string& Step);

@@ -57,6 +57,8 @@ bool TACMWaveFile::Decode(const std::string& WorkFile) {
     } catch (const EACMConvertor&) {
         throw EUnreadableFile("ACM fails to decode " + FileName);
     }
+    if (convertor.BufferAdjusted)
+        Warnings.push_back({true, kAdjustedBufferSize});
     WAVEFORMATEX floatFormat{};
     MakeFloatWaveFormat(ACMFormat.nChannels, int(ACMFormat.nSamplesPerSec), floatFormat);
     const int sampleBytes = std::max(1, int(ACMFormat.wBitsPerSample) / 8);

@@ -105,6 +105,13 @@ public:
     TWaveChunks Chunks;
     std::array<uint8_t, kFormatBlockSize> FormatBlock{};
     int64_t DecodedSize = 0;
+    // What a decode met and went on past (an error box or a message box, with its text): the
+    // reader keeps it, and whoever asked for the decode tells the user once the work is over.
+    struct TDecodeWarning {
+        bool Error = false;
+        std::string Text;
+    };
+    std::vector<TDecodeWarning> Warnings;
 
 protected:
     void ResetSamplerHeader();

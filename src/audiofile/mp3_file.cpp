@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "dsp/numeric_helpers.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ bool TMP3File::RestartDecoder() {
     DecoderHandle = nullptr;
     Ring.Clear();
     InputEnded = false;
-    ErrorShown = false;
+    ErrorKept = false;
     return MpgLib_OpenStream(DecoderHandle) != -1;
 }
 
@@ -99,9 +98,9 @@ int64_t TMP3File::ReadSamples(void* Buffer, int64_t Count) {
             result = MpgLib_DecodeChunk(DecoderHandle, Input.data(), int(n), produced, kOutputBytes,
                                         Output.data());
         }
-        if (result == -1 && !ErrorShown) {
-            ErrorShown = true;
-            ShowMessage("MPGLIB_ERROR");
+        if (result == -1 && !ErrorKept) {
+            ErrorKept = true;
+            Warnings.push_back({false, "MPGLIB_ERROR"});
         }
         Ring.Push(reinterpret_cast<const int16_t*>(Output.data()), produced / 2);
     }

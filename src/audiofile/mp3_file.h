@@ -31,5 +31,5 @@ private:
     TSampleRing Ring;
     std::vector<uint8_t> Input, Output;
     bool InputEnded = false;
-    bool ErrorShown = false;
+    bool ErrorKept = false;
 };

@@ -165,6 +165,8 @@ bool TAcmExportEncoder::Open(const std::string& fileName) {
         convertor_.reset();
         return false;
     }
+    if (convertor_->BufferAdjusted)
+        ShowError(kAdjustedBufferSize);
     ring_.SetChunk(convertor_->InputBufferSize());
     return OpenRiff(fileName, formatBlock_);
 }

@@ -1,10 +1,12 @@
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "document/wave_file_object.h"
 #include "shell/core/file_helpers.h"
 #include "shell/core/file_messages.h"
 #include "shell/core/folders.h"
+#include "shell/core/message_boxes.h"
 #include "shell/options/wave_options.h"
 
 namespace fs = std::filesystem;
@@ -13,6 +15,18 @@ namespace {
 void RemoveQuietly(const std::string& name) {
     std::error_code ignored;
     fs::remove(name, ignored);
+}
+
+// The warnings a decode went on past, in the boxes they call for, once it is over.
+void TellDecodeWarnings(TAudioStream* reader) {
+    if (!reader)
+        return;
+    for (const auto& warning : std::exchange(reader->Warnings, {})) {
+        if (warning.Error)
+            ShowError(warning.Text);
+        else
+            ShowMessage(warning.Text);
+    }
 }
 } // namespace
 
@@ -47,7 +61,9 @@ bool TWaveFileObject::OpenFile(std::string name) {
         if (bits < 0) {
             bits = gWaveOptions != nullptr ? std::max(gWaveOptions->OfflineBits, 0) : 0;
         }
-        if (!TellFileErrors([&] { return info->ConvertToWorkFile(workName, bits); })) {
+        const bool converted = TellFileErrors([&] { return info->ConvertToWorkFile(workName, bits); });
+        TellDecodeWarnings(info->Reader.get());
+        if (!converted) {
             RemoveQuietly(workName);
             if (reopensEditedFile) {
                 OpenWorkStream(false);

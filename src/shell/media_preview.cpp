@@ -8,26 +8,11 @@
 #include "audiofile/audio_file_info.h"
 #include "shell/core/file_helpers.h"
 #include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 
 // The most frames one output block may ask for; a larger block gets silence after that.
 constexpr size_t kScratchFloats = 32768;
-
-// The readers tell the user why a file cannot be opened; a preview stays silent instead.
-class TQuietMessages {
-public:
-    TQuietMessages()
-        : fPrevious(SetMessageBoxHandler({[](const std::string&) {}, [](const std::string&) { return false; },
-                                          [](const std::string&) {}, [](const std::string&) {}})) {}
-    ~TQuietMessages() { SetMessageBoxHandler(fPrevious); }
-    TQuietMessages(const TQuietMessages&) = delete;
-    TQuietMessages& operator=(const TQuietMessages&) = delete;
-
-private:
-    MessageBoxHandler fPrevious;
-};
 
 } // namespace
 
@@ -42,11 +27,11 @@ TMediaPreviewPlayer::~TMediaPreviewPlayer() {
 
 bool TMediaPreviewPlayer::Open(const std::string& fileName) {
     Close();
-    TQuietMessages quiet;
     TAudioFileInfo info;
     std::string work;
     bool converted = false;
-    // Why a file cannot be previewed is not told: the preview stays silent.
+    // Why a file cannot be previewed is not told, nor what its decode went on past: the preview
+    // stays silent.
     try {
         info.Open(fileName);
         if (!info.Opened || gAudioTempDir.empty()) {

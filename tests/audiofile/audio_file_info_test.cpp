@@ -5,6 +5,7 @@
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file.h"
 #include "shell/core/message_boxes.h"
+#include "support/fake_codec_reader.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
 #include "user_open.h"
@@ -25,18 +26,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ChunksOf(const std::ve
     }
     return out;
 }
-
-// A reader that stands in for a codec library's reader.
-class FakeCodecReader : public TAudioStream {
-public:
-    bool Open() override {
-        WAVEFORMATEX f{};
-        MakeWaveFormat(2, 22050, 16, f);
-        SetFormat(f);
-        Info.FileSize = 1;
-        return Opened = true;
-    }
-};
 
 } // namespace
 

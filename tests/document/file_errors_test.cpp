@@ -1,11 +1,15 @@
 // What the file layer raises while a document opens, converts or pastes a file is told to the user
 // once, with the file layer's words, and the document keeps what it had.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
 #include "document_fixture.h"
 #include "support/damaged_flac.h"
+#include "support/fake_codec_reader.h"
+#include "support/message_recorder.h"
 
 namespace fs = std::filesystem;
 
@@ -87,4 +91,48 @@ TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
         EXPECT_EQ(samples, WorkBytes(*document)) << c.name;
         EXPECT_EQ(tempFiles, FilesIn(gAudioTempDir)) << c.name << ": a file is left in the temporary folder";
     }
+}
+
+namespace {
+
+// An MP3 reader that decodes a little silence and meets, on its way, what a decode goes on past.
+class WarningCodecReader : public FakeCodecReader {
+public:
+    explicit WarningCodecReader(std::function<void()> onDecode) : fOnDecode(std::move(onDecode)) {}
+    bool DecodeToPCM(const std::string& WorkFile) override { return Decode(WorkFile); }
+    bool DecodeTo32Bit(const std::string& WorkFile) override { return Decode(WorkFile); }
+
+private:
+    bool Decode(const std::string& WorkFile) {
+        std::ofstream(WorkFile, std::ios::binary) << std::string(400, '\0');
+        DecodedSize = 400;
+        Warnings.push_back({false, "MPGLIB_ERROR"});
+        Warnings.push_back({true, "Adjusted buffer size"});
+        fOnDecode();
+        return true;
+    }
+    std::function<void()> fOnDecode;
+};
+
+} // namespace
+
+// The warnings a decode goes on past are told after it, once each, in their own boxes, and the
+// file opens.
+TEST_F(FileErrorsTest, WarningsOfADecodeAreToldOnceItIsOver) {
+    const std::string mp3 = dir + "warned.mp3";
+    std::ofstream(mp3) << "x";
+    MessageRecorder boxes;
+    bool quietWhileDecoding = false;
+    TCodecReaders readers;
+    readers.MP3 = [&] {
+        return std::make_unique<WarningCodecReader>([&] { quietWhileDecoding = boxes.boxes.empty(); });
+    };
+    const TCodecReaders before = SetCodecReaders(readers);
+    TWaveFileObject document;
+    const bool opened = document.OpenFile(mp3);
+    SetCodecReaders(before);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(quietWhileDecoding);
+    EXPECT_EQ(boxes.boxes,
+              (std::vector<std::string>{"message: MPGLIB_ERROR", "error: Adjusted buffer size"}));
 }
