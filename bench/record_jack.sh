@@ -11,6 +11,9 @@ seconds=${2:-600}
 period=${3:-256}
 record="$build/bench/record_take"
 [[ -x "$record" ]] || { echo "record_take not built in $build"; exit 1; }
+# A server that skips a late client's period would make the counter client itself drop or repeat
+# blocks, which would be counted against the recording: the server waits for every client.
+jack_sync=1
 source "$(dirname "$0")/jack_dummy_server.bash"
 mkdir "$bench_dir/work"
 "$record" "$seconds" "$bench_dir/work" jack
