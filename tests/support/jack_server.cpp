@@ -46,6 +46,26 @@ bool Ended(pid_t pid) {
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
+// The machine-wide lock under which test servers start and stop, one at a time.
+class MachineLock {
+public:
+    MachineLock() {
+        const std::string file = "/tmp/sonwick-jack-test-" + std::to_string(getuid()) + "-start.lock";
+        fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            flock(fd_, LOCK_EX);
+    }
+    ~MachineLock() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    MachineLock(const MachineLock&) = delete;
+    MachineLock& operator=(const MachineLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace
 
 void JackServer::TakeName() {
@@ -95,17 +115,7 @@ JackServer::JackServer(JackServerOptions options) : fOptions(options) {
     }
     // One server starts at a time on the machine: JACK's shared tables and its metadata database
     // are made by the first server and client, and makers racing each other can break them.
-    const std::string startLockFile = "/tmp/sonwick-jack-test-" + std::to_string(getuid()) + "-start.lock";
-    const int startLock = open(startLockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (startLock >= 0)
-        flock(startLock, LOCK_EX);
-    struct StartLock {
-        int fd;
-        ~StartLock() {
-            if (fd >= 0)
-                close(fd);
-        }
-    } startLockHolder{startLock};
+    const MachineLock startLock;
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -129,7 +139,7 @@ JackServer::JackServer(JackServerOptions options) : fOptions(options) {
         if (Ended(fPid) || std::chrono::steady_clock::now() > deadline) {
             fPid = Ended(fPid) ? -1 : fPid;
             const std::string log = Log();
-            Stop();
+            Terminate();
             close(fNameLock);
             throw std::runtime_error("the JACK server " + fName +
                                      " did not start (is jackd installed? run scripts/setup):\n" + log);
@@ -153,6 +163,15 @@ JackServer::~JackServer() {
 }
 
 void JackServer::Stop() {
+    if (fPid <= 0)
+        return;
+    // A server tears down its shared segments as it ends; another server made meanwhile could
+    // take them over while this one's clients still use them.
+    const MachineLock startLock;
+    Terminate();
+}
+
+void JackServer::Terminate() {
     if (fPid <= 0)
         return;
     // A terminated server leaves JACK's tables in order; one that does not end within a long

@@ -45,6 +45,8 @@ public:
 
 private:
     void TakeName();
+    // Ends the server; the caller holds the machine-wide start lock.
+    void Terminate();
 
     JackServerOptions fOptions;
     std::string fName;
