@@ -8,12 +8,12 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "base/folders.h"
 #include "document/sample_processor.h"
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
+#include "options/wave_options.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
-#include "shell/options/wave_options.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "base/folders.h"
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
+#include "options/wave_options.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/wave_editor_panel.h"
 #include "shell/ui/wave_view_port.h"
 

@@ -10,12 +10,12 @@
 #include "audiofile/chunk_export_encoder.h"
 #include "audiofile/codec_libraries.h"
 #include "audiofile/export_encoders.h"
+#include "base/folders.h"
 #include "document/document_export.h"
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
+#include "options/wave_options.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
-#include "shell/options/wave_options.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

@@ -10,13 +10,13 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "base/folders.h"
+#include "base/master_factors.h"
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/postback.h"
+#include "options/wave_options.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
-#include "shell/core/master_factors.h"
-#include "shell/options/wave_options.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -4,6 +4,8 @@
 // 1.1 so that every frame is interpolated). Reported as CPU time per second of audio (the
 // real-time factor, in percent of one core, in all and per document) and as the allocations made
 // on the audio thread while blocks run (should be 0).
+#include "base/folders.h"
+#include "base/master_factors.h"
 #include "document/play_cursor.h"
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
@@ -11,9 +13,7 @@
 #include "engine/engine_settings.h"
 #include "engine/program_client.h"
 #include "engine/sound_engine.h"
-#include "shell/core/folders.h"
-#include "shell/core/master_factors.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 #include "support/allocation_counter.h"
 #include "support/test_env.h"
 #include "support/test_sound_driver.h"

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/folders.h"
 #include "document/document_dialogs.h"
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
@@ -27,10 +28,9 @@
 #include "engine/record_sources.h"
 #include "engine/sound_drivers.h"
 #include "engine/sound_engine.h"
+#include "options/wave_options.h"
 #include "platform/ini_file.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
-#include "shell/options/wave_options.h"
 #include "support/jack_test_clients.h"
 #include "support/test_sound_driver.h"
 

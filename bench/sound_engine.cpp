@@ -2,9 +2,9 @@
 // Reported as CPU time per second of audio (the real-time factor, in percent of one core, in all
 // and per source) and as the allocations made on the audio thread while blocks run (should be 0).
 #include "engine/sound_engine.h"
+#include "base/folders.h"
 #include "engine/dse_recorder.h"
 #include "engine/engine_settings.h"
-#include "shell/core/folders.h"
 #include "support/allocation_counter.h"
 #include "support/test_env.h"
 #include "support/test_sound_driver.h"

@@ -9,8 +9,8 @@
 
 #include "audiofile/acm_convertor.h"
 #include "audiofile/sample_convert.h"
+#include "base/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/core/progress.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "audiofile/snd_file.h"
 #include "audiofile/sndfile_lib.h"
 #include "audiofile/vorbis_lib.h"
+#include "base/message_boxes.h"
 #include "platform/atomic_file.h"
 #include "platform/service_slot.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/core/progress.h"
 
 std::string NormalChunkId(const std::string& id) {
     std::string s;

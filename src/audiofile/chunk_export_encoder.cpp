@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/message_boxes.h"
 #include "platform/rounding.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "audiofile/snd_file.h"
 #include "audiofile/sndfile_lib.h"
 #include "audiofile/vorbis_lib.h"
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "audiofile/chunk_export_encoder.h"
 #include "audiofile/sndfile_export_encoder.h"
 #include "audiofile/wave_export_encoder.h"
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 
 namespace {
 

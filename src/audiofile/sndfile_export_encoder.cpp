@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "audiofile/sndfile_lib.h"
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 
 TSndFileExportEncoder::TSndFileExportEncoder(const TSndInfoRecord& info) : info_(info) {
     MakeFloatWaveFormat(info.Channels, info.SampleRate, target_);

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "shell/core/ini_helpers.h"
+#include "base/ini_helpers.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "audiofile/resampler.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file_stream.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
-#include "shell/core/progress.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "audiofile/acm_convertor.h"
 #include "audiofile/sample_convert.h"
+#include "base/message_boxes.h"
 #include "platform/rounding.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "audiofile/sample_convert.h"
+#include "base/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/core/progress.h"
 
 namespace {
 

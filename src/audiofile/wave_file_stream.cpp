@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
-#include "shell/core/progress.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/stream_errors.h"
+#include "base/stream_errors.h"
 
 // Open modes: the low two bits select the access (0 read, 1 write, 2 read and write), bits 4 to
 // 7 the sharing (0 and 1 exclusive, 2 others may read, 3 others may write, 4 others may both).

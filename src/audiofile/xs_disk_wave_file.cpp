@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "audiofile/sample_convert.h"
-#include "shell/core/string_helpers.h"
+#include "base/string_helpers.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "audiofile/sample_convert.h"
-#include "shell/core/buffer_mem.h"
-#include "shell/core/file_helpers.h"
+#include "base/buffer_mem.h"
+#include "base/file_helpers.h"
 
 TCustomXSWaveFile::TCustomXSWaveFile() {
     MakeWaveFormat(2, 44100, 16, Format);

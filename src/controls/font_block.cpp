@@ -1,6 +1,6 @@
 #include "controls/font_block.h"
 
-#include "shell/core/stream_helpers.h"
+#include "base/stream_helpers.h"
 
 #include <cstring>
 

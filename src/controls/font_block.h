@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/stream.h"
 #include "controls/font_record.h"
-#include "shell/core/stream.h"
 
 // A font block: the tag "XfNt", the face name as Str16 (trimmed), size in points (16-bit), colour
 // (32-bit), style flags (2 bold, 4 italic, 8 underline, 16 strike-out) and character set (16-bit).

@@ -1,7 +1,7 @@
 #include "controls/picture.h"
 
+#include "base/memory_stream.h"
 #include "controls/picture_decoders.h"
-#include "shell/core/memory_stream.h"
 
 #include <QBuffer>
 #include <QImageReader>

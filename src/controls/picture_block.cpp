@@ -1,8 +1,8 @@
 #include "controls/picture_block.h"
 
-#include "shell/core/memory_stream.h"
-#include "shell/core/stream_helpers.h"
-#include "shell/core/string_helpers.h"
+#include "base/memory_stream.h"
+#include "base/stream_helpers.h"
+#include "base/string_helpers.h"
 
 #include <algorithm>
 #include <cstring>

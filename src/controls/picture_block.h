@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/stream.h"
 #include "controls/picture.h"
-#include "shell/core/stream.h"
 
 #include <string>
 

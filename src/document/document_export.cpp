@@ -7,14 +7,14 @@
 
 #include "audiofile/export_encoder.h"
 #include "audiofile/wave_file_stream.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
+#include "base/progress.h"
+#include "base/stream_errors.h"
 #include "document/save_files.h"
 #include "document/wave_file_object.h"
 #include "document/wave_file_play_buf.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/progress.h"
-#include "shell/core/stream_errors.h"
 
 namespace {
 

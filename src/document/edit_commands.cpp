@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/ini_helpers.h"
+#include "base/input_box.h"
+#include "base/message_boxes.h"
 #include "controls/number_text.h"
 #include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/input_box.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "base/file_messages.h"
 #include "document/wave_file_object.h"
-#include "shell/core/file_messages.h"
 
 bool InsertWaveFile(TWaveFileObject& document, int64_t frame, const std::string& fileName, int64_t* frames) {
     const int64_t before = document.LengthInFrames();

@@ -9,10 +9,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/file_helpers.h"
+#include "base/progress.h"
 #include "document/sample_codec.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/progress.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 
 namespace {
 

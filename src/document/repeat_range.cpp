@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "audiofile/wave_file_stream.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
+#include "base/progress.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/progress.h"
 
 namespace {
 

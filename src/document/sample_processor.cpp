@@ -6,14 +6,14 @@
 #include <system_error>
 #include <vector>
 
+#include "base/message_boxes.h"
+#include "base/progress.h"
 #include "document/document_dialogs.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "dsp/numeric_helpers.h"
+#include "options/wave_options.h"
 #include "platform/random.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/progress.h"
-#include "shell/options/wave_options.h"
 
 namespace {
 

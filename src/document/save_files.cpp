@@ -5,8 +5,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "base/message_boxes.h"
 #include "platform/atomic_file.h"
-#include "shell/core/message_boxes.h"
 
 namespace fs = std::filesystem;
 

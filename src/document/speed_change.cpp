@@ -4,13 +4,13 @@
 
 #include "audiofile/wave_convert.h"
 #include "audiofile/wave_file_stream.h"
+#include "base/file_helpers.h"
+#include "base/file_messages.h"
+#include "base/folders.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/file_messages.h"
-#include "shell/core/folders.h"
 
 namespace {
 

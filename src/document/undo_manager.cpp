@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "audiofile/wave_file_stream.h"
+#include "base/xs_list.h"
 #include "document/undo_stream.h"
-#include "shell/core/xs_list.h"
 
 class TUndoManager;
 class TUndoRedo;

@@ -2,14 +2,14 @@
 #include <cctype>
 #include <exception>
 
+#include "base/file_messages.h"
+#include "base/message_boxes.h"
 #include "document/edit_commands.h"
 #include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
+#include "options/wave_options.h"
 #include "platform/dsp_lock.h"
-#include "shell/core/file_messages.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
 
 // The busy lock counts nested stream accesses of an edit. Readers outside an edit (drawing, the
 // play window) test FileBusy and back off instead of waiting; the count changes only under the

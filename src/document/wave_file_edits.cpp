@@ -2,13 +2,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
+#include "base/progress.h"
 #include "document/document_dialogs.h"
 #include "document/wave_file_object.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/progress.h"
 
 namespace fs = std::filesystem;
 

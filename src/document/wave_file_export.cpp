@@ -2,11 +2,11 @@
 
 #include "audiofile/export_encoders.h"
 #include "audiofile/vorbis_tags.h"
+#include "base/audio_files_history.h"
+#include "base/message_boxes.h"
 #include "document/document_dialogs.h"
 #include "document/document_export.h"
 #include "document/wave_file_object.h"
-#include "shell/core/audio_files_history.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 

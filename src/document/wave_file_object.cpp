@@ -1,11 +1,11 @@
 #include "document/wave_file_object.h"
 #include "audiofile/xs_disk_wave_file.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
 #include "document/wave_files_manager.h"
 #include "engine/program_client.h"
+#include "options/wave_options.h"
 #include "platform/dsp_lock.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
 
 #include <algorithm>
 #include <filesystem>

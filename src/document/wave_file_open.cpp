@@ -2,12 +2,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/file_helpers.h"
+#include "base/file_messages.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
 #include "document/wave_file_object.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/file_messages.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 
 namespace fs = std::filesystem;
 

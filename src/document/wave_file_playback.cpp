@@ -1,12 +1,12 @@
 #include <algorithm>
 
+#include "base/master_factors.h"
 #include "document/play_cursor.h"
 #include "document/play_window.h"
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/sound_engine.h"
 #include "platform/dsp_lock.h"
-#include "shell/core/master_factors.h"
 
 void TWaveFileObject::StartPlayback() {
     if (PlayRunning) {

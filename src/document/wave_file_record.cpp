@@ -4,15 +4,15 @@
 #include <system_error>
 
 #include "audiofile/xs_disk_wave_file.h"
+#include "base/file_messages.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
+#include "base/progress.h"
 #include "document/document_dialogs.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/core/file_messages.h"
-#include "shell/core/folders.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/progress.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "audiofile/sample_convert.h"
+#include "base/message_boxes.h"
+#include "base/progress.h"
 #include "document/sample_codec.h"
 #include "document/wave_file_object.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/progress.h"
 
 int64_t TWaveFileObject::WriteAt(const void* buffer, int64_t count, int64_t position) {
     if (!Work.IsOpen() || count <= 0) {

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "audiofile/sample_convert.h"
+#include "base/audio_files_history.h"
+#include "base/file_helpers.h"
+#include "base/file_messages.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
+#include "base/progress.h"
 #include "document/document_dialogs.h"
 #include "document/save_files.h"
 #include "document/wave_file_object.h"
-#include "shell/core/audio_files_history.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/file_messages.h"
-#include "shell/core/folders.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/progress.h"
 
 namespace fs = std::filesystem;
 

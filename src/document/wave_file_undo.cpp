@@ -1,9 +1,9 @@
+#include "base/message_boxes.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
 #include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
-#include "shell/core/message_boxes.h"
 
 // Both info streams begin with the kind and the selection; most kinds also keep a copy of the
 // audio they change in undo data 0, a delete the sampler chunk in undo data 1. Nothing (and no

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/message_boxes.h"
 #include "document/wave_file_object.h"
 #include "document/wave_file_view.h"
 #include "engine/program_client.h"
 #include "engine/sound_engine.h"
 #include "platform/dsp_lock.h"
-#include "shell/core/message_boxes.h"
 
 TWaveFilesManager* gWaveFilesManager = nullptr;
 

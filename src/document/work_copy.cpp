@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/core/file_messages.h"
+#include "base/file_messages.h"
 
 bool TWorkCopy::Open() {
     stream_.reset();

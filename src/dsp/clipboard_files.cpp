@@ -1,7 +1,7 @@
 #include "dsp/clipboard_files.h"
 
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
 
 std::string EnvelopeClipboardFile;
 std::string ValueMapClipboardFile;

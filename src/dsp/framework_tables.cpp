@@ -1,6 +1,6 @@
 #include "dsp/framework_tables.h"
 
-#include "shell/core/buffer_mem.h"
+#include "base/buffer_mem.h"
 
 #include <memory>
 

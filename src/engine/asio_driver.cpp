@@ -1,11 +1,11 @@
 #include "engine/asio_driver.h"
 
+#include "base/message_boxes.h"
+#include "base/string_helpers.h"
 #include "engine/driver_setup_dialogs.h"
 #include "engine/ds_devices.h"
 #include "engine/engine_services.h"
 #include "engine/sound_engine.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/string_helpers.h"
 
 #include <algorithm>
 #include <cstring>

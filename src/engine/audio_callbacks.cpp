@@ -1,7 +1,7 @@
 #include "engine/audio_callbacks.h"
 
+#include "base/master_factors.h"
 #include "platform/rounding.h"
-#include "shell/core/master_factors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "engine/ds_devices.h"
 
+#include "base/message_boxes.h"
+#include "base/string_helpers.h"
 #include "engine/ds_in_device.h"
 #include "engine/ds_out_device.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/string_helpers.h"
 
 #include <algorithm>
 #include <cstdio>

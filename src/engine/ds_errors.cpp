@@ -1,6 +1,6 @@
 #include "engine/ds_errors.h"
 
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 
 #include <cerrno>
 

@@ -1,9 +1,9 @@
 #include "engine/ds_in_device.h"
 
+#include "base/message_boxes.h"
 #include "engine/ds_devices.h"
 #include "engine/ds_errors.h"
 #include "engine/sp_driver.h"
-#include "shell/core/message_boxes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "engine/ds_out_device.h"
 
+#include "base/message_boxes.h"
 #include "engine/ds_devices.h"
 #include "engine/ds_errors.h"
 #include "engine/sound_engine.h"
 #include "engine/sp_driver.h"
-#include "shell/core/message_boxes.h"
 
 #include <algorithm>
 #include <cerrno>

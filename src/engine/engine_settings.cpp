@@ -1,6 +1,6 @@
 #include "engine/engine_settings.h"
 
-#include "shell/core/folders.h"
+#include "base/folders.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "engine/mm_timer.h"
 
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
 #include "engine/postback.h"
 
+#include "base/file_messages.h"
+#include "base/message_boxes.h"
 #include "platform/ring_queue.h"
-#include "shell/core/file_messages.h"
-#include "shell/core/message_boxes.h"
 
 #include <atomic>
 #include <exception>

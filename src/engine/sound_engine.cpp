@@ -1,7 +1,7 @@
 #include "engine/sound_engine.h"
 
+#include "base/message_boxes.h"
 #include "engine/engine_services.h"
-#include "shell/core/message_boxes.h"
 
 #include <filesystem>
 

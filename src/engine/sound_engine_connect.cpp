@@ -1,5 +1,5 @@
+#include "base/message_boxes.h"
 #include "engine/sound_engine.h"
-#include "shell/core/message_boxes.h"
 
 #include <memory>
 

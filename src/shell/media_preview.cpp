@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "audiofile/audio_file_info.h"
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
 #include "audiofile/snd_file.h"
+#include "base/message_boxes.h"
 #include "platform/loaded_library.h"
-#include "shell/core/message_boxes.h"
 #include "wav_builder.h"
 
 namespace {

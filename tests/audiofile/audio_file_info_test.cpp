@@ -4,7 +4,7 @@
 
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file.h"
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 #include "support/fake_codec_reader.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"

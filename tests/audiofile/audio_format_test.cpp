@@ -10,9 +10,9 @@
 
 #include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
+#include "base/message_boxes.h"
 #include "codec_library_fixture.h"
 #include "platform/loaded_library.h"
-#include "shell/core/message_boxes.h"
 #include "wav_builder.h"
 
 namespace {

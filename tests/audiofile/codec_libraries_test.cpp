@@ -13,10 +13,10 @@
 #include "audiofile/ogg_file.h"
 #include "audiofile/sndfile_lib.h"
 #include "audiofile/vorbis_lib.h"
+#include "base/message_boxes.h"
 #include "codec_library_fixture.h"
 #include "platform/fp_environment.h"
 #include "platform/loaded_library.h"
-#include "shell/core/message_boxes.h"
 #include "user_open.h"
 #include "wav_builder.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audiofile/codec_libraries.h"
+#include "base/message_boxes.h"
 #include "platform/loaded_library.h"
-#include "shell/core/message_boxes.h"
 
 // Runs each test with the codec libraries unloaded at its start and end, the libraries named in
 // missing refused, and the messages collected.

@@ -7,7 +7,7 @@
 
 #include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 #include "user_open.h"
 #include "wav_builder.h"
 

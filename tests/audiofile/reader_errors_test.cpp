@@ -10,7 +10,7 @@
 #include "audiofile/codec_libraries.h"
 #include "audiofile/wave_convert.h"
 #include "audiofile/wave_file_stream.h"
-#include "shell/core/folders.h"
+#include "base/folders.h"
 #include "support/damaged_flac.h"
 #include "support/file_size_limit.h"
 #include "support/message_recorder.h"

@@ -10,7 +10,7 @@
 
 #include "audiofile/sample_convert.h"
 #include "audiofile/xs_disk_wave_file.h"
-#include "shell/core/folders.h"
+#include "base/folders.h"
 #include "support/test_env.h"
 
 namespace {

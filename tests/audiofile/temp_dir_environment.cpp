@@ -1,7 +1,7 @@
 // Every test process of this folder keeps the audio temporary files in its own scratch folder.
 #include <gtest/gtest.h>
 
-#include "shell/core/folders.h"
+#include "base/folders.h"
 #include "support/test_env.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "shell/core/folders.h"
-#include "shell/core/progress.h"
+#include "base/folders.h"
+#include "base/progress.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
 

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
 

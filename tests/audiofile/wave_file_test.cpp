@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "shell/core/progress.h"
+#include "base/progress.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
 

@@ -1,6 +1,6 @@
+#include "base/memory_stream.h"
+#include "base/stream_helpers.h"
 #include "controls/font_block.h"
-#include "shell/core/memory_stream.h"
-#include "shell/core/stream_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "base/file_stream.h"
+#include "base/memory_stream.h"
+#include "base/stream_helpers.h"
 #include "controls/picture_block.h"
 #include "picture_samples.h"
-#include "shell/core/file_stream.h"
-#include "shell/core/memory_stream.h"
-#include "shell/core/stream_helpers.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

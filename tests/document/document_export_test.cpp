@@ -6,10 +6,10 @@
 #include <sys/resource.h>
 
 #include "audiofile/wave_export_encoder.h"
+#include "base/progress.h"
 #include "document/document_export.h"
 #include "float_document.h"
 #include "platform/rounding.h"
-#include "shell/core/progress.h"
 
 namespace fs = std::filesystem;
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/folders.h"
+#include "base/message_boxes.h"
 #include "document/document_dialogs.h"
 #include "document/wave_file_object.h"
+#include "options/wave_options.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
 
 // A view that records the messages a document sends it.
 struct RecordingView : TWaveFileView {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ini_helpers.h"
+#include "base/input_box.h"
 #include "document_fixture.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/input_box.h"
 #include "support/test_env.h"
 
 // Documents of 32-bit float samples, whose work copies hold exactly the values a test writes;

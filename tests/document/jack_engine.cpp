@@ -1,12 +1,12 @@
 #include "jack_engine.h"
 
+#include "base/folders.h"
 #include "engine/engine_settings.h"
 #include "engine/program_client.h"
 #include "engine/sound_drivers.h"
 #include "engine/sound_engine.h"
 #include "platform/ini_file.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
 
 #include <gtest/gtest.h>
 

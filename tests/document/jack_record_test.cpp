@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "base/ini_helpers.h"
 #include "document/wave_files_manager.h"
 #include "engine/record_sources.h"
 #include "float_document.h"
 #include "jack_engine.h"
-#include "shell/core/ini_helpers.h"
 #include "support/jack_test_clients.h"
 
 namespace {

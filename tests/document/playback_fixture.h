@@ -5,9 +5,9 @@
 #include <numbers>
 #include <vector>
 
+#include "base/master_factors.h"
 #include "document/wave_files_manager.h"
 #include "float_document.h"
-#include "shell/core/master_factors.h"
 
 // An effect that multiplies every value by a factor, counting the values it processed.
 class GainEffect : public TDocumentEffect {

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "audiofile/codec_libraries.h"
+#include "base/audio_files_history.h"
 #include "float_document.h"
-#include "shell/core/audio_files_history.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "base/progress.h"
 #include "document_fixture.h"
-#include "shell/core/progress.h"
 
 namespace fs = std::filesystem;
 

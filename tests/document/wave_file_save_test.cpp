@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "base/audio_files_history.h"
 #include "document_fixture.h"
-#include "shell/core/audio_files_history.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
+#include "base/buffer_mem.h"
+#include "base/folders.h"
 #include "dsp/clipboard_files.h"
 #include "dsp/framework_tables.h"
-#include "shell/core/buffer_mem.h"
-#include "shell/core/folders.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

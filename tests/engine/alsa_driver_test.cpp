@@ -2,6 +2,7 @@
 // test's own configuration.
 #include "audio_stream_checks.h"
 
+#include "base/folders.h"
 #include "engine/ds_driver.h"
 #include "engine/ds_errors.h"
 #include "engine/ds_in_device.h"
@@ -10,7 +11,6 @@
 #include "engine/engine_settings.h"
 #include "engine/postback.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
 #include "support/alsa_test_config.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"

@@ -1,7 +1,7 @@
 // A program killed while its engine runs leaves the crash flag set: its next start asks the
 // crash question once. Run with a real program that is killed with SIGKILL.
+#include "base/folders.h"
 #include "engine/engine_settings.h"
-#include "shell/core/folders.h"
 #include "support/test_env.h"
 
 #include <csignal>

@@ -1,11 +1,11 @@
 // Blocks through the running engine: sources and consumers registered by the client objects, the
 // test driver's devices pulling and pushing one-millisecond blocks on their timer threads.
+#include "base/master_factors.h"
 #include "engine/dse_recorder.h"
 #include "engine/record_sources.h"
 #include "engine/test_tone.h"
 #include "engine_fixture.h"
 #include "running_call.h"
-#include "shell/core/master_factors.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "engine_fixture.h"
 
+#include "base/folders.h"
+#include "base/master_factors.h"
 #include "engine/engine_settings.h"
 #include "engine/record_sources.h"
-#include "shell/core/folders.h"
-#include "shell/core/master_factors.h"
 
 #include "support/test_env.h"
 

@@ -1,6 +1,6 @@
+#include "base/folders.h"
 #include "engine/engine_settings.h"
 #include "engine_fixture.h"
-#include "shell/core/folders.h"
 #include "support/test_env.h"
 
 #include <filesystem>

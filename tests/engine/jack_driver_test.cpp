@@ -1,11 +1,11 @@
 // The JACK driver against a real JACK server with its dummy backend.
 #include "audio_stream_checks.h"
 
+#include "base/folders.h"
 #include "engine/asio_driver.h"
 #include "engine/engine_settings.h"
 #include "engine/postback.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
 #include "support/jack_server.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"

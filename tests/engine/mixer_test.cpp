@@ -1,6 +1,6 @@
+#include "base/master_factors.h"
 #include "engine/audio_callbacks.h"
 #include "engine/sound_engine.h"
-#include "shell/core/master_factors.h"
 
 #include <gtest/gtest.h>
 #include <vector>

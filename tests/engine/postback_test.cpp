@@ -1,5 +1,5 @@
+#include "base/message_boxes.h"
 #include "engine/postback.h"
-#include "shell/core/message_boxes.h"
 #include "support/message_recorder.h"
 
 #include <atomic>

@@ -6,8 +6,8 @@
 
 #include "document/wave_file_object.h"
 #include "fuzz_setup.h"
+#include "options/wave_options.h"
 #include "platform/window_messages.h"
-#include "shell/options/wave_options.h"
 
 namespace {
 

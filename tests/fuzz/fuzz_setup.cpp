@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "audiofile/wave_format.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 
 namespace fs = std::filesystem;
 

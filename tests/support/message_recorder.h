@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/message_boxes.h"
+#include "base/message_boxes.h"
 
 #include <string>
 #include <vector>

@@ -9,11 +9,11 @@
 #include <functional>
 #include <sys/resource.h>
 
+#include "base/folders.h"
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
+#include "options/wave_options.h"
 #include "platform/window_messages.h"
-#include "shell/core/folders.h"
-#include "shell/options/wave_options.h"
 
 namespace {
 

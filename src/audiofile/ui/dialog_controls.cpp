@@ -2,10 +2,10 @@
 
 #include <QKeyEvent>
 
+#include "base/help_command.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_group_box.h"
 #include "controls/ui/quick_label.h"
-#include "shell/core/help_command.h"
 
 TQuickButtonX* PlaceButton(QWidget* parent, const QString& caption, const char* name, const QRect& place) {
     auto* button = new TQuickButtonX(parent);

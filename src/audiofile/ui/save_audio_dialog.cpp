@@ -7,15 +7,15 @@
 
 #include "audiofile/ui/dialog_controls.h"
 #include "audiofile/ui/qt_file_filter.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
+#include "base/string_helpers.h"
 #include "controls/ui/key_safe_edit.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_group_box.h"
 #include "controls/ui/quick_lists.h"
-#include "shell/core/folders.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/string_helpers.h"
 
 namespace {
 

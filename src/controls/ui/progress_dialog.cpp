@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "shell/core/progress.h"
+#include "base/progress.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <QMenu>
 #include <functional>
 
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
 #include "controls/ui/pick_color.h"
 #include "document/document_dialogs.h"
 #include "document/edit_commands.h"
 #include "document/wave_file_object.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "engine/ui/alsa_setup_dialog.h"
 
+#include "base/message_boxes.h"
 #include "engine/sound_engine.h"
 #include "engine/sp_devices.h"
 #include "engine/ui/device_setup_picture.h"
 #include "engine/ui/device_setup_values.h"
-#include "shell/core/message_boxes.h"
 
 #include "controls/ui/audio_edit.h"
 #include "controls/ui/child_aligner.h"

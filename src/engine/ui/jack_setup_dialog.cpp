@@ -1,10 +1,10 @@
 #include "engine/ui/jack_setup_dialog.h"
 
+#include "base/message_boxes.h"
 #include "engine/asio_driver.h"
 #include "engine/sound_engine.h"
 #include "engine/ui/jack_setup_values.h"
 #include "engine/ui/setup_dialog_parts.h"
-#include "shell/core/message_boxes.h"
 
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_group_box.h"

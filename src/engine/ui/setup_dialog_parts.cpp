@@ -3,6 +3,7 @@
 #include "engine/sp_devices.h"
 #include "engine/ui/device_setup_values.h"
 
+#include "base/help_command.h"
 #include "controls/ui/audio_edit.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
@@ -10,7 +11,6 @@
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
 #include "controls/ui/track_bar.h"
-#include "shell/core/help_command.h"
 
 namespace {
 

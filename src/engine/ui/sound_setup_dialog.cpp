@@ -1,10 +1,10 @@
 #include "engine/ui/sound_setup_dialog.h"
 
+#include "base/help_command.h"
+#include "base/message_boxes.h"
 #include "engine/sound_engine.h"
 #include "engine/ui/engine_options_dialog.h"
 #include "engine/ui/setup_dialog_parts.h"
-#include "shell/core/help_command.h"
-#include "shell/core/message_boxes.h"
 
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_label.h"

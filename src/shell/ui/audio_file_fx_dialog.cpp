@@ -1,11 +1,11 @@
 #include "shell/ui/audio_file_fx_dialog.h"
 
+#include "base/ini_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_panel.h"
 #include "controls/ui/track_bar.h"
-#include "shell/core/ini_helpers.h"
 #include "shell/ui/dialog_parts.h"
 
 namespace {

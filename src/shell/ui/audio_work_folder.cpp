@@ -1,8 +1,8 @@
 #include "shell/ui/audio_work_folder.h"
 
-#include "shell/core/file_helpers.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
 
 #include <QApplication>
 #include <QFileDialog>

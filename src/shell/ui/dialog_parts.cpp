@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "base/help_command.h"
 #include "controls/ui/child_aligner.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_form.h"
@@ -13,7 +14,6 @@
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_panel.h"
 #include "controls/ui/track_bar.h"
-#include "shell/core/help_command.h"
 
 namespace {
 

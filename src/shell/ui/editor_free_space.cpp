@@ -4,8 +4,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
+#include "base/folders.h"
+#include "base/message_boxes.h"
 
 bool EditorSpaceLow(const std::string& folder) {
     std::error_code error;

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "base/message_boxes.h"
 #include "document/ui/document_menus.h"
 #include "document/wave_file_object.h"
 #include "engine/dse_requests.h"
 #include "engine/engine_types.h"
-#include "shell/core/message_boxes.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 
 namespace {
 

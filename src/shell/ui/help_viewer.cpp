@@ -6,8 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "shell/core/help_command.h"
-#include "shell/core/help_file.h"
+#include "base/help_command.h"
+#include "base/help_file.h"
 
 namespace {
 

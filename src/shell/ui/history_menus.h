@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/audio_files_history.h"
+#include "base/audio_files_history.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "shell/ui/localizer.h"
 
-#include "shell/core/code_page.h"
-#include "shell/core/folders.h"
-#include "shell/core/property_path.h"
+#include "base/code_page.h"
+#include "base/folders.h"
+#include "base/property_path.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,12 +4,12 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "base/ini_helpers.h"
+#include "base/master_factors.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/track_bar.h"
 #include "engine/audio_callbacks.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/master_factors.h"
 #include "shell/ui/level_meter.h"
 
 namespace {

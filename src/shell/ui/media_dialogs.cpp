@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/audio_files_history.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
 #include "document/document_dialogs.h"
 #include "document/ui/document_dialogs_qt.h"
-#include "shell/core/audio_files_history.h"
-#include "shell/core/folders.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
 #include "shell/engine_client.h"
 #include "shell/media_preview.h"
 #include "shell/ui/history_menus.h"

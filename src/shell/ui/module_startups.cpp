@@ -4,6 +4,11 @@
 
 #include "audiofile/codec_libraries.h"
 #include "audiofile/wave_format.h"
+#include "base/folders.h"
+#include "base/help_file.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
+#include "base/xs_system.h"
 #include "controls/music_names.h"
 #include "controls/ui/progress_dialog.h"
 #include "document/wave_file_class.h"
@@ -16,13 +21,8 @@
 #include "engine/postback.h"
 #include "engine/sound_drivers.h"
 #include "engine/sound_engine.h"
+#include "options/wave_options.h"
 #include "platform/dsp_lock.h"
-#include "shell/core/folders.h"
-#include "shell/core/help_file.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
-#include "shell/core/xs_system.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/splash_window.h"
 
 const std::vector<TModuleStartup>& ModuleStartups() {

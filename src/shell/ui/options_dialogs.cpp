@@ -1,7 +1,7 @@
 #include "shell/ui/options_dialogs.h"
 
-#include "shell/core/ini_helpers.h"
-#include "shell/options/wave_options.h"
+#include "base/ini_helpers.h"
+#include "options/wave_options.h"
 
 #include "controls/ui/child_aligner.h"
 #include "controls/ui/quick_button_x.h"

@@ -1,9 +1,9 @@
 #include "shell/ui/paste_options_dialog.h"
 
+#include "base/ini_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_group_box.h"
-#include "shell/core/ini_helpers.h"
 #include "shell/ui/dialog_parts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/ui/qt_message_boxes.h"
 
+#include "base/message_boxes.h"
 #include "engine/postback.h"
-#include "shell/core/message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,14 +2,14 @@
 
 #include <QSignalBlocker>
 
+#include "base/folders.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_group_box.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/track_bar.h"
+#include "options/wave_options.h"
 #include "platform/ini_file.h"
-#include "shell/core/folders.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/dialog_parts.h"
 
 namespace {

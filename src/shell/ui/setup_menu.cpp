@@ -1,7 +1,7 @@
 #include "shell/ui/setup_menu.h"
 
+#include "base/message_boxes.h"
 #include "engine/dse_requests.h"
-#include "shell/core/message_boxes.h"
 
 namespace {
 

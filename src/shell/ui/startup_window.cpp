@@ -11,13 +11,13 @@
 #include <clocale>
 #include <exception>
 
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
 #include "document/wave_files_manager.h"
 #include "engine/sound_engine.h"
-#include "shell/core/folders.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/message_boxes.h"
+#include "options/wave_options.h"
 #include "shell/engine_client.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/module_startups.h"
 #include "shell/ui/splash_window.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/ini_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_group_box.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 #include "shell/ui/dialog_parts.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "controls/frame_routines.h"
 #include "controls/shade_routines.h"
 #include "document/wave_file_object.h"
+#include "options/wave_options.h"
 #include "platform/rounding.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/image_line_canvas.h"
 #include "shell/ui/wave_panel_status.h"
 

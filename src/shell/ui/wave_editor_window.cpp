@@ -3,9 +3,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "base/ini_helpers.h"
 #include "document/ui/document_menus.h"
 #include "document/wave_file_object.h"
-#include "shell/core/ini_helpers.h"
 #include "shell/ui/wave_editor_panel.h"
 #include "shell/ui/wave_view_port.h"
 

@@ -8,7 +8,7 @@
 #include "controls/ui/audio_edit.h"
 #include "controls/ui/widget_font.h"
 #include "document/wave_file_object.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 #include "shell/ui/wave_editor_panel.h"
 
 namespace {

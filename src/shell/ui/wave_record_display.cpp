@@ -9,9 +9,9 @@
 #include "controls/embedded_picture.h"
 #include "controls/number_text.h"
 #include "document/wave_file_object.h"
+#include "options/wave_options.h"
 #include "platform/random.h"
 #include "platform/rounding.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/wave_panel_status.h"
 
 namespace {

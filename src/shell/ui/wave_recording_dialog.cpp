@@ -1,12 +1,12 @@
 #include "shell/ui/wave_recording_dialog.h"
 
+#include "base/ini_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_group_box.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
 #include "engine/record_sources.h"
-#include "shell/core/ini_helpers.h"
 #include "shell/ui/dialog_parts.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "base/progress.h"
 #include "controls/ui/progress_dialog.h"
-#include "shell/core/progress.h"
 #include "support/test_env.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // A program that runs one engine session for the crash-flag tests: it connects to the engine over
 // the test driver with its sources playing, prints every message box it was shown and then
 // "running", and either disconnects and ends ("exit") or waits to be killed ("wait").
+#include "base/folders.h"
+#include "base/message_boxes.h"
 #include "engine/dse_requests.h"
 #include "engine/engine_settings.h"
 #include "engine/sound_engine.h"
-#include "shell/core/folders.h"
-#include "shell/core/message_boxes.h"
 #include "support/test_sound_driver.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "shell/ui/audio_work_folder.h"
 
+#include "base/folders.h"
 #include "platform/key_store.h"
-#include "shell/core/folders.h"
 #include "support/message_recorder.h"
 #include "support/modal_dialog.h"
 #include "support/test_env.h"

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "base/folders.h"
+#include "base/help_command.h"
+#include "base/ini_helpers.h"
 #include "document/document_dialogs.h"
-#include "shell/core/folders.h"
-#include "shell/core/help_command.h"
-#include "shell/core/ini_helpers.h"
 #include "shell/ui/parameter_dialogs.h"
 #include "support/test_env.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/core/ini_helpers.h"
+#include "base/ini_helpers.h"
 #include "support/test_env.h"
 
 void EditorTest::SetUp() {

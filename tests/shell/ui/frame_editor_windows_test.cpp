@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "base/folders.h"
 #include "document/wave_file_object.h"
 #include "platform/window_messages.h"
 #include "program_fixture.h"
-#include "shell/core/folders.h"
 #include "shell/ui/editor_popup_menu.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/module_startups.h"

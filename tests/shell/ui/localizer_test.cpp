@@ -1,6 +1,6 @@
 #include "shell/ui/localizer.h"
 
-#include "shell/core/folders.h"
+#include "base/folders.h"
 #include "support/test_env.h"
 
 #include <QComboBox>

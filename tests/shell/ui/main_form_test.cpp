@@ -14,6 +14,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/audio_files_history.h"
+#include "base/folders.h"
+#include "base/help_file.h"
+#include "base/ini_helpers.h"
+#include "base/master_factors.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/track_bar.h"
 #include "document/wave_file_object.h"
@@ -21,15 +26,10 @@
 #include "engine/dse_requests.h"
 #include "engine/record_sources.h"
 #include "engine/sound_engine.h"
+#include "options/wave_options.h"
 #include "platform/ini_file.h"
 #include "platform/window_messages.h"
-#include "shell/core/audio_files_history.h"
-#include "shell/core/folders.h"
-#include "shell/core/help_file.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/core/master_factors.h"
 #include "shell/engine_client.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/level_meter.h"
 #include "shell/ui/main_form.h"

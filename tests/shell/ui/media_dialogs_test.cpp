@@ -11,11 +11,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "base/audio_files_history.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
 #include "document/document_dialogs.h"
 #include "engine/sound_engine.h"
-#include "shell/core/audio_files_history.h"
-#include "shell/core/folders.h"
-#include "shell/core/ini_helpers.h"
 #include "shell/engine_client.h"
 #include "shell/media_preview.h"
 #include "support/message_recorder.h"

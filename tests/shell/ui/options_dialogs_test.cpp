@@ -1,7 +1,7 @@
 #include "shell/ui/options_dialogs.h"
 
-#include "shell/core/ini_helpers.h"
-#include "shell/options/wave_options.h"
+#include "base/ini_helpers.h"
+#include "options/wave_options.h"
 #include "support/modal_dialog.h"
 #include "support/test_env.h"
 

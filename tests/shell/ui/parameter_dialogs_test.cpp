@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "base/folders.h"
+#include "base/help_command.h"
+#include "base/ini_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_group_box.h"
@@ -18,11 +21,8 @@
 #include "controls/ui/track_bar.h"
 #include "dialog_fixture.h"
 #include "document/document_dialogs.h"
+#include "options/wave_options.h"
 #include "platform/ini_file.h"
-#include "shell/core/folders.h"
-#include "shell/core/help_command.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/options/wave_options.h"
 #include "shell/ui/audio_file_fx_dialog.h"
 #include "shell/ui/fade_dialog.h"
 #include "shell/ui/format_dialogs.h"

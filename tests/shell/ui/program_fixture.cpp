@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/folders.h"
+#include "base/help_file.h"
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/sound_engine.h"
-#include "shell/core/folders.h"
-#include "shell/core/help_file.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/module_startups.h"
 #include "shell/ui/splash_window.h"

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "base/folders.h"
+#include "base/help_command.h"
+#include "base/ini_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_group_box.h"
@@ -11,10 +14,7 @@
 #include "dialog_fixture.h"
 #include "document/document_dialogs.h"
 #include "engine/record_sources.h"
-#include "shell/core/folders.h"
-#include "shell/core/help_command.h"
-#include "shell/core/ini_helpers.h"
-#include "shell/options/wave_options.h"
+#include "options/wave_options.h"
 #include "shell/ui/parameter_dialogs.h"
 #include "shell/ui/stop_record_dialog.h"
 #include "shell/ui/wave_recording_dialog.h"

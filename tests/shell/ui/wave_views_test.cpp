@@ -3,10 +3,10 @@
 #include <QTest>
 #include <cmath>
 
+#include "base/ini_helpers.h"
 #include "controls/control_clock.h"
 #include "controls/ui/audio_edit.h"
 #include "editor_fixture.h"
-#include "shell/core/ini_helpers.h"
 #include "shell/ui/editor_free_space.h"
 #include "shell/ui/wave_editor_panel.h"
 #include "shell/ui/wave_editor_window.h"

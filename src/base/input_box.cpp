@@ -1,0 +1,22 @@
+#include "base/input_box.h"
+
+#include <utility>
+
+#include "platform/service_slot.h"
+
+namespace {
+using Slot = ServiceSlot<InputBoxHandler>;
+} // namespace
+
+InputBoxHandler SetInputBoxHandler(InputBoxHandler handler) {
+    return Slot::Instance().Install(std::move(handler));
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
+    std::string answer = text;
+    if (auto h = Slot::Instance().Current(); !h.ask || !h.ask(caption, prompt, answer)) {
+        return false;
+    }
+    text = std::move(answer);
+    return true;
+}

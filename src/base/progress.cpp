@@ -1,0 +1,34 @@
+#include "base/progress.h"
+
+#include <utility>
+
+#include "platform/service_slot.h"
+
+namespace {
+using Slot = ServiceSlot<ProgressHandler>;
+} // namespace
+
+ProgressHandler SetProgressHandler(ProgressHandler handler) {
+    return Slot::Instance().Install(std::move(handler));
+}
+
+void ShowProgress(int position, const std::string& caption, const std::string& task,
+                  const std::string& status, int intervalMs) {
+    if (auto h = Slot::Instance().Current(); h.show)
+        h.show(position, caption, task, status, intervalMs);
+}
+
+void UpdateProgress(int position, const std::string& status) {
+    if (auto h = Slot::Instance().Current(); h.update)
+        h.update(position, status);
+}
+
+void HideProgress() {
+    if (auto h = Slot::Instance().Current(); h.hide)
+        h.hide();
+}
+
+bool ProgressCancelled() {
+    auto h = Slot::Instance().Current();
+    return h.cancelled ? h.cancelled() : false;
+}

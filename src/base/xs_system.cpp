@@ -1,0 +1,5 @@
+#include "base/xs_system.h"
+
+void InitXsSystem() {
+    InitFpuControlWords();
+}

@@ -1,4 +1,0 @@
-#include "shell/core/master_factors.h"
-
-std::atomic<float> gMasterVolume{1.0f};
-std::atomic<float> gMasterSpeed{1.0f};

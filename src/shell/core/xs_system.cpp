@@ -1,5 +1,0 @@
-#include "shell/core/xs_system.h"
-
-void InitXsSystem() {
-    InitFpuControlWords();
-}
