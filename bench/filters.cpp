@@ -1,7 +1,7 @@
 // Samples per second of every filter type, of the multi-filter (its buffer and its block path),
 // of the small reverb and of the three-band equaliser, one millisecond at 44.1 kHz at a time.
-#include "dsp/filter_types.h"
-#include "dsp/multi_filter.h"
+#include "dsp/filters/filter_types.h"
+#include "dsp/filters/multi_filter.h"
 #include "dsp/signal_constants.h"
 #include "dsp/three_band_eq.h"
 #include "dsp/xs_reverb.h"

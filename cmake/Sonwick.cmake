@@ -14,10 +14,32 @@ if(SONWICK_FUZZ)
   target_link_options(sw_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+# sw_sources(CORE UI): the .cpp files of the current folder and of every subfolder at any depth,
+# split into those under a ui/ folder (Qt Widgets) and the rest. tools/ and program/ folders hold
+# programs of their own and are left out.
+function(sw_sources core_var ui_var)
+  file(GLOB_RECURSE all RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(core)
+  set(ui)
+  foreach(file ${all})
+    if(file MATCHES "(^|/)(tools|program)/")
+      continue()
+    elseif(file MATCHES "(^|/)ui/")
+      list(APPEND ui ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    else()
+      list(APPEND core ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endif()
+  endforeach()
+  set(${core_var} ${core} PARENT_SCOPE)
+  set(${ui_var} ${ui} PARENT_SCOPE)
+endfunction()
+
 # sw_subsystem(NAME [HEADLESS] [DEPS ...] [UI_DEPS ...])
-# Builds the folder's *.cpp into sw_NAME (no Qt Widgets) and ui/*.cpp into sw_NAME_ui (Qt Widgets);
-# a HEADLESS part has no ui/ library. A part without sources becomes an interface library, so
-# dependants can name it already. Every library must have its place in SONWICK_LAYERS.
+# Builds the folder's sources (sw_sources: subfolders such as one per effect unit included) into
+# sw_NAME (no Qt Widgets) and those under ui/ folders into sw_NAME_ui (Qt Widgets); a HEADLESS part
+# has no ui/ library. A part without sources becomes an interface library, so dependants can name
+# it already. Every library must have its place in SONWICK_LAYERS.
 function(sw_subsystem name)
   cmake_parse_arguments(A "HEADLESS" "" "DEPS;UI_DEPS" ${ARGN})
   foreach(library ${name} ${name}_ui)
@@ -25,8 +47,7 @@ function(sw_subsystem name)
       message(FATAL_ERROR "Library ${library} has no place in SONWICK_LAYERS (top CMakeLists.txt)")
     endif()
   endforeach()
-  file(GLOB core CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  sw_sources(core ui)
   if(core)
     add_library(sw_${name} STATIC ${core})
     target_link_libraries(sw_${name} PUBLIC sw_common ${A_DEPS})
@@ -47,12 +68,12 @@ function(sw_subsystem name)
 endfunction()
 
 # sw_tests(NAME [LINK ...] [UI_LINK ...])
-# tests/NAME/*.cpp become test_NAME (headless main); tests/NAME/ui/*.cpp become test_NAME_ui
-# (a main with a QApplication). Every test case runs as its own process with fresh folders.
+# The folder's sources (sw_sources, subfolders included) become test_NAME (headless main), those
+# under ui/ folders test_NAME_ui (a main with a QApplication). Every test case runs as its own
+# process with fresh folders.
 function(sw_tests name)
   cmake_parse_arguments(A "" "" "LINK;UI_LINK" ${ARGN})
-  file(GLOB core CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  sw_sources(core ui)
   if(core)
     add_executable(test_${name} ${core})
     target_link_libraries(test_${name} PRIVATE sw_test_main ${A_LINK})

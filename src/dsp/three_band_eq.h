@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/biquad_history.h"
 #include "dsp/dsp_control.h"
+#include "dsp/filters/biquad_history.h"
 #include "dsp/numeric_helpers.h"
 
 // One biquad that is a low shelf, a mid band and a high shelf at once: the analog prototype

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/butterworth_filters.h"
 #include "dsp/dsp_control.h"
 #include "dsp/dsp_delay.h"
+#include "dsp/filters/butterworth_filters.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 
 #include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
-#include "document_fixture.h"
 #include "support/damaged_flac.h"
+#include "support/document_fixture.h"
 #include "support/fake_codec_reader.h"
 #include "support/message_recorder.h"
 

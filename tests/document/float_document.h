@@ -6,7 +6,7 @@
 
 #include "base/ini_helpers.h"
 #include "base/input_box.h"
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 #include "support/test_env.h"
 
 // Documents of 32-bit float samples, whose work copies hold exactly the values a test writes;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "audiofile/wave_file.h"
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 #include "support/stroke_recorder.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "base/progress.h"
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "audiofile/xs_disk_wave_file.h"
 #include "document/sample_processor.h"
-#include "document_fixture.h"
 #include "engine/engine_settings.h"
 #include "engine/program_client.h"
 #include "engine/record_sources.h"
 #include "engine/sound_engine.h"
 #include "platform/window_messages.h"
 #include "support/allocation_counter.h"
+#include "support/document_fixture.h"
 #include "support/test_sound_driver.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "base/audio_files_history.h"
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 namespace fs = std::filesystem;
 

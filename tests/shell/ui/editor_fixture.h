@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 // Documents for the editor window tests: fresh folders and options, a global settings ini of the
 // test's own, and files of a recognisable shape.

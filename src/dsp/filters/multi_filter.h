@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dsp/filters/dsp_custom_filter.h"
+
+#include <cstdint>
+#include <memory>
+
+// Owns one filter and replaces it by the class of a type number 0..50 (see CreateFilterOfType).
+// The owner sets the filter's parameters through Filter between blocks; a type change swaps the
+// object under the global DSP lock and carries Cutoff, Resonance and Bandwidth over. While no
+// filter is ready the selector passes its input through.
+class TDSPMultiFilter : public TDSPControl {
+public:
+    TDSPMultiFilter();
+
+    // Rounds the value (ties to even) within 0..50 and swaps the filter; the current value does
+    // nothing. Runs under the DSP lock; a failed swap leaves no filter and the selector not Ready.
+    void SetFilterType(double value);
+    // Gives the filter this selector's buffering and context, clears it and computes its
+    // coefficients.
+    void InitFilter();
+
+    void SetBuffered(bool value) override;
+    void SetContext(TDSPContext* ctx) override;
+    void Reset() override;
+    void UpdateCoefficients() override { InitFilter(); }
+    void ProcessSample() override;
+    void Process() override;
+    void ProcessBuffer(double* buffer) override;
+
+    bool Enabled = false;
+    double FilterTypeValue = 123.0;
+    int16_t FilterType = 0;
+    bool Ready = false;
+    std::unique_ptr<TDSPCustomFilter> Filter;
+
+protected:
+    // A new filter of the type; the selector's seam for creation.
+    virtual std::unique_ptr<TDSPCustomFilter> NewFilter(int type);
+
+private:
+    void CreateFilter();
+};

@@ -1,0 +1,103 @@
+#include "dsp/filters/state_variable_filters.h"
+
+#include "dsp/numeric_helpers.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The top of the peaking mode's cutoff scale: 0.48 of the 44.1 kHz rate, in Hz at every rate.
+constexpr double kPeakingCutoffTop = 0.48 * 44100.0;
+
+// band - band^3 / 1000 rises up to |band| = sqrt(1000 / 3); beyond it the curve would turn back
+// and let the state run away, so it holds its top there.
+double SoftLimitBand(double band) {
+    constexpr double kKnee = 18.257418583505537;
+    constexpr double kTop = kKnee - kKnee * kKnee * kKnee * 0.001;
+    if (band > kKnee)
+        return kTop;
+    if (band < -kKnee)
+        return -kTop;
+    return band - band * band * band * 0.001;
+}
+
+} // namespace
+
+TCustomStateVariableFilter::TCustomStateVariableFilter() {
+    SetRanges(0.001, 0.999, 0.03, 0.999);
+}
+
+TStateVariableFilterLP::TStateVariableFilterLP() {
+    SetRanges(0.001, 6000.0, 0.03, 0.4);
+}
+
+TStateVariableFilterHP::TStateVariableFilterHP() {
+    Mode = 1;
+    SetRanges(0.001, 3100.0, 0.33, 0.55);
+}
+
+TStateVariableFilterBP::TStateVariableFilterBP() {
+    Mode = 2;
+    SetRanges(0.001, 5000.0, 0.395, 0.55);
+}
+
+TStateVariableFilterNOTCH::TStateVariableFilterNOTCH() {
+    Mode = 3;
+    SetRanges(0.0, 3333.0, 0.3, 0.65);
+}
+
+TStateVariableFilterPEAKING::TStateVariableFilterPEAKING() {
+    Mode = 4;
+    SetRanges(3000.0, 5000.0, 0.7, 0.999);
+}
+
+void TCustomStateVariableFilter::UpdateCoefficients() {
+    double fc = Mode == 4 ? MapRange(Cutoff, 0, kPeakingCutoffTop, FreqOutMin, FreqOutMax) : Cutoff;
+    LimitDouble(fc, FreqOutMin, FreqOutMax);
+    LimitDouble(fc, 0.0, Context->SampleRate / 6.0);
+    Coef1 = fc;
+    freq = 2.0 * std::sin(std::numbers::pi * fc * Context->InvSampleRate);
+    MapResonance();
+    q = ResOutMax + ResOutMin - ResValue;
+    MapBandwidth();
+    const double damp2 = 2.0 * std::cos(PowerExp(q, 0.1) * std::numbers::pi * 0.5);
+    ig = damp2 == 0 ? 0.0 : std::sqrt(damp2 * 0.5 + 0.01);
+}
+
+void TCustomStateVariableFilter::Reset() {
+    TDSPCustomFilter::Reset();
+    for (TPassState& stage : Stages)
+        stage = TPassState();
+}
+
+double TCustomStateVariableFilter::Tick(double x) {
+    double v = ig * x;
+    for (TPassState& st : Stages) {
+        KillDenormal(v);
+        KillDenormal(st.low);
+        st.band = SoftLimitBand(st.band);
+        st.high = v - st.low - q * st.band;
+        st.band += freq * st.high;
+        st.low += freq * st.band;
+        st.notch = st.high + st.low;
+        st.peak = st.low - st.high;
+        switch (Mode) {
+        case 1:
+            v = st.high;
+            break;
+        case 2:
+            v = st.band;
+            break;
+        case 3:
+            v = st.notch;
+            break;
+        case 4:
+            v = st.peak;
+            break;
+        default:
+            v = st.low;
+        }
+    }
+    return v;
+}

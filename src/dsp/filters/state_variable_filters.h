@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dsp/filters/dsp_custom_filter.h"
+
+// Two Chamberlin state-variable passes per sample, the second filtering the first pass's result.
+// Each pass keeps its own state: two passes through one state are unstable in the band-pass and
+// peaking responses. Mode picks the response: low-pass (0 and any other value), high-pass (1),
+// band-pass (2), notch (3) or peaking (4). The frequency coefficient is freq = 2 sin(pi fc / fs)
+// for the cutoff fc in Hz, limited to the class's working range and to fs / 6, where freq stays
+// at most 1 and each pass is stable for every damping. The band state is softly limited by
+// band - band^3 / 1000 within the range where that curve still rises, and held at its top beyond.
+class TCustomStateVariableFilter : public TTickFilter<TCustomStateVariableFilter> {
+public:
+    TCustomStateVariableFilter();
+
+    void UpdateCoefficients() override;
+    void Reset() override;
+
+    double Tick(double x);
+
+    double freq = 0.0;
+    double q = 0.0;
+    double ig = 0.0;
+    struct TPassState {
+        double high = 0.0;
+        double band = 0.0;
+        double low = 0.0;
+        double peak = 0.0;
+        double notch = 0.0;
+    };
+    TPassState Stages[2];
+};
+
+class TStateVariableFilterLP : public TCustomStateVariableFilter {
+public:
+    TStateVariableFilterLP();
+};
+
+class TStateVariableFilterHP : public TCustomStateVariableFilter {
+public:
+    TStateVariableFilterHP();
+};
+
+class TStateVariableFilterBP : public TCustomStateVariableFilter {
+public:
+    TStateVariableFilterBP();
+};
+
+class TStateVariableFilterNOTCH : public TCustomStateVariableFilter {
+public:
+    TStateVariableFilterNOTCH();
+};
+
+class TStateVariableFilterPEAKING : public TCustomStateVariableFilter {
+public:
+    TStateVariableFilterPEAKING();
+};
