@@ -23,6 +23,8 @@
 #include "engine/sound_engine.h"
 #include "options/wave_options.h"
 #include "platform/dsp_lock.h"
+#include "plugin/midi_names.h"
+#include "plugin/params_info_manager.h"
 #include "shell/ui/splash_window.h"
 
 const std::vector<TModuleStartup>& ModuleStartups() {
@@ -32,6 +34,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"CreateProgressDialog", CreateProgressDialog},
         {"InitPostbackWindow", InitPostbackWindow},
         {"CreateDspLock", CreateDspLock},
+        {"InitXsMidi", InitXsMidi},
         {"InitChordTable", InitChordTable},
         {"InitVorbisDll", [] { InitVorbisDll(); }},
         {"InitLameDll", [] { InitMp3Encoders(); }},
@@ -50,6 +53,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"RegisterMidiTrackClipboardFormat", RegisterMidiTrackClipboardFormat},
         {"InitVoiceTable", InitVoiceTable},
         {"ClearBufferPairTable", ClearBufferPairTable},
+        {"CreateParamsInfoManager", CreateParamsInfoManager},
         {"CreateWaveOptions", CreateWaveOptions},
         {"InitWaveFileClass", InitWaveFileClass},
     };
@@ -75,6 +79,7 @@ void FinalizeProgram() {
     FreeSplashWindow();
     DoneWaveFileClass();
     FreeWaveOptions();
+    FreeParamsInfoManager();
     CloseGlobalIni();
     DonePostbackWindow();
     FreeBufferPairTable();
