@@ -67,16 +67,21 @@ function(sw_subsystem name)
   endif()
 endfunction()
 
-# sw_tests(NAME [LINK ...] [UI_LINK ...])
-# The folder's sources (sw_sources, subfolders included) become test_NAME (headless main), those
-# under ui/ folders test_NAME_ui (a main with a QApplication). Every test case runs as its own
-# process with fresh folders.
+# sw_tests(NAME [GUI] [LINK ...] [UI_LINK ...])
+# The folder's sources (sw_sources, subfolders included) become test_NAME (headless main, or with
+# GUI a main with a QGuiApplication, for fonts without widgets), those under ui/ folders
+# test_NAME_ui (a main with a QApplication). Every test case runs as its own process with fresh
+# folders.
 function(sw_tests name)
-  cmake_parse_arguments(A "" "" "LINK;UI_LINK" ${ARGN})
+  cmake_parse_arguments(A "GUI" "" "LINK;UI_LINK" ${ARGN})
   sw_sources(core ui)
   if(core)
     add_executable(test_${name} ${core})
-    target_link_libraries(test_${name} PRIVATE sw_test_main ${A_LINK})
+    if(A_GUI)
+      target_link_libraries(test_${name} PRIVATE sw_test_main_gui ${A_LINK})
+    else()
+      target_link_libraries(test_${name} PRIVATE sw_test_main ${A_LINK})
+    endif()
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300 LABELS ${name})
   endif()

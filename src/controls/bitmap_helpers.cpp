@@ -1,8 +1,7 @@
 #include "controls/bitmap_helpers.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
+#include <vector>
 
 #include "platform/embedded_resources.h"
 #include "platform/rounding.h"
@@ -50,19 +49,20 @@ void BlendBitmap(const QImage& src, QImage& dst, int x, int y, float f1, float f
     }
 }
 
-std::unique_ptr<QImage> LoadPictureFromRCData(const std::string& name, const std::string& kind) {
+std::unique_ptr<TPicture> LoadPictureFromRCData(const std::string& name, const std::string& kind) {
     const auto data = FindEmbeddedResource(name);
     if (data.empty())
         return nullptr;
-    const char* format = kind == "jpg" ? "JPEG" : kind == "gif" ? "GIF" : "BMP";
     // The kind decides the decoder: data of another kind does not decode.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                               static_cast<qsizetype>(data.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    auto picture = std::make_unique<QImage>(reader.read());
-    if (picture->isNull())
+    const TPictureKind decoder = kind == "jpg"   ? TPictureKind::Jpeg
+                                 : kind == "gif" ? TPictureKind::Gif
+                                                 : TPictureKind::Bitmap;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    auto picture = std::make_unique<TPicture>();
+    try {
+        picture->LoadFromBytes(decoder, std::vector<std::uint8_t>(bytes, bytes + data.size()));
+    } catch (const EInvalidGraphic&) {
         return nullptr;
+    }
     return picture;
 }

@@ -33,3 +33,7 @@ inline QRect ToQRect(const TRect& r) {
 inline TRect FromQRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
+
+// The smallest rectangle that holds both; an empty rectangle (no width or no height) adds
+// nothing, and two empty ones give an empty rectangle.
+TRect UnionRect(const TRect& a, const TRect& b);

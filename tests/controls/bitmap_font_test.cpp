@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/bitmap_helpers.h"
+#include "controls/embedded_picture.h"
 #include "controls/font_helpers.h"
 #include "controls/memory_dc.h"
 #include "controls/mul_div.h"
@@ -17,6 +18,21 @@ QImage Solid(int w, int h, int r, int g, int b) {
 }
 
 } // namespace
+
+TEST(RectHelpersTest, UnionIgnoresEmptyRectangles) {
+    const struct {
+        TRect a, b, expected;
+    } cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 20, 12}, {0, 0, 20, 12}},
+        {{0, 0, 10, 10}, {30, 30, 30, 40}, {0, 0, 10, 10}}, // no width
+        {{4, 4, 4, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {{4, 4, 4, 4}, {9, 9, 9, 1}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnionRect(c.a, c.b), c.expected);
+        EXPECT_EQ(UnionRect(c.b, c.a), c.expected);
+    }
+}
 
 TEST(RectHelpersTest, GrowNormalisesCrossedEdges) {
     TRect r{0, 0, 6, 10};
@@ -119,18 +135,28 @@ TEST(BitmapTest, PicturesDecodeByKindAndMissingOnesGiveNull) {
     Register("TEST_EMPTY", QByteArray());
     const auto gif = LoadPictureFromRCData("TEST_GIF", "gif");
     ASSERT_NE(gif, nullptr);
-    EXPECT_EQ(gif->size(), QSize(1, 1));
-    EXPECT_EQ(gif->pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(gif->Image().size(), QSize(1, 1));
+    EXPECT_EQ(gif->Image().pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
     const auto jpg = LoadPictureFromRCData("TEST_JPG", "jpg");
     ASSERT_NE(jpg, nullptr);
-    EXPECT_EQ(jpg->size(), QSize(3, 2));
+    EXPECT_EQ(jpg->Image().size(), QSize(3, 2));
     const auto bmp = LoadPictureFromRCData("TEST_BMP", "bmp");
     ASSERT_NE(bmp, nullptr);
-    EXPECT_EQ(bmp->pixel(2, 1), qRgb(10, 200, 30));
+    EXPECT_EQ(bmp->Image().pixel(2, 1), qRgb(10, 200, 30));
     EXPECT_EQ(LoadPictureFromRCData("TEST_JPG", "JPG"), nullptr); // capitals read it as a bitmap
     EXPECT_EQ(LoadPictureFromRCData("TEST_GIF", "jpg"), nullptr);
     EXPECT_EQ(LoadPictureFromRCData("TEST_EMPTY", "bmp"), nullptr);
     EXPECT_EQ(LoadPictureFromRCData("NO_SUCH_PICTURE", "gif"), nullptr);
+}
+
+TEST(BitmapTest, EmbeddedPicturesReadGifThroughTheProgramsDecoderAndPng) {
+    Register("TEST_EMBEDDED_GIF", QByteArray(reinterpret_cast<const char*>(kGif), sizeof kGif));
+    Register("TEST_EMBEDDED_PNG", Encoded("PNG"));
+    Register("TEST_EMBEDDED_BAD_GIF", QByteArray("GIF89a", 6));
+    EXPECT_EQ(EmbeddedPicture("TEST_EMBEDDED_GIF").pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(EmbeddedPicture("TEST_EMBEDDED_PNG").pixel(2, 1), qRgb(10, 200, 30));
+    EXPECT_TRUE(EmbeddedPicture("TEST_EMBEDDED_BAD_GIF").isNull());
+    EXPECT_TRUE(EmbeddedPicture("NO_SUCH_PICTURE").isNull());
 }
 
 TEST(FontHelpersTest, LogicalFontAt96Dpi) {

@@ -26,6 +26,7 @@
 #include "plugin/midi_names.h"
 #include "plugin/params_info_manager.h"
 #include "shell/ui/splash_window.h"
+#include "themes/sp_themes.h"
 
 const std::vector<TModuleStartup>& ModuleStartups() {
     static const std::vector<TModuleStartup> table{
@@ -43,6 +44,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"InitXsAudio", InitXsAudio},
         {"InitEnvelopeClipboardFile", [] { InitEnvelopeClipboardFile(); }},
         {"InitValueMapClipboardFile", InitValueMapClipboardFile},
+        {"InitSPThemes", InitSPThemes},
         {"InitDefaultContexts", InitDefaultContexts},
         {"InstallSoundDrivers", InstallSoundDrivers},
         {"AssignHelpFile", AssignHelpFile},
@@ -77,6 +79,7 @@ bool InitModules(const std::string& uniqueId, const std::string& appName) {
 
 void FinalizeProgram() {
     FreeSplashWindow();
+    FreeSPThemes();
     DoneWaveFileClass();
     FreeWaveOptions();
     FreeParamsInfoManager();

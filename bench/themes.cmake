@@ -1,0 +1,1 @@
+sw_benchmark(themes LINK sw_themes)
