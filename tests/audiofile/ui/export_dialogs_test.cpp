@@ -183,8 +183,12 @@ TEST_F(ExportDialogsTest, EnterIsOkAfterFittingTheNameAndEscIsCancel) {
     EXPECT_EQ(dir + "song.wav", options.FileName);
     options.FileName = dir + "other.wav";
     TAForm_SaveAudioFile dialog(options, true);
-    WhenModalShown<TAForm_SaveAudioFile>(
-        [](TAForm_SaveAudioFile& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    WhenModalShown<TAForm_SaveAudioFile>([](TAForm_SaveAudioFile& d) {
+        // Esc is the Cancel button's window shortcut, which reaches only the active window; on a
+        // loaded machine the platform can activate the dialog after it is shown.
+        QApplication::setActiveWindow(&d);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
     EXPECT_EQ(mrCancel, dialog.exec());
     EXPECT_EQ(dir + "other.wav", options.FileName);
 }
