@@ -11,6 +11,19 @@
 #include "audiofile/wave_file.h"
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<TCodecReaders> DescribeSeam() {
+    return {"codec readers",
+            {
+                // Empty without the MP3 decoder library: MP3 files then do not open.
+                OptionalSeamMember<&TCodecReaders::MP3>("MP3"),
+                // Empty without the Ogg Vorbis libraries: Ogg files then do not open.
+                OptionalSeamMember<&TCodecReaders::Ogg>("Ogg"),
+                // Empty without libsndfile: its formats then do not open.
+                OptionalSeamMember<&TCodecReaders::SndFile>("SndFile"),
+                SeamMember<&TCodecReaders::ACM>("ACM"),
+            }};
+}
+
 namespace {
 
 std::string LowerExtension(const std::string& name) {

@@ -16,6 +16,13 @@
 #include "platform/atomic_file.h"
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<TAudioFormatDialogHandler> DescribeSeam() {
+    return {"export format dialog",
+            {
+                SeamMember<&TAudioFormatDialogHandler::execute>("execute"),
+            }};
+}
+
 namespace {
 
 std::string NotPresent(const std::string& library) {

@@ -4,6 +4,13 @@
 
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<HelpCommandHandler> DescribeSeam() {
+    return {"help command",
+            {
+                SeamMember<&HelpCommandHandler::show>("show"),
+            }};
+}
+
 namespace {
 using Slot = ServiceSlot<HelpCommandHandler>;
 } // namespace

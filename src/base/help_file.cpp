@@ -7,6 +7,13 @@
 #include "base/help_command.h"
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<HelpViewerHandler> DescribeSeam() {
+    return {"help viewer",
+            {
+                SeamMember<&HelpViewerHandler::open>("open"),
+            }};
+}
+
 std::string gHelpFile;
 
 namespace {

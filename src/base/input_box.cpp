@@ -4,6 +4,13 @@
 
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<InputBoxHandler> DescribeSeam() {
+    return {"input box",
+            {
+                SeamMember<&InputBoxHandler::ask>("ask"),
+            }};
+}
+
 namespace {
 using Slot = ServiceSlot<InputBoxHandler>;
 } // namespace

@@ -5,6 +5,16 @@
 
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<MessageBoxHandler> DescribeSeam() {
+    return {"message boxes",
+            {
+                SeamMember<&MessageBoxHandler::showInfo>("showInfo"),
+                SeamMember<&MessageBoxHandler::askYesNo>("askYesNo"),
+                SeamMember<&MessageBoxHandler::showError>("showError"),
+                SeamMember<&MessageBoxHandler::showMessage>("showMessage"),
+            }};
+}
+
 namespace {
 using Slot = ServiceSlot<MessageBoxHandler>;
 } // namespace

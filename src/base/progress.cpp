@@ -4,6 +4,16 @@
 
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<ProgressHandler> DescribeSeam() {
+    return {"progress",
+            {
+                SeamMember<&ProgressHandler::show>("show"),
+                SeamMember<&ProgressHandler::update>("update"),
+                SeamMember<&ProgressHandler::hide>("hide"),
+                SeamMember<&ProgressHandler::cancelled>("cancelled"),
+            }};
+}
+
 namespace {
 using Slot = ServiceSlot<ProgressHandler>;
 } // namespace

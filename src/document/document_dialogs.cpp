@@ -5,6 +5,28 @@
 #include "document/wave_file_object.h"
 #include "platform/service_slot.h"
 
+template <> TSeamDescription<DocumentDialogHandler> DescribeSeam() {
+    return {"document dialogs",
+            {
+                SeamMember<&DocumentDialogHandler::mediaSave>("mediaSave"),
+                SeamMember<&DocumentDialogHandler::pasteOptions>("pasteOptions"),
+                SeamMember<&DocumentDialogHandler::convertFormat>("convertFormat"),
+                SeamMember<&DocumentDialogHandler::fade>("fade"),
+                SeamMember<&DocumentDialogHandler::scale>("scale"),
+                SeamMember<&DocumentDialogHandler::effectApply>("effectApply"),
+                SeamMember<&DocumentDialogHandler::getFormat>("getFormat"),
+                SeamMember<&DocumentDialogHandler::waveRecording>("waveRecording"),
+                SeamMember<&DocumentDialogHandler::stopRecord>("stopRecord"),
+                SeamMember<&DocumentDialogHandler::chooseAudioWorkFolder>("chooseAudioWorkFolder"),
+                SeamMember<&DocumentDialogHandler::askYesNoCancel>("askYesNoCancel"),
+                SeamMember<&DocumentDialogHandler::showNewDocument>("showNewDocument"),
+                SeamMember<&DocumentDialogHandler::saveAudioFile>("saveAudioFile"),
+                SeamMember<&DocumentDialogHandler::vorbisTags>("vorbisTags"),
+                // The document's own editor window answers; tests answer in place of a window.
+                OptionalSeamMember<&DocumentDialogHandler::hasEditorWindow>("hasEditorWindow"),
+            }};
+}
+
 namespace {
 DocumentDialogHandler Handler() {
     return ServiceSlot<DocumentDialogHandler>::Instance().Current();

@@ -95,27 +95,29 @@ void TSPASIODriver::StopInput() {
 void TSPASIODriver::ResetDriver() {
     if (fClient.IsOpen())
         return;
-    const auto busy = CurrentSoundEngineServices().showBusyCursor;
-    if (busy)
-        busy(true);
-    fResetting = true;
     const std::string& server = DriverNames[static_cast<std::size_t>(
         std::clamp(DriverIndex, 0, static_cast<int32_t>(DriverNames.size()) - 1))];
     std::string error;
-    // The channels are the server's physical ports; the client gets an input port for each
-    // capture port and a pair of output ports.
-    if (fClient.Open(server, kClientName, this, error)) {
-        fPlaybackPorts = fClient.PhysicalPorts(true);
-        fCapturePorts = fClient.PhysicalPorts(false);
-        if (!fClient.RegisterPorts(static_cast<int>(fCapturePorts.size()), 2)) {
-            fClient.Close();
-            error = "the server refused the client's ports";
+    {
+        // The busy cursor and the resetting mark end with the server's answer, however it ends.
+        TBusyCursor busy;
+        fResetting = true;
+        struct TResetting {
+            bool& Flag;
+            ~TResetting() { Flag = false; }
+        } resetting{fResetting};
+        // The channels are the server's physical ports; the client gets an input port for each
+        // capture port and a pair of output ports.
+        if (fClient.Open(server, kClientName, this, error)) {
+            fPlaybackPorts = fClient.PhysicalPorts(true);
+            fCapturePorts = fClient.PhysicalPorts(false);
+            if (!fClient.RegisterPorts(static_cast<int>(fCapturePorts.size()), 2)) {
+                fClient.Close();
+                error = "the server refused the client's ports";
+            }
         }
+        fShutdownPosted = false;
     }
-    fShutdownPosted = false;
-    fResetting = false;
-    if (busy)
-        busy(false);
     if (!fClient.IsOpen()) {
         fPlaybackPorts.clear();
         fCapturePorts.clear();

@@ -4,6 +4,15 @@
 
 #include <utility>
 
+template <> TSeamDescription<DriverSetupDialogs> DescribeSeam() {
+    return {"driver setup dialogs",
+            {
+                SeamMember<&DriverSetupDialogs::alsaSetup>("alsaSetup"),
+                SeamMember<&DriverSetupDialogs::defaultDeviceSetup>("defaultDeviceSetup"),
+                SeamMember<&DriverSetupDialogs::jackSetup>("jackSetup"),
+            }};
+}
+
 namespace {
 using Slot = ServiceSlot<DriverSetupDialogs>;
 } // namespace

@@ -4,6 +4,18 @@
 
 #include <utility>
 
+template <> TSeamDescription<SoundEngineServices> DescribeSeam() {
+    return {"sound engine services",
+            {
+                SeamMember<&SoundEngineServices::showSoundSetup>("showSoundSetup"),
+                SeamMember<&SoundEngineServices::showBusyCursor>("showBusyCursor"),
+                SeamMember<&SoundEngineServices::createDriver>("createDriver"),
+                SeamMember<&SoundEngineServices::directSoundPresent>("directSoundPresent"),
+                SeamMember<&SoundEngineServices::asioBridgeLoaded>("asioBridgeLoaded"),
+                SeamMember<&SoundEngineServices::asioDriversInstalled>("asioDriversInstalled"),
+            }};
+}
+
 namespace {
 using Slot = ServiceSlot<SoundEngineServices>;
 } // namespace
@@ -14,4 +26,21 @@ SoundEngineServices SetSoundEngineServices(SoundEngineServices services) {
 
 SoundEngineServices CurrentSoundEngineServices() {
     return Slot::Instance().Current();
+}
+
+namespace {
+
+void ShowBusyCursor(bool busy) {
+    if (const auto cursor = CurrentSoundEngineServices().showBusyCursor)
+        cursor(busy);
+}
+
+} // namespace
+
+TBusyCursor::TBusyCursor() {
+    ShowBusyCursor(true);
+}
+
+TBusyCursor::~TBusyCursor() {
+    ShowBusyCursor(false);
 }

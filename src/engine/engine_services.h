@@ -27,3 +27,12 @@ struct SoundEngineServices {
 // Replaces the services; returns the ones that were installed before.
 SoundEngineServices SetSoundEngineServices(SoundEngineServices services);
 SoundEngineServices CurrentSoundEngineServices();
+
+// Shows the busy cursor for as long as it lives, however the scope is left.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};

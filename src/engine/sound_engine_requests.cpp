@@ -12,21 +12,6 @@ int32_t ClientIdOf(const TSoundEngineRequest& request) {
     return request.Client ? request.Client->ClientId : 0;
 }
 
-// Shows the busy cursor for as long as it lives.
-class BusyCursor {
-public:
-    BusyCursor() { Show(true); }
-    ~BusyCursor() { Show(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    static void Show(bool busy) {
-        if (const auto cursor = CurrentSoundEngineServices().showBusyCursor)
-            cursor(busy);
-    }
-};
-
 } // namespace
 
 TSoundEngineRequest MakeEngineRequest(TSoundEngineClient* client, int32_t code, std::intptr_t argument,
@@ -109,7 +94,7 @@ int32_t TSPSoundEngine::HandleRequest(const TSoundEngineRequest& request) {
 }
 
 int32_t TSPSoundEngine::ChangeDriver(bool (TCustomSPDriver::*operation)(int32_t), int32_t value) {
-    BusyCursor busy;
+    TBusyCursor busy;
     TSuspension suspension(*this);
     const bool done = fDriver && ((*fDriver).*operation)(value);
     if (done) {

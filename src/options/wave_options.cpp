@@ -8,6 +8,14 @@
 #include <algorithm>
 #include <fstream>
 
+template <> TSeamDescription<TOptionsDialogs> DescribeSeam() {
+    return {"options dialogs",
+            {
+                SeamMember<&TOptionsDialogs::fileAssociations>("fileAssociations"),
+                SeamMember<&TOptionsDialogs::about>("about"),
+            }};
+}
+
 std::unique_ptr<TVandraWaveOptions> gWaveOptions;
 
 namespace {

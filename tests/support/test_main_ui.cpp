@@ -1,11 +1,21 @@
+#include "support/test_application.h"
 #include "support/test_env.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+
+namespace {
+sw::test::ApplicationMaker gMakeApplication = nullptr;
+} // namespace
+
+bool sw::test::UseApplication(ApplicationMaker make) {
+    gMakeApplication = make;
+    return true;
+}
 
 int main(int argc, char** argv) {
     sw::test::PrepareTestEnvironment();
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app =
+        gMakeApplication ? gMakeApplication(argc, argv) : std::make_unique<QApplication>(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

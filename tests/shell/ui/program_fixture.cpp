@@ -1,35 +1,66 @@
 #include "program_fixture.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
 #include "base/folders.h"
 #include "base/help_file.h"
+#include "controls/ui/key_safe_edit.h"
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_label.h"
+#include "document/undo_manager.h"
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/sound_engine.h"
 #include "options/wave_options.h"
+#include "platform/window_messages.h"
+#include "shell/ui/input_box_dialog.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/module_startups.h"
+#include "shell/ui/program_application.h"
+#include "shell/ui/program_services.h"
 #include "shell/ui/splash_window.h"
 #include "shell/ui/startup_window.h"
+#include "support/modal_dialog.h"
+#include "support/test_application.h"
 #include "support/test_env.h"
 
 namespace {
 const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+// The program's windows run under its own application object.
+const bool kProgramApplication =
+    sw::test::UseApplication([](int& argc, char** argv) -> std::unique_ptr<QApplication> {
+        return std::make_unique<TProgramApplication>(argc, argv);
+    });
 
 template <class T> void Put(std::ofstream& out, T value) {
     out.write(reinterpret_cast<const char*>(&value), sizeof value);
 }
 } // namespace
 
-bool ProgramTest::Start(bool secondBuild) {
-    // As in a fresh process: the start-up installs the help hook itself.
+namespace {
+// As in a fresh process: the start-up installs the help hook itself.
+void ReleaseHelpHooks() {
     while (HelpHookUsers() > 0) {
         ReleaseHelpHook();
     }
+}
+} // namespace
+
+bool ProgramTest::StartAsProgram() {
+    ReleaseHelpHooks();
+    startup = std::make_unique<TAAForm_InvisibleWindow>();
+    startup->ExitDelayMs = 0;
+    InstallProgramServices(*startup);
+    return startup->FormCreate();
+}
+
+bool ProgramTest::Start(bool secondBuild) {
+    ReleaseHelpHooks();
     startup = std::make_unique<TAAForm_InvisibleWindow>(secondBuild);
     startup->ExitDelayMs = 0;
     startup->Disconnect = [this](TSoundEngineClient* client) {
@@ -64,6 +95,10 @@ void ProgramTest::ExitProgram() {
 }
 
 void ProgramTest::TearDown() {
+    // What a test left modified closes without a question.
+    DocumentDialogHandler handler = SetDocumentDialogHandler({});
+    handler.askYesNoCancel = [](const std::string&) { return TYesNoCancel::No; };
+    SetDocumentDialogHandler(handler);
     if (startup) {
         if (startup->MainForm() != nullptr) {
             startup->MainForm()->close();
@@ -72,14 +107,25 @@ void ProgramTest::TearDown() {
         startup.reset();
     }
     FinalizeProgram();
-    SetDocumentDialogHandler({});
 }
 
 std::string ProgramTest::Wav(const std::string& name, int frames, int channels) {
+    std::vector<int16_t> samples;
+    for (int i = 0; i < frames; ++i) {
+        const auto value = int16_t((i * 97) % 20000 - 10000);
+        samples.push_back(value);
+        if (channels == 2) {
+            samples.push_back(int16_t(-value));
+        }
+    }
+    return Wav16(name, samples, channels);
+}
+
+std::string ProgramTest::Wav16(const std::string& name, const std::vector<int16_t>& samples, int channels) {
     const auto path = (sw::test::ScratchDir() / name).string();
     std::ofstream out(path, std::ios::binary);
     const auto frameBytes = uint16_t(2 * channels);
-    const uint32_t data = uint32_t(frames) * frameBytes;
+    const auto data = uint32_t(samples.size() * 2);
     out.write("RIFF", 4);
     Put<uint32_t>(out, 36 + data);
     out.write("WAVEfmt ", 8);
@@ -92,13 +138,7 @@ std::string ProgramTest::Wav(const std::string& name, int frames, int channels) 
     Put<uint16_t>(out, 16);
     out.write("data", 4);
     Put<uint32_t>(out, data);
-    for (int i = 0; i < frames; ++i) {
-        const auto value = int16_t((i * 97) % 20000 - 10000);
-        Put(out, value);
-        if (channels == 2) {
-            Put(out, int16_t(-value));
-        }
-    }
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data));
     return path;
 }
 
@@ -115,4 +155,59 @@ QImage ProgramTest::SavePicture(QWidget& widget, const std::string& name) {
     const QImage picture = widget.grab().toImage();
     picture.save(QString::fromStdString((sw::test::PictureOutputDir() / (name + ".png")).string()));
     return picture;
+}
+
+std::vector<float> ProgramTest::Samples(TWaveFileObject& document) {
+    const int64_t frames = document.LengthInFrames();
+    std::vector<float> samples(size_t(frames * document.Channels()));
+    std::vector<uint8_t> raw(size_t(frames * document.Info->WorkFormat.nBlockAlign));
+    document.ReadFrames(samples.data(), raw.data(), frames, 0);
+    return samples;
+}
+
+std::vector<std::string> ProgramTest::UndoSteps(TWaveFileObject& document) {
+    std::vector<std::string> names;
+    for (int i = 0; i < document.UndoManager->Count(); ++i) {
+        names.push_back(document.UndoManager->GetStep(i)->Name);
+    }
+    return names;
+}
+
+void ProgramTest::Choose(QMenu& menu, const QString& item) {
+    menu.popup(Frame().mapToGlobal(QPoint(20, 20)));
+    QAction* chosen = nullptr;
+    for (QAction* action : menu.actions()) {
+        if (action->text().startsWith(item)) {
+            chosen = action;
+        }
+    }
+    ASSERT_NE(chosen, nullptr) << item.toStdString();
+    ASSERT_TRUE(chosen->isEnabled());
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(chosen).center());
+    ProcessPostedMessages();
+}
+
+void ProgramTest::AnswerInputBox(const QString& text, TInputClose close, const std::string& picture) {
+    WhenModalShown<TInputBoxForm>([this, text, close, picture](TInputBoxForm& box) {
+        inputBoxShown = {box.windowTitle().toStdString(), box.lblPrompt->text().toStdString(),
+                         box.edValue->text().toStdString()};
+        if (!picture.empty()) {
+            SavePicture(box, "input-box-" + picture);
+        }
+        QTest::keyClicks(box.edValue, text);
+        switch (close) {
+        case TInputClose::Enter:
+            QTest::keyClick(box.edValue, Qt::Key_Return);
+            break;
+        case TInputClose::OkButton:
+            box.btnOk->Click();
+            break;
+        case TInputClose::Escape:
+            QTest::keyClick(box.edValue, Qt::Key_Escape);
+            break;
+        case TInputClose::CancelButton:
+            box.btnCancel->Click();
+            break;
+        }
+    });
 }

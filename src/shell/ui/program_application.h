@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QApplication>
+
+// The program's application object. An error that reaches the event loop from a command, a
+// dialog or a timer is told in the program's error box and the loop goes on: ending the program
+// there would lose every unsaved document.
+class TProgramApplication : public QApplication {
+    Q_OBJECT
+public:
+    TProgramApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,33 @@
+#include "shell/ui/program_services.h"
+
+#include <memory>
+
+#include "document/ui/document_dialogs_qt.h"
+#include "document/wave_file_object.h"
+#include "engine/ui/busy_cursor.h"
+#include "engine/ui/install_sound_setup.h"
+#include "shell/ui/help_viewer.h"
+#include "shell/ui/input_box_dialog.h"
+#include "shell/ui/main_form.h"
+#include "shell/ui/media_dialogs.h"
+#include "shell/ui/options_dialogs.h"
+#include "shell/ui/parameter_dialogs.h"
+#include "shell/ui/qt_message_boxes.h"
+#include "shell/ui/startup_window.h"
+
+void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
+    InstallQtMessageBoxes();
+    InstallInputBox();
+    InstallBusyCursor();
+    InstallOptionsDialogs();
+    InstallSoundSetupDialogs();
+    startup.InstallFrameServices = [](TAAForm_WaveEditorMainForm& frame) {
+        InstallDocumentDialogs(&frame, [&frame](std::unique_ptr<TWaveFileObject> document) {
+            document.release()->ShowEditorWindow(frame);
+            frame.RefreshMenus();
+        });
+        InstallParameterDialogs();
+        InstallMediaSaveDialog(&frame);
+        InstallHelpViewer(&frame);
+    };
+}
