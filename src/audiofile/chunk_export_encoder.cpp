@@ -103,7 +103,7 @@ TMp3ExportEncoder::TMp3ExportEncoder(const TLameConfig& config)
     : init_([config](uint32_t& chunk, uint32_t& size, TBeStream& stream) {
           return beInitStream(config, chunk, size, stream);
       }),
-      encode_(&beEncodeChunk), deinit_(&beDeinitStream), close_(&beCloseStream) {
+      encode_(&beEncodeChunk), deinit_(&beDeinitStream), infoFrame_(&beInfoFrame), close_(&beCloseStream) {
     MakeWaveFormat(config.Mode == 3 ? 1 : 2, int(config.SampleRate), 16, target_);
 }
 
@@ -111,7 +111,8 @@ TMp3ExportEncoder::TMp3ExportEncoder(const TBladeConfig& config)
     : init_([config](uint32_t& chunk, uint32_t& size, TBeStream& stream) {
           return BladeInitStream(config, chunk, size, stream);
       }),
-      encode_(&BladeEncodeChunk), deinit_(&BladeDeinitStream), close_(&BladeCloseStream) {
+      encode_(&BladeEncodeChunk), deinit_(&BladeDeinitStream), infoFrame_(&BladeInfoFrame),
+      close_(&BladeCloseStream) {
     MakeWaveFormat(config.Mode == 3 ? 1 : 2, int(config.SampleRate), 16, target_);
 }
 
@@ -124,14 +125,25 @@ uint32_t TMp3ExportEncoder::EncodeChunk(uint32_t samples, const int16_t* input, 
     return encode_(stream_, samples, input, output, outBytes);
 }
 
+// The information frame goes over the first frame, which the encoder left empty for it: the
+// export writes no tag before the audio, so that frame is at the file's start.
 bool TMp3ExportEncoder::FlushStream() {
     uint32_t bytes = 0;
-    const uint32_t code = deinit_(stream_, output_.data(), bytes);
+    uint32_t code = deinit_(stream_, output_.data(), bytes);
     if (code != 0) {
         Failure = EncoderError(code);
         return false;
     }
-    return WriteOutput(bytes);
+    if (!WriteOutput(bytes))
+        return false;
+    code = infoFrame_(stream_, output_.data(), uint32_t(output_.size()), bytes);
+    if (code != 0) {
+        Failure = EncoderError(code);
+        return false;
+    }
+    if (bytes > 0)
+        out_.WriteAt(0, output_.data(), bytes);
+    return !out_.Failed();
 }
 
 void TMp3ExportEncoder::CloseStream() {

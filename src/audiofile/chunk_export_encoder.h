@@ -59,6 +59,7 @@ private:
     std::function<uint32_t(uint32_t&, uint32_t&, TBeStream&)> init_;
     decltype(&beEncodeChunk) encode_;
     decltype(&beDeinitStream) deinit_;
+    decltype(&beInfoFrame) infoFrame_;
     decltype(&beCloseStream) close_;
     TBeStream stream_ = nullptr;
 };

@@ -39,6 +39,7 @@ struct LameLibrary {
     decltype(&lame_encode_buffer) encode = nullptr;
     decltype(&lame_encode_buffer_interleaved) encodeInterleaved = nullptr;
     decltype(&lame_encode_flush) flush = nullptr;
+    decltype(&lame_get_lametag_frame) tagFrame = nullptr;
     decltype(&lame_close) close = nullptr;
 
     bool Load() {
@@ -63,6 +64,7 @@ struct LameLibrary {
                                          "lame_encode_buffer",
                                          "lame_encode_buffer_interleaved",
                                          "lame_encode_flush",
+                                         "lame_get_lametag_frame",
                                          "lame_close"}))
             return false;
         const EntryBinder bind{library};
@@ -85,6 +87,7 @@ struct LameLibrary {
         bind(encode, "lame_encode_buffer");
         bind(encodeInterleaved, "lame_encode_buffer_interleaved");
         bind(flush, "lame_encode_flush");
+        bind(tagFrame, "lame_get_lametag_frame");
         bind(close, "lame_close");
         return true;
     }
@@ -126,7 +129,9 @@ uint32_t InitStream(LameLibrary& lib, const EncoderSettings& s, uint32_t& Sample
         if (s.MaxBitRate)
             CodecCall(lib.vbrMax, flags, int(s.MaxBitRate));
     }
-    CodecCall(lib.vbrTag, flags, int(s.WriteVBRHeader != 0));
+    // The first frame is kept for the information frame, also at a constant rate: it carries the
+    // encoder's delay and padding, without which decoders play more samples than were encoded.
+    CodecCall(lib.vbrTag, flags, 1);
     CodecCall(lib.crc, flags, int(s.CRC != 0));
     CodecCall(lib.copyright, flags, int(s.Rights != 0));
     CodecCall(lib.original, flags, int(s.Original != 0));
@@ -143,13 +148,18 @@ uint32_t InitStream(LameLibrary& lib, const EncoderSettings& s, uint32_t& Sample
     return kBeSuccess;
 }
 
-uint32_t EncodeChunk(LameLibrary& lib, uint32_t missing, TBeStream Stream, uint32_t Samples,
-                     const int16_t* Input, uint8_t* Output, uint32_t& OutBytes) {
+// What a call answers without reaching the library (missing, or no stream), else success.
+uint32_t CallAnswer(const LameLibrary& lib, uint32_t missing, TBeStream Stream, uint32_t& OutBytes) {
     OutBytes = 0;
     if (!lib.library.Loaded())
         return missing;
-    if (!Stream || !Stream->Flags)
-        return kBeInvalidHandle;
+    return Stream && Stream->Flags ? kBeSuccess : kBeInvalidHandle;
+}
+
+uint32_t EncodeChunk(LameLibrary& lib, uint32_t missing, TBeStream Stream, uint32_t Samples,
+                     const int16_t* Input, uint8_t* Output, uint32_t& OutBytes) {
+    if (const uint32_t answer = CallAnswer(lib, missing, Stream, OutBytes); answer != kBeSuccess)
+        return answer;
     const int frames = int(Samples / uint32_t(Stream->Channels));
     const int capacity = int(Stream->OutBufferSize);
     const int n = Stream->Channels == 1
@@ -164,13 +174,21 @@ uint32_t EncodeChunk(LameLibrary& lib, uint32_t missing, TBeStream Stream, uint3
 
 uint32_t DeinitStream(LameLibrary& lib, uint32_t missing, TBeStream Stream, uint8_t* Output,
                       uint32_t& OutBytes) {
-    OutBytes = 0;
-    if (!lib.library.Loaded())
-        return missing;
-    if (!Stream || !Stream->Flags)
-        return kBeInvalidHandle;
+    if (const uint32_t answer = CallAnswer(lib, missing, Stream, OutBytes); answer != kBeSuccess)
+        return answer;
     const int n = CodecCall(lib.flush, Stream->Flags, Output, int(Stream->OutBufferSize));
     if (n < 0)
+        return kBeInvalidParameters;
+    OutBytes = uint32_t(n);
+    return kBeSuccess;
+}
+
+uint32_t InfoFrame(LameLibrary& lib, uint32_t missing, TBeStream Stream, uint8_t* Output, uint32_t Capacity,
+                   uint32_t& OutBytes) {
+    if (const uint32_t answer = CallAnswer(lib, missing, Stream, OutBytes); answer != kBeSuccess)
+        return answer;
+    const size_t n = CodecCall(lib.tagFrame, Stream->Flags, Output, size_t(Capacity));
+    if (n > Capacity)
         return kBeInvalidParameters;
     OutBytes = uint32_t(n);
     return kBeSuccess;
@@ -232,6 +250,10 @@ uint32_t beDeinitStream(TBeStream Stream, uint8_t* Output, uint32_t& OutBytes) {
     return DeinitStream(gLame, kLameMissing, Stream, Output, OutBytes);
 }
 
+uint32_t beInfoFrame(TBeStream Stream, uint8_t* Output, uint32_t Capacity, uint32_t& OutBytes) {
+    return InfoFrame(gLame, kLameMissing, Stream, Output, Capacity, OutBytes);
+}
+
 uint32_t beCloseStream(TBeStream Stream) {
     return CloseStream(gLame, kLameMissing, Stream);
 }
@@ -261,6 +283,10 @@ uint32_t BladeEncodeChunk(TBeStream Stream, uint32_t Samples, const int16_t* Inp
 
 uint32_t BladeDeinitStream(TBeStream Stream, uint8_t* Output, uint32_t& OutBytes) {
     return DeinitStream(gBlade, kBladeMissing, Stream, Output, OutBytes);
+}
+
+uint32_t BladeInfoFrame(TBeStream Stream, uint8_t* Output, uint32_t Capacity, uint32_t& OutBytes) {
+    return InfoFrame(gBlade, kBladeMissing, Stream, Output, Capacity, OutBytes);
 }
 
 uint32_t BladeCloseStream(TBeStream Stream) {

@@ -32,6 +32,9 @@ uint32_t beEncodeChunk(TBeStream Stream, uint32_t Samples, const int16_t* Input,
                        uint32_t& OutBytes);
 // Flushes the last frames.
 uint32_t beDeinitStream(TBeStream Stream, uint8_t* Output, uint32_t& OutBytes);
+// After the flush: the information frame (the encoder's delay, padding and length), which goes
+// over the first frame of the stream in place of the empty one the encoder wrote there.
+uint32_t beInfoFrame(TBeStream Stream, uint8_t* Output, uint32_t Capacity, uint32_t& OutBytes);
 uint32_t beCloseStream(TBeStream Stream);
 
 uint32_t BladeInitStream(const TBladeConfig& Config, uint32_t& SamplesPerChunk, uint32_t& OutBufferSize,
@@ -39,4 +42,5 @@ uint32_t BladeInitStream(const TBladeConfig& Config, uint32_t& SamplesPerChunk, 
 uint32_t BladeEncodeChunk(TBeStream Stream, uint32_t Samples, const int16_t* Input, uint8_t* Output,
                           uint32_t& OutBytes);
 uint32_t BladeDeinitStream(TBeStream Stream, uint8_t* Output, uint32_t& OutBytes);
+uint32_t BladeInfoFrame(TBeStream Stream, uint8_t* Output, uint32_t Capacity, uint32_t& OutBytes);
 uint32_t BladeCloseStream(TBeStream Stream);

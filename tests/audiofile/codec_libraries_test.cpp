@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -134,14 +135,15 @@ TEST_F(CodecLibraries, TheEncodersMakeFilesThatTheReadersDecode) {
         uint32_t (*init)(uint32_t&, uint32_t&, TBeStream&);
         uint32_t (*encode)(TBeStream, uint32_t, const int16_t*, uint8_t*, uint32_t&);
         uint32_t (*deinit)(TBeStream, uint8_t*, uint32_t&);
+        uint32_t (*infoFrame)(TBeStream, uint8_t*, uint32_t, uint32_t&);
         uint32_t (*close)(TBeStream);
     };
     const Style styles[] = {
         {"lame", [](uint32_t& n, uint32_t& s, TBeStream& h) { return beInitStream(TLameConfig{}, n, s, h); },
-         beEncodeChunk, beDeinitStream, beCloseStream},
+         beEncodeChunk, beDeinitStream, beInfoFrame, beCloseStream},
         {"blade",
          [](uint32_t& n, uint32_t& s, TBeStream& h) { return BladeInitStream(TBladeConfig{}, n, s, h); },
-         BladeEncodeChunk, BladeDeinitStream, BladeCloseStream},
+         BladeEncodeChunk, BladeDeinitStream, BladeInfoFrame, BladeCloseStream},
     };
     for (const Style& style : styles) {
         uint32_t chunk = 0, outSize = 0, bytes = 0;
@@ -155,13 +157,17 @@ TEST_F(CodecLibraries, TheEncodersMakeFilesThatTheReadersDecode) {
         }
         ASSERT_EQ(style.deinit(stream, out.data(), bytes), kBeSuccess);
         file.insert(file.end(), out.begin(), out.begin() + bytes);
+        // The information frame goes over the first frame, which the encoder kept for it.
+        ASSERT_EQ(style.infoFrame(stream, out.data(), outSize, bytes), kBeSuccess);
+        ASSERT_GT(bytes, 0u);
+        ASSERT_LE(bytes, file.size());
+        std::copy(out.begin(), out.begin() + bytes, file.begin());
         EXPECT_EQ(style.close(stream), kBeSuccess);
         const std::string name = Scratch(std::string(style.name) + ".mp3");
         Save(name, file);
         const auto [samples, energy] = DecodeAll<TMP3File>(name);
-        // The encoder adds up to two frames of delay and padding.
-        EXPECT_GE(samples, int64_t(tone.size())) << style.name;
-        EXPECT_LE(samples, int64_t(tone.size()) + 4 * 1152) << style.name;
+        // It tells the decoder the encoder's delay and padding: exactly the tone comes back.
+        EXPECT_EQ(samples, int64_t(tone.size())) << style.name;
         EXPECT_NEAR(energy / toneEnergy, 1.0, 0.1) << style.name;
     }
 

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <mpg123.h>
 #include <numbers>
 
 #include "audiofile/audio_format.h"
@@ -168,6 +169,63 @@ TEST_P(ExportedSines, Mp3AndOggDecodeCloseToTheSourceOverItsWholeLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, ExportedSines, ::testing::Values(220.0, 1000.0, 3000.0));
+
+// Frames that libmpg123 decodes from the file, as a player that reads the file itself does.
+int64_t LibMpg123Frames(const std::string& name) {
+    mpg123_init();
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (handle == nullptr || mpg123_open(handle, name.c_str()) != MPG123_OK)
+        return -1;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    mpg123_getformat(handle, &rate, &channels, &encoding);
+    int64_t bytes = 0;
+    std::vector<unsigned char> buffer(65536);
+    for (;;) {
+        size_t done = 0;
+        error = mpg123_read(handle, buffer.data(), buffer.size(), &done);
+        bytes += int64_t(done);
+        if (error != MPG123_OK && error != MPG123_NEW_FORMAT)
+            break;
+    }
+    mpg123_close(handle);
+    mpg123_delete(handle);
+    return error == MPG123_DONE ? bytes / (channels * mpg123_encsize(encoding)) : -1;
+}
+
+// Decoders know where the audio starts and ends only from the information frame: without it they
+// give the encoder's delay and padding as well. Constant and variable bit rates, whole and odd
+// lengths, through mpg123 (its player and its library) and the program's own reader.
+TEST_F(ExportCodecsTest, Mp3ExportsDecodeToTheDocumentsExactLength) {
+    ASSERT_TRUE(InitMp3Encoders());
+    ASSERT_TRUE(InitMpgLib());
+    TLameConfig variable = HighQualityMp3();
+    variable.EnableVBR = 1;
+    variable.VBRQuality = 4;
+    const std::pair<const char*, TLameConfig> configs[] = {{"cbr", HighQualityMp3()}, {"vbr", variable}};
+    for (const int64_t frames : {int64_t(kRate), int64_t(10 * kRate), int64_t(12345)}) {
+        std::vector<float> samples(size_t(2 * frames));
+        for (int64_t f = 0; f < frames; ++f)
+            samples[size_t(2 * f)] = samples[size_t(2 * f + 1)] =
+                float(0.5 * std::sin(2 * std::numbers::pi * 440.0 * double(f) / kRate));
+        for (const auto& [kind, config] : configs) {
+            const std::string name = std::string(kind) + std::to_string(frames);
+            SCOPED_TRACE(name);
+            auto document = OpenFloats(samples, 2, name + ".wav");
+            ASSERT_EQ(frames, document->LengthInFrames());
+            TMp3ExportEncoder encoder(config);
+            const std::string out = dir + name + ".mp3";
+            ASSERT_TRUE(ExportDocument(*document, encoder, out, false));
+            const std::string decoded = out + ".wav";
+            ASSERT_EQ(0, std::system(("mpg123 -q -w " + decoded + " " + out).c_str()));
+            EXPECT_EQ(frames, int64_t(ReadWaveFile(decoded).size() / 2)) << "through the mpg123 player";
+            EXPECT_EQ(frames, LibMpg123Frames(out)) << "through libmpg123";
+            EXPECT_EQ(frames, int64_t(ReadBack(out).size() / 2)) << "through the program's reader";
+        }
+    }
+}
 
 // A codec WAV (IMA ADPCM through the program's codec layer) decodes close to the source over its
 // whole length: the samples left at the end go to the codec as a last short block.

@@ -73,6 +73,13 @@ int lame_encode_flush(void* flags, unsigned char* out, int size) {
     return 0;
 }
 
+size_t lame_get_lametag_frame(const void* flags, unsigned char* buffer, size_t size) {
+    (void)flags;
+    (void)buffer;
+    (void)size;
+    return 0;
+}
+
 int lame_close(void* flags) {
     (void)flags;
     ++stub_lame_closes;
