@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/message_boxes.h"
 #include "document/wave_file_object.h"
 #include "platform/service_slot.h"
 
@@ -37,9 +38,17 @@ DocumentDialogHandler SetDocumentDialogHandler(DocumentDialogHandler handler) {
     return ServiceSlot<DocumentDialogHandler>::Instance().Install(std::move(handler));
 }
 
+// A dialog that let a refused name through has still chosen nothing.
 bool ShowMediaSaveDialog(const TMediaSaveRequest& request, std::string& chosen) {
     auto h = Handler();
-    return h.mediaSave && h.mediaSave(request, chosen);
+    if (!h.mediaSave || !h.mediaSave(request, chosen)) {
+        return false;
+    }
+    if (const std::string why = request.RefuseName ? request.RefuseName(chosen) : ""; !why.empty()) {
+        ShowError(why);
+        return false;
+    }
+    return true;
 }
 
 bool ShowPasteOptionsDialog(TPasteOptions& options) {

@@ -19,6 +19,8 @@ struct TMediaSaveRequest {
     std::string Filter; // "Wave Files(*.wav)|*.wav"
     std::string InitialDir;
     bool OverwritePrompt = true;
+    // Why a chosen name does not fit, or empty when it does: the dialog says why and stays open.
+    std::function<std::string(const std::string& fileName)> RefuseName;
 };
 
 // Choices of the paste options dialog.

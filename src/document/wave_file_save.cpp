@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audiofile/sample_convert.h"
+#include "audiofile/wave_format.h"
 #include "base/audio_files_history.h"
 #include "base/file_helpers.h"
 #include "base/file_messages.h"
@@ -37,6 +38,29 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// The endings of the formats that open (those of the open dialog's filter) and of the other common
+// audio formats: a WAV file under one of those names would be taken for a file of that format.
+bool NamesOtherAudioFormat(const std::string& fileName) {
+    const std::string extension = Lower(fs::path(fileName).extension().string());
+    if (extension.size() < 2 || extension == ".wav") {
+        return false;
+    }
+    static const char* const kOthers[] = {".flac", ".aif", ".caf", ".rf64", ".oga", ".opus",
+                                          ".m4a",  ".aac", ".wma", ".mp2",  ".mpc"};
+    if (std::find(std::begin(kOthers), std::end(kOthers), extension) != std::end(kOthers)) {
+        return true;
+    }
+    const std::string filter = Lower(gAudioFileFilter);
+    for (size_t at = filter.find("*" + extension); at != std::string::npos;
+         at = filter.find("*" + extension, at + 1)) {
+        const size_t end = at + 1 + extension.size();
+        if (end == filter.size() || filter[end] == ';' || filter[end] == '|') {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -178,6 +202,14 @@ bool TWaveFileObject::SaveAs() {
     request.InitialDir = IniReadString("PATHS", "WAVE", gAppDir);
     const bool inTempDir = Lower(ExtractPathPart(Filename)) == Lower(gAudioTempDir);
     request.FileName = wasNew || inTempDir ? fs::path(Filename).filename().string() : Filename;
+    request.RefuseName = [](const std::string& name) -> std::string {
+        if (!NamesOtherAudioFormat(name)) {
+            return {};
+        }
+        return "Save As writes WAV files, and \"" + fs::path(name).filename().string() +
+               "\" is the name of another format. Give the file a name ending in .wav, or use Export to "
+               "write other formats.";
+    };
     std::string chosen;
     if (!ShowMediaSaveDialog(request, chosen)) {
         return false;

@@ -116,6 +116,19 @@ void TOpenXDialog::SelectionChanged(const QString& path) {
     LastSelected = path.left(260).toStdString();
 }
 
+void TOpenXDialog::accept() {
+    if (CheckName) {
+        // The name as the dialog is about to take it, default ending added.
+        const QStringList names = selectedFiles();
+        const std::string why = names.isEmpty() ? "" : CheckName(names.first().toStdString());
+        if (!why.empty()) {
+            ShowError(why);
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
 void TOpenXDialog::done(int result) {
     QFileDialog::done(result);
     if (IsFile(LastSelected)) {
@@ -287,7 +300,7 @@ void InstallMediaSaveDialog(QWidget* parent) {
     handler.mediaSave = [parent](const TMediaSaveRequest& request, std::string& chosen) {
         std::unique_ptr<TSaveXDialog> plain;
         std::unique_ptr<TSaveMediaDialog> media;
-        QFileDialog* dialog = nullptr;
+        TOpenXDialog* dialog = nullptr;
         if (gPreviewEnabled) {
             media = std::make_unique<TSaveMediaDialog>(parent);
             dialog = media.get();
@@ -301,6 +314,7 @@ void InstallMediaSaveDialog(QWidget* parent) {
         dialog->setDefaultSuffix(QString::fromStdString(request.DefaultExt));
         dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
         dialog->selectFile(QString::fromStdString(request.FileName));
+        dialog->CheckName = request.RefuseName;
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
             return false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     // True when the user chose a file.
     bool Execute();
 
+    // Why the name about to be taken does not fit, or empty: the dialog says why and stays open.
+    std::function<std::string(const std::string& fileName)> CheckName;
+
     void RecentFolderBtnClick();
     void FavFolderBtnClick();
     void FolderMenuClick(QAction* item);
@@ -41,6 +45,7 @@ public:
 protected:
     // Each time the user selects another entry.
     virtual void SelectionChanged(const QString& path);
+    void accept() override;
     void done(int result) override;
     QVBoxLayout* PanelLayout() const { return panelLayout_; }
 
