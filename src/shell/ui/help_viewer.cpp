@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QUrl>
 #include <QWidget>
 
 #include "base/help_command.h"
 #include "base/help_file.h"
+#include "base/message_boxes.h"
 
 namespace {
 
@@ -39,11 +41,36 @@ protected:
     }
 };
 
+void TellNoViewer(const std::string& file) {
+    ShowError("No program could open the help page " + file + ".");
+}
+
+// The desktop's opener runs on its own; only its answer tells whether a viewer took the page
+// (it answers non-zero when none could). Without the opener Qt tries the desktop's other ways.
+void OpenHelpPage(QObject* parent, const std::string& file) {
+    const QString page = QString::fromStdString(file);
+    auto* opener = new QProcess(parent);
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, file](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             TellNoViewer(file);
+                         opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, page, file](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+                             TellNoViewer(file);
+                         opener->deleteLater();
+                     });
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start("xdg-open", {page});
+}
+
 } // namespace
 
 void InstallHelpViewer(QObject* parent) {
-    SetHelpViewerHandler({[](const std::string& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
-    }});
+    SetHelpViewerHandler({[parent](const std::string& file) { OpenHelpPage(parent, file); }});
     qApp->installEventFilter(new THelpKeyFilter(parent));
 }
