@@ -81,7 +81,9 @@ void PrepareTestEnvironment() {
     setenv("XDG_RUNTIME_DIR", (gRoot / "run").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (gRoot / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (gRoot / "data").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A test that must see a real window system runs itself again on xcb (support/xvfb_run.h).
+    const char* platform = std::getenv("SONWICK_TEST_PLATFORM");
+    setenv("QT_QPA_PLATFORM", platform != nullptr && *platform != 0 ? platform : "offscreen", 1);
     // Sound goes to ALSA's null device, and JACK clients reach only servers that tests start
     // themselves (a server of this name never runs): no test plays on the machine's sound card.
     std::ofstream(gRoot / "alsa.conf") << AlsaConfigText({});

@@ -6,8 +6,9 @@
 namespace sw::test {
 
 // Makes a private temporary folder with home/ and run/ inside, points SONWICK_HOME and
-// XDG_RUNTIME_DIR at them and selects Qt's offscreen platform. Removed again at exit. Emptied
-// before every test, so that tests run in one process start as fresh as one test per process.
+// XDG_RUNTIME_DIR at them and selects Qt's offscreen platform (or the one SONWICK_TEST_PLATFORM
+// names). Removed again at exit. Emptied before every test, so that tests run in one process start
+// as fresh as one test per process.
 void PrepareTestEnvironment();
 
 // Runs Reset before every test of this process, after the folders are emptied: for state that a

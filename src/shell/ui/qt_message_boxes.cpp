@@ -2,6 +2,7 @@
 
 #include "base/message_boxes.h"
 #include "engine/postback.h"
+#include "shell/ui/startup_window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -72,8 +73,7 @@ void InstallQtMessageBoxes() {
         [](const std::string& text) {
             ShowBox(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
         },
-        [](const std::string& text) {
-            ShowBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
-        },
+        // A plain box is captioned with the application's title, the same in both builds.
+        [](const std::string& text) { ShowBox(QMessageBox::NoIcon, kProductName, text, QMessageBox::Ok); },
     });
 }

@@ -100,7 +100,6 @@ void TAAForm_InvisibleWindow::RunStartup() {
         InstallFrameServices(*fMainForm);
     }
     fMainForm->Startup();
-    QApplication::setApplicationDisplayName(kProductName);
     FreeSplashWindow();
 }
 

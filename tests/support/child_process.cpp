@@ -1,0 +1,47 @@
+#include "support/child_process.h"
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace sw::test {
+
+pid_t SpawnChild(const std::vector<std::string>& args, int output,
+                 const std::vector<std::string>& environment) {
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const auto sameName = [](const std::string& entry, const std::string& added) {
+        const size_t name = added.find('=') + 1;
+        return entry.compare(0, name, added, 0, name) == 0;
+    };
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        bool replaced = false;
+        for (const auto& added : environment)
+            replaced = replaced || sameName(*variable, added);
+        if (!replaced)
+            envp.push_back(*variable);
+    }
+    for (const auto& added : environment)
+        envp.push_back(const_cast<char*>(added.c_str()));
+    envp.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        if (output >= 0) {
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+        }
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+} // namespace sw::test

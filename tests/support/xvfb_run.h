@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace sw::test {
+
+// What the test under the window system's own platform left.
+struct XcbRun {
+    int Status = -1; // the exit status, -1 when it did not end by itself
+    std::string Output;
+};
+
+// Runs the current test once more in a new process of this test program, on Qt's xcb platform and
+// an X server of its own (Xvfb, on a display it picks itself, so that tests running at once never
+// meet), for what only a real window system shows: the window manager's view of a window. Inside
+// that run OnXcb() is true.
+XcbRun RunThisTestOnXcb();
+bool OnXcb();
+
+} // namespace sw::test
