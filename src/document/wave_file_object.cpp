@@ -118,6 +118,12 @@ void TWaveFileObject::SetPlaying(bool value) {
         return;
     }
     if (value) {
+        // Without a working output the document would stay "playing" and never reach its end.
+        std::string failure;
+        if (gWaveFilesManager != nullptr && !gWaveFilesManager->OutputReady(failure)) {
+            ShowError(failure);
+            return;
+        }
         StartPlayback();
     } else {
         StopPlayback();

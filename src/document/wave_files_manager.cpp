@@ -108,17 +108,32 @@ TWaveFileObject* TWaveFilesManager::FindFile(const std::string& fileName) const 
     return it == Files.end() ? nullptr : *it;
 }
 
+namespace {
+
 // A client record keeps its pointers after it disconnects: they count only while they point at
 // the engine that exists.
+TSPSoundEngine* EngineOf(const TSoundEngineClient* client) {
+    TSPSoundEngine* engine = SoundEngine();
+    return client != nullptr && engine != nullptr && client->DeviceInfo == &engine->DeviceInfo ? engine
+                                                                                               : nullptr;
+}
+
+} // namespace
+
 int32_t TWaveFilesManager::OutputSampleRate() const {
-    const TSoundEngineClient* client = Player.Client;
-    const TSPSoundEngine* engine = SoundEngine();
-    if (client == nullptr || engine == nullptr || client->DeviceInfo != &engine->DeviceInfo ||
-        client->DeviceInfo->Output == nullptr) {
+    const TSPSoundEngine* engine = EngineOf(Player.Client);
+    if (engine == nullptr || engine->DeviceInfo.Output == nullptr) {
         return 0;
     }
-    const WAVEFORMATEX* format = client->DeviceInfo->Output->Format;
+    const WAVEFORMATEX* format = engine->DeviceInfo.Output->Format;
     return format != nullptr ? static_cast<int32_t>(format->nSamplesPerSec) : 0;
+}
+
+// Without an engine nothing is heard anyway, and there is nothing to try.
+bool TWaveFilesManager::OutputReady(std::string& failure) {
+    failure.clear();
+    TSPSoundEngine* engine = EngineOf(Player.Client);
+    return engine == nullptr || engine->RetryOutput(failure);
 }
 
 void InitWaveFilesManager(bool active) {

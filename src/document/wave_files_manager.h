@@ -43,6 +43,9 @@ public:
     TWaveFileObject* FindFile(const std::string& fileName) const;
     // The sample rate of the engine's output device, 0 while none is published.
     int32_t OutputSampleRate() const;
+    // Whether what the player renders is heard: when the engine's output failed, its driver tries
+    // once more. False, with the driver's words in Failure, when it still fails.
+    bool OutputReady(std::string& failure);
 
     std::function<void(TWaveFileObject* sender)> OnFilesChanged;
     std::atomic<bool> AnyPlaying{false};

@@ -122,8 +122,11 @@ void TSPASIODriver::ResetDriver() {
         fPlaybackPorts.clear();
         fCapturePorts.clear();
         // Told once until the server can be used again: the device information asks often.
-        if (!std::exchange(fOpenFailed, true))
-            ShowError("The JACK server \"" + server + "\" cannot be used: " + error + ".");
+        const std::string text = "The JACK server \"" + server + "\" cannot be used: " + error + ".";
+        if (std::exchange(fOpenFailed, true))
+            OutputFailure = text;
+        else
+            ReportOutputFailure(text);
         return;
     }
     fOpenFailed = false;
@@ -150,6 +153,8 @@ void TSPASIODriver::StartOutput() {
     AllocateBuffers();
     fStopped = false;
     OutputRunning = Activate();
+    if (!OutputRunning)
+        ReportOutputFailure("The JACK server \"" + DriverNames.front() + "\" did not let the program play.");
 }
 
 void TSPASIODriver::StopOutput() {

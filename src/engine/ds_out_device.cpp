@@ -1,6 +1,5 @@
 #include "engine/ds_out_device.h"
 
-#include "base/message_boxes.h"
 #include "engine/ds_devices.h"
 #include "engine/ds_errors.h"
 #include "engine/sound_engine.h"
@@ -56,10 +55,11 @@ void TDSoundOutDevice::Start() {
                                 operation);
     if (error < 0) {
         if (operation == "snd_pcm_open")
-            ShowInfo("DirectSoundCreate failed during initialization of " +
-                     (Entry ? GetName() : std::string("Default Device")) + ".");
+            fList->Driver->ReportOutputFailure("DirectSoundCreate failed during initialization of " +
+                                                   (Entry ? GetName() : std::string("Default Device")) + ".",
+                                               TCustomSPDriver::TFailureBox::Info);
         else
-            ReportDirectSoundError(operation, error);
+            fList->Driver->ReportOutputFailure(DirectSoundErrorMessage(operation, error));
         Stop();
         return;
     }

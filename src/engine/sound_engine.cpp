@@ -133,6 +133,21 @@ void TSPSoundEngine::UpdateActivity() {
     UpdateDeviceInfo();
 }
 
+bool TSPSoundEngine::RetryOutput(std::string& failure) {
+    failure.clear();
+    if (fSuspendCount > 0 || !fDriver || !fDriver->OutputWanted || fDriver->OutputWorks())
+        return true;
+    const bool works = fDriver->RetryOutput();
+    UpdateDeviceInfo();
+    if (!works) {
+        failure = fDriver->OutputFailure.empty() ? "The sound driver could not start the output."
+                                                 : fDriver->OutputFailure;
+        return false;
+    }
+    FlagDevicesChanged();
+    return true;
+}
+
 void TSPSoundEngine::UpdateDeviceInfo() {
     if (!fDriver)
         return;

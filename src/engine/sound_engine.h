@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Set by the start-up when it found another running instance of the program: the crash flag is
 // then neither asked nor set.
@@ -53,6 +54,9 @@ public:
     void SetDriverType(uint8_t type);
     // Switches the driver's input and output on or off by the registered callbacks.
     void UpdateActivity();
+    // Before something is played: when output is wanted but does not work, the driver tries to
+    // start it once more. False, with the driver's own words in Failure, when it still fails.
+    bool RetryOutput(std::string& failure);
     void UpdateDeviceInfo();
     int32_t Suspend();
     int32_t Resume();

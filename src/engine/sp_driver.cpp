@@ -1,5 +1,6 @@
 #include "engine/sp_driver.h"
 
+#include "base/message_boxes.h"
 #include "engine/engine_settings.h"
 
 TCustomSPDriver::TCustomSPDriver(TSPSoundEngine* engine) : Engine(engine) {
@@ -108,10 +109,32 @@ void TCustomSPDriver::SetOutputActive(bool wanted) {
     if (wanted == OutputWanted)
         return;
     OutputWanted = wanted;
-    if (wanted)
+    if (wanted) {
+        OutputFailure.clear();
         StartOutput();
-    else
+    } else {
         StopOutput();
+    }
+}
+
+bool TCustomSPDriver::RetryOutput() {
+    if (!OutputWanted || OutputWorks())
+        return OutputWanted;
+    ++fHeldReports;
+    SetOutputActive(false);
+    SetOutputActive(true);
+    --fHeldReports;
+    return OutputWorks();
+}
+
+void TCustomSPDriver::ReportOutputFailure(const std::string& text, TFailureBox box) {
+    OutputFailure = text;
+    if (fHeldReports > 0)
+        return;
+    if (box == TFailureBox::Info)
+        ShowInfo(text);
+    else
+        ShowError(text);
 }
 
 bool TCustomSPDriver::OpenSettings() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // The engine's audio callbacks: the data pointer given with them and the block.
 using TSPAudioProc = int32_t (*)(void* data, TSPAudioBlock& block);
@@ -49,6 +50,11 @@ public:
     // Start or stop only on a change of what is wanted.
     void SetInputActive(bool wanted);
     void SetOutputActive(bool wanted);
+    // Whether output plays: wanted, started, and no device of it failed to start.
+    bool OutputWorks() const { return OutputWanted && OutputRunning && OutputFailure.empty(); }
+    // Stops and starts wanted output once more (a device or server may be back). A failure is not
+    // shown but kept in OutputFailure, for the caller to tell in the command's own words.
+    bool RetryOutput();
     // Opens the engine settings file as the driver's ini object when the system folder exists.
     bool OpenSettings();
     void CloseSettings();
@@ -66,8 +72,16 @@ public:
     bool OutputWanted = false;
     TSPDeviceInfo InputInfo;
     TSPDeviceInfo OutputInfo;
+    // Why output did not start when it was last asked to, in the driver's own words; empty while
+    // it works.
+    std::string OutputFailure;
+
+    enum class TFailureBox { Info, Error };
+    // Keeps why output did not start and shows it, unless a retry holds the report back.
+    void ReportOutputFailure(const std::string& text, TFailureBox box = TFailureBox::Error);
 
 private:
+    int32_t fHeldReports = 0;
     TSPAudioProc fOutputCallback = nullptr;
     void* fOutputData = nullptr;
     TSPAudioProc fInputCallback = nullptr;

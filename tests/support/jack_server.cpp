@@ -1,5 +1,6 @@
 #include "support/jack_server.h"
 
+#include "support/child_process.h"
 #include "support/test_env.h"
 
 #include <jack/jack.h>
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -95,7 +95,27 @@ void JackServer::TakeName() {
 
 JackServer::JackServer(JackServerOptions options) : fOptions(options) {
     TakeName();
+    try {
+        Launch();
+    } catch (...) {
+        close(fNameLock);
+        throw;
+    }
+    if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
+        fHadPreviousServer = true;
+        fPreviousServer = previous;
+    }
+    setenv("JACK_DEFAULT_SERVER", fName.c_str(), 1);
+}
+
+void JackServer::Start() {
+    if (fPid <= 0)
+        Launch();
+}
+
+void JackServer::Launch() {
     fLogFile = (ScratchDir() / ("jackd-" + fName + ".log")).string();
+    const JackServerOptions& options = fOptions;
     const std::vector<std::string> args = {"jackd", "--no-realtime", "--name", fName,
                                            // Every client runs in every period and is waited for,
                                            // not thrown out, when a sanitizer or a loaded machine
@@ -104,53 +124,29 @@ JackServer::JackServer(JackServerOptions options) : fOptions(options) {
                                            std::to_string(options.Rate), "-p", std::to_string(options.Period),
                                            "-C", std::to_string(options.CaptureChannels), "-P",
                                            std::to_string(options.PlaybackChannels)};
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     const int log = open(fLogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (log < 0) {
-        close(fNameLock);
+    if (log < 0)
         throw std::runtime_error("cannot create " + fLogFile);
-    }
     // One server starts at a time on the machine: JACK's shared tables and its metadata database
     // are made by the first server and client, and makers racing each other can break them.
     const MachineLock startLock;
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
-        dup2(log, STDOUT_FILENO);
-        dup2(log, STDERR_FILENO);
-        execvp("jackd", argv.data());
-        _exit(127);
-    }
+    const pid_t pid = SpawnChild(args, log);
     close(log);
-    if (pid < 0) {
-        close(fNameLock);
+    if (pid < 0)
         throw std::runtime_error("cannot start jackd");
-    }
     fPid = pid;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ServerAnswers(fName)) {
-        if (Ended(fPid) || std::chrono::steady_clock::now() > deadline) {
-            fPid = Ended(fPid) ? -1 : fPid;
-            const std::string log = Log();
+        const bool ended = Ended(fPid);
+        if (ended || std::chrono::steady_clock::now() > deadline) {
+            fPid = ended ? -1 : fPid;
+            const std::string output = Log();
             Terminate();
-            close(fNameLock);
             throw std::runtime_error("the JACK server " + fName +
-                                     " did not start (is jackd installed? run scripts/setup):\n" + log);
+                                     " did not start (is jackd installed? run scripts/setup):\n" + output);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
-        fHadPreviousServer = true;
-        fPreviousServer = previous;
-    }
-    setenv("JACK_DEFAULT_SERVER", fName.c_str(), 1);
 }
 
 JackServer::~JackServer() {

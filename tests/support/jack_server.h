@@ -39,12 +39,16 @@ public:
     const JackServerOptions& Options() const { return fOptions; }
     // Stops the server now, as a device that goes away while in use; waits until it is gone.
     void Stop();
+    // Starts a stopped server again under the same name, as a device that comes back.
+    void Start();
     bool Running() const { return fPid > 0; }
     // What jackd printed so far.
     std::string Log() const;
 
 private:
     void TakeName();
+    // Runs jackd and returns once it accepts clients; throws with its output when it does not.
+    void Launch();
     // Ends the server; the caller holds the machine-wide start lock.
     void Terminate();
 
