@@ -428,11 +428,23 @@ void TWaveEditorPanel::PaintMarkers(QPainter& p) {
     if (Stereo()) {
         const int height = wave.Bottom - wave.Top;
         const int divider = wave.Top + height / 2 + RoundToInt(yOffset_ * vertZoom_ * 0.25);
-        p.setPen(ToQColor(colors.font));
         const int ascent = p.fontMetrics().ascent();
-        p.drawText(10, 10 + ascent, "Left");
-        p.drawText(10, divider + 10 + ascent, "Right");
+        PaintLabel(p, 10, 10 + ascent, "Left");
+        PaintLabel(p, 10, divider + 10 + ascent, "Right");
     }
+}
+
+// The text colour is often the wave's own: a ring of the background colour around the letters
+// keeps a label readable over any waveform while it stays transparent.
+void TWaveEditorPanel::PaintLabel(QPainter& p, int x, int baseline, const QString& text) {
+    const TViewColors colors = ViewColors();
+    p.setPen(ToQColor(colors.background));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                p.drawText(x + dx, baseline + dy, text);
+    p.setPen(ToQColor(colors.font));
+    p.drawText(x, baseline, text);
 }
 
 void TWaveEditorPanel::ClearGesture() {

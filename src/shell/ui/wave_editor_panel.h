@@ -94,6 +94,8 @@ private:
     void PaintCentreLines(QPainter& p, int offset);
     void PaintLevels(QPainter& p, int offset, float scale);
     void PaintMarkers(QPainter& p);
+    // A channel name drawn over the waveform at the baseline given.
+    void PaintLabel(QPainter& p, int x, int baseline, const QString& text);
     void ClearGesture();
     // The view or the document changed: the next paint draws everything again.
     void Changed();

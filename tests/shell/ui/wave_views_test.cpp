@@ -1,9 +1,13 @@
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 
+#include "audiofile/codec_libraries.h"
 #include "base/ini_helpers.h"
+#include "controls/colors.h"
 #include "controls/control_clock.h"
 #include "controls/ui/audio_edit.h"
 #include "editor_fixture.h"
@@ -62,6 +66,68 @@ TEST_F(WaveViewsTest, ZoomMenuPresetsAndLocatingMoveTheBarAndThePanel) {
     EXPECT_EQ("Zoom 1 Sample", items[0]->text());
     EXPECT_EQ("Zoom 256 Sample", items[8]->text());
     EXPECT_EQ("Locate Play Position", items[13]->text());
+}
+
+// The channel names stay readable over the waveform at every zoom, also where the wave has the
+// text's colour (as in the default scheme): every letter in the text colour, ringed by the
+// background colour.
+TEST_F(WaveViewsTest, ChannelNamesAreDrawnReadablyOverTheWave) {
+    gWaveOptions->WaveColor = gWaveOptions->FontColor;
+    auto document = Open(WriteWav("loud.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
+    TWaveViewPort view;
+    ShowViewPort(view, *document, 600);
+    TWaveEditorPanel& panel = *view.Panel();
+    const QColor text = ToQColor(gWaveOptions->FontColor);
+    const QColor ring = ToQColor(gWaveOptions->BackgroundColor);
+    for (const float vertical : {1.0f, 10.0f, 40.0f}) {
+        for (const float horizontal : {1.0f, 500.0f}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << horizontal << " x " << vertical);
+            view.SetVertZoom(vertical);
+            view.SetHorzZoom(horizontal);
+            const QImage picture = panel.grab().toImage();
+            if (vertical == 10.0f && horizontal == 1.0f)
+                picture.save(
+                    QString::fromStdString((sw::test::PictureOutputDir() / "channel-names.png").string()));
+            // Where the letters lie: the names alone, drawn as the panel draws them.
+            QImage letters(picture.size(), QImage::Format_ARGB32);
+            letters.fill(Qt::transparent);
+            {
+                QPainter p(&letters);
+                p.setFont(panel.font());
+                const TRect& wave = panel.Geometry().Wave;
+                const int ascent = p.fontMetrics().ascent();
+                p.drawText(10, 10 + ascent, "Left");
+                p.drawText(10, wave.Top + (wave.Bottom - wave.Top) / 2 + 10 + ascent, "Right");
+            }
+            const auto near = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+                       std::abs(a.blue() - b.blue()) <= 2;
+            };
+            const auto solid = [&letters](int x, int y) {
+                return x >= 0 && y >= 0 && x < letters.width() && y < letters.height() &&
+                       qAlpha(letters.pixel(x, y)) == 255;
+            };
+            int letterPixels = 0, wrongLetters = 0, wrongRing = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor shown = picture.pixelColor(x, y);
+                    if (solid(x, y)) {
+                        ++letterPixels;
+                        wrongLetters += !near(shown, text);
+                    } else if (qAlpha(letters.pixel(x, y)) == 0) {
+                        bool touches = false;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx)
+                                touches = touches || solid(x + dx, y + dy);
+                        wrongRing += touches && !near(shown, ring);
+                    }
+                }
+            }
+            EXPECT_GT(letterPixels, 10);
+            EXPECT_EQ(0, wrongLetters);
+            EXPECT_EQ(0, wrongRing);
+        }
+    }
 }
 
 TEST_F(WaveViewsTest, ScrollingMovesThePanelOnlyWhenZoomedIn) {
@@ -253,6 +319,41 @@ TEST_F(WaveViewsTest, TheStatusBarDescribesTheFileAndFollowsTheSelection) {
     EXPECT_EQ(2000, view.Status()->EndField()->Value());
     EXPECT_EQ(44100, view.Status()->EndField()->MaxValue());
     EXPECT_EQ("Unknown", TWavePanelStatus::Describe(nullptr));
+}
+
+// The status line names the format the document holds the file in: a PCM or float WAV file's
+// own; for what the libsndfile reader decodes (a WAV file of another tag, such as the extensible
+// 24-bit one sox writes, AIFF, FLAC) the integer format of the work copy, with its bytes.
+TEST_F(WaveViewsTest, TheStatusBarNamesTheFormatTheFileIsHeldIn) {
+    ASSERT_TRUE(InitLibSndFile());
+    gWaveOptions->OfflineBits = 32;
+    const std::string made = dir + "made";
+    const auto sox = [&made](const std::string& name, const std::string& options) {
+        const std::string file = made + name;
+        return std::system(
+                   ("sox -D -r 44100 -n " + options + " " + file + " synth 1000s sine 440 2>/dev/null")
+                       .c_str()) == 0
+                   ? file
+                   : std::string();
+    };
+    const struct {
+        std::string file;
+        const char* shown;
+    } cases[] = {
+        {WriteWav("pcm24.wav", Format(1, 44100, 24), std::vector<uint8_t>(3000, 1)),
+         "24 bit mono @ 44100 hz : 1000 smps per chn : 3,000 bytes"},
+        {sox("extensible24.wav", "-c 1 -b 24"), "32 bit mono @ 44100 hz : 1000 smps per chn : 4,000 bytes"},
+        {sox("aiff16.aiff", "-c 2 -b 16"), "32 bit stereo @ 44100 hz : 1000 smps per chn : 8,000 bytes"},
+        {sox("flac16.flac", "-c 2 -b 16"), "32 bit stereo @ 44100 hz : 1000 smps per chn : 8,000 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_FALSE(c.file.empty());
+        auto document = Open(c.file);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(c.shown, TWavePanelStatus::Describe(document.get()));
+    }
+    FreeCodecLibraries();
 }
 
 TEST_F(WaveViewsTest, PanelsWithoutDocumentOrFramesPaintWithoutScale) {
