@@ -340,7 +340,17 @@ bool TAForm_WaveEditorMDI::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+// Space starts playing from the play position, or stops what plays or records, as the Play and
+// Stop buttons do.
 void TAForm_WaveEditorMDI::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && document_ != nullptr) {
+        event->accept();
+        if (document_->Playing || document_->Recording)
+            StopClick();
+        else
+            Play(0);
+        return;
+    }
     if (QAction* item = ShortcutItem(*event)) {
         event->accept();
         item->trigger();
