@@ -35,3 +35,7 @@ void LeaveDspLock() {
         gDspMutex.unlock();
     }
 }
+
+bool DspLockHeldByThisThread() {
+    return gDspOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}

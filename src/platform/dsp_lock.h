@@ -9,6 +9,9 @@ void CreateDspLock();
 void EnterDspLock();
 // Leaves one EnterDspLock of this thread; does nothing on a thread that is not inside the lock.
 void LeaveDspLock();
+// True while this thread is inside the lock: a caller that must take it before another lock
+// can tell whether that order still holds.
+bool DspLockHeldByThisThread();
 void FreeDspLocks();
 
 // Holds the DSP lock for its lifetime.

@@ -1,0 +1,127 @@
+// vst_file host|bare PLUGIN INPUT [NAME=VALUE ...]: runs a VST 2 effect over every frame of a
+// stereo 16-bit PCM WAV file in one-millisecond blocks and prints the CPU seconds of the
+// processing loop. "host" drives the plug-in through the program's host, one Process call a
+// block; "bare" calls the plug-in's processReplacing straight from the loop, so that the
+// difference is the host's own cost per block. NAME=VALUE sets the parameter of that name to a
+// normalised value first.
+#include "vsthost/vst_plugin.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t Le32(const char* p) {
+    return static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8 | static_cast<uint8_t>(p[2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24;
+}
+
+// Positions In at the data chunk of a stereo 16-bit PCM file; its size in bytes, 0 for another file.
+uint64_t FindData(std::ifstream& in) {
+    char head[12];
+    if (!in.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return 0;
+    char chunk[8];
+    bool stereo16 = false;
+    while (in.read(chunk, 8)) {
+        const uint32_t size = Le32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            std::vector<char> fmt(size);
+            if (size < 16 || !in.read(fmt.data(), size))
+                return 0;
+            stereo16 = fmt[2] == 2 && fmt[3] == 0 && fmt[14] == 16;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            return stereo16 ? size : 0;
+        } else {
+            in.seekg(size, std::ios::cur);
+        }
+        if (size & 1)
+            in.seekg(1, std::ios::cur);
+    }
+    return 0;
+}
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void SetParameters(TVSTPlugin& host, int argc, char** argv) {
+    for (int a = 4; a < argc; ++a) {
+        const std::string setting = argv[a];
+        const auto equals = setting.find('=');
+        bool found = false;
+        for (int p = 0; p < host.ParamCount() && equals != std::string::npos; ++p)
+            if (host.GetParamName(p) == setting.substr(0, equals)) {
+                host.SetParameter(p, std::stof(setting.substr(equals + 1)));
+                found = true;
+            }
+        if (!found)
+            std::fprintf(stderr, "No parameter %s\n", setting.c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4 || (std::strcmp(argv[1], "host") != 0 && std::strcmp(argv[1], "bare") != 0)) {
+        std::fprintf(stderr, "usage: vst_file host|bare PLUGIN INPUT [NAME=VALUE ...]\n");
+        return 2;
+    }
+    const bool bare = std::strcmp(argv[1], "bare") == 0;
+    std::ifstream in(argv[3], std::ios::binary);
+    const uint64_t dataBytes = FindData(in);
+    if (dataBytes == 0) {
+        std::fprintf(stderr, "%s is no stereo 16-bit PCM WAV file\n", argv[3]);
+        return 1;
+    }
+    TVSTPlugin host;
+    host.LoadPlugin(argv[2]);
+    if (!host.Loaded() || !host.CanReplacing()) {
+        std::fprintf(stderr, "%s cannot be hosted: %s\n", argv[2], host.FailureReason().c_str());
+        return 1;
+    }
+    TDSPContext context;
+    SetupDSPContext(context, 44100, 44);
+    host.SetAudioFormat({2, 44100, 32}, context);
+    SetParameters(host, argc, argv);
+
+    const int frames = host.BlockLength();
+    constexpr int kBlocksPerRead = 1000;
+    std::vector<int16_t> raw(static_cast<size_t>(frames) * 2 * kBlocksPerRead);
+    AEffect* effect = host.Effect();
+    float* const* inputs = host.Inputs();
+    float* const* outputs = host.Outputs();
+    uint64_t framesLeft = dataBytes / 4;
+    double sum = 0;
+    double busy = 0;
+    while (framesLeft >= static_cast<uint64_t>(frames)) {
+        const uint64_t blocks = std::min<uint64_t>(kBlocksPerRead, framesLeft / frames);
+        if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(blocks * frames * 4)))
+            break;
+        const double start = CpuSeconds();
+        for (uint64_t b = 0; b < blocks; ++b) {
+            const int16_t* block = raw.data() + b * frames * 2;
+            for (int i = 0; i < frames; ++i) {
+                inputs[0][i] = block[2 * i] * (1.0f / 32768);
+                inputs[1][i] = block[2 * i + 1] * (1.0f / 32768);
+            }
+            if (bare)
+                effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs),
+                                         frames);
+            else
+                host.Process(TVstProcessMode::Offline);
+            sum += outputs[0][0] + outputs[1][frames - 1];
+        }
+        busy += CpuSeconds() - start;
+        framesLeft -= blocks * frames;
+    }
+    std::printf("cpu %.4f checksum %g\n", busy, sum);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Two hosted VST 2 effects over a 10-minute stereo 16-bit WAV in one-millisecond blocks: an LSP
+# parametric equaliser against sox's equalizer and the Dragonfly room reverb against sox's reverb,
+# as ratios of CPU time on the same file in the same run (reported; the plug-ins' own cost
+# dominates). Then the host's own cost: the same plug-ins' processReplacing called in a bare loop
+# against the host's Process, CPU time of the processing loop. Target: host overhead <= 5 %.
+set -euo pipefail
+build=${1:-build}
+vst="$build/bench/vst_file"
+[[ -x "$vst" ]] || { echo "vst_file not built in $build"; exit 1; }
+command -v sox >/dev/null || { echo "sox is not installed"; exit 1; }
+eq=$(dpkg -L lsp-plugins-vst | grep '/para-equalizer-x16-stereo\.so$')
+reverb=$(dpkg -L dragonfly-reverb-vst | grep '/DragonflyRoomReverb-vst\.so$')
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth 600 pinknoise vol 0.5
+
+# CPU seconds (user + system) of one command and its children.
+cpu() {
+  python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+r = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
+}
+# CPU seconds of the processing loop, as vst_file reports them.
+loop() { "$vst" "$@" 2>/dev/null | awk '{ print $2 }'; }
+best() { printf '%s\n' "$@" | sort -g | head -1; }
+
+# A fixed setting of the equaliser: its first band a +6 dB bell at 1 kHz.
+eq_setting=("Filter type 0=0.1" "Frequency 0=0.5" "Gain 0=0.6")
+
+report() {
+  local name=$1 plugin=$2 sox_effect=$3; shift 3
+  local ours=() soxs=() host=() bare=()
+  for _ in 1 2 3; do
+    ours+=("$(cpu "$vst" host "$plugin" "$dir/in.wav" "$@")")
+    soxs+=("$(cpu sox -D "$dir/in.wav" -n $sox_effect)")
+    host+=("$(loop host "$plugin" "$dir/in.wav" "$@")")
+    bare+=("$(loop bare "$plugin" "$dir/in.wav" "$@")")
+  done
+  local o s h b
+  o=$(best "${ours[@]}"); s=$(best "${soxs[@]}"); h=$(best "${host[@]}"); b=$(best "${bare[@]}")
+  awk -v n="$name" -v o="$o" -v s="$s" -v e="$sox_effect" -v h="$h" -v b="$b" 'BEGIN {
+    printf "%s, 10 min stereo: %.2fs CPU, sox %s %.2fs, ratio %.2f (reported)\n", n, o, e, s, (s > 0 ? o / s : 0)
+    printf "%s host overhead: Process loop %.3fs, bare processReplacing %.3fs, overhead %.1f %% (target <= 5 %%)\n", n, h, b, (b > 0 ? (h - b) / b * 100 : 0)
+  }'
+}
+report "LSP parametric equaliser" "$eq" "equalizer 1000 1q 6" "${eq_setting[@]}"
+report "Dragonfly room reverb" "$reverb" "reverb"

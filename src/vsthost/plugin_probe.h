@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What kind of plug-in file a file is, found out once per library and kept in a small info cache
+// file per library title ("<System>/FXPlugFilesInfo/<title>.pli"), reused while the library's
+// size is unchanged. Libraries are opened only in a child process.
+
+struct TVSTDllInfo {
+    bool IsVST = false;
+    bool IsSynth = false;
+    std::string Name;
+    // Set only when this call probed the library and found it unusable: why, for the user.
+    std::string Reason;
+    // The library exports "issynthcard".
+    bool IsSynthCard = false;
+};
+
+enum : std::uint8_t {
+    kPluginKindSynthCardLibrary = 0,
+    kPluginKindVST = 1,
+    kPluginKindSynthCardFile = 5,
+    kPluginKindNone = 255,
+};
+
+struct TPluginFileKind {
+    bool Found = false;
+    std::uint8_t Kind = kPluginKindNone;
+    bool IsSynth = false;
+};
+
+// The cache file of a library.
+std::string PluginInfoCacheFile(const std::string& LibraryPath);
+
+// The VST facts of one library, from its cache file when that matches the library's size, else
+// by probing it (and writing the cache file). A missing library is not probed and not cached.
+TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath);
+
+// The kind of any plug-in file. A library that was probed now and is of no known kind costs the
+// user one message saying why.
+TPluginFileKind ClassifyPluginFile(const std::string& FileName);

@@ -1,0 +1,43 @@
+// sonwick_vstprobe LIBRARY: loads one plug-in library, opens it as the program's VST host does,
+// and writes what it found as a short report on its standard output. The program runs it as a
+// child, so that a library that crashes or hangs while it is opened costs only this process.
+#include "vsthost/vst_limits.h"
+#include "vsthost/vst_plugin.h"
+#include "vsthost/vst_probe_child.h"
+
+#include "platform/loaded_library.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY\n");
+        return 2;
+    }
+    // The report goes to a descriptor of its own: what the library prints goes to standard error.
+    const int reportFd = dup(1);
+    dup2(2, 1);
+    const std::string path = argv[1];
+    TVstProbeReport report;
+    {
+        LoadedLibrary library;
+        report.IsSynthCard = library.Load(path, {"issynthcard"});
+    }
+    {
+        TVSTPlugin host;
+        host.LoadPlugin(path);
+        report.IsVST = host.Loaded();
+        if (report.IsVST) {
+            report.IsSynth = host.IsSynth();
+            report.Name = host.PluginName();
+        } else {
+            report.Reason = host.FailureReason();
+        }
+    }
+    const std::string text = FormatVstProbeReport(report);
+    const bool written = write(reportFd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    // The library is closed; its static destructors have nothing more to tell.
+    _exit(written ? 0 : 1);
+}

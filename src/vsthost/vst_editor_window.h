@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class TVSTPlugin;
+
+// The plug-in window of a host, reached through a seam that the program's plug-in window fills.
+// Show creates the window for the host, opens the plug-in's editor in it (inside the DSP lock)
+// and shows it; false when it could not. Close closes it; ResizeEditor gives the editor area a
+// new size.
+struct VstEditorWindowHandler {
+    std::function<bool(TVSTPlugin& host)> show;
+    std::function<void(TVSTPlugin& host)> bringToFront;
+    std::function<void(TVSTPlugin& host)> close;
+    std::function<void(TVSTPlugin& host, int width, int height)> resizeEditor;
+};
+
+// Replaces the handler; returns the one installed before.
+VstEditorWindowHandler SetVstEditorWindowHandler(VstEditorWindowHandler handler);
+VstEditorWindowHandler CurrentVstEditorWindow();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vsthost/vst_interface.h"
+
+#include <string>
+
+// What a plug-in may declare before the host refuses it, and the reasons a library is not a
+// usable VST 2 effect, as the user reads them.
+
+// More inputs, outputs or programs than this is taken as a broken record, not a real plug-in.
+inline constexpr int kMaxVstCount = 4096;
+
+inline constexpr const char* kReasonCrashed = "it crashed while loading";
+inline constexpr const char* kReasonNoEntry = "it has no VST entry point";
+inline constexpr const char* kReasonNoEffect = "its entry returned no effect";
+
+// Empty when the counts are usable, else "it declares <n> inputs" (or outputs, or programs).
+std::string AbsurdCountReason(const AEffect& Effect);
+
+// "<file> is not a usable VST 2 effect: <reason>."
+std::string NotUsableMessage(const std::string& FileName, const std::string& Reason);

@@ -1,0 +1,55 @@
+#include "vsthost/vst_mutexes.h"
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+constexpr int kVstDefaultWaitMs = 5000;
+constexpr int kIdleDefaultWaitMs = 20000;
+
+std::recursive_timed_mutex gVstMutex;
+std::recursive_timed_mutex gIdleMutex;
+thread_local int tVstDepth = 0;
+
+bool TryFor(std::recursive_timed_mutex& mutex, int timeoutMs, int foreverMs) {
+    const int wait = timeoutMs < 0 ? foreverMs : timeoutMs;
+    return mutex.try_lock_for(std::chrono::milliseconds(wait));
+}
+
+} // namespace
+
+void CreateVSTMutexes() {}
+
+void CloseVSTMutexes() {}
+
+bool LockVSTMutex(int TimeoutMs) {
+    if (!TryFor(gVstMutex, TimeoutMs, kVstDefaultWaitMs))
+        return false;
+    ++tVstDepth;
+    return true;
+}
+
+void LockVSTMutexWaiting() {
+    gVstMutex.lock();
+    ++tVstDepth;
+}
+
+void UnlockVSTMutex() {
+    if (tVstDepth == 0)
+        return;
+    --tVstDepth;
+    gVstMutex.unlock();
+}
+
+bool VSTMutexHeldByThisThread() {
+    return tVstDepth > 0;
+}
+
+bool LockIdleMutex(int TimeoutMs) {
+    return TryFor(gIdleMutex, TimeoutMs, kIdleDefaultWaitMs);
+}
+
+void UnlockIdleMutex() {
+    gIdleMutex.unlock();
+}

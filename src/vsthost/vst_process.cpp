@@ -1,0 +1,123 @@
+#include "platform/dsp_lock.h"
+#include "vsthost/vst_call_guard.h"
+#include "vsthost/vst_limits.h"
+#include "vsthost/vst_mutexes.h"
+#include "vsthost/vst_plugin.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kFirstTimeoutMs = 50;
+constexpr int kTimeoutStepMs = 75;
+constexpr int kMaxTimeoutMs = 4096;
+constexpr int kIdleMutexWaitMs = 100;
+
+// The pointer lists are as long as the most channels a plug-in may declare: past the host's own
+// buffers they point at spare ones, so a plug-in whose counts change under a running block writes
+// and reads only memory of its own, never past a list.
+void Resize(std::vector<std::unique_ptr<float[]>>& buffers, std::vector<float*>& pointers, float* spare,
+            int count) {
+    buffers.resize(static_cast<std::size_t>(count));
+    pointers.assign(kMaxVstCount, spare);
+    for (int i = 0; i < count; ++i) {
+        if (!buffers[i])
+            buffers[i].reset(new float[kMaxPaddedLength]());
+        std::fill_n(buffers[i].get(), kMaxPaddedLength, 0.0f);
+        pointers[i] = buffers[i].get();
+    }
+}
+
+int BufferCount(bool loaded, std::int32_t declared) {
+    return loaded ? std::clamp(declared, 2, kMaxVstCount) : 2;
+}
+
+} // namespace
+
+void TVSTPlugin::AllocateBuffers() {
+    if (!spareInput_) {
+        spareInput_.reset(new float[kMaxPaddedLength]());
+        spareOutput_.reset(new float[kMaxPaddedLength]());
+    }
+    Resize(inputs_, inputPointers_, spareInput_.get(),
+           BufferCount(loaded_ && effect_, effect_ ? effect_->numInputs : 0));
+    Resize(outputs_, outputPointers_, spareOutput_.get(),
+           BufferCount(loaded_ && effect_, effect_ ? effect_->numOutputs : 0));
+}
+
+// A plug-in may change its counts on any thread; a block runs only while they fit the buffers.
+bool TVSTPlugin::CountsFitBuffers() const {
+    const std::int32_t ins = effect_->numInputs;
+    const std::int32_t outs = effect_->numOutputs;
+    return ins >= 0 && outs >= 0 && ins <= InputCount() && outs <= OutputCount();
+}
+
+void TVSTPlugin::Silence() {
+    for (auto& output : outputs_)
+        std::fill_n(output.get(), context_.BlockLength, 0.0f);
+}
+
+void TVSTPlugin::SetAudioFormat(const TVstAudioFormat& Format, const TDSPContext& Context) {
+    TDspLockGuard dsp;
+    LockVSTMutexWaiting();
+    context_ = Context;
+    format_ = Format;
+    timeInfo_.sampleRate = Format.SamplesPerSec;
+    AllocateBuffers();
+    UnlockVSTMutex();
+    if (!effect_)
+        return;
+    // A plug-in takes a new rate only while it is suspended.
+    Dispatch(effMainsChanged, 0, 0);
+    Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(Format.SamplesPerSec));
+    Dispatch(effMainsChanged, 0, 1);
+}
+
+void TVSTPlugin::Process(TVstProcessMode Mode) {
+    if (!loaded_)
+        return;
+    TProcessBlockScope block;
+    if (Mode == TVstProcessMode::Offline) {
+        LockVSTMutexWaiting();
+    } else if (!LockVSTMutex(processTimeoutMs_)) {
+        processTimeoutMs_ = kFirstTimeoutMs;
+        Silence();
+        return;
+    }
+    processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
+    processing_ = true;
+    CheckIdle();
+    if (LockIdleMutex(Mode == TVstProcessMode::Offline ? kVstWaitForever : kIdleMutexWaitMs)) {
+        if (wantsMidi_ && midi_.Queued() > 0)
+            Dispatch(effProcessEvents, 0, 0, midi_.Take());
+        Dispatch(effStartProcess);
+        RunBlock();
+        Dispatch(effStopProcess);
+        processing_ = false;
+        UnlockIdleMutex();
+    } else {
+        Silence();
+    }
+    timeInfo_.samplePos += context_.BlockLength;
+    UnlockVSTMutex();
+}
+
+void TVSTPlugin::RunBlock() {
+    AEffect* effect = effect_;
+    if (!CountsFitBuffers()) {
+        Silence();
+        return;
+    }
+    float** inputs = inputPointers_.data();
+    float** outputs = outputPointers_.data();
+    const std::int32_t frames = context_.BlockLength;
+    if (!isSynth_ && canReplacing_ && effect->processReplacing) {
+        CallIntoPlugin([&] { effect->processReplacing(effect, inputs, outputs, frames); });
+        return;
+    }
+    for (auto& output : outputs_)
+        std::fill_n(output.get(), kMaxPaddedLength, 0.0f);
+    if (effect->process)
+        CallIntoPlugin([&] { effect->process(effect, inputs, outputs, frames); });
+}

@@ -1,0 +1,142 @@
+#include "base/folders.h"
+#include "platform/ini_file.h"
+#include "support/message_recorder.h"
+#include "vsthost/plugin_probe.h"
+#include "vsthost/vst_plugin.h"
+#include "vsthost/vst_probe_child.h"
+#include "vsthost/vst_test_support.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+// The plug-ins of two Debian packages that scripts/setup installs, hosted as the program hosts
+// them: classified through the probe, loaded, and run on noise in one-millisecond blocks.
+namespace {
+
+namespace fs = std::filesystem;
+
+const bool kFreshFolders = sw::test::ResetBeforeEveryTest([] {
+    ForgetFolders();
+    SetVstProbeProgram(kVstProbeProgram);
+});
+
+// The shared code library of the LSP package is loaded by its plug-ins; it is no plug-in itself.
+const std::string kLspCoreLibrary = "lsp-plugins-vst2-";
+
+std::vector<std::string> PackageLibraries(const std::string& package) {
+    std::vector<std::string> libraries;
+    std::unique_ptr<FILE, int (*)(FILE*)> list(popen(("dpkg -L " + package + " 2>/dev/null").c_str(), "r"),
+                                               pclose);
+    if (!list)
+        return libraries;
+    std::array<char, 4096> line{};
+    while (fgets(line.data(), line.size(), list.get())) {
+        std::string path(line.data());
+        if (!path.empty() && path.back() == '\n')
+            path.pop_back();
+        if (path.size() > 3 && path.compare(path.size() - 3, 3, ".so") == 0 && fs::is_regular_file(path))
+            libraries.push_back(path);
+    }
+    return libraries;
+}
+
+std::vector<std::string> AllLibraries() {
+    std::vector<std::string> all = PackageLibraries("lsp-plugins-vst");
+    const std::vector<std::string> dragonfly = PackageLibraries("dragonfly-reverb-vst");
+    all.insert(all.end(), dragonfly.begin(), dragonfly.end());
+    return all;
+}
+
+bool IsCoreLibrary(const std::string& path) {
+    return fs::path(path).filename().string().rfind(kLspCoreLibrary, 0) == 0;
+}
+
+TEST(RealPlugins, BothPackagesAreInstalled) {
+    EXPECT_GT(PackageLibraries("lsp-plugins-vst").size(), 100u) << "scripts/setup installs lsp-plugins-vst";
+    EXPECT_EQ(PackageLibraries("dragonfly-reverb-vst").size(), 4u)
+        << "scripts/setup installs dragonfly-reverb-vst";
+}
+
+class RealPlugin : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { InitAppPaths(); }
+    MessageRecorder messages;
+};
+
+// Runs Seconds of noise, then a second of silence, through the host at Rate; every sample must
+// be finite. Answers the energy of the first 100 ms of the silence.
+double RunNoise(TVSTPlugin& host, int rate, int seconds) {
+    TDSPContext context;
+    SetupDSPContext(context, rate, rate / 1000);
+    host.SetAudioFormat({2, rate, 32}, context);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    const int noiseBlocks = seconds * 1000;
+    double tail = 0;
+    for (int block = 0; block < noiseBlocks + 1000; ++block) {
+        for (int c = 0; c < host.InputCount(); ++c)
+            for (int i = 0; i < host.BlockLength(); ++i)
+                host.Inputs()[c][i] = block < noiseBlocks ? noise(random) : 0.0f;
+        host.Process(TVstProcessMode::Offline);
+        for (int c = 0; c < host.OutputCount(); ++c)
+            for (int i = 0; i < host.BlockLength(); ++i) {
+                const float sample = host.Outputs()[c][i];
+                if (!std::isfinite(sample)) {
+                    ADD_FAILURE() << "block " << block << " channel " << c << " gives " << sample;
+                    return 0;
+                }
+                if (block >= noiseBlocks && block < noiseBlocks + 100)
+                    tail += static_cast<double>(sample) * sample;
+            }
+    }
+    return tail;
+}
+
+TEST_P(RealPlugin, IsClassifiedCachedLoadedAndProcessesAtBothRates) {
+    const std::string& library = GetParam();
+    const TPluginFileKind kind = ClassifyPluginFile(library);
+    if (IsCoreLibrary(library)) {
+        EXPECT_FALSE(kind.Found);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{library + " is not a usable VST 2 effect: it has no VST "
+                                                     "entry point."});
+        return;
+    }
+    ASSERT_TRUE(kind.Found);
+    EXPECT_EQ(kind.Kind, kPluginKindVST);
+    EXPECT_EQ(TIniFile(PluginInfoCacheFile(library)).ReadString("PLUGINFO", "ISVST", ""), "1");
+    EXPECT_TRUE(messages.boxes.empty());
+
+    TVSTPlugin host;
+    host.LoadPlugin(library);
+    ASSERT_TRUE(host.Loaded()) << host.FailureReason();
+    EXPECT_FALSE(host.PluginName().empty());
+    EXPECT_NE(host.VendorName(), "Unknown Vendor");
+    ASSERT_GT(host.ParamCount(), 0);
+    EXPECT_NE(host.GetParamName(0), "Unnamed");
+    EXPECT_FALSE(host.GetParamDisplay(0).empty());
+
+    RunNoise(host, 44100, 10);
+    const double tail = RunNoise(host, 96000, 10);
+    if (library.find("Dragonfly") != std::string::npos &&
+        library.find("EarlyReflections") == std::string::npos) {
+        EXPECT_GT(tail, 1e-6) << "the reverb's tail sounds after the input stops";
+    }
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, RealPlugin, ::testing::ValuesIn(AllLibraries()), TestName);
+
+} // namespace

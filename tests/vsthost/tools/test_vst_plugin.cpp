@@ -1,0 +1,220 @@
+// A VST 2 plug-in for the host's tests, written from the host's own declarations. It appends every
+// call it receives to the file SW_TEST_VST_LOG names (the log outlives the library); the variant
+// named by SW_TEST_VST_VARIANT when its entry is called decides how it behaves.
+#include "vsthost/vst_interface.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct TPlugin {
+    AEffect effect{};
+    TAudioMasterCallback host = nullptr;
+    std::string variant;
+    std::thread worker;
+    std::atomic<bool> stop{false};
+};
+
+std::mutex gLogMutex;
+
+// One line per call: the call, then "@" and the thread it came on.
+void Log(const std::string& line) {
+    const char* file = std::getenv("SW_TEST_VST_LOG");
+    if (!file)
+        return;
+    std::lock_guard lock(gLogMutex);
+    std::ofstream(file, std::ios::app) << line << " @" << std::this_thread::get_id() << '\n';
+}
+
+TPlugin* PluginOf(AEffect* effect) {
+    return static_cast<TPlugin*>(effect->object);
+}
+
+// A setting no host would choose: round toward zero in both units, denormals flushed.
+void DisturbFpEnvironment() {
+    std::uint16_t word = 0x0F3F;
+    __asm__ __volatile__("fldcw %0" : : "m"(word));
+    std::uint32_t mxcsr = 0x7F80 | 0x8000;
+    __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+std::uint32_t Mxcsr() {
+    std::uint32_t value;
+    __asm__ __volatile__("stmxcsr %0" : "=m"(value));
+    return value;
+}
+
+// The host must hand back the plug-in's own setting from its callback.
+void CallHostKeepingFp(TPlugin* plugin) {
+    DisturbFpEnvironment();
+    const std::uint32_t before = Mxcsr();
+    plugin->host(&plugin->effect, audioMasterVersion, 0, 0, nullptr, 0);
+    if (Mxcsr() != before)
+        Log("callback changed the floating-point setting");
+}
+
+void CallIOChanged(TPlugin* plugin, int outputs) {
+    plugin->effect.numOutputs = outputs;
+    const VstIntPtr answer = plugin->host(&plugin->effect, audioMasterIOChanged, 0, 0, nullptr, 0);
+    Log("ioChanged " + std::to_string(outputs) + " " + std::to_string(answer));
+}
+
+VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, VstIntPtr value, void* ptr,
+                     float opt) {
+    TPlugin* plugin = PluginOf(effect);
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %lld %g", opcode, index, static_cast<long long>(value),
+                  static_cast<double>(opt));
+    std::string entry = line;
+    if ((opcode == effCanDo || opcode == effSetProgramName) && ptr)
+        entry += std::string(" ") + static_cast<const char*>(ptr);
+    if (opcode == effProcessEvents && ptr)
+        entry += " events " + std::to_string(static_cast<VstEvents*>(ptr)->numEvents);
+    Log(entry);
+    if (plugin->variant == "fp")
+        CallHostKeepingFp(plugin);
+    switch (opcode) {
+    case effOpen:
+        if (plugin->variant == "crash-open")
+            std::raise(SIGSEGV);
+        return 0;
+    case effClose:
+        plugin->stop = true;
+        if (plugin->worker.joinable())
+            plugin->worker.join();
+        delete plugin;
+        return 0;
+    case effMainsChanged:
+        if (value == 0 && plugin->worker.joinable()) {
+            plugin->stop = true;
+            plugin->worker.join();
+        }
+        if (value == 1 && plugin->variant == "iothread" && !plugin->worker.joinable()) {
+            plugin->stop = false;
+            plugin->worker = std::thread([plugin] {
+                for (int n = 0; !plugin->stop; ++n) {
+                    CallIOChanged(plugin, n % 2 == 0 ? 6 : 2);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                }
+            });
+        }
+        return 0;
+    case effEditOpen:
+        if (plugin->variant == "ioedit")
+            CallIOChanged(plugin, 6);
+        return 1;
+    case effGetParamName:
+        std::snprintf(static_cast<char*>(ptr), 9, "P%d", index);
+        return 0;
+    case effGetProductString:
+        std::strcpy(static_cast<char*>(ptr), ("Test " + plugin->variant).c_str());
+        return 1;
+    case effGetVendorString:
+        std::strcpy(static_cast<char*>(ptr), "Sonwick Tests");
+        return 1;
+    case effGetProgramNameIndexed:
+        std::snprintf(static_cast<char*>(ptr), 24, "Program %d", index);
+        return 1;
+    case effCanDo:
+        return plugin->variant == "instrument" &&
+                       std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0
+                   ? 1
+                   : 0;
+    case effGetVstVersion:
+        if (plugin->variant == "throw")
+            throw std::runtime_error("plug-in failure");
+        return 2400;
+    default:
+        return 0;
+    }
+}
+
+void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
+    const int ins = effect->numInputs;
+    const int outs = effect->numOutputs;
+    for (int c = 0; c < outs; ++c)
+        for (int i = 0; i < frames; ++i)
+            outputs[c][i] = inputs[c % ins][i];
+    if (PluginOf(effect)->variant == "fp")
+        DisturbFpEnvironment();
+}
+
+void ProcessAccumulating(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
+    const bool instrument = PluginOf(effect)->variant == "instrument";
+    for (int c = 0; c < effect->numOutputs; ++c)
+        for (int i = 0; i < frames; ++i)
+            outputs[c][i] += instrument ? 0.25f : inputs[c % effect->numInputs][i];
+}
+
+float GetParameter(AEffect*, std::int32_t index) {
+    return static_cast<float>(index % 100) / 100.0f;
+}
+
+void SetParameter(AEffect*, std::int32_t index, float value) {
+    Log("setParameter " + std::to_string(index) + " " + std::to_string(value));
+}
+
+AEffect* Create(TAudioMasterCallback host) {
+    const char* chosen = std::getenv("SW_TEST_VST_VARIANT");
+    const std::string variant = chosen ? chosen : "pass";
+    Log("entry " + variant);
+    if (variant == "crash-entry")
+        std::raise(SIGSEGV);
+    if (variant == "hang")
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (variant == "null")
+        return nullptr;
+    auto* plugin = new TPlugin;
+    plugin->host = host;
+    plugin->variant = variant;
+    AEffect& e = plugin->effect;
+    e.magic = variant == "magic" ? VstFourCC('V', 's', 't', 'X') : kEffectMagic;
+    e.dispatcher = Dispatcher;
+    e.process = ProcessAccumulating;
+    e.processReplacing = ProcessReplacing;
+    e.setParameter = SetParameter;
+    e.getParameter = GetParameter;
+    e.numPrograms = variant == "absurd-programs" ? 100000 : 4;
+    e.numParams = variant == "params5000" ? 5000 : 3;
+    e.numInputs = variant == "absurd-inputs" ? -1 : (variant == "mono" ? 1 : 2);
+    e.numOutputs = variant == "absurd-outputs" ? 5000 : (variant == "mono" ? 1 : 2);
+    e.flags = effFlagsCanReplacing | effFlagsHasEditor;
+    if (variant == "accumulating")
+        e.flags = 0;
+    if (variant == "instrument")
+        e.flags = effFlagsIsSynth;
+    e.object = plugin;
+    e.uniqueID = VstFourCC('S', 'w', 'T', 'p');
+    e.version = 7;
+    if (variant == "fp") {
+        CallHostKeepingFp(plugin);
+        DisturbFpEnvironment();
+    }
+    if (variant == "magic") {
+        // A host cannot close a record it refused; it stays reachable here.
+        static std::vector<TPlugin*> refused;
+        refused.push_back(plugin);
+    }
+    return &e;
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) AEffect* VSTPluginMain(TAudioMasterCallback host) {
+    return Create(host);
+}
+}
