@@ -20,9 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Opening the largest LSP plug-ins takes seconds on a loaded machine; this test is about what they
+// are, not about the probe's time-out.
 const bool kFreshFolders = sw::test::ResetBeforeEveryTest([] {
     ForgetFolders();
     SetVstProbeProgram(kVstProbeProgram);
+    SetVstProbeTimeoutMs(120000);
 });
 
 // The shared code library of the LSP package is loaded by its plug-ins; it is no plug-in itself.
