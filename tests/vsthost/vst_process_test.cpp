@@ -193,8 +193,10 @@ TEST_F(VstIOChanged, APluginThreadChangingCountsWhilePlayingNeitherDeadlocksNorO
             ++blocks;
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (blocks < 2000 && std::chrono::steady_clock::now() < deadline) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + 10s;
+    while ((blocks < 2000 || std::chrono::steady_clock::now() < start + 300ms) &&
+           std::chrono::steady_clock::now() < deadline) {
         ProcessPostedMessages();
         std::this_thread::sleep_for(1ms);
     }
