@@ -27,8 +27,9 @@ print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
 loop() { "$vst" "$@" 2>/dev/null | awk '{ print $2 }'; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
-# A fixed setting of the equaliser: its first band a +6 dB bell at 1 kHz.
-eq_setting=("Filter type 0=0.1" "Frequency 0=0.5" "Gain 0=0.6")
+# A fixed setting of the equaliser: its first band a bell of about +6 dB at about 1 kHz (the
+# plug-in shows 0.15 as "Bell", 0.5915 near 1000 Hz, 0.584 near 6 dB).
+eq_setting=("ft_0=0.15" "f_0=0.5915" "g_0=0.584")
 
 report() {
   local name=$1 plugin=$2 sox_effect=$3; shift 3
