@@ -42,7 +42,8 @@ fuzz: setup
 	cmake -S . -B build-fuzz -G Ninja -DSONWICK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_wave_reader fuzz_document fuzz_peak_cache
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_wave_reader fuzz_document fuzz_peak_cache \
+		fuzz_fxp_reader fuzz_bank_reader fuzz_plugin_chunk fuzz_plugin_state fuzz_controller_map fuzz_pch_bank
 
 # The engine's tests under ThreadSanitizer, where audio callbacks, timers and registrations meet.
 tsan: setup

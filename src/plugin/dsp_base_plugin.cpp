@@ -340,6 +340,9 @@ std::string TDSPBasePlugin::GetInstrumentName() {
 }
 
 std::string TDSPBasePlugin::GetDataFolder() {
+    if (Trim(gPresetsDir).empty()) {
+        return {}; // before the program's folders are set
+    }
     const std::string folder = Trim(gPresetsDir) + "/data/";
     ForceDirs(folder);
     return folder;

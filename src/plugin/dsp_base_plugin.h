@@ -1,16 +1,22 @@
 #pragma once
 
+#include "base/file_dialogs.h"
 #include "dsp/dsp_base_control.h"
 #include "engine/postback.h"
 #include "plugin/midi_state.h"
+#include "plugin/param_ctrl_map.h"
 #include "plugin/param_descriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class TDataReader;
 class TSPThemeGUIControl;
+struct TBankChunk;
+struct TProgramBlock;
 
 // One program: its name and the normalised value of every parameter.
 struct TDSPPluginProgram {
@@ -24,6 +30,14 @@ struct TParamState {
     float Value = 0; // the value of a global parameter; the source new programs are filled from
     int16_t Controllers[3] = {-1, -1, -1}; // controller numbers shown for the parameter, -1 none
     TSPThemeGUIControl* Control = nullptr; // the editor control bound to the parameter
+};
+
+// What the readers of plain parameter lists tell the plug-in before they load.
+struct TFxLoadInfo {
+    int32_t Version;
+    int32_t UniqueID;
+    int32_t ProgramVersion;
+    int32_t NumPrograms;
 };
 
 // Settings every plug-in of the process shares, kept in the global settings ini.
@@ -141,6 +155,62 @@ public:
     // Resets the state of channels 0..15 under the lock.
     void ResetControllers();
 
+    // Controller map. ResetControllerMap rebuilds it from the defaults; the base's default maps
+    // every parameter from 10 on to an NRPN number when MapParamsByNRPN is set.
+    virtual void ResetControllerMap();
+    virtual void SetDefaultControllerMap();
+    virtual void MapParamsToNRPN();
+    // AddMapping (Type, Kind, p, the next free number) for p = First .. Limit - 1.
+    virtual void MapParamRange(int32_t Type, uint8_t Kind, int32_t First, int32_t Limit);
+    void MapParamToNRPN(int32_t Index);
+    // Told after each rebuild of the controller map, in this order.
+    virtual void BuildControllerMap() {}
+    virtual void ControllerMapChanged() {}
+
+    // Programs and banks in streams: program files (".fxp"), bank files (".fxb") and the plug-in
+    // state, holding the plug-in's own chunk (ChunkMode) or plain parameter lists. A reader reads
+    // everything before it changes anything, and applies it under LockPrograms: data that is
+    // damaged or not the expected form is told to the user once and changes nothing, and the
+    // stream is put back. The program change is applied at the next block.
+    virtual int32_t WriteChunk(TStream& Stream, bool ProgramOnly);
+    // Reads Size bytes (at most what the stream holds); answers the bytes read, 0 when nothing
+    // was loaded.
+    virtual int32_t ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly);
+    virtual void WriteFxpFile(TStream& Stream);
+    virtual bool ReadFxpStream(TStream& Stream);
+    virtual void WriteBankFile(TStream& Stream);
+    // Version is the caller's state version: 28 for files, 2 for banks of old versions.
+    virtual bool OpenBankFile(TStream& Stream, int16_t Version);
+    // Answers the bytes of the state's own header (the bank that follows is not counted).
+    virtual int32_t WriteState(TStream& Stream);
+    virtual bool ReadState(TStream& Stream);
+    // The normalised values of parameters 0 .. Count - 1. Reading throws EDamagedData (and
+    // changes nothing) when the block does not fit; answers 0 without its tag.
+    virtual int32_t WriteParamBlock(TStream& Stream, int32_t Count);
+    virtual int32_t ReadParamBlock(TStream& Stream);
+
+    // Files. Files that cannot be opened or created throw EStreamError.
+    bool LoadProgramFile(const std::string& FileName); // nothing when the file does not exist
+    void SaveProgramFile(const std::string& FileName);
+    void SaveBankToFile(const std::string& FileName);
+    // Loads a bank file; a missing ".fxb" is imported from the old bank (".pch") of the same name,
+    // which it then replaces, or made from the current programs; an old bank picked itself is
+    // imported and converted beside it, and kept.
+    void LoadBankFile(const std::string& FileName, bool OldVersion);
+    // Takes the presets of an old bank into the programs; false (after telling the user) when the
+    // file is none or damaged.
+    bool ImportPch(const std::string& FileName);
+    void LoadFactoryBank();
+    // The dialogs of the preset folder. Files picked in the open dialogs must be this plug-in's,
+    // except the banks of old versions that OldVersion recovers.
+    bool OpenBankDialog(bool OldVersion);
+    bool SaveBankDialog();
+    bool OpenPresetDialog();
+    bool SavePresetDialog();
+    // Loads the previous (-1), a random (0) or the next (1) program file of the preset folder and
+    // its sub-folders.
+    void StepPreset(int32_t Direction);
+
     // Names and folders.
     virtual std::string GetEffectName();
     // The folder of the plug-in's presets; "" in the base.
@@ -171,6 +241,7 @@ public:
     bool ProgramPending = true;
     bool MapParamsByNRPN = false;
     TMidiState MidiState;
+    TParamCtrlMap ControllerMap{this};
     TDSPPluginPrograms Programs;
     // The shared descriptor array; NumParamInfos of its descriptors belong to this plug-in.
     std::shared_ptr<TParamDescriptors> ParamInfos;
@@ -219,6 +290,23 @@ protected:
     virtual void ClearProgramExtra(int32_t /*Index*/) {}
     virtual void InitProgramExtra(int32_t /*Index*/) {}
     virtual void RefreshAfterChange() {}
+    // Called for every program read from a chunk, with the version it was stored under.
+    virtual void ProgramLoaded(int32_t /*Index*/, int32_t /*Version*/) {}
+    // Called before plain parameter lists are loaded.
+    virtual void BeginLoadBank(const TFxLoadInfo& /*Info*/) {}
+    virtual void BeginLoadProgram(const TFxLoadInfo& /*Info*/) {}
+
+    // Holds LockPrograms for its lifetime.
+    class TProgramsLock {
+    public:
+        explicit TProgramsLock(TDSPBasePlugin& Plugin) : fPlugin(Plugin) { fPlugin.LockPrograms(); }
+        ~TProgramsLock() { fPlugin.UnlockPrograms(); }
+        TProgramsLock(const TProgramsLock&) = delete;
+        TProgramsLock& operator=(const TProgramsLock&) = delete;
+
+    private:
+        TDSPBasePlugin& fPlugin;
+    };
 
     // The descriptor of a parameter that has a value, else null.
     const ParamDescriptor* ValueDescriptor(int32_t Index) const;
@@ -231,6 +319,29 @@ protected:
     void SelectStoredProgram(int32_t Index);
 
 private:
+    // "Invalid <What> for <name>, will not load.", and Detail on a line of its own.
+    void ReportInvalid(const std::string& What, const std::string& Detail);
+    void ReportDamage(const std::string& What, const EReadError& Error);
+    std::vector<float> ProgramValuesToStore(int32_t Index);
+    int32_t WriteProgram(int32_t Index, TStream& Stream);
+    void ApplyProgram(int32_t Index, const TProgramBlock& Block);
+    void ApplyBankChunk(TBankChunk& Chunk);
+    TFxLoadInfo LoadInfo() const;
+    // Selects program Index and writes its parameter-form header and values.
+    void WriteProgramHeader(TStream& Stream, int32_t Index, bool LittleEndianCount);
+    void ReadParameterBank(TDataReader& In);
+    // Runs Read over the stream (it throws EReadError for damaged data and answers false when it
+    // loaded nothing, having told the user); on failure the stream goes back and the user is told
+    // of the damage, else the program change is marked and the names are posted.
+    bool ReadWhole(TStream& Stream, const std::string& What, const std::function<bool(TDataReader&)>& Read);
+    // Hands Length bytes (at most what is left) to ReadChunk.
+    bool ReadFileChunk(TDataReader& In, int64_t Length, bool ProgramOnly);
+    // True when the file is no program or bank file or one of this plug-in; otherwise tells the
+    // user and answers false.
+    bool IsOwnFile(const std::string& FileName);
+    FileDialogRequest PresetDialogRequest(const std::string& Title, const std::string& DefaultExt,
+                                          const std::string& Filter);
+    bool RunPresetDialog(FileDialogRequest Request, bool Save, std::string& Chosen);
     void HandlePostback(const TPostbackRecord& Record);
     TPostbackMethod PostbackHandler();
     // The reset mode in force: the plug-in's own, else the global one.

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <string_view>
 
 #include "audiofile/wave_format.h"
 #include "base/folders.h"
@@ -32,22 +30,6 @@ std::string PrepareProgram() {
                           [](const std::string&) {}, [](const std::string&) {}});
     InitPostbackWindow();
     return root + "files/";
-}
-
-void WriteSeeds(int argc, char** argv, const std::vector<std::vector<uint8_t>>& seeds) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with("-")) {
-            continue;
-        }
-        std::error_code ec;
-        if (fs::is_directory(argv[i], ec) && fs::is_empty(argv[i], ec)) {
-            for (size_t s = 0; s < seeds.size(); ++s) {
-                WriteFile((fs::path(argv[i]) / ("seed" + std::to_string(s))).string(), seeds[s].data(),
-                          seeds[s].size());
-            }
-        }
-        return;
-    }
 }
 
 std::vector<uint8_t> WavBytes(int tag, int channels, uint32_t rate, int bits,
@@ -92,11 +74,6 @@ std::vector<std::vector<uint8_t>> WaveSeeds() {
                 PutLE32(&twoFormats[4], uint32_t(twoFormats.size() - 8));
                 return twoFormats;
             }()};
-}
-
-void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
 void CheckPeaks(const TWaveFileObject& document) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_seeds.h"
+
 class TWaveFileObject;
 
 // What every fuzz target shares: a private folder tree for the program's files, message boxes
@@ -15,9 +17,6 @@ namespace sw::fuzz {
 // the folder for the target's own files.
 std::string PrepareProgram();
 
-// Writes the seeds into the first corpus folder named on the command line when it is empty.
-void WriteSeeds(int argc, char** argv, const std::vector<std::vector<uint8_t>>& seeds);
-
 // A canonical WAV file of the format's samples, with optional chunks after the data.
 std::vector<uint8_t> WavBytes(int tag, int channels, uint32_t rate, int bits,
                               const std::vector<uint8_t>& data, const std::vector<uint8_t>& trailing = {});
@@ -25,8 +24,6 @@ std::vector<uint8_t> WavBytes(int tag, int channels, uint32_t rate, int bits,
 // The seeds of the reader and the document: PCM files of every bit size, a float file, files
 // with odd data and extra chunks, a file with two format chunks.
 std::vector<std::vector<uint8_t>> WaveSeeds();
-
-void WriteFile(const std::string& name, const uint8_t* data, size_t size);
 
 // Aborts unless every peak pair the document shows is one a scan can give: finite, the minimum
 // at most 0 and the maximum at least 0, and for integer samples within -128/127 .. 1.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/folders.h"
 #include "engine/postback.h"
 #include "platform/window_messages.h"
 #include "plugin/params_info_manager.h"
@@ -8,15 +9,19 @@
 
 #include <gtest/gtest.h>
 
-// What a plug-in finds at start-up: the descriptor cache and the postback channel.
+// What a plug-in finds at start-up: the program's folders, the descriptor cache and the
+// postback channel.
 struct PluginEnvironment {
     PluginEnvironment() {
+        ForgetFolders();
+        InitAppPaths();
         CreateParamsInfoManager();
         InitPostbackWindow();
     }
     ~PluginEnvironment() {
         DonePostbackWindow();
         FreeParamsInfoManager();
+        ForgetFolders();
     }
     PluginEnvironment(const PluginEnvironment&) = delete;
     PluginEnvironment& operator=(const PluginEnvironment&) = delete;

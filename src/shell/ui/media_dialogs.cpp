@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "base/audio_files_history.h"
+#include "base/file_dialogs.h"
 #include "base/folders.h"
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
@@ -322,4 +323,36 @@ void InstallMediaSaveDialog(QWidget* parent) {
         return true;
     };
     SetDocumentDialogHandler(std::move(handler));
+}
+
+namespace {
+
+bool RunFileDialog(TOpenXDialog& dialog, const FileDialogRequest& request, std::string& chosen) {
+    dialog.setWindowTitle(QString::fromStdString(request.Title));
+    dialog.setDirectory(QString::fromStdString(request.InitialDir));
+    dialog.setNameFilter(QtFileFilter(request.Filter));
+    dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    if (request.FileMustExist) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    dialog.selectFile(QString::fromStdString(request.FileName));
+    if (!dialog.Execute()) {
+        return false;
+    }
+    chosen = dialog.selectedFiles().first().toStdString();
+    return true;
+}
+
+} // namespace
+
+void InstallFileDialogs(QWidget* parent) {
+    SetFileDialogHandler({[parent](const FileDialogRequest& request, std::string& chosen) {
+                              TOpenXDialog dialog(parent);
+                              return RunFileDialog(dialog, request, chosen);
+                          },
+                          [parent](const FileDialogRequest& request, std::string& chosen) {
+                              TSaveXDialog dialog(parent);
+                              return RunFileDialog(dialog, request, chosen);
+                          }});
 }

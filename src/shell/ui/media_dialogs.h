@@ -105,3 +105,7 @@ bool MediaPreviewEnabled();
 // The documents' save-as dialog becomes the media save dialog (the plain one without preview in
 // the second build).
 void InstallMediaSaveDialog(QWidget* parent);
+
+// The program's open and save file dialogs (base/file_dialogs.h: the plug-ins' preset, bank and
+// controller-map files) become TOpenXDialog and TSaveXDialog.
+void InstallFileDialogs(QWidget* parent);

@@ -28,6 +28,7 @@ void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
         });
         InstallParameterDialogs();
         InstallMediaSaveDialog(&frame);
+        InstallFileDialogs(&frame);
         InstallHelpViewer(&frame);
     };
 }

@@ -4,6 +4,7 @@ class TAAForm_InvisibleWindow;
 
 // Installs every service the program's headless code asks for: the message boxes, the input
 // box, the busy cursor, the options and sound setup dialogs at once, and the documents' dialogs,
-// the media save dialog and the help viewer once the start-up window has made the main frame.
-// The module start-ups install the rest (progress, codec readers, sound drivers, help command).
+// the media save dialog, the open and save file dialogs and the help viewer once the start-up
+// window has made the main frame. The module start-ups install the rest (progress, codec readers,
+// sound drivers, help command).
 void InstallProgramServices(TAAForm_InvisibleWindow& startup);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/audio_files_history.h"
+#include "base/file_dialogs.h"
 #include "base/folders.h"
 #include "base/ini_helpers.h"
 #include "document/document_dialogs.h"
@@ -242,6 +243,49 @@ TEST_F(MediaDialogTest, TheDocumentsSaveAsAsksTheMediaSaveDialog) {
     }
     SetMediaPreviewEnabled(true);
     SetDocumentDialogHandler({});
+}
+
+TEST(FileDialogsTest, TheProgramsOpenAndSaveDialogsAreTheSideColumnDialogs) {
+    const std::string folder = Folder("presets");
+    std::ofstream(folder + "mine.fxp") << "x";
+    InstallFileDialogs(nullptr);
+    FileDialogRequest request;
+    request.Title = "Open Preset";
+    request.DefaultExt = "fxp";
+    request.Filter = "VST Preset Files(*.fxp)|*.fxp";
+    request.InitialDir = folder;
+    request.FileMustExist = true;
+    WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_NE(qobject_cast<TOpenXDialog*>(&dialog), nullptr);
+        EXPECT_EQ(qobject_cast<TSaveXDialog*>(&dialog), nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "Open Preset");
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_TRUE(dialog.nameFilters().value(0).startsWith("VST Preset Files(*.fxp)"));
+        dialog.resize(820, 460);
+        dialog.grab().save(
+            QString::fromStdString((sw::test::PictureOutputDir() / "open-preset-dialog.png").string()));
+        dialog.selectFile(QString::fromStdString(folder + "mine.fxp"));
+        QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+    });
+    std::string chosen;
+    ASSERT_TRUE(OpenFileDialog(request, chosen));
+    EXPECT_EQ(chosen, folder + "mine.fxp");
+
+    request.Title = "Save Controller Map...";
+    request.DefaultExt = "ccm";
+    request.Filter = "CC Maps(*.ccm)|*.ccm";
+    request.FileName = "map";
+    request.FileMustExist = false;
+    request.OverwritePrompt = true;
+    WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_NE(qobject_cast<TSaveXDialog*>(&dialog), nullptr);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(SaveFileDialog(request, chosen));
+    EXPECT_EQ(chosen, folder + "map.ccm") << "the default extension is added";
+    SetFileDialogHandler({});
 }
 
 } // namespace
