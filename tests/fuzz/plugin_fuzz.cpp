@@ -177,6 +177,15 @@ std::vector<Bytes> PchSeeds() {
     return {PchSeed(true), PchSeed(false)};
 }
 
+// Every input starts from the same plug-in, so what a failed read must leave is taken once.
+const sw::test::TPluginSnapshot& Fresh() {
+    static const sw::test::TPluginSnapshot fresh = [] {
+        FuzzPlugin plugin;
+        return sw::test::Snapshot(plugin);
+    }();
+    return fresh;
+}
+
 // Each read answers whether it loaded something; a read that did not must change nothing.
 using Read = bool (*)(TDSPBasePlugin& plugin, const uint8_t* data, std::size_t size,
                       const std::filesystem::path& folder);
@@ -193,13 +202,12 @@ void Checked(const uint8_t* data, std::size_t size, const std::filesystem::path&
                                                              [&](const std::string&) { ++messages; },
                                                              [&](const std::string&) { ++messages; }});
     FuzzPlugin plugin;
-    const auto before = sw::test::Snapshot(plugin);
     const bool loaded = read(plugin, data, size, folder);
     SetMessageBoxHandler(previous);
     if (messages > 1) {
         problems.push_back(std::to_string(messages) + " messages for one read");
     }
-    Note(problems, !loaded && !(sw::test::Snapshot(plugin) == before),
+    Note(problems, !loaded && !(sw::test::Snapshot(plugin) == Fresh()),
          "a read that failed changed the plug-in");
     CheckShape(plugin, problems);
 }
