@@ -27,6 +27,7 @@
 #include "plugin/params_info_manager.h"
 #include "shell/ui/splash_window.h"
 #include "themes/sp_themes.h"
+#include "themes/theme_gui_state.h"
 
 const std::vector<TModuleStartup>& ModuleStartups() {
     static const std::vector<TModuleStartup> table{
@@ -45,6 +46,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"InitEnvelopeClipboardFile", [] { InitEnvelopeClipboardFile(); }},
         {"InitValueMapClipboardFile", InitValueMapClipboardFile},
         {"InitSPThemes", InitSPThemes},
+        {"InitSPThemeGUI", InitSPThemeGUI},
         {"InitDefaultContexts", InitDefaultContexts},
         {"InstallSoundDrivers", InstallSoundDrivers},
         {"AssignHelpFile", AssignHelpFile},
@@ -79,6 +81,7 @@ bool InitModules(const std::string& uniqueId, const std::string& appName) {
 
 void FinalizeProgram() {
     FreeSplashWindow();
+    FreeSPThemeGUI();
     FreeSPThemes();
     DoneWaveFileClass();
     FreeWaveOptions();
