@@ -1,0 +1,1 @@
+sw_benchmark(theme_controls LINK sw_themes_ui)
