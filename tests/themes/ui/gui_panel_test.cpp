@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "controls/colors.h"
+#include "controls/ui/quick_button.h"
+#include "controls/ui/quick_lists.h"
+#include "controls/ui/quick_popup_form.h"
 #include "gui_window_fixture.h"
 #include "platform/window_messages.h"
+#include "support/modal_dialog.h"
+#include "themes/theme_control_kinds.h"
 #include "themes/theme_gui_body.h"
 #include "themes/theme_gui_buttons.h"
 #include "themes/theme_gui_label.h"
@@ -45,6 +50,21 @@ protected:
         left->HAlign = 0;
         left->VAlign = 1;
         left->ShowValue = false;
+        // A field whose choices come as a list window; the generic window builds none, a plug-in
+        // panel does.
+        TSPThemeGUIControl* room = CreateControlOfKind(27, knobs);
+        room->OnGetValue = window->OnGetValue;
+        room->OnValueChange = window->OnValueChange;
+        room->OnGetCaption = window->OnGetCaption;
+        room->OnGetChoices = window->OnGetChoices;
+        room->Left = 14;
+        room->Top = 136;
+        room->Index = 15;
+        room->SPThemeControlIndex = 2;
+        room->SPUpdate();
+        captions[15] = "Room";
+        choices[15] = {"Hall", "Room", "Plate", "Spring"};
+        values[15] = 1.0f / 3;
 
         TSPThemeGUIPanel* sliders = Panel(&body, "Sliders", {216, 40, 200, 176}, 3);
         Control(4, sliders, 168, 30, 4, "Cut", 0.3f, 1);
@@ -150,6 +170,23 @@ TEST_F(GuiPanel, AChoiceFieldsMenuOpensOverThePanelAtTheField) {
     SaveWindowWithPopup(*window, *menu, "theme_panel_choice_menu");
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->ItemRect(3).center());
     EXPECT_FLOAT_EQ(values[10], 0.75f);
+}
+
+TEST_F(GuiPanel, AChoiceListOpensOverThePanelAtTheField) {
+    TSPThemeGUIControl* room = window->FindControl(15);
+    QRect shown;
+    int selected = -1;
+    WhenModalShown<TAForm_QuickPopup>([&](TAForm_QuickPopup& popup) {
+        shown = popup.geometry();
+        selected = popup.SelectedIndex();
+        SaveWindowWithPopup(*window, popup, "theme_panel_choice_list");
+        popup.List->setCurrentRow(3);
+        popup.btnOk->Click();
+    });
+    Click(Centre(*room));
+    EXPECT_EQ(shown.topLeft(), window->mapToGlobal(QPoint(room->AbsLeft, room->AbsTop)));
+    EXPECT_EQ(selected, 1);
+    EXPECT_FLOAT_EQ(values[15], 1.0f);
 }
 
 TEST_F(GuiPanel, TheHintFollowsTheControlUnderTheMouse) {
