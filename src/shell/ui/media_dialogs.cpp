@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "base/audio_files_history.h"
@@ -61,7 +62,9 @@ std::string WithSlash(std::string folder) {
 QPushButton* PanelButton(const QString& caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setFixedSize(148, 24);
+    // 148 pixels held the caption in the narrow system font the dialog was laid out for; the
+    // wider font used here needs more, so the button grows to fit its caption.
+    button->setFixedSize(std::max(148, button->sizeHint().width()), 24);
     return button;
 }
 

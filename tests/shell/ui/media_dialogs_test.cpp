@@ -106,6 +106,21 @@ TEST_F(MediaDialogTest, TheFolderOfTheLastSelectedFileIsRememberedAlsoAfterCance
     EXPECT_EQ(Lines(dialog.RecentFoldersFile), (std::vector<std::string>{folder, older}));
 }
 
+TEST_F(MediaDialogTest, TheSideColumnShowsItsCaptionsWholeInsideTheDialog) {
+    TOpenXDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (QPushButton* button : {dialog.RecentFolderBtn, dialog.FavFolderBtn}) {
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_GE(button->width(), 148);
+        EXPECT_LE(text + 8, button->width()) << button->text().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())))
+            << button->text().toStdString();
+    }
+    EXPECT_TRUE(dialog.rect().contains(
+        QRect(dialog.XCmdPanel->mapTo(&dialog, QPoint(0, 0)), dialog.XCmdPanel->size())));
+}
+
 TEST_F(MediaDialogTest, TheRecentFoldersPopupListsOnlyFoldersThatExist) {
     TOpenXDialog dialog;
     dialog.RecentFolderBtnClick();
