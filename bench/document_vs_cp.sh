@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A document on a 1-hour stereo 16-bit WAV, once with a 16-bit work copy and once with a float one
 # (the program's default): opening with the peak cache built, as a ratio to `sox in.wav -n stat`;
-# deleting one second in the middle (with its undo step), undoing it and saving, each as a ratio
-# to `cp` of the work copy (the save also to `cp` followed by `sync`, since a save is flushed to
-# disk before it replaces the file); and the peak memory of the run. Times are medians of RUNS.
-# Targets: open <= 0.5 x sox; delete, undo and save <= 1.5 x cp; memory under 150 MB.
+# deleting one second in the middle (with its undo step) and undoing it, pasting one second into
+# the middle (inserted, with its undo step) and undoing that, and saving, each as a ratio to `cp`
+# of the work copy (the save also to `cp` followed by `sync`, since a save is flushed to disk
+# before it replaces the file); and the peak memory of the run. Times are medians of RUNS.
+# Targets: open <= 0.5 x sox; the paste <= 0.45 x cp; delete, undo and save <= 1.5 x cp; memory
+# under 150 MB.
 set -euo pipefail
 build=${1:-build}
 wavedoc="$build/tests/tools/wavedoc"
@@ -31,14 +33,16 @@ sox_time=$(median "${soxes[@]}")
 echo "${minutes} min stereo 16-bit, medians of ${runs} runs; sox stat ${sox_time}s"
 
 for bits in 16 32; do
-  opens=() deletes=() undos=() saves=() cps=() syncs=() rss=0
+  opens=() deletes=() undos=() inserts=() uninserts=() saves=() cps=() syncs=() rss=0
   work="$dir/work$bits.raw"
   for _ in $(seq "$runs"); do
     rm -rf "$dir/w" "$dir/out.wav"; mkdir "$dir/w"
     out=$("$wavedoc" "$dir/in.wav" "$dir/w" "$dir/out.wav" $((bits == 32 ? 32 : 0)))
     opens+=("$(awk '/^open/ {print $2}' <<<"$out")")
     deletes+=("$(awk '/^delete/ {print $2}' <<<"$out")")
-    undos+=("$(awk '/^undo/ {print $2}' <<<"$out")")
+    undos+=("$(awk '/^undo / {print $2}' <<<"$out")")
+    inserts+=("$(awk '/^insert/ {print $2}' <<<"$out")")
+    uninserts+=("$(awk '/^undo-insert/ {print $2}' <<<"$out")")
     saves+=("$(awk '/^save/ {print $2}' <<<"$out")")
     rss=$(awk '/^rss/ {print $2}' <<<"$out")
     rm -f "$dir"/in.wgxf
@@ -47,11 +51,14 @@ for bits in 16 32; do
     syncs+=("$(seconds sh -c "cp '$work' '$dir/copy.raw' && sync '$dir/copy.raw'")"); rm -f "$dir/copy.raw"
   done
   open=$(median "${opens[@]}") delete=$(median "${deletes[@]}") undo=$(median "${undos[@]}")
+  insert=$(median "${inserts[@]}") uninsert=$(median "${uninserts[@]}")
   save=$(median "${saves[@]}") cp_time=$(median "${cps[@]}") sync_time=$(median "${syncs[@]}")
   echo "-- ${bits}-bit work copy; cp ${cp_time}s, cp+sync ${sync_time}s"
   echo "open with peak cache: ${open}s, ratio to sox $(ratio "$open" "$sox_time") (target <= 0.5)"
   echo "delete 1 s in the middle: ${delete}s, ratio to cp $(ratio "$delete" "$cp_time") (target <= 1.5)"
   echo "undo it: ${undo}s, ratio to cp $(ratio "$undo" "$cp_time") (target <= 1.5)"
+  echo "paste 1 s into the middle: ${insert}s, ratio to cp $(ratio "$insert" "$cp_time") (target <= 0.45)"
+  echo "undo the paste: ${uninsert}s, ratio to cp $(ratio "$uninsert" "$cp_time") (target <= 1.5)"
   echo "save: ${save}s, ratio to cp $(ratio "$save" "$cp_time"), to cp+sync $(ratio "$save" "$sync_time") (target <= 1.5)"
   echo "peak memory: ${rss} KB (target < 153600 KB)"
 done

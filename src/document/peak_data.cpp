@@ -77,7 +77,7 @@ struct TExtremes {
     }
 };
 
-void StorePair(std::vector<float>& array, int64_t index, const TExtremes& e) {
+void StorePair(TPeakValues& array, int64_t index, const TExtremes& e) {
     if (2 * index + 1 < static_cast<int64_t>(array.size())) {
         array[2 * index] = e.min;
         array[2 * index + 1] = e.max;
@@ -148,11 +148,11 @@ void BlockExtremes(const uint8_t* raw, int64_t n, const WAVEFORMATEX& format, st
 // The extremes of a coarser resolution gathered from the fine blocks it holds, stored when its
 // block is full or the scan ends.
 struct TNestedExtremes {
-    TNestedExtremes(std::vector<float>& leftPeaks, std::vector<float>& rightPeaks, int64_t finePer)
+    TNestedExtremes(TPeakValues& leftPeaks, TPeakValues& rightPeaks, int64_t finePer)
         : left(leftPeaks), right(rightPeaks), finePerBlock(finePer) {}
 
-    std::vector<float>& left;
-    std::vector<float>& right;
+    TPeakValues& left;
+    TPeakValues& right;
     int64_t finePerBlock;
     TExtremes l, r;
     int64_t held = 0;
@@ -212,14 +212,35 @@ void TPeakData::ChangedFrom(int64_t frame) {
 }
 
 // Sizes the arrays for the current counts; the first keptEntries[r] pairs of each resolution
-// (coarse, medium, fine) stay, every other entry starts at 0.
+// (coarse, medium, fine) stay. An edit changes the length by a little, so the arrays keep their
+// capacity and grow it by half again when it is short: most length changes neither move nor
+// clear them, and when they must move, only the kept entries do. The entries of the frames from
+// the kept ones on are left for the scan or the cache read that follows to write; only the entries
+// behind the last frame, which no scan writes, are cleared here.
 void TPeakData::Prepare(const std::array<int64_t, 3>& keptEntries) {
     for (size_t a = 0; a < arrays_.size(); ++a) {
         auto& array = arrays_[a];
         const size_t r = a / 2;
-        const size_t kept = std::min(array.size(), static_cast<size_t>(2 * keptEntries[r]));
-        array.resize(static_cast<size_t>(2 * counts_[r]));
-        std::fill(array.begin() + static_cast<std::ptrdiff_t>(kept), array.end(), 0.0f);
+        const auto size = static_cast<size_t>(2 * counts_[r]);
+        if (size > array.capacity()) {
+            array.resize(std::min(array.size(), static_cast<size_t>(2 * keptEntries[r])));
+            array.reserve(size + size / 2);
+        }
+        array.resize(size);
+    }
+    ClearEntries(frames_, std::numeric_limits<int64_t>::max());
+}
+
+// Clears the entries of each resolution whose blocks begin in frames [from, to).
+void TPeakData::ClearEntries(int64_t from, int64_t to) {
+    for (size_t a = 0; a < arrays_.size(); ++a) {
+        auto& array = arrays_[a];
+        const int64_t block = blockSizes_[a / 2];
+        const auto pairs = static_cast<int64_t>(array.size() / 2);
+        const int64_t first = std::min(pairs, from / block + (from % block != 0));
+        const int64_t last = std::min(pairs, to / block + (to % block != 0));
+        if (first < last)
+            std::fill(array.begin() + 2 * first, array.begin() + 2 * last, 0.0f);
     }
 }
 
@@ -251,7 +272,7 @@ bool TPeakData::CacheMatches(const TPeakSource& source) const {
 bool TPeakData::ReadCache(const TPeakSource& source) {
     const bool integer = source.format.wFormatTag == WAVE_FORMAT_PCM;
     const float limit = integer ? 128.0f / 127.0f : std::numeric_limits<float>::max();
-    const auto possible = [limit](const std::vector<float>& array) {
+    const auto possible = [limit](const TPeakValues& array) {
         for (size_t i = 0; i + 1 < array.size(); i += 2) {
             if (!(array[i] <= 0 && array[i] >= -limit && array[i + 1] >= 0 && array[i + 1] <= limit)) {
                 return false;
@@ -361,13 +382,18 @@ bool TPeakData::ScanNestedRange(const TPeakSource& source, int64_t from, int64_t
     }
     medium.Finish(index);
     coarse.Finish(index);
+    // The entries of what could not be read show silence, not what they held before the edit.
+    if (!complete)
+        ClearEntries(index * fine, to);
     return complete;
 }
 
 // A long scan is split at a coarse block in the middle and the later half is scanned on a second
 // thread: the halves fill different entries and read the file at their own positions.
+// Entries the scan was to write and could not are cleared, so they show silence.
 bool TPeakData::ScanNested(const TPeakSource& source, int64_t from) {
     if (!source.readable) {
+        ClearEntries(from, frames_);
         return false;
     }
     const int64_t coarse = blockSizes_[0];
@@ -380,13 +406,24 @@ bool TPeakData::ScanNested(const TPeakSource& source, int64_t from) {
                 try {
                     laterComplete = ScanNestedRange(source, middle, frames_, false);
                 } catch (const std::exception&) {
+                    ClearEntries(middle, frames_);
                     laterComplete = false;
                 }
             });
         } catch (const std::system_error&) {
         }
     }
-    const bool complete = ScanNestedRange(source, from, later.joinable() ? middle : frames_, true);
+    const int64_t end = later.joinable() ? middle : frames_;
+    bool complete = false;
+    try {
+        complete = ScanNestedRange(source, from, end, true);
+    } catch (...) {
+        ClearEntries(from, end);
+        if (later.joinable()) {
+            later.join();
+        }
+        throw;
+    }
     if (!later.joinable()) {
         return complete;
     }

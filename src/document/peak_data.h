@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audiofile/wave_format.h"
+#include "document/peak_values.h"
 #include "document/work_copy.h"
 
 // What a peak build reads: the samples of the work copy, and the audio file beside which the
@@ -29,7 +30,7 @@ enum TPeakArray { paCoarseL, paCoarseR, paMediumL, paMediumR, paFineL, paFineR }
 // is length div block + 100, the entries behind the last block stay 0.
 class TPeakData {
 public:
-    const std::vector<float>& Array(TPeakArray which) const { return arrays_[which]; }
+    const TPeakValues& Array(TPeakArray which) const { return arrays_[which]; }
     bool Empty() const { return arrays_[paCoarseL].empty(); }
     // The length at which the arrays were built, and the counts of the three resolutions.
     int64_t Frames() const { return frames_; }
@@ -60,11 +61,12 @@ private:
     bool ReadCache(const TPeakSource& source);
     bool WriteCache(const TPeakSource& source);
     void Prepare(const std::array<int64_t, 3>& keptEntries);
+    void ClearEntries(int64_t from, int64_t to);
     void ScanEachResolution(const TPeakSource& source);
     bool ScanNested(const TPeakSource& source, int64_t from);
     bool ScanNestedRange(const TPeakSource& source, int64_t from, int64_t to, bool showProgress);
 
-    std::array<std::vector<float>, 6> arrays_;
+    std::array<TPeakValues, 6> arrays_;
     // Coarse, medium and fine.
     std::array<int64_t, 3> counts_{};
     std::array<int64_t, 3> blockSizes_{32768, 8192, 256};

@@ -134,8 +134,8 @@ TEST_F(HostileFilesTest, TheFormatIsTheLastOneBeforeTheFirstDataChunk) {
 
 namespace {
 
-std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
-    std::vector<std::vector<float>> peaks;
+std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
+    std::vector<TPeakValues> peaks;
     for (const TPeakArray which : {paCoarseL, paCoarseR, paMediumL, paMediumR, paFineL, paFineR}) {
         peaks.push_back(document.Peaks.Array(which));
     }
@@ -143,7 +143,7 @@ std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
 }
 
 // The peaks a document scans for a file with no cache beside it.
-std::vector<std::vector<float>> ScannedPeaks(const std::string& name) {
+std::vector<TPeakValues> ScannedPeaks(const std::string& name) {
     fs::remove(TPeakData::CacheName(name));
     TWaveFileObject document;
     EXPECT_TRUE(document.OpenFile(name));

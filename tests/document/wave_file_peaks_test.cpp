@@ -238,7 +238,7 @@ TEST_F(WaveFilePeaksTest, DirectlyEditedFileWithTrailingChunksHasThePeaksOfItsSa
 namespace {
 
 // Every peak array of a document, to compare one build with another.
-std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
+std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
     return {document.Peaks.Array(paCoarseL), document.Peaks.Array(paCoarseR), document.Peaks.Array(paMediumL),
             document.Peaks.Array(paMediumR), document.Peaks.Array(paFineL),   document.Peaks.Array(paFineR)};
 }
@@ -283,6 +283,8 @@ TEST_F(WaveFilePeaksTest, PeaksRebuiltAfterAnEditEqualAFullScan) {
         expectFullScanResult("mix paste");
         ASSERT_TRUE(document->PasteFile(clip, {document->LengthInFrames() - 10, pmReplace}));
         expectFullScanResult("paste past the end");
+        ASSERT_TRUE(document->InsertSpace(250000, 650000, true));
+        expectFullScanResult("an insert longer than the arrays' room");
         ASSERT_TRUE(document->DeleteFrames(0, 5, false));
         expectFullScanResult("delete at the start");
         document.reset();
@@ -303,4 +305,25 @@ TEST_F(WaveFilePeaksTest, AnEditKeepsOnlyTheEntriesBeforeIt) {
     EXPECT_EQ(scanned, document->Peaks.Array(paFineL)[1]);
     ASSERT_TRUE(document->Silence(100, 101));
     EXPECT_EQ(1.0f, document->Peaks.Array(paFineL)[1]);
+}
+
+// What a rebuild cannot read shows as silence, never as the entries from before the edit: the
+// work copy loses its frames from 100000 on behind the document's back, then an edit before them
+// scans again (in two halves, the later of which reads nothing).
+TEST_F(WaveFilePeaksTest, FramesARebuildCannotReadShowSilence) {
+    auto document = Open(WriteWav("noise.wav", Format(2, 44100, 16), NoiseBytes(300000 * 4, 5)));
+    const int64_t readable = 100000;
+    fs::resize_file(document->Work.FileName(),
+                    static_cast<uintmax_t>(document->Work.FramePosition(readable)));
+    ASSERT_TRUE(document->Silence(50000, 50001));
+    for (const TPeakArray which : {paCoarseL, paCoarseR, paMediumL, paMediumR, paFineL, paFineR}) {
+        const auto& peaks = document->Peaks.Array(which);
+        const int64_t block = document->Peaks.BlockFrames(which / 2);
+        const int64_t first = (readable + block - 1) / block;
+        ASSERT_GT(peaks[2 * (first - 1) + 1], 0.0f) << which << ": the last block read keeps its peak";
+        for (int64_t i = first; 2 * i < static_cast<int64_t>(peaks.size()); ++i) {
+            ASSERT_EQ(std::pair(peaks[2 * i], peaks[2 * i + 1]), std::pair(0.0f, 0.0f))
+                << which << ", entry " << i;
+        }
+    }
 }

@@ -132,8 +132,8 @@ void PrintTo(const ChunkedFile& f, std::ostream* os) {
 
 class RandomEditsOfChunkedFilesTest : public DocumentTest, public ::testing::WithParamInterface<ChunkedFile> {
 protected:
-    static std::vector<std::vector<float>> AllPeaks(const TWaveFileObject& document) {
-        std::vector<std::vector<float>> peaks;
+    static std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
+        std::vector<TPeakValues> peaks;
         for (const TPeakArray which : {paCoarseL, paCoarseR, paMediumL, paMediumR, paFineL, paFineR}) {
             peaks.push_back(document.Peaks.Array(which));
         }
