@@ -45,12 +45,19 @@ fuzz: setup
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_wave_reader fuzz_document fuzz_peak_cache \
 		fuzz_fxp_reader fuzz_bank_reader fuzz_plugin_chunk fuzz_plugin_state fuzz_controller_map fuzz_pch_bank
 
-# The engine's tests under ThreadSanitizer, where audio callbacks, timers and registrations meet.
+# The DSP tests where blocks run on one thread while another changes them (their filter, their
+# waveform, the record they share); the other DSP tests are single-threaded arithmetic.
+TSAN_DSP_TESTS = SharedContext.*:MultiFilterTest.Switching*:SelectorTest.*:WaveTableTest.Concurrent*
+
+# The engine's tests and the threaded DSP tests under ThreadSanitizer, where audio callbacks,
+# timers, registrations and what the audio thread shares meet.
 tsan: setup
 	$(MAKE) build-tsan/build.ninja BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session
+	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session test_dsp
 	cd build-tsan && ctest -L engine -j $(JOBS) --output-on-failure --timeout 900
 	build-tsan/tests/engine/test_engine --gtest_shuffle
+	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)'
+	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)' --gtest_shuffle
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

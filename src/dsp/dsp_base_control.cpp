@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dsp_lock.h"
+
 TDSPBaseControl::TDSPBaseControl() {
     if (!gDefaultContext)
         InitDefaultContexts();
@@ -40,7 +42,7 @@ void TDSPBaseControl::SetContext(TDSPContext* ctx) {
     } else if (ctx != Context) {
         // Takes only the rate, keeping its own block length, and rebuilds every field from the
         // pair: a record holding a rate beside the counts of another would mislead every reader.
-        SetupDSPContext(*Context, ctx->SampleRate, Context->BlockLength);
+        RebuildSharedContext(*Context, ctx->SampleRate, Context->BlockLength);
     }
     AllocResources();
     Reset();
@@ -57,7 +59,15 @@ void TDSPBaseControl::ClearPointers() {
 void TDSPBaseControl::SetSampleRate(int32_t rate, int32_t blockLength) {
     if (blockLength == -1)
         blockLength = rate / 1000;
-    SetupDSPContext(*Context, rate, blockLength);
+    if (Context == OwnContext.get()) {
+        SetupDSPContext(*Context, rate, blockLength);
+        SetContext(Context);
+        return;
+    }
+    // Other blocks read this record, perhaps on the audio thread right now: the rebuild and this
+    // block's resources for it are one step inside the DSP lock.
+    TDspLockGuard lock;
+    RebuildSharedContext(*Context, rate, blockLength);
     SetContext(Context);
 }
 

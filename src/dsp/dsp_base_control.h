@@ -22,15 +22,17 @@ public:
     virtual void AllocIOBuffers();
     virtual void FreeIOBuffers();
     // Adopts a context: copied into the own context if there is one, taken by pointer when the
-    // object shares contexts, else the current record is rebuilt for its sample rate with its
-    // own block length. Then re-allocates everything context-dependent and resets.
+    // object shares contexts, else the current record (shared, see RebuildSharedContext) is
+    // rebuilt for its sample rate with its own block length. Then re-allocates everything
+    // context-dependent and resets.
     virtual void SetContext(TDSPContext* ctx);
     virtual void AllocResources();
     virtual void FreeResources();
     // Forgets every memory pointer without freeing anything.
     virtual void ClearPointers();
     // Rebuilds the current context in place for the rate and block length (-1: rate div 1000)
-    // and applies it. Every object that shares that record follows the new rate.
+    // and applies it. Every object that shares that record follows the new rate; a record the
+    // object does not own is rebuilt inside the global DSP lock (see RebuildSharedContext).
     virtual void SetSampleRate(int32_t rate, int32_t blockLength);
     // Zeroes the work buffers.
     virtual void Reset();

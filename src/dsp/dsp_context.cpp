@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dsp_lock.h"
+
 TDSPContext* gDefaultContext = nullptr;
 TDSPContext* gLfoContext = nullptr;
 TDSPContext* gPluginContext = nullptr;
@@ -56,4 +58,9 @@ void InitDefaultContexts() {
     InitOnce(gDefaultContext, gDefaultRecord, 44100);
     InitOnce(gLfoContext, gLfoRecord, 10000);
     InitOnce(gPluginContext, gPluginRecord, 44100);
+}
+
+void RebuildSharedContext(TDSPContext& ctx, int32_t rate, int32_t blockLength) {
+    TDspLockGuard lock;
+    SetupDSPContext(ctx, rate, blockLength);
 }

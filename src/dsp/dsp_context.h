@@ -45,10 +45,21 @@ inline constexpr int32_t kMaxPaddedLength = kMaxBlockLength + kBlockPadding;
 // means 1).
 void SetupDSPContext(TDSPContext& ctx, int32_t rate, int32_t blockLength);
 
-// The three global contexts; nil until InitDefaultContexts, then fixed for the whole run.
+// The three global contexts; nil until InitDefaultContexts. The pointers then stay for the whole
+// run, but the records they point to are shared, not fixed: a block reading one of them that is
+// given another rate (SetSampleRate, or SetContext on a block that neither owns nor shares its
+// context) rebuilds the record in place, and every block reading it follows at once. The built-in
+// plug-ins rely on that: setting the rate of one sets the rate of all.
 extern TDSPContext* gDefaultContext; // 44100 Hz, block 44: every object until given another
 extern TDSPContext* gLfoContext;     // 10000 Hz, block 44: control-rate oscillators
 extern TDSPContext* gPluginContext;  // 44100 Hz, block 44: shared by every built-in plug-in
 
 // Sets up each global context whose pointer is still nil.
 void InitDefaultContexts();
+
+// The rule for a shared record (a global context, or one an owner hands to its inner blocks):
+// the audio thread holds the global DSP lock while it processes, so a shared record is rebuilt
+// only inside that lock, and no block ever runs on a record that is half one rate and half
+// another. This rebuilds one so. A record only one block reads (its own context, a local record)
+// is filled with SetupDSPContext directly.
+void RebuildSharedContext(TDSPContext& ctx, int32_t rate, int32_t blockLength);
