@@ -1,7 +1,8 @@
-// edit_file OPERATION IN.wav WORKFOLDER: opens a WAV file into a document with a 32-bit float work
-// copy and audio undo off, selects everything and runs normalize, reverse or fadeout on it,
-// printing the seconds of the operation (the peak rebuild that ends it included) and the peak
-// resident memory. Timed against sox by edits_vs_sox.sh.
+// edit_file OPERATION IN.wav OUT.wav WORKFOLDER: the whole job a user does with the editor: opens
+// a WAV file into a document with a 32-bit float work copy and audio undo off, selects everything,
+// runs normalize, reverse or fadeout on it (the peak rebuild that ends it included) and saves the
+// document as OUT.wav. Prints the seconds of the operation alone and the peak resident memory;
+// edits_vs_sox.sh times the whole run against sox doing the same job.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,12 +17,12 @@
 #include "platform/window_messages.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: edit_file normalize|reverse|fadeout <in.wav> <work folder>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: edit_file normalize|reverse|fadeout <in.wav> <out.wav> <work folder>\n");
         return 2;
     }
     const std::string operation = argv[1];
-    const std::string work = std::filesystem::absolute(argv[3]).string() + "/";
+    const std::string work = std::filesystem::absolute(argv[4]).string() + "/";
     gAppDir = gDataDir = work;
     gAudioTempDir = work + "temp/";
     std::filesystem::create_directories(gAudioTempDir);
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         ProcessPostedMessages();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ok = ok && document.SaveToFile(std::filesystem::absolute(argv[3]).string());
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%.3f %ld\n", seconds, usage.ru_maxrss);

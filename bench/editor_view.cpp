@@ -1,12 +1,13 @@
 // editor_view MODE IN.wav WORKFOLDER [SECONDS]: a waveform view port whose wave area is 1000 x 400
 // pixels, showing a document opened with the default options (32-bit float work copy).
-//   redraw: seconds of one full redraw (median of 30) at the whole file and at 16000, 2000, 256
-//           and 1 frames per pixel, one line each;
+//   redraw: seconds of reading the whole peak cache into memory, then of one full redraw, at the
+//           whole file and at 16000, 2000, 256 and 1 frames per pixel (medians of 30), one line
+//           each;
 //   open:   seconds from the start to the first drawn view (peak cache used when it is there);
 //   ticks:  SECONDS of cursor ticks every 25 ms at 256 frames per pixel while the position moves
 //           as in playback: the 99th percentile of the window thread's time per tick, and the
 //           ticks that came a whole period late.
-// Compared with cat and sox by editor_view_vs_tools.sh.
+// Compared with the cache read and with sox by editor_view_vs_tools.sh.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,8 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "base/folders.h"
@@ -51,6 +54,18 @@ double Percentile(std::vector<double> values, double p) {
     return values.empty() ? 0 : values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
+// Seconds of reading a whole file into memory, as a view that kept no peaks would have to.
+double ReadWholeFile(const std::string& name, std::vector<char>& buffer) {
+    const auto t = TClock::now();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    buffer.resize(static_cast<size_t>(::lseek(fd, 0, SEEK_END)));
+    const bool whole = ::pread(fd, buffer.data(), buffer.size(), 0) == static_cast<ssize_t>(buffer.size());
+    ::close(fd);
+    return whole ? Since(t) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +99,11 @@ int main(int argc, char** argv) {
         if (mode == "open") {
             std::printf("%.4f\n", Since(start));
         } else if (mode == "redraw") {
+            std::vector<char> cache;
+            std::vector<double> reads;
+            for (int i = 0; i < 30; ++i)
+                reads.push_back(ReadWholeFile(document.GraphicCacheName(), cache));
+            std::printf("cache %.6f\n", Percentile(reads, 0.5));
             const double frames = static_cast<double>(document.LengthInFrames());
             for (const double perPixel : {frames / 1000, 16000.0, 2000.0, 256.0, 1.0}) {
                 view.SetHorzZoom(static_cast<float>(frames / (perPixel * 1000)));

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A waveform view of a 1-hour stereo 16-bit WAV in a 1000 x 400 wave area, offscreen, each time as
 # a ratio to a reference measured in the same run:
-#   a full redraw at the whole file, 16000, 2000, 256 and 1 frames per pixel, to reading the peak
-#   cache (cat in.wgxf, warm), target <= 1;
+#   a full redraw at the whole file, 16000, 2000, 256 and 1 frames per pixel, to reading the whole
+#   peak cache into memory in the same process (warm), target <= 1;
 #   opening the file to its first drawn view, with and without its peak cache, to sox stat,
 #   target <= 0.5;
 #   DURATION seconds (default 60) of cursor ticks every 25 ms at 256 frames per pixel: the window
@@ -38,13 +38,13 @@ a=$(best "${cold[@]}"); b=$(best "${warm[@]}")
 echo "open to first view without peak cache: ${a}s, sox stat ${s}s, ratio $(ratio "$a" "$s") (target <= 0.5)"
 echo "open to first view with peak cache: ${b}s, sox stat ${s}s, ratio $(ratio "$b" "$s") (target <= 0.5)"
 
-# Redraws against reading the peak cache, warm.
-cat "$dir/in.wgxf" >/dev/null
-reads=()
-for _ in 1 2 3 4 5; do reads+=("$(seconds cat "$dir/in.wgxf")"); done
-c=$(best "${reads[@]}")
+# Redraws against reading the peak cache, warm, both in the one process.
 "$view" redraw "$dir/in.wav" "$dir/work" | while read -r perPixel t; do
-  echo "full redraw at $perPixel frames per pixel: ${t}s, cat in.wgxf ${c}s, ratio $(ratio "$t" "$c") (target <= 1)"
+  if [[ $perPixel == cache ]]; then
+    c=$t
+    continue
+  fi
+  echo "full redraw at $perPixel frames per pixel: ${t}s, reading in.wgxf ${c}s, ratio $(ratio "$t" "$c") (target <= 1)"
 done
 
 read -r count p99 late < <("$view" ticks "$dir/in.wav" "$dir/work" "$duration")

@@ -1,6 +1,7 @@
 // export_file mp3|ogg IN.wav OUT WORKFOLDER: opens a WAV file into a document and exports it as
 // "MP3 High Quality" (192 kbit/s) or as Ogg Vorbis at quality 0.5, printing the seconds of the
-// export and the peak resident memory. Timed against lame and oggenc by export_vs_encoders.sh.
+// export alone and the peak resident memory. export_vs_encoders.sh times the whole run, the open
+// included, against lame and oggenc.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

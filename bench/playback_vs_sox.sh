@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Playback render of a whole 10-minute stereo 16-bit document at speed 1.1 (six-point spline, in
-# one-millisecond blocks, no device), as a ratio to `sox in.wav -n speed 1.1` in the same run.
-# Target: at most 0.3 x sox. Also the disk reads: one per window of 4096 frames, never per frame.
+# one-millisecond blocks, no device), as a ratio to `sox in.wav -n speed 1.1` in the same run. The
+# two do not resample alike: sox's speed runs its rate effect at its default (high) quality, a
+# band-limited resampler that costs far more per frame than a six-point spline; the ratio is
+# printed with that said. Target: at most 0.3 x sox. Also the disk reads: one per window of 4096
+# frames, never per frame.
 set -euo pipefail
 build=${1:-build}
 render="$build/bench/play_render"
@@ -24,5 +27,5 @@ done
 a=$(printf '%s\n' "${ours[@]}" | sort -g | head -1)
 b=$(printf '%s\n' "${theirs[@]}" | sort -g | head -1)
 read -r _ frames reads kb _ <<<"$line"
-echo "playback render 10 min stereo at speed 1.1: ${a}s, sox speed 1.1 ${b}s, ratio $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }') (target <= 0.3)"
+echo "playback render 10 min stereo at speed 1.1 (six-point spline): ${a}s, sox speed 1.1 ${b}s (its high-quality band-limited resampler, heavier than a spline), ratio $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }') (target <= 0.3)"
 echo "output frames ${frames}, window reads ${reads} ($(awk -v f="$frames" -v r="$reads" 'BEGIN { printf "%.0f", (r > 0 ? f / r : 0) }') output frames per read), peak memory ${kb} KB"
