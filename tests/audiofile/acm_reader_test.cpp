@@ -88,6 +88,7 @@ TEST(ACMConvertor, ErrorsCarryTheStepAndTheCodeText) {
     MakeWaveFormat(1, 22050, 8, f);
     std::memcpy(convertor.ACMFormatOut.data(), &f, sizeof f);
     convertor.SetActive(true);
+    const uint32_t taken = convertor.InputBufferSize();
     EXPECT_THROW(
         {
             try {
@@ -98,8 +99,12 @@ TEST(ACMConvertor, ErrorsCarryTheStepAndTheCodeText) {
             }
         },
         EACMConvertor);
+    EXPECT_EQ(convertor.InputBufferSize(), taken) << "a refused change leaves the size";
     convertor.SetActive(false);
-    EXPECT_NO_THROW(convertor.SetInputBufferSize(100));
+    convertor.SetInputBufferSize(100);
+    convertor.SetActive(true);
+    EXPECT_EQ(convertor.InputBufferSize(), 100u) << "the next stream takes the new size";
+    EXPECT_GE(convertor.InputBuffer.size(), 100u);
 }
 
 TEST(ACMConvertor, StreamedFormatBlocksKeepTheirFirst129Bytes) {

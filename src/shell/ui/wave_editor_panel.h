@@ -59,7 +59,6 @@ public:
     // The selection's columns, wave top to wave bottom.
     QRect SelectionRect() const { return selection_; }
     TMouseHeld MouseHeld() const { return held_; }
-    const TWaveRecordDisplay& RecordDisplay() const { return record_; }
     // The panel's picture as last painted.
     const QImage& BackBuffer() const { return buffer_; }
 

@@ -12,8 +12,6 @@ class TWaveRecordDisplay {
 public:
     // textHeight is the height of "gjkWWl" in the panel's font.
     void Paint(QPainter& painter, const TWaveFileObject& document, int textHeight, bool showGraphics);
-    int RepaintCount() const { return repaints_; }
-    float Phase() const { return phase_; }
 
 private:
     float phase_ = 0;

@@ -212,7 +212,6 @@ TEST_F(ProgramTest, AWindowsCloseRequestClosesItsOwnDocumentLater) {
     ASSERT_TRUE(Start());
     TAAForm_WaveEditorMainForm& frame = Frame();
     ASSERT_TRUE(frame.OpenFile(Wav("a.wav")));
-    TWaveFileObject* a = frame.ActiveDocument();
     ASSERT_TRUE(frame.OpenFile(Wav("b.wav")));
     TWaveFileObject* b = frame.ActiveDocument();
     const auto subs = frame.MdiArea->subWindowList();
@@ -229,10 +228,12 @@ TEST_F(ProgramTest, AWindowsCloseRequestClosesItsOwnDocumentLater) {
     // A request for a document closed meanwhile closes nothing.
     frame.RequestCloseDocument(*b);
     ASSERT_TRUE(frame.CloseActiveDocument(true));
-    ASSERT_TRUE(frame.OpenFile(Wav("c.wav")));
+    const std::string c = Wav("c.wav");
+    ASSERT_TRUE(frame.OpenFile(c));
     ProcessPostedMessages();
-    EXPECT_EQ(Documents().size(), 1u);
-    EXPECT_NE(a, nullptr);
+    const auto kept = Documents();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->Filename, c);
 }
 
 TEST_F(ProgramTest, MasterVolumeAndSpeedFollowTheirBars) {

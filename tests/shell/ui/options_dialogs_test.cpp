@@ -55,6 +55,7 @@ TEST(FileAssociationsDialog, ShowsTheStatesOfItsLastOk) {
     ClickWhenShown<TAForm_AboutEditor>(
         "btnOk", [](TAForm_AboutEditor& d) { EXPECT_TRUE(d.windowFlags().testFlag(Qt::Tool)); });
     options.ShowAbout();
+    EXPECT_EQ(sw::test::StopPendingModalWatches(), 0) << "a dialog the test acts on never appeared";
     SetOptionsDialogs({});
     CloseGlobalIni();
 }

@@ -37,7 +37,14 @@ void Click(QWidget& dialog, const char* button) {
     dialog.findChild<TQuickButtonX*>(button)->Click();
 }
 
-using ParameterDialogsTest = DialogTest;
+// Every dialog a test acts on must have appeared: otherwise its checks never ran.
+class ParameterDialogsTest : public DialogTest {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(sw::test::StopPendingModalWatches(), 0) << "a dialog the test acts on never appeared";
+        DialogTest::TearDown();
+    }
+};
 
 TEST_F(ParameterDialogsTest, FadeOpensAtFullAndSilentLevelsAndGivesTheBarsOnOk) {
     WhenModalShown<TAForm_Fade>([this](TAForm_Fade& d) {

@@ -236,7 +236,6 @@ TEST_F(EditorFormTest, PicturesOfTheEditorWindow) {
     stereo->Recording = true;
     stereoForm->WaveWindow()->ViewPort()->Panel()->repaint();
     Save(*stereoForm, "editor_window_recording");
-    EXPECT_GT(stereoForm->WaveWindow()->ViewPort()->Panel()->RecordDisplay().RepaintCount(), 0);
     stereo->Recording = false;
 }
 

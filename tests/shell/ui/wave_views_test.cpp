@@ -159,7 +159,11 @@ TEST_F(WaveViewsTest, AFileLongerThanTheBarsRangeScrollsInGroupsOfFrames) {
     EXPECT_EQ(3000000000LL, view.Panel()->Position());
     const int x = view.Panel()->Geometry().Wave.Left + 250;
     EXPECT_EQ(4500000000LL, view.Panel()->Geometry().XToFrame(x, view.Panel()->Position(), 6000000000LL));
-    EXPECT_FALSE(view.Panel()->grab().isNull());
+    document->PlayPosition = 4500000000.0;
+    const QImage picture = view.Panel()->grab().toImage();
+    EXPECT_EQ(ToQColor(gWaveOptions->MajorLineColor).rgb(),
+              picture.pixel(x, view.Panel()->Geometry().Wave.Top + 20))
+        << "the cursor is drawn in the column of its frame";
     document->Info->FrameCount = 1000;
 }
 
@@ -359,18 +363,52 @@ TEST_F(WaveViewsTest, TheStatusBarNamesTheFormatTheFileIsHeldIn) {
 TEST_F(WaveViewsTest, PanelsWithoutDocumentOrFramesPaintWithoutScale) {
     TWaveEditorPanel empty;
     empty.resize(200, 100);
-    EXPECT_FALSE(empty.grab().isNull());
+    const QImage crossed = empty.grab().toImage();
+    const QRgb line = crossed.pixel(0, 0);
+    EXPECT_NE(line, crossed.pixel(100, 10)) << "a line over the background";
+    EXPECT_EQ(line, crossed.pixel(199, 0)) << "no document: the panel is crossed out corner to corner";
+    EXPECT_EQ(line, crossed.pixel(0, 99));
+    EXPECT_EQ(line, crossed.pixel(199, 99));
+
+    // The pixels of the position ruler that are not its background: its labels and marks.
+    const auto rulerMarks = [](TWaveEditorPanel& panel) {
+        const QImage picture = panel.grab().toImage();
+        const TRect& ruler = panel.Geometry().Ruler;
+        const QRgb background = picture.pixel(ruler.Left + 1, ruler.Top + 1);
+        int marks = 0;
+        for (int y = ruler.Top + 1; y < ruler.Bottom - 1; ++y)
+            for (int x = ruler.Left + 1; x < ruler.Right - 1; ++x)
+                marks += picture.pixel(x, y) != background;
+        return marks;
+    };
     // The documents outlive the panel that shows them, as an editor window's do.
     auto document = Open(WriteWav("empty.wav", Format(1, 44100, 16), {}));
     auto tiny = OpenTone("tiny.wav", 10, 1);
     TWaveEditorPanel panel;
     panel.resize(300, 150);
     panel.SetWaveFile(document.get());
-    EXPECT_FALSE(panel.grab().isNull());
     EXPECT_EQ(0, panel.Geometry().PixelsPerFrame);
+    EXPECT_EQ(0, rulerMarks(panel)) << "no frames, no scale";
     panel.SetWaveFile(tiny.get());
-    EXPECT_FALSE(panel.grab().isNull());
     EXPECT_GT(panel.Geometry().PixelsPerFrame, 1);
+    EXPECT_GT(rulerMarks(panel), 0) << "ten frames are numbered";
+}
+
+// While its document records, a panel shows a disc that turns on every repaint; paused, it stands
+// still.
+TEST_F(WaveViewsTest, ARecordingPanelTurnsItsDiscOnlyWhileNotPaused) {
+    auto document = OpenTone("recording.wav", 1000, 2);
+    TWaveEditorPanel panel;
+    panel.resize(400, 200);
+    panel.SetWaveFile(document.get());
+    document->Recording = true;
+    const QImage first = panel.grab().toImage();
+    EXPECT_NE(first, panel.grab().toImage()) << "the next repaint turns the disc";
+    document->Paused = true;
+    const QImage held = panel.grab().toImage();
+    EXPECT_EQ(held, panel.grab().toImage());
+    document->Paused = false;
+    document->Recording = false;
 }
 
 } // namespace
