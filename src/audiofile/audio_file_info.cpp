@@ -1,10 +1,12 @@
 #include "audiofile/audio_file_info.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
+#include "audiofile/chunk_cursor.h"
 #include "audiofile/mpg_lib.h"
 #include "audiofile/snd_file.h"
 #include "audiofile/vorbis_lib.h"
@@ -48,17 +50,18 @@ struct ChunkSpot {
 // Walks the chunk headers from offset 12 up to the data chunk, noting a smpl chunk before it.
 bool FindDataChunkInFile(TWaveFileStream& file, ChunkSpot& data, ChunkSpot& leadingSampler) {
     const int64_t fileSize = file.Size();
+    TChunkCursor cursor(file);
     for (int64_t pos = 12;;) {
         uint8_t head[8];
-        if (file.ReadAt(pos, head, 4) != 4)
+        if (!cursor.Read(pos, head, 4))
             return false;
-        const std::string id = NormalChunkId(std::string(reinterpret_cast<char*>(head), 4));
-        if (id.empty()) {
-            pos += 4;
+        if (TChunkCursor::IsFiller(head)) {
+            pos = cursor.SkipFiller(pos, fileSize);
             continue;
         }
-        if (file.ReadAt(pos + 4, head + 4, 4) != 4)
+        if (!cursor.Read(pos + 4, head + 4, 4))
             return false;
+        const std::string id = NormalChunkId(std::string(reinterpret_cast<char*>(head), 4));
         const uint32_t stated = GetLE32(head + 4);
         const auto size = uint32_t(std::min<int64_t>(stated, fileSize - pos - 8));
         if (id == "data") {
@@ -99,6 +102,22 @@ bool LoadReader(TAudioStream& reader, const std::string& name) {
     }
 }
 
+// Why a name is no file that a reader could open, or empty when it is a regular file. Nothing is
+// opened to find out, so a FIFO or a device never blocks nor is read.
+std::string NotAFile(const std::string& name) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(name, ec);
+    if (status.type() == std::filesystem::file_type::regular)
+        return {};
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "Can't load " + name + ": there is no such file.";
+    if (status.type() == std::filesystem::file_type::directory)
+        return "Can't load " + name + ": it is a folder, not an audio file.";
+    if (ec)
+        return "Can't load " + name + ": " + ec.message() + ".";
+    return "Can't load " + name + ": it is a device, a pipe or a socket, not an audio file.";
+}
+
 } // namespace
 
 TCodecReaders SetCodecReaders(TCodecReaders readers) {
@@ -111,9 +130,16 @@ TAudioFileInfo::~TAudioFileInfo() {
     Clear();
 }
 
+// A refused file leaves no reader: its codec library handle is closed at once, not whenever the
+// info goes (the library may be unloaded by then).
 void TAudioFileInfo::Open(const std::string& Name) {
     FileName = Name;
-    OpenReader();
+    try {
+        OpenReader();
+    } catch (...) {
+        Clear();
+        throw;
+    }
 }
 
 void TAudioFileInfo::Clear() {
@@ -129,9 +155,8 @@ void TAudioFileInfo::FreeReader() {
 
 void TAudioFileInfo::OpenReader() {
     Clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(FileName, ec))
-        return;
+    if (const std::string reason = NotAFile(FileName); !reason.empty())
+        throw EUnreadableFile(reason);
     const TCodecReaders codecs = ServiceSlot<TCodecReaders>::Instance().Current();
     const std::string ext = LowerExtension(FileName);
     if (ext == ".wav") {
@@ -300,11 +325,27 @@ bool TAudioFileInfo::ConvertToWorkFile(const std::string& WorkFile, int Bits) {
     else
         work = file;
     auto* sndFile = dynamic_cast<TLibSndFile*>(Reader.get());
-    const bool ok = toFloat                                         ? Reader->DecodeTo32Bit(WorkFile)
-                    : sndFile && ReaderKind == TReaderKind::SndFile ? sndFile->DecodeTo16Bit(WorkFile)
-                                                                    : Reader->DecodeToPCM(WorkFile);
-    if (!ok)
+    bool ok = false;
+    // A decode that fails closes the reader's file and codec handle on its way out.
+    try {
+        ok = toFloat                                         ? Reader->DecodeTo32Bit(WorkFile)
+             : sndFile && ReaderKind == TReaderKind::SndFile ? sndFile->DecodeTo16Bit(WorkFile)
+                                                             : Reader->DecodeToPCM(WorkFile);
+    } catch (...) {
+        Reader->Close();
+        throw;
+    }
+    if (!ok) {
+        Reader->Close();
         return false;
+    }
+    // A stream with no frame that decodes (a file cut short, or no MP3 or Ogg stream at all) holds
+    // no audio, where an empty WAV or libsndfile file is one of length 0.
+    if ((ReaderKind == TReaderKind::MP3 || ReaderKind == TReaderKind::Ogg) && Reader->DecodedSize <= 0) {
+        Reader->Close();
+        std::remove(WorkFile.c_str());
+        throw EUnreadableFile("Can't load " + FileName + ": no audio in it could be decoded.");
+    }
     FileFormat = file;
     WorkFormat = work;
     SamplesPerMs = int32_t(WorkFormat.nSamplesPerSec / 1000);
@@ -383,7 +424,10 @@ void TAudioFileInfo::ReleaseReaderFile() {
 void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
     ReleaseReaderFile();
     const auto opened = OpenExistingFile(FileName, fmOpenReadWriteExclusive);
-    TWaveFileStream& file = *opened;
+    RewriteDataChunkOf(*opened, Delta, keepSize);
+}
+
+void TAudioFileInfo::RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize) {
     ChunkSpot data, sampler;
     if (!FindDataChunkInFile(file, data, sampler))
         throw EReadError("No data chunk in " + FileName);
@@ -431,18 +475,19 @@ void TAudioFileInfo::RewriteTrailingChunks() {
     RewriteDataChunk(0, true);
 }
 
+// The new file, its header and trailing chunks included, is whole before it replaces the old one.
 void TAudioFileInfo::DeleteDataBytes(int64_t From, int64_t To) {
     if (To <= From)
         return;
     ReleaseReaderFile();
-    DeleteFileRange(FileName, From, To);
-    ResizeDataChunk(From - To);
+    DeleteFileRange(FileName, From, To, false,
+                    [&](TWaveFileStream& copy) { RewriteDataChunkOf(copy, From - To, false); });
 }
 
 void TAudioFileInfo::InsertDataBytes(int64_t From, int64_t To) {
     if (To <= From)
         return;
     ReleaseReaderFile();
-    InsertFileSpace(FileName, WorkFormat.wBitsPerSample, From, To);
-    ResizeDataChunk(To - From);
+    InsertFileSpace(FileName, WorkFormat.wBitsPerSample, From, To, false,
+                    [&](TWaveFileStream& copy) { RewriteDataChunkOf(copy, To - From, false); });
 }

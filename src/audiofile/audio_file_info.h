@@ -50,10 +50,10 @@ public:
     bool CanEditDirect = false;
     bool HasSamplerInfo = false;
 
-    // Opens Name and chooses its reader; the caller tests Opened. A file that is no regular file,
-    // or that no reader is there for, leaves Opened false; a refusal the user is to be told raises
-    // EUnreadableFile with its text (on top of the stream error that caused it, if any), or the
-    // reader's stream error.
+    // Opens Name and chooses its reader; the caller tests Opened. A file that no reader is there
+    // for (another extension without libsndfile) leaves Opened false; a refusal the user is to be
+    // told (also a name that is missing or no regular file) raises EUnreadableFile with its text (on
+    // top of the stream error that caused it, if any), or the reader's stream error.
     void Open(const std::string& Name);
     void Clear();
     void FreeReader();
@@ -79,8 +79,9 @@ public:
     void ReadSamplerChunk(TWaveFileStream& Stream);
     void WriteSamplerChunk(TWaveFileStream& Stream);
 
-    // In-place editing of a PCM WAV file: remove or insert bytes at file positions, then fix
-    // the RIFF structure.
+    // In-place editing of a PCM WAV file: remove or insert bytes at file positions. The file is
+    // replaced by its whole new version, RIFF structure included, so that a kill at any moment
+    // leaves the old file or the new one.
     void DeleteDataBytes(int64_t From, int64_t To);
     void InsertDataBytes(int64_t From, int64_t To);
     void ResizeDataChunk(int64_t Delta);
@@ -90,7 +91,9 @@ private:
     void OpenReader();
     void ReleaseReaderFile();
     std::vector<uint8_t> SamplerChunkBytes();
-    // Gives the data chunk newSize bytes (Delta from its stored size when newSize is negative),
-    // cuts the file behind it and writes the smpl chunk and the kept chunks that followed it.
+    // Gives the data chunk of FileName, or of file (a copy that is to replace it), its size before
+    // the edit plus Delta (keepSize: the size it states), cuts the file behind it and writes the
+    // smpl chunk and the kept chunks that followed it.
     void RewriteDataChunk(int64_t Delta, bool keepSize);
+    void RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize);
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "audiofile/chunk_cursor.h"
 #include "audiofile/sample_convert.h"
 #include "base/progress.h"
 #include "dsp/numeric_helpers.h"
@@ -34,21 +35,29 @@ bool TWaveFile::Open() {
     // allocate beyond the file or read out of bounds.
     // The format that applies is the last fmt chunk before the first data chunk; a fmt or data
     // chunk after that is kept as an unknown chunk.
+    // Filler between chunks is passed over only within the RIFF size: behind it, a chunk that a
+    // tool appended is still read, but filler ends the walk, so a long tail of zeros or a sparse
+    // file is never scanned to its end. A RIFF size too small to hold a chunk (one its writer
+    // never came back to) bounds nothing.
+    const int64_t riffEnd = 8 + int64_t(GetLE32(head + 4));
+    const int64_t fillerEnd = riffEnd >= 12 + 8 ? std::min(riffEnd, fileSize) : fileSize;
+    TChunkCursor cursor(file);
     bool dataSeen = false;
     int64_t pos = 12;
     for (;;) {
-        uint8_t id[4];
-        if (file.ReadAt(pos, id, 4) != 4)
+        uint8_t id[8];
+        if (!cursor.Read(pos, id, 4))
             break;
-        const std::string rawId(reinterpret_cast<const char*>(id), 4);
-        if (NormalChunkId(rawId).empty()) {
-            pos += 4;
+        if (TChunkCursor::IsFiller(id)) {
+            if (pos >= fillerEnd)
+                break;
+            pos = cursor.SkipFiller(pos, fillerEnd);
             continue;
         }
-        uint8_t sizeField[4];
-        if (file.ReadAt(pos + 4, sizeField, 4) != 4)
+        if (!cursor.Read(pos + 4, id + 4, 4))
             break;
-        const uint32_t statedSize = GetLE32(sizeField);
+        const std::string rawId(reinterpret_cast<const char*>(id), 4);
+        const uint32_t statedSize = GetLE32(id + 4);
         const int64_t start = pos + 8;
         const auto size = uint32_t(std::min<int64_t>(statedSize, fileSize - start));
         TWaveChunk chunk;
@@ -60,19 +69,19 @@ bool TWaveFile::Open() {
         if (kind == "FMT " && !later) {
             FormatBlock.fill(0);
             const int64_t n = std::min<int64_t>(size, kFormatBlockSize);
-            file.ReadAt(start, FormatBlock.data(), n);
+            cursor.Read(start, FormatBlock.data(), n);
         } else if (kind == "SMPL") {
             uint8_t header[sizeof(TSamplerHeader)] = {};
-            file.ReadAt(start, header, std::min<int64_t>(size, sizeof header));
+            cursor.Read(start, header, std::min<int64_t>(size, sizeof header));
             std::memcpy(&SamplerHeader, header, sizeof header);
             const uint32_t room = size > sizeof header ? (size - uint32_t(sizeof header)) / 24 : 0;
             const uint32_t count = std::min(SamplerHeader.SampleLoops, room);
             Loops.resize(count);
-            file.ReadAt(start + int64_t(sizeof header), Loops.data(), int64_t(count) * 24);
+            cursor.Read(start + int64_t(sizeof header), Loops.data(), int64_t(count) * 24);
         } else if (later || (kind != "DATA" && (kind != "FACT" || size > 0))) {
             chunk.HasData = true;
             chunk.Data.resize(size);
-            if (file.ReadAt(start, chunk.Data.data(), size) != size)
+            if (!cursor.Read(start, chunk.Data.data(), size))
                 break;
         }
         dataSeen = dataSeen || kind == "DATA";

@@ -15,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/file_helpers.h"
-#include "base/folders.h"
 #include "base/progress.h"
 #include "dsp/numeric_helpers.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -184,12 +183,13 @@ void GrowFile(TWaveFileStream& file, int64_t size, int64_t count) {
     ThrowWrite(file.FileName());
 }
 
-// Builds a new version of a file in a copy that replaces it only when complete, by a rename over
-// it: across a crash the file system keeps either the old or the new contents, and on failure the
-// file is left as it was. build fills the copy from the file and answers false when nothing is to
-// change.
+// Builds a new version of a file in a copy beside it that replaces it only when complete, by a
+// rename over it: a kill at any moment leaves the old contents or the new ones, and on failure
+// the file is left as it was. build fills the copy from the file and answers false when nothing is
+// to change; finish, when given, completes the copy (a RIFF file's sizes and trailing chunks).
 void ReplaceThroughCopy(const std::string& fileName, const std::string& caption, const std::string& task,
-                        const std::function<bool(TWaveFileStream& file, TWaveFileStream& copy)>& build) {
+                        const std::function<bool(TWaveFileStream& file, TWaveFileStream& copy)>& build,
+                        const TFinishCopy& finish) {
     std::string copyName;
     try {
         bool changed = false;
@@ -197,14 +197,20 @@ void ReplaceThroughCopy(const std::string& fileName, const std::string& caption,
             const auto opened = OpenExistingFile(fileName, fmOpenReadWrite);
             TWaveFileStream& file = *opened;
             ShowProgress(0, caption, task, "", 1000);
-            copyName = GetUniqueFileName("splitter", gAudioTempDir, ".tmp");
+            copyName = MakeTempBeside(fileName);
+            if (copyName.empty())
+                throw EFCreateError("Datei " + fileName + " kann nicht erstellt werden");
             TWaveFileStream copy(copyName, fmCreate);
             changed = build(file, copy);
+            if (changed && finish)
+                finish(copy);
+            if (changed && ::fsync(copy.Handle) != 0)
+                ThrowWrite(copyName);
         }
-        if (changed)
-            ReplaceFileWith(copyName, fileName);
-        else
+        if (!changed)
             RemoveQuietly(copyName);
+        else if (!RenameOver(copyName, fileName))
+            throw std::system_error(errno, std::generic_category(), "rename " + fileName);
     } catch (...) {
         if (!copyName.empty())
             RemoveQuietly(copyName);
@@ -385,18 +391,20 @@ void TWaveFileStream::Reserve(int64_t size) {
         throw EWriteError("Not enough disk space for " + FFileName);
 }
 
-void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch) {
+void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch,
+                     const TFinishCopy& finish) {
     if (!scratch) {
-        ReplaceThroughCopy(fileName, "Deleting",
-                           "Deleting from " + std::to_string(From) + " to " + std::to_string(To),
-                           [&](TWaveFileStream& file, TWaveFileStream& copy) {
-                               const int64_t size = file.Size();
-                               if (From < 0 || From > To || To > size)
-                                   throw EStreamError("Range outside of " + fileName);
-                               CopyIntoFresh(file, 0, copy, 0, From);
-                               CopyIntoFresh(file, To, copy, From, size - To);
-                               return To > From;
-                           });
+        ReplaceThroughCopy(
+            fileName, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To),
+            [&](TWaveFileStream& file, TWaveFileStream& copy) {
+                const int64_t size = file.Size();
+                if (From < 0 || From > To || To > size)
+                    throw EStreamError("Range outside of " + fileName);
+                CopyIntoFresh(file, 0, copy, 0, From);
+                CopyIntoFresh(file, To, copy, From, size - To);
+                return To > From;
+            },
+            finish);
         return;
     }
     ShowProgress(0, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To), "",
@@ -435,22 +443,25 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool
     HideProgress();
 }
 
-void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To, bool scratch) {
+void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To, bool scratch,
+                     const TFinishCopy& finish) {
     if (scratch) {
         InsertSpaceInPlace(fileName, bitsPerSample, From, To);
         return;
     }
-    ReplaceThroughCopy(fileName, "Creating space in file", "Creating space in file",
-                       [&](TWaveFileStream& file, TWaveFileStream& copy) {
-                           const int64_t size = file.Size();
-                           if (From < 0 || From > size || To < From)
-                               return false;
-                           CopyIntoFresh(file, 0, copy, 0, From);
-                           if (bitsPerSample == 8)
-                               WriteFill(copy, From, To - From, char(128));
-                           CopyIntoFresh(file, From, copy, To, size - From);
-                           return true;
-                       });
+    ReplaceThroughCopy(
+        fileName, "Creating space in file", "Creating space in file",
+        [&](TWaveFileStream& file, TWaveFileStream& copy) {
+            const int64_t size = file.Size();
+            if (From < 0 || From > size || To < From)
+                return false;
+            CopyIntoFresh(file, 0, copy, 0, From);
+            if (bitsPerSample == 8)
+                WriteFill(copy, From, To - From, char(128));
+            CopyIntoFresh(file, From, copy, To, size - From);
+            return true;
+        },
+        finish);
 }
 
 bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count) {
@@ -483,16 +494,20 @@ void ReplaceFileWith(const std::string& replacement, const std::string& target) 
     if (errno != EXDEV)
         throw std::system_error(errno, std::generic_category(), "rename " + target);
     // Another filesystem: copy beside the target first, so that the swap itself stays a rename.
-    std::string sibling = target + ".XXXXXX";
-    const int fd = ::mkstemp(sibling.data());
-    if (fd < 0)
+    // The copy is named as the program's own, so that a later save removes it when a kill left it.
+    const std::string sibling = MakeTempBeside(target);
+    if (sibling.empty())
         throw std::system_error(errno, std::generic_category(), target);
-    ::close(fd);
     try {
         const auto opened = OpenExistingFile(replacement, fmOpenReadDenyWrite);
         TWaveFileStream& source = *opened;
         TWaveFileStream copy(sibling, fmCreate);
         CopyIntoFresh(source, 0, copy, 0, source.Size());
+        struct stat st {};
+        if (::fstat(source.Handle, &st) != 0 || ::fsync(copy.Handle) != 0)
+            ThrowWrite(sibling);
+        // The replacement keeps its own mode, as a rename would.
+        ::fchmod(copy.Handle, st.st_mode & 07777);
     } catch (...) {
         RemoveQuietly(sibling);
         throw;

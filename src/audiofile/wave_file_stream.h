@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,22 +66,29 @@ private:
 // name, on top of the stream's own error.
 std::unique_ptr<TWaveFileStream> OpenExistingFile(const std::string& fileName, int mode);
 
+// Completes the copy that is to replace a file before the rename (a RIFF file's sizes and the
+// chunks after its data), so that the file is replaced by its whole new version at once.
+using TFinishCopy = std::function<void(TWaveFileStream& copy)>;
+
 // The bytes of a file that lie outside [From, To) are kept. A scratch file (a work copy in the
 // temporary folder) is changed in place: its tail is moved down. Any other file is rebuilt in a
-// copy that is renamed over it, as InsertFileSpace does.
-void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch = false);
+// copy beside it that is completed by finish and renamed over it, as InsertFileSpace does.
+void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch = false,
+                     const TFinishCopy& finish = {});
 // Inserts To - From fill bytes (128 for 8-bit samples, else 0) at From. A scratch file (a work
 // copy in the temporary folder) is changed in place: the disk space is taken first, then the tail
-// is moved up back to front. Any other file is rebuilt in a temporary copy that is renamed over it
-// only when it is complete, so that across a crash the file system keeps either the old or the new
-// contents; on failure the file is left as it was.
+// is moved up back to front. Any other file is rebuilt in a copy beside it, completed by finish and
+// renamed over it only when it is whole on disk, so that a kill or a crash leaves either the old or
+// the new contents; on failure the file is left as it was. The copy takes the file's mode, and its
+// owner and group where the process may.
 void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To,
-                     bool scratch = false);
+                     bool scratch = false, const TFinishCopy& finish = {});
 
 // Copies count bytes between two files, or between ranges of one file that do not overlap, inside
 // the kernel where it can, else through a buffer; false when a byte could not be moved.
 bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count);
 
 // Puts replacement in place of target: a rename where both lie on one filesystem, otherwise a
-// copy next to target that is then renamed over it. Target is untouched on failure.
+// copy next to target that is then renamed over it. The replacement keeps its own mode. Target is
+// untouched on failure.
 void ReplaceFileWith(const std::string& replacement, const std::string& target);

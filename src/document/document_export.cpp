@@ -15,6 +15,7 @@
 #include "document/save_files.h"
 #include "document/wave_file_object.h"
 #include "document/wave_file_play_buf.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
     }
     ok = encoder.Finish(ok) && ok;
     if (ok)
-        ok = ::rename(temp.c_str(), fileName.c_str()) == 0;
+        ok = RenameOver(temp, fileName);
     if (!ok) {
         std::remove(temp.c_str());
         if (!cancelled)

@@ -80,11 +80,12 @@ void TWaveFileObject::PostRequest(TWaveFileRequest code) {
 }
 
 // A request that changes the data is refused while another command is running: it would
-// otherwise run inside that edit (a progress dialog pumps the message queue).
+// otherwise run inside that edit (a progress dialog pumps the message queue). A document without
+// a file has nothing to edit.
 void TWaveFileObject::HandlePostback(const TPostbackRecord& record) {
     const int code = record.RequestCode;
     const bool edits = code != rqEndOfPlay && code != rqRefresh;
-    if (edits && (UpdateCount > 0 || FileBusy())) {
+    if (edits && (UpdateCount > 0 || FileBusy() || !Info->Opened)) {
         return;
     }
     RunRequest(code);

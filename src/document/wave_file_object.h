@@ -93,7 +93,8 @@ public:
     void SetFastForward(bool value);
     void SetRewind(bool value);
     void SetOutputAmp(double value);
-    bool CanEdit() const { return !Recording && !Playing; }
+    // A document without a file (its open failed) offers no edit.
+    bool CanEdit() const { return Info && Info->Opened && !Recording && !Playing; }
     void RequestClip();
     void StateChanged();
     void DataChanged(bool changed);
@@ -253,6 +254,8 @@ public:
     // The work data are exactly the samples of the file on disk (just opened or saved, no edit
     // since): only then may peaks be stored in the cache file beside it.
     bool DiskMatchesWork = false;
+    // The last save clipped the work copy's samples to the file's integer format.
+    bool SaveClipped = false;
     std::unique_ptr<TUndoManager> UndoManager;
     // The work copy and the peak data. An edit lowers the peaks' valid frames to its first
     // changed frame, so that a rebuild scans only from there on.
@@ -326,6 +329,8 @@ private:
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
                         TPasteMode mode, const WAVEFORMATEX& format);
+    // Sets SaveClipped when a sample of the work copy lay beyond what the file's format holds, so
+    // that the samples written are not the work copy's.
     bool WriteWaveFile(const std::string& fileName);
     bool MoveFile(const std::string& source, const std::string& target);
     void RunRequest(int code);

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "document/document_dialogs.h"
 #include "document/save_files.h"
 #include "document/wave_file_object.h"
+#include "platform/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,18 @@ constexpr int64_t kConvertBlock = 1 << 20;
 // flush at the end waits only for the last part.
 void StartWriteBack(int fd, int64_t offset, int64_t count) {
     ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
+
+// Whether a block of float samples holds one that an integer format cannot (a NaN included).
+bool HasOvers(const uint8_t* floats, int64_t bytes) {
+    for (int64_t i = 0; i + 4 <= bytes; i += 4) {
+        float x;
+        std::memcpy(&x, floats + i, 4);
+        if (!(x >= -1.0f && x <= 1.0f)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string Lower(std::string text) {
@@ -79,6 +93,7 @@ bool TWaveFileObject::MoveFile(const std::string& source, const std::string& tar
 // The work copy wrapped in a WAV header in the file's own format, written to a temporary file
 // beside the target and renamed over it when every write succeeded.
 bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
+    SaveClipped = false;
     const std::string temp = MakeTempBeside(fileName);
     if (temp.empty()) {
         return false;
@@ -97,6 +112,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         const WAVEFORMATEX& work = Info->WorkFormat;
         const WAVEFORMATEX& file = Info->FileFormat;
         const bool same = SameWaveFormat(work, file);
+        const bool clips = work.wFormatTag == WAVE_FORMAT_IEEE_FLOAT && file.wFormatTag == WAVE_FORMAT_PCM;
         // Conversions go in blocks of about 1 MiB of whole frames.
         const int64_t frameBytes = std::max<int>(work.nBlockAlign, 1);
         const int64_t block =
@@ -115,6 +131,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
                 ok = CopyFileBytes(Work.Stream()->Handle, base + done, out.Handle, kRiffHeaderSize + done, n);
             } else {
                 ok = Work.ReadAt(in.data(), n, base + done) == n;
+                SaveClipped = SaveClipped || (clips && HasOvers(in.data(), n));
                 bytes = static_cast<int64_t>(
                     ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
                 ok = ok && out.WriteAt(kRiffHeaderSize + dataBytes, converted.data(), bytes) == bytes;
@@ -147,7 +164,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         }
         opened.reset();
     }
-    if (ok && ::rename(temp.c_str(), fileName.c_str()) == 0) {
+    if (ok && RenameOver(temp, fileName)) {
         return true;
     }
     ::unlink(temp.c_str());
@@ -157,6 +174,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
 bool TWaveFileObject::SaveToFile(const std::string& fileName) {
     ShowProgress(0, "Working", "Saving File", "", 1000);
     bool ok = true;
+    SaveClipped = false;
     if (Info->DirectEdit) {
         FlushDirectFile(false);
         if (fileName != Filename) {
@@ -178,7 +196,9 @@ bool TWaveFileObject::SaveToFile(const std::string& fileName) {
     }
     SetModified(false);
     IsNewFile = false;
-    DiskMatchesWork = fileName == Filename;
+    // Peaks of a work copy that the save clipped are not the file's: they are scanned from the
+    // file when it is opened again, never stored for it.
+    DiskMatchesWork = fileName == Filename && !SaveClipped;
     if (OnAfterSave) {
         OnAfterSave(*this);
     }
@@ -250,7 +270,7 @@ bool TWaveFileObject::SaveAs() {
     }
     Filename = chosen;
     if (!Info->DirectEdit) {
-        DiskMatchesWork = true;
+        DiskMatchesWork = !SaveClipped;
     }
     if (OnAfterSave) {
         OnAfterSave(*this);

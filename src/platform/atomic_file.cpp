@@ -35,6 +35,14 @@ std::filesystem::path ResolveTarget(const std::filesystem::path& fileName) {
     return fileName;
 }
 
+// Owner and group first: changing them may clear the set-id bits that the mode then restores. A
+// process that may not give the file away keeps it its own, with the group where it may.
+void CopyFileAttributes(const std::string& name, const struct stat& st) {
+    if (::chown(name.c_str(), st.st_uid, st.st_gid) != 0)
+        (void)::chown(name.c_str(), uid_t(-1), st.st_gid);
+    ::chmod(name.c_str(), st.st_mode & 07777);
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -75,4 +83,33 @@ bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
     }
     ::unlink(tmpl.c_str());
     return false;
+}
+
+std::string MakeTempBeside(const std::string& target) {
+    const std::filesystem::path path(target);
+    const std::string prefix = "." + path.filename().string() + ".sonwick-save-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+    }
+    std::string name = (path.parent_path() / (prefix + "XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return {};
+    const bool ok = ::fchmod(fd, DefaultNewFileMode()) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(name.c_str());
+        return {};
+    }
+    return name;
+}
+
+bool RenameOver(const std::string& temp, const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        CopyFileAttributes(temp, st);
+    return ::rename(temp.c_str(), target.c_str()) == 0;
 }

@@ -16,27 +16,36 @@ constexpr int kHeaderBytes = 7;
 
 using Coefficients = std::vector<std::array<int, 2>>;
 
+// The step never falls below 16. A block of a damaged or hostile file can make it grow by three
+// times a nibble without end; no encoder's block comes near this bound, which keeps the next
+// adaptation within an int.
+constexpr int64_t kMinDelta = 16;
+constexpr int64_t kMaxDelta = std::numeric_limits<int>::max() / 768;
+
 struct AdpcmChannel {
     int Coef1 = 256, Coef2 = 0;
     int Delta = 16;
     int Sample1 = 0, Sample2 = 0;
 
+    // Products of 16-bit samples and coefficients may pass an int: the sums are kept in 64 bits
+    // and the sample is clamped to 16 bits.
     int Expand(int nibble) {
-        const int predicted = (Sample1 * Coef1 + Sample2 * Coef2) >> 8;
+        const int64_t predicted = (int64_t(Sample1) * Coef1 + int64_t(Sample2) * Coef2) >> 8;
         const int signedNibble = nibble - ((nibble & 8) << 1);
-        const int sample = ClampSample(predicted + signedNibble * Delta);
+        const auto sample =
+            int(std::clamp<int64_t>(predicted + int64_t(signedNibble) * Delta, -32768, 32767));
         Sample2 = Sample1;
         Sample1 = sample;
-        Delta = std::max(16, (kAdaptation[nibble] * Delta) >> 8);
+        Delta = int(std::clamp<int64_t>((kAdaptation[nibble] * int64_t(Delta)) >> 8, kMinDelta, kMaxDelta));
         return sample;
     }
 
     int Compress(int sample) {
-        const int predicted = (Sample1 * Coef1 + Sample2 * Coef2) >> 8;
-        int error = sample - predicted;
+        const int64_t predicted = (int64_t(Sample1) * Coef1 + int64_t(Sample2) * Coef2) >> 8;
+        const int64_t error = sample - predicted;
         // Rounded to the nearest step, within the signed nibble's range.
-        int nibble = error >= 0 ? (error + Delta / 2) / Delta : -((-error + Delta / 2) / Delta);
-        nibble = std::clamp(nibble, -8, 7);
+        const int64_t steps = error >= 0 ? (error + Delta / 2) / Delta : -((-error + Delta / 2) / Delta);
+        const auto nibble = int(std::clamp<int64_t>(steps, -8, 7));
         Expand(nibble & 0x0F);
         return nibble & 0x0F;
     }

@@ -12,7 +12,6 @@
 #include <iterator>
 #include <vector>
 
-#include "base/folders.h"
 #include "base/message_boxes.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
@@ -32,6 +31,15 @@ std::vector<char> ReadAll(const std::string& name) {
 
 void WriteAll(const std::string& name, const std::vector<char>& bytes) {
     std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The files of the scratch folder other than the one a test works on: what a replace left behind.
+std::vector<std::string> LeftBeside(const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(sw::test::ScratchDir()))
+        if (entry.path() != fs::path(name))
+            found.push_back(entry.path().filename().string());
+    return found;
 }
 
 std::vector<char> Counting(size_t n) {
@@ -159,7 +167,7 @@ TEST(FileSpace, InsertFillsWithSilenceOfTheSampleSize) {
             expected.insert(expected.end(), data.begin() + c.from, data.end());
             EXPECT_EQ(ReadAll(name), expected) << c.bits << " " << c.from << (scratch ? " scratch" : "");
         }
-        EXPECT_TRUE(fs::is_empty(gAudioTempDir)) << "the replaced contents are removed";
+        EXPECT_EQ(LeftBeside(name), std::vector<std::string>{}) << "the replaced contents are removed";
     }
     WriteAll(name, data);
     InsertFileSpace(name, 16, 70001, 70100);
@@ -193,8 +201,7 @@ TEST(FileSpace, InsertThatCannotBeCompletedKeepsTheOriginalAndRemovesTheCopy) {
         EXPECT_THROW(InsertFileSpace(name, 16, 1000, 2000, scratch), EStreamError);
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_EQ(ReadAll(name), data);
-    for (const auto& entry : fs::directory_iterator(gAudioTempDir))
-        ADD_FAILURE() << "left behind: " << entry.path();
+    EXPECT_EQ(LeftBeside(name), std::vector<std::string>{});
 }
 
 TEST(FileSpace, ReplaceRenamesOverTheTarget) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "base/progress.h"
 #include "support/test_env.h"
@@ -191,4 +192,85 @@ TEST(WaveFile, HostileFileOpensAsADocumentWouldWithoutHarm) {
     ASSERT_TRUE(info.ConvertToWorkFile(work, 32));
     EXPECT_EQ(ReadFileBytes(work).size(), 8000u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+namespace {
+
+// The read calls and bytes read of this process so far.
+struct ReadCounts {
+    int64_t calls = 0;
+    int64_t bytes = 0;
+};
+
+ReadCounts ProcessReads() {
+    ReadCounts counts;
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        int64_t value = 0;
+        io >> value;
+        if (key == "syscr:")
+            counts.calls = value;
+        else if (key == "rchar:")
+            counts.bytes = value;
+    }
+    return counts;
+}
+
+} // namespace
+
+// What follows the chunks is not scanned to its end: a tail of zeros is passed over in blocks,
+// the holes of a sparse file are not read, and behind the RIFF size filler ends the walk. Each file
+// opens, or is refused for want of a data chunk, after a few reads.
+TEST(WaveFile, AHugeTailIsPassedOverInAFewReads) {
+    constexpr int64_t kSparse = 4400000000;
+    struct Case {
+        const char* name;
+        int64_t fileSize;
+        bool writtenTail;
+        uint32_t riffSize;
+        bool withData;
+        uint32_t dataSize;
+    };
+    const Case cases[] = {
+        {"8 MiB of zeros within the RIFF size", 44 + 400 + (8 << 20), true, 36 + 400 + (8 << 20), true, 400},
+        {"a sparse file claiming 0xFFFFFF00 data bytes", kSparse, false, 0xFFFFFFFF, true, 0xFFFFFF00},
+        {"a sparse file whose RIFF size holds a short data chunk and holes", kSparse, false, 0xFFFFFFFF, true,
+         400},
+        {"a sparse file with a RIFF size of 0", kSparse, false, 0, true, 400},
+        {"a sparse file without a data chunk", kSparse, false, 0xFFFFFFFF, false, 0},
+    };
+    if (!ProcessReads().calls)
+        GTEST_SKIP() << "/proc/self/io is not there";
+    const std::string name = Scratch("tail.wav");
+    for (const Case& c : cases) {
+        WavBuilder b;
+        b.Fmt(1, 2, 44100, 16);
+        if (c.withData)
+            b.ChunkWithSize("data", c.dataSize, Ramp(400));
+        auto bytes = b.File();
+        PutLE32(&bytes[4], c.riffSize);
+        if (c.writtenTail)
+            bytes.resize(size_t(c.fileSize));
+        std::filesystem::remove(name);
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::filesystem::resize_file(name, uint64_t(c.fileSize));
+
+        const ReadCounts before = ProcessReads();
+        TAudioFileInfo info;
+        bool refused = false;
+        try {
+            info.Open(name);
+        } catch (const EUnreadableFile&) {
+            refused = true;
+        }
+        const ReadCounts after = ProcessReads();
+        EXPECT_EQ(!c.withData, refused) << c.name;
+        EXPECT_EQ(c.withData, info.Opened) << c.name;
+        if (c.withData)
+            EXPECT_EQ(int64_t(c.dataSize), info.DataSize) << c.name;
+        EXPECT_LT(after.calls - before.calls, 1000) << c.name;
+        EXPECT_LT(after.bytes - before.bytes, int64_t(64) << 20) << c.name;
+    }
+    std::filesystem::remove(name);
 }

@@ -1,8 +1,10 @@
 // What the file layer raises while a document opens, converts or pastes a file is told to the user
 // once, with the file layer's words, and the document keeps what it had.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 #include "audiofile/audio_file_info.h"
 #include "audiofile/codec_libraries.h"
@@ -135,4 +137,59 @@ TEST_F(FileErrorsTest, WarningsOfADecodeAreToldOnceItIsOver) {
     EXPECT_TRUE(quietWhileDecoding);
     EXPECT_EQ(boxes.boxes,
               (std::vector<std::string>{"message: MPGLIB_ERROR", "error: Adjusted buffer size"}));
+}
+
+// A name that is no audio file the program can open is told, with the name and the reason, and
+// nothing opens; the document that tried offers no edit afterwards.
+TEST_F(FileErrorsTest, ANameThatIsNoAudioFileIsToldAndTheDocumentOffersNoEdit) {
+    const std::string folder = dir + "folder.wav";
+    fs::create_directory(folder);
+    const std::string fifo = dir + "fifo.wav";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::string cut = dir + "cut.mp3";
+    ASSERT_EQ(0, std::system(("sox -n -r 44100 -c 2 -b 16 '" + dir +
+                              "tone.wav' synth 1 sine 440 && lame --quiet '" + dir + "tone.wav' '" + dir +
+                              "tone.mp3'")
+                                 .c_str()));
+    fs::copy_file(dir + "tone.mp3", cut);
+    fs::resize_file(cut, 700);
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder, "it is a folder"},
+        {fifo, "not an audio file"},
+        {"/dev/zero", "not an audio file"},
+        {dir + "missing.wav", "no such file"},
+        {cut, "no audio in it could be decoded"},
+    };
+    // A clipboard that a paste would take, were it offered.
+    fs::create_directories(fs::path(gClipWaveFile).parent_path());
+    fs::copy_file(WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(300, 2)), gClipWaveFile);
+    InitMpgLib();
+    for (const Case& c : cases) {
+        infos.clear();
+        errors.clear();
+        TWaveFileObject document;
+        EXPECT_FALSE(document.OpenFile(c.name)) << c.name;
+        ASSERT_EQ(1u, infos.size() + errors.size()) << c.name;
+        const std::string told = infos.empty() ? errors[0] : infos[0];
+        EXPECT_NE(std::string::npos, told.find(c.name)) << told;
+        EXPECT_NE(std::string::npos, told.find(c.reason)) << told;
+        EXPECT_FALSE(document.CanEdit()) << c.name;
+        document.SetLoop(0, 100);
+        document.DeleteRequest();
+        document.PasteRequest();
+        document.CutRequest();
+        ProcessPostedMessages();
+        EXPECT_FALSE(document.UndoManager->CanUndo()) << c.name;
+        EXPECT_EQ(1u, infos.size() + errors.size())
+            << c.name << ": " << (errors.empty() ? "" : errors.back());
+    }
+    FreeCodecLibraries();
+    for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("tmp_"))
+            << "a work copy is left: " << entry.path();
+    }
 }

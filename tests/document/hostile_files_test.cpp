@@ -227,13 +227,16 @@ TEST_F(HostileFilesTest, ACacheWithImpossibleValuesIsScannedAgain) {
     const std::string cache = TPeakData::CacheName(name);
     { Open(name); }
     const auto good = ReadBytes(cache);
+    ASSERT_GT(good.size(), 48u + 16u);
+    // The minimum of the last pair of the fine peaks.
+    const size_t last = (good.size() - 48) / 4 - 2;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     struct Damage {
         size_t entry;
         float value;
     };
     for (const Damage d : {Damage{0, nan}, Damage{1, inf}, Damage{3, 5.0f}, Damage{0, 0.5f},
-                           Damage{1, -0.25f}, Damage{2000, -3.0f}}) {
+                           Damage{1, -0.25f}, Damage{last, -3.0f}}) {
         auto bytes = good;
         std::memcpy(&bytes[48 + 4 * d.entry], &d.value, 4);
         std::ofstream(cache, std::ios::binary | std::ios::trunc)

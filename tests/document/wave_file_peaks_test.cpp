@@ -327,3 +327,27 @@ TEST_F(WaveFilePeaksTest, FramesARebuildCannotReadShowSilence) {
         }
     }
 }
+
+// A float work copy with samples beyond full scale, saved into its 16-bit file, is clipped there:
+// after a reopen the peaks are those of the file's samples, not of the work copy that was saved.
+TEST_F(WaveFilePeaksTest, PeaksAfterAClippingSaveAndAReopenAreTheFilesOwn) {
+    gWaveOptions->OfflineBits = 32;
+    const std::string name = WriteWav("loud.wav", Format(2, 44100, 16), Pcm16(20000, 2));
+    {
+        auto document = Open(name);
+        ASSERT_TRUE(document->PasteFile(name, {0, pmMix}));
+        ASSERT_TRUE(document->SaveToFile(name));
+        document->InvalidateGraphicData();
+        ProcessPostedMessages();
+    }
+    auto reopened = Open(name);
+    const auto shown = AllPeaks(*reopened);
+    for (const auto& array : shown) {
+        for (const float peak : array) {
+            ASSERT_LE(std::fabs(peak), 1.0f);
+        }
+    }
+    reopened->FreeGraphicData();
+    reopened->InvalidateGraphicData();
+    EXPECT_EQ(shown, AllPeaks(*reopened));
+}

@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/audio_files_history.h"
 #include "support/document_fixture.h"
@@ -89,6 +92,44 @@ TEST_F(WaveFileSaveTest, ANewFileGetsTheUsersDefaultMode) {
     ::umask(before);
     ASSERT_TRUE(saved);
     EXPECT_EQ(fs::perms(0640), fs::status(dir + "copy.wav").permissions() & fs::perms::all);
+}
+
+// A file replaced by its saved or edited version keeps who may use it (its owner and group where
+// the process may give them), and a copy that a killed replace left beside it is removed.
+TEST_F(WaveFileSaveTest, ReplacingAFileKeepsItsModeAndOwnersAndRemovesAKilledCopy) {
+    struct Case {
+        const char* name;
+        bool direct;
+        std::function<bool(TWaveFileObject&)> change;
+    };
+    const Case cases[] = {
+        {"save", false, [](TWaveFileObject& d) { return d.Silence(0, 10) && d.Save(); }},
+        {"delete in place", true, [](TWaveFileObject& d) { return d.DeleteFrames(10, 20, true); }},
+        {"insert in place", true, [](TWaveFileObject& d) { return d.InsertSpace(10, 20, true); }},
+    };
+    const bool mayGiveAway = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        gWaveOptions->PCMDirect = c.direct;
+        const std::string name = WriteWav("private.wav", Format(2, 44100, 16), Pcm16(300, 2));
+        ASSERT_EQ(0, ::chmod(name.c_str(), 0600));
+        if (mayGiveAway) {
+            ASSERT_EQ(0, ::chown(name.c_str(), 4321, 4322));
+        }
+        const std::string leftover = dir + ".private.wav.sonwick-save-Ab12Cd";
+        std::ofstream(leftover) << "half a copy";
+        {
+            auto document = Open(name);
+            ASSERT_TRUE(c.change(*document)) << c.name;
+        }
+        struct stat st {};
+        ASSERT_EQ(0, ::stat(name.c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777) << c.name;
+        if (mayGiveAway) {
+            EXPECT_EQ(4321u, st.st_uid) << c.name;
+            EXPECT_EQ(4322u, st.st_gid) << c.name;
+        }
+        EXPECT_FALSE(fs::exists(leftover)) << c.name;
+    }
 }
 
 TEST_F(WaveFileSaveTest, SaveAsOfADirectlyEditedFileMovesIt) {

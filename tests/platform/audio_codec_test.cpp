@@ -119,6 +119,22 @@ TEST(AudioCodec, EveryCodecRoundTripsThroughBothDirections) {
     }
 }
 
+// A damaged MS-ADPCM block that swings from rail to rail with the largest step: every nibble
+// grows the step, which must not wrap (a wrapped step turns small and the swing stops short).
+TEST(AudioCodec, AnAdpcmStepThatKeepsGrowingStaysInRange) {
+    const CodecFormat coded = Coded(kTagAdpcm, 1, 8000);
+    ASSERT_GT(coded.BlockAlign, 7);
+    std::vector<uint8_t> block(coded.BlockAlign, 0x87);          // nibbles -8, +7, -8, +7, ...
+    const uint8_t header[7] = {0, 0xFF, 0x7F, 0xFF, 0x7F, 0, 0}; // coefficients 256/0, step 32767
+    std::memcpy(block.data(), header, sizeof header);
+    const auto decoded = ConvertAll(coded, Pcm(1, 8000), block, coded.BlockAlign);
+    ASSERT_GE(decoded.size(), 20u);
+    for (size_t i = 2; i < decoded.size() / 2; ++i) {
+        const int sample = int16_t(decoded[2 * i] | decoded[2 * i + 1] << 8);
+        ASSERT_EQ(sample, i % 2 == 0 ? -32768 : 32767) << "frame " << i;
+    }
+}
+
 TEST(AudioCodec, BlockAlignedConvertsTakeWholeBlocksAndTellWhatTheyUsed) {
     const CodecFormat coded = Coded(kTagImaAdpcm, 1, 8000);
     ASSERT_EQ(coded.BlockAlign, 256);

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Counts the allocations that the calling thread makes between the two calls. A program that links
-// this replaces the global operator new by one that counts, on the threads that asked for it.
+// this replaces every form of the global operator new (and delete) by one that counts, on the
+// threads that asked for it.
 void StartCountingAllocations();
 // The count since StartCountingAllocations on this thread.
 int64_t StopCountingAllocations();

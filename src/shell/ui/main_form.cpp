@@ -492,22 +492,21 @@ void TAAForm_WaveEditorMainForm::HandlePostback(const TPostbackRecord& record) {
     }
 }
 
+// A name that is no file the program can open (missing, a folder, a device) is told by the
+// document's open, as every other refusal.
 bool TAAForm_WaveEditorMainForm::OpenFile(const std::string& fileName) {
     bool opened = false;
-    std::error_code ec;
-    if (fs::is_regular_file(fileName, ec)) {
-        if (TWaveFileObject* open =
-                gWaveFilesManager != nullptr ? gWaveFilesManager->FindFile(fileName) : nullptr) {
-            ActivateDocument(*open);
+    if (TWaveFileObject* open =
+            gWaveFilesManager != nullptr ? gWaveFilesManager->FindFile(fileName) : nullptr) {
+        ActivateDocument(*open);
+    } else {
+        auto* document = new TWaveFileObject();
+        if (document->OpenFile(fileName)) {
+            document->SetModified(false);
+            document->ShowEditorWindow(*this);
+            opened = true;
         } else {
-            auto* document = new TWaveFileObject();
-            if (document->OpenFile(fileName)) {
-                document->SetModified(false);
-                document->ShowEditorWindow(*this);
-                opened = true;
-            } else {
-                delete document;
-            }
+            delete document;
         }
     }
     RefreshMenus();

@@ -188,6 +188,23 @@ TEST_F(ProgramTest, OpenTakesSeveralFilesAndBringsAnOpenOneToTheFront) {
     SavePicture(frame, "main-frame-with-documents");
 }
 
+// A name from the recent files that is gone, or that is no file, is told, and no window opens.
+TEST_F(ProgramTest, OpeningANameThatIsNoFileTellsWhyAndOpensNothing) {
+    ASSERT_TRUE(Start());
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    const std::string folder = (sw::test::ScratchDir() / "folder.wav").string();
+    fs::create_directory(folder);
+    const std::string gone = (sw::test::ScratchDir() / "gone.wav").string();
+    messages.boxes.clear();
+    EXPECT_FALSE(frame.OpenFile(folder));
+    EXPECT_FALSE(frame.OpenFile(gone));
+    EXPECT_EQ(messages.boxes,
+              (std::vector<std::string>{"info: Can't load " + folder + ": it is a folder, not an audio file.",
+                                        "info: Can't load " + gone + ": there is no such file."}));
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(frame.MdiArea->subWindowList().empty());
+}
+
 TEST_F(ProgramTest, CloseAllStopsAtTheFirstCancel) {
     ASSERT_TRUE(Start());
     TAAForm_WaveEditorMainForm& frame = Frame();

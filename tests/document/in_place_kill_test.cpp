@@ -1,0 +1,154 @@
+// A document that edits its file in place is killed at every step of a delete and of an insert
+// that could change a file: each time the file must hold its old contents or its new ones, never
+// a mix, and the next edit removes what the killed one left beside it.
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/document_fixture.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The system calls that can change a file or a folder: a kill can only leave a different file
+// behind when it comes before one of them.
+const std::set<long>& ChangingCalls() {
+    static const std::set<long> calls = {
+        SYS_write,    SYS_pwrite64,        SYS_writev,    SYS_pwritev,   SYS_ftruncate,
+        SYS_truncate, SYS_renameat,        SYS_renameat2, SYS_unlinkat,  SYS_fallocate,
+        SYS_sendfile, SYS_copy_file_range, SYS_fsync,     SYS_fdatasync, SYS_sync_file_range,
+        SYS_fchmod,   SYS_fchmodat,        SYS_fchown,    SYS_fchownat,  SYS_openat,
+        SYS_mkdirat,
+#ifdef SYS_rename
+        SYS_rename,   SYS_unlink,          SYS_open,      SYS_creat,     SYS_chmod,
+        SYS_chown,    SYS_mkdir,
+#endif
+    };
+    return calls;
+}
+
+// Runs the in-place edit tool on file under ptrace. It stops itself right before the edit; from
+// there on the child is killed on entering its killAt-th changing system call (never when killAt
+// is 0). Answers how many changing calls it entered; exited tells whether it ended by itself with
+// status 0.
+int RunEdit(const std::string& operation, const std::string& file, int64_t from, int64_t to, int killAt,
+            bool& exited) {
+    exited = false;
+    const std::string tool = SW_INPLACEEDIT;
+    const std::string work = sw::test::ScratchDir().string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::setenv("TMPDIR", work.c_str(), 1);
+        // LeakSanitizer cannot stop the threads of a process that is traced already.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const std::string a = std::to_string(from), b = std::to_string(to);
+        ::execl(tool.c_str(), tool.c_str(), operation.c_str(), file.c_str(), a.c_str(), b.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool editing = false;
+    int seen = 0;
+    int deliver = 0;
+    for (;;) {
+        ::ptrace(editing ? PTRACE_SYSCALL : PTRACE_CONT, child, nullptr, deliver);
+        deliver = 0;
+        if (::waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status)) {
+            break;
+        }
+        const int signal = WSTOPSIG(status);
+        if (signal == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info info{};
+            ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info);
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangingCalls().count(long(info.entry.nr)) &&
+                ++seen == killAt) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return seen;
+            }
+        } else if (signal == SIGSTOP && !editing) {
+            editing = true;
+        } else {
+            deliver = signal;
+        }
+    }
+    exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return seen;
+}
+
+std::vector<std::string> Leftovers(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file != name && file.find(name) != std::string::npos && !file.ends_with(".wgxf")) {
+            found.push_back(file);
+        }
+    }
+    return found;
+}
+
+using InPlaceKillTest = DocumentTest;
+
+TEST_F(InPlaceKillTest, AKillAtAnyStepOfAnInPlaceEditLeavesTheOldFileOrTheNewOne) {
+    // Chunks before and after the data, which the edit must carry over.
+    std::vector<uint8_t> bytes = ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
+    const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 8,   0,   0,   0,
+                                       'I', 'N', 'F', 'O', 'a', 'b', 'c', 'd'};
+    bytes.insert(bytes.end(), list.begin(), list.end());
+    const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+    std::memcpy(&bytes[4], &riff, 4);
+    struct Case {
+        const char* operation;
+        int64_t from, to;
+    };
+    for (const Case c : {Case{"delete", 50000, 120000}, Case{"insert", 70000, 150000}}) {
+        const std::string name = dir + "song.wav";
+        const auto write = [&] {
+            std::ofstream(name, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        };
+        write();
+        bool exited = false;
+        const int steps = RunEdit(c.operation, name, c.from, c.to, 0, exited);
+        ASSERT_TRUE(exited) << c.operation;
+        const auto edited = ReadBytes(name);
+        const int64_t frames = c.to - c.from;
+        ASSERT_EQ(static_cast<int64_t>(bytes.size()) + (c.operation[0] == 'd' ? -4 : 4) * frames,
+                  static_cast<int64_t>(edited.size()))
+            << c.operation;
+        ASSERT_GT(steps, 3) << c.operation;
+        int old = 0, replaced = 0;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            write();
+            RunEdit(c.operation, name, c.from, c.to, killAt, exited);
+            const auto found = ReadBytes(name);
+            old += found == bytes;
+            replaced += found == edited;
+            ASSERT_TRUE(found == bytes || found == edited)
+                << c.operation << " killed at step " << killAt << " of " << steps << ": " << found.size()
+                << " bytes";
+        }
+        EXPECT_GT(old, 0) << c.operation;
+        EXPECT_GT(replaced, 0) << c.operation;
+        write();
+        RunEdit(c.operation, name, c.from, c.to, 0, exited);
+        ASSERT_TRUE(exited);
+        EXPECT_EQ(std::vector<std::string>{}, Leftovers(dir, "song.wav")) << c.operation;
+    }
+}
+
+} // namespace
