@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -176,7 +175,9 @@ AEffect* Create(TAudioMasterCallback host) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
     if (variant == "null")
         return nullptr;
-    auto* plugin = new TPlugin;
+    // A host cannot close a record it refused, so that one is not allocated.
+    static TPlugin refused;
+    TPlugin* plugin = variant == "magic" ? &refused : new TPlugin;
     plugin->host = host;
     plugin->variant = variant;
     AEffect& e = plugin->effect;
@@ -201,11 +202,6 @@ AEffect* Create(TAudioMasterCallback host) {
     if (variant == "fp") {
         CallHostKeepingFp(plugin);
         DisturbFpEnvironment();
-    }
-    if (variant == "magic") {
-        // A host cannot close a record it refused; it stays reachable here.
-        static std::vector<TPlugin*> refused;
-        refused.push_back(plugin);
     }
     return &e;
 }
