@@ -1,0 +1,144 @@
+#include "universalfx/delay_section.h"
+
+#include "dsp/signal_constants.h"
+#include "universalfx/shift_line.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kMaxLineMs = 4100;
+
+double Limited(float value) {
+    return std::clamp<double>(value, -1.0, 1.0);
+}
+
+} // namespace
+
+TZulkDelay::TZulkDelay() {
+    TempoSync = true;
+    Filter1.ShareContext();
+    Filter2.ShareContext();
+}
+
+void TZulkDelay::SetLengthLeft(int32_t value) {
+    if (value == LengthLeft)
+        return;
+    LengthLeft = value;
+    UpdateCoefficients();
+}
+
+void TZulkDelay::SetLengthRight(int32_t value) {
+    if (value == LengthRight)
+        return;
+    LengthRight = value;
+    UpdateCoefficients();
+}
+
+void TZulkDelay::SetFeedbackLeft(float value) {
+    FeedbackLeft = Limited(value);
+}
+
+void TZulkDelay::SetFeedbackRight(float value) {
+    FeedbackRight = Limited(value);
+}
+
+void TZulkDelay::SetLeftToRight(float value) {
+    if (value == CrossLeftToRight)
+        return;
+    CrossLeftToRight = Limited(value);
+    UpdateCoefficients();
+}
+
+void TZulkDelay::SetRightToLeft(float value) {
+    if (value == CrossRightToLeft)
+        return;
+    CrossRightToLeft = Limited(value);
+    UpdateCoefficients();
+}
+
+void TZulkDelay::AllocResources() {
+    TDSPStereoEffect::AllocResources();
+    MaxLen = Context->SamplesPerMs * kMaxLineMs;
+    LineLeft.assign(static_cast<size_t>(MaxLen) + 16, 0.0);
+    LineRight.assign(static_cast<size_t>(MaxLen) + 16, 0.0);
+    FeedbackBufLeft.assign(kWorkBufferLength, 0.0);
+    FeedbackBufRight.assign(kWorkBufferLength, 0.0);
+    UpdateCoefficients();
+}
+
+void TZulkDelay::FreeResources() {
+    LineLeft = {};
+    LineRight = {};
+    FeedbackBufLeft = {};
+    FeedbackBufRight = {};
+    TDSPStereoEffect::FreeResources();
+}
+
+void TZulkDelay::SetContext(TDSPContext* ctx) {
+    TDSPStereoEffect::SetContext(ctx);
+    Filter1.SetContext(Context);
+    Filter2.SetContext(Context);
+    UpdateCoefficients();
+}
+
+void TZulkDelay::UpdateCoefficients() {
+    TDSPStereoEffect::UpdateCoefficients();
+    const double perMs = Context->SamplesPerMs;
+    const double k = TempoSync ? MsPerTick * perMs : perMs;
+    const int32_t longest = std::max(MaxLen - 1, 1);
+    LineLenLeft = LineSamples(LengthLeft * k, longest);
+    LineLenRight = LineSamples(LengthRight * k, longest);
+    if (PosLeft >= LineLenLeft)
+        PosLeft = 0;
+    if (PosRight >= LineLenRight)
+        PosRight = 0;
+    LongestDelayMs = Context->SamplesPerMs > 0 ? std::max(LineLenLeft, LineLenRight) / Context->SamplesPerMs : 0;
+}
+
+void TZulkDelay::UpdateTickTime() {
+    TDSPStereoEffect::UpdateTickTime();
+    UpdateCoefficients();
+}
+
+void TZulkDelay::ClearBuffers() {
+    std::fill(LineLeft.begin(), LineLeft.end(), 0.0);
+    std::fill(LineRight.begin(), LineRight.end(), 0.0);
+}
+
+void TZulkDelay::ProcessStereo(double* left, double* right) {
+    const int32_t count = Context->MsLength;
+    const double* noise = DenormalNoise;
+    double* lineL = LineLeft.data();
+    double* lineR = LineRight.data();
+    double* feedL = FeedbackBufLeft.data();
+    double* feedR = FeedbackBufRight.data();
+    const int32_t startLeft = PosLeft, startRight = PosRight;
+    for (int32_t i = 0; i < count; ++i) {
+        const double xL = left[i] + noise[i];
+        const double yL = lineL[PosLeft];
+        feedL[i] = (xL * InputGain + yL) * FeedbackLeft;
+        left[i] = yL * OutWetLeft + xL * OutDryLeft;
+        const double xR = noise[i] + right[i];
+        const double yR = lineR[PosRight];
+        feedR[i] = (xR * InputGain + yR) * FeedbackRight;
+        right[i] = yR * OutWetRight + xR * OutDryRight;
+        if (++PosLeft >= LineLenLeft)
+            PosLeft = 0;
+        if (++PosRight >= LineLenRight)
+            PosRight = 0;
+    }
+    if (Filter1Power)
+        Filter1.ProcessBuffer(feedL);
+    if (Filter2Power)
+        Filter2.ProcessBuffer(feedR);
+    int32_t p = startLeft, q = startRight;
+    for (int32_t i = 0; i < count; ++i) {
+        lineL[p] = std::clamp(feedR[i] * CrossRightToLeft + feedL[i], -kLineLimit, kLineLimit);
+        lineR[q] = std::clamp(feedL[i] * CrossLeftToRight + feedR[i], -kLineLimit, kLineLimit);
+        if (++p >= LineLenLeft)
+            p = 0;
+        if (++q >= LineLenRight)
+            q = 0;
+    }
+}

@@ -1,0 +1,99 @@
+#include "section_fixture.h"
+#include "universalfx/delay_section.h"
+
+#include "platform/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Lengths in milliseconds, wet gains of 0.5 and no dry part, so the output is half of what the
+// lines hold.
+class DelaySectionTest : public SectionTest {
+protected:
+    void SetUp() override {
+        SectionTest::SetUp();
+        delay.SetContext(&context);
+        delay.SetTempoSync(false);
+        delay.SetMix(1);
+        delay.SetPan(0.5);
+        delay.SetWetGain(0.5);
+    }
+
+    TZulkDelay delay;
+};
+
+TEST_F(DelaySectionTest, FeedbackSetsEveryEcho) {
+    delay.SetLengthLeft(250);
+    delay.SetFeedbackLeft(0.5);
+    std::vector<double> left(44 * 600, 0.0), right(left.size(), 0.0);
+    left[0] = 1.0;
+    RunBlocks(delay, left, right);
+    EXPECT_NEAR(left[11000], 0.5 * delay.OutWetLeft, 1e-12);
+    EXPECT_NEAR(left[22000], 0.25 * delay.OutWetLeft, 1e-12);
+    EXPECT_NEAR(left[10999], 0.0, 1e-12);
+    EXPECT_NEAR(left[11001], 0.0, 1e-12);
+}
+
+TEST_F(DelaySectionTest, CrossFeedCarriesEachLeftEchoToTheRight) {
+    delay.SetLengthLeft(250);
+    delay.SetLengthRight(100);
+    delay.SetFeedbackLeft(0.5);
+    delay.SetFeedbackRight(0);
+    delay.SetLeftToRight(1);
+    std::vector<double> left(44 * 800, 0.0), right(left.size(), 0.0);
+    left[0] = 1.0;
+    RunBlocks(delay, left, right);
+    // What enters the left line at w comes out on the left at w + 11000 and on the right, through
+    // the cross-feed, at w + 4400; the right line feeds nothing back.
+    for (size_t written : {0, 11000, 22000}) {
+        EXPECT_NEAR(right[written + 4400], left[written + 11000], 1e-12) << written;
+        EXPECT_GT(std::abs(right[written + 4400]), 0.01) << written;
+        EXPECT_NEAR(right[written + 8800], 0.0, 1e-12) << written;
+    }
+}
+
+// Full feedback both ways round a loop gains without end; the lines stop at their limit, so the
+// output stays finite (here: NaN reached the output within seconds before).
+TEST_F(DelaySectionTest, RunawayLoopStaysWithinItsLimit) {
+    delay.SetFeedbackLeft(50);
+    EXPECT_EQ(delay.FeedbackLeft, 1.0);
+    delay.SetFeedbackRight(50);
+    delay.SetLeftToRight(1);
+    delay.SetRightToLeft(1);
+    delay.SetLengthLeft(20);
+    delay.SetLengthRight(30);
+    RandomGenerator noise(5);
+    std::vector<double> left(44), right(44);
+    double loudest = 0;
+    for (int block = 0; block < 10000; ++block) {
+        for (size_t i = 0; i < left.size(); ++i) {
+            left[i] = noise.NextDouble() * 2 - 1;
+            right[i] = noise.NextDouble() * 2 - 1;
+        }
+        delay.ProcessStereo(left.data(), right.data());
+        for (size_t i = 0; i < left.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << block;
+            loudest = std::max({loudest, std::abs(left[i]), std::abs(right[i])});
+        }
+    }
+    EXPECT_LE(loudest, TZulkDelay::kLineLimit * 0.5);
+    EXPECT_GT(loudest, 40.0) << "the loop did run up to the limit";
+}
+
+TEST_F(DelaySectionTest, LengthsStayInsideTheLines) {
+    delay.SetLengthLeft(5000);
+    EXPECT_EQ(delay.LineLenLeft, 4100 * 44 - 1);
+    EXPECT_EQ(delay.LongestDelayMs, 4099);
+    delay.SetLengthRight(0);
+    EXPECT_EQ(delay.LineLenRight, 1);
+    delay.SetTempoSync(true);
+    delay.SetTempo(120);
+    delay.SetLengthLeft(90);
+    EXPECT_NEAR(delay.LineLenLeft, 90 * 44 * 500.0 / 120, 1.0) << "90 ticks at 120 beats per minute";
+}
+
+} // namespace
