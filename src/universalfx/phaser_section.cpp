@@ -1,0 +1,163 @@
+#include "universalfx/phaser_section.h"
+
+#include "dsp/signal_constants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kMaxShiftMs = 255;
+constexpr double kMaxShift = 254.5;
+
+bool Store(double& field, float value, double low, double high) {
+    if (value == field)
+        return false;
+    field = std::clamp<double>(value, low, high);
+    return true;
+}
+
+int32_t EvenStages(uint8_t value) {
+    return std::max(std::min<int32_t>(value, TZulkPhaser::kMaxStages) & ~1, 2);
+}
+
+// One first-order all-pass stage after another, in place on x.
+void RunChain(double& x, double* stages, int32_t count, double c) {
+    for (int32_t s = 0; s < count; ++s) {
+        const double t = stages[s];
+        stages[s] = c * t + x;
+        x = t - c * stages[s];
+    }
+}
+
+} // namespace
+
+TZulkPhaser::TZulkPhaser() : ShapeNorm(1.0 / (std::exp(2.0) - 1.0)) {
+    Lfo1.ShareContext();
+    Lfo2.ShareContext();
+}
+
+void TZulkPhaser::SetStagesLeft(uint8_t value) {
+    if (value == StagesLeft)
+        return;
+    StagesLeft = EvenStages(value);
+    ClearBuffers();
+}
+
+void TZulkPhaser::SetStagesRight(uint8_t value) {
+    if (value == StagesRight)
+        return;
+    StagesRight = EvenStages(value);
+    ClearBuffers();
+}
+
+void TZulkPhaser::SetFeedbackLeft(float value) {
+    Store(FeedbackLeft, value, -1, 1);
+}
+
+void TZulkPhaser::SetFeedbackRight(float value) {
+    Store(FeedbackRight, value, -1, 1);
+}
+
+void TZulkPhaser::SetLeftToRight(float value) {
+    Store(CrossLeftToRight, value, -1, 1);
+}
+
+void TZulkPhaser::SetRightToLeft(float value) {
+    Store(CrossRightToLeft, value, -1, 1);
+}
+
+void TZulkPhaser::SetPhaseLeft(float value) {
+    Store(PhaseLeft, value, 0, 1);
+}
+
+void TZulkPhaser::SetPhaseRight(float value) {
+    Store(PhaseRight, value, 0, 1);
+}
+
+void TZulkPhaser::SetDepthLeft(float value) {
+    Store(DepthLeft, value, 0, 1);
+}
+
+void TZulkPhaser::SetDepthRight(float value) {
+    Store(DepthRight, value, 0, 1);
+}
+
+void TZulkPhaser::SetShift(float value) {
+    if (Store(Shift, value, -kMaxShift, kMaxShift))
+        UpdateCoefficients();
+}
+
+void TZulkPhaser::AllocResources() {
+    TDSPStereoEffect::AllocResources();
+    MaxLen = RoundToInt3(Context->SamplesPerMs * kMaxShiftMs);
+    LineLeft.Allocate(MaxLen);
+    LineRight.Allocate(MaxLen);
+}
+
+void TZulkPhaser::FreeResources() {
+    LineLeft.Free();
+    LineRight.Free();
+    TDSPStereoEffect::FreeResources();
+}
+
+void TZulkPhaser::SetContext(TDSPContext* ctx) {
+    TDSPStereoEffect::SetContext(ctx);
+    ClearBuffers();
+    Lfo1.SetContext(gLfoContext);
+    Lfo2.SetContext(gLfoContext);
+    UpdateCoefficients();
+}
+
+void TZulkPhaser::UpdateCoefficients() {
+    TDSPStereoEffect::UpdateCoefficients();
+    SetShiftLines(LineLeft, LineRight, Shift, Context->SamplesPerMs, std::max(MaxLen - 1, 1));
+}
+
+void TZulkPhaser::ResetLFOs() {
+    Lfo1.ResetPhase();
+    Lfo2.ResetPhase();
+}
+
+void TZulkPhaser::ClearBuffers() {
+    StageLeft.fill(0.0);
+    StageRight.fill(0.0);
+    FbLeft = FbRight = 0.0;
+    GainPrevLeft = GainPrevRight = 0.0;
+    LineLeft.Clear();
+    LineRight.Clear();
+}
+
+double TZulkPhaser::Coefficient(TDSPOscillator& lfo, double depth, double phase) const {
+    lfo.ProcessSample();
+    const double v = lfo.GetAmplitude() + lfo.Output * 0.25;
+    const double shaped = (std::exp(2 * v) - 1) * ShapeNorm;
+    return std::clamp(1 - (1 - depth) * phase - depth * (1 - phase) * shaped, 0.0, 1.0);
+}
+
+void TZulkPhaser::ProcessStereo(double* left, double* right) {
+    const double gL = Coefficient(Lfo1, DepthLeft, PhaseLeft);
+    const double gR = Coefficient(Lfo2, DepthRight, PhaseRight);
+    double cL = GainPrevLeft, cR = GainPrevRight;
+    const double stepL = (gL - GainPrevLeft) * InvMsLength;
+    const double stepR = (gR - GainPrevRight) * InvMsLength;
+    const double* noise = DenormalNoise;
+    const int32_t count = Context->MsLength;
+    for (int32_t i = 0; i < count; ++i) {
+        cL += stepL;
+        cR += stepR;
+        double xL = left[i] * InputGain + FbLeft + noise[i];
+        double xR = right[i] * InputGain + FbRight + noise[i];
+        RunChain(xL, StageLeft.data(), StagesLeft, cL);
+        RunChain(xR, StageRight.data(), StagesRight, cR);
+        const double w = xL;
+        xL = w + xR * CrossRightToLeft;
+        xR = xR + w * CrossLeftToRight;
+        FbLeft = xL * FeedbackLeft;
+        FbRight = xR * FeedbackRight;
+        left[i] = LineLeft.Step(Dry(left[i], OutDryLeft) + xL * OutWetLeft);
+        right[i] = LineRight.Step(Dry(right[i], OutDryRight) + xR * OutWetRight);
+    }
+    GainPrevLeft = gL;
+    GainPrevRight = gR;
+}
