@@ -10,8 +10,10 @@ namespace {
 constexpr int64_t kBlock = 65536;
 }
 
+// A small file takes a block of its own size.
 TChunkCursor::TChunkCursor(TWaveFileStream& file)
-    : file_(file), fileSize_(file.Size()), block_(static_cast<size_t>(kBlock)) {}
+    : file_(file), fileSize_(file.Size()),
+      block_(static_cast<size_t>(std::clamp<int64_t>(fileSize_, 0, kBlock))) {}
 
 bool TChunkCursor::IsFiller(const uint8_t* id) {
     return id[0] <= ' ' && id[1] <= ' ' && id[2] <= ' ' && id[3] <= ' ';
@@ -19,14 +21,17 @@ bool TChunkCursor::IsFiller(const uint8_t* id) {
 
 bool TChunkCursor::Load(int64_t pos) {
     start_ = pos;
-    length_ = std::max<int64_t>(0, file_.ReadAt(pos, block_.data(), std::min(kBlock, fileSize_ - pos)));
+    const auto room = static_cast<int64_t>(block_.size());
+    length_ = std::max<int64_t>(0, file_.ReadAt(pos, block_.data(), std::min(room, fileSize_ - pos)));
     return length_ > 0;
 }
 
 bool TChunkCursor::Read(int64_t pos, void* out, int64_t count) {
     if (pos < 0 || count < 0 || pos + count > fileSize_)
         return false;
-    if (count > kBlock / 2)
+    if (count == 0)
+        return true;
+    if (count > static_cast<int64_t>(block_.size()) / 2)
         return file_.ReadAt(pos, out, count) == count;
     if (pos < start_ || pos + count > start_ + length_) {
         Load(pos);

@@ -149,7 +149,8 @@ bool TWaveFile::CopyData(const std::string& WorkFile, bool toFloat) {
     const int64_t block = toFloat && source.wBitsPerSample == 24 ? 90000 : 131072;
     const int64_t size = data->Size;
     const int64_t start = data->Position;
-    std::vector<uint8_t> raw(static_cast<size_t>(block));
+    // A short data chunk takes a buffer of its own size.
+    std::vector<uint8_t> raw(static_cast<size_t>(std::clamp<int64_t>(size, 0, block)));
     int64_t done = 0;
     return DecodeBlocks(
         WorkFile, "", "Loading wave", 2000,

@@ -354,14 +354,17 @@ bool TPeakData::ScanNestedRange(const TPeakSource& source, int64_t from, int64_t
     const int64_t fine = blockSizes_[2];
     const int blockAlign = std::max<int>(format.nBlockAlign, 1);
     const int64_t chunkBlocks = std::max<int64_t>(1, (1 << 20) / (fine * blockAlign));
-    std::vector<uint8_t> raw(static_cast<size_t>(chunkBlocks * fine * blockAlign));
+    // Reads go in chunks of about 1 MiB, but a short range (a small file, the tail behind an edit)
+    // takes only the buffer it reads into: the buffer is made for every scan.
+    const int64_t chunkFrames = std::min(chunkBlocks * fine, std::max<int64_t>(to - from, 0));
+    std::vector<uint8_t> raw(static_cast<size_t>(chunkFrames * blockAlign));
     std::vector<float> samples;
     int64_t index = from / fine;
     TNestedExtremes medium{arrays_[paMediumL], arrays_[paMediumR], blockSizes_[1] / fine};
     TNestedExtremes coarse{arrays_[paCoarseL], arrays_[paCoarseR], blockSizes_[0] / fine};
     bool complete = true;
-    for (int64_t start = from; complete && start < to; start += chunkBlocks * fine) {
-        const int64_t frames = std::min(chunkBlocks * fine, to - start);
+    for (int64_t start = from; complete && start < to; start += chunkFrames) {
+        const int64_t frames = std::min(chunkFrames, to - start);
         const int64_t got =
             source.work.ReadAt(raw.data(), frames * blockAlign, source.work.FramePosition(start)) /
             blockAlign;

@@ -117,9 +117,10 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         const int64_t frameBytes = std::max<int>(work.nBlockAlign, 1);
         const int64_t block =
             same ? kKernelCopyBlock : std::max<int64_t>(1, kConvertBlock / frameBytes) * frameBytes;
-        std::vector<uint8_t> in(same ? 0 : static_cast<size_t>(block));
-        std::vector<uint8_t> converted(same ? 0 : static_cast<size_t>(block) * 4);
         const int64_t total = Info->DataSize;
+        // A short file takes buffers of its own size.
+        std::vector<uint8_t> in(same ? 0 : static_cast<size_t>(std::clamp<int64_t>(total, 0, block)));
+        std::vector<uint8_t> converted(in.size() * 4);
         const int64_t base = Info->DirectEdit ? Info->DataStart : 0;
         int64_t dataBytes = 0;
         int64_t written = 0;
