@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
+#include "audiofile/audio_file_info.h"
 #include "audiofile/wave_format.h"
 #include "base/folders.h"
 #include "base/message_boxes.h"
@@ -16,9 +18,31 @@ namespace fs = std::filesystem;
 
 namespace sw::fuzz {
 
+namespace {
+
+std::string gRoot;
+
+void RemoveRoot() {
+    std::error_code ignored;
+    fs::remove_all(gRoot, ignored);
+}
+
+// Files in memory where the system has a memory file system: every run writes its input and its
+// work files, and a disk would set the pace.
+fs::path TempFolder() {
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
+} // namespace
+
 std::string PrepareProgram() {
-    std::string pattern = (fs::temp_directory_path() / "sonwick-fuzz-XXXXXX").string();
+    std::string pattern = (TempFolder() / "sonwick-fuzz-XXXXXX").string();
     const std::string root = std::string(::mkdtemp(pattern.data())) + "/";
+    gRoot = root;
+    std::atexit(RemoveRoot);
     gAppDir = gDataDir = root;
     gAudioTempDir = root + "Work/Wave/temp/";
     gClipWaveFile = root + "Work/Wave/clip.wav";
@@ -74,6 +98,16 @@ std::vector<std::vector<uint8_t>> WaveSeeds() {
                 PutLE32(&twoFormats[4], uint32_t(twoFormats.size() - 8));
                 return twoFormats;
             }()};
+}
+
+bool OpenAndDecode(const std::string& name, const std::string& workFile, int bits) {
+    TAudioFileInfo info;
+    try {
+        info.Open(name);
+        return info.Opened && info.ConvertToWorkFile(workFile, bits);
+    } catch (const EStreamError&) {
+        return false;
+    }
 }
 
 void CheckPeaks(const TWaveFileObject& document) {

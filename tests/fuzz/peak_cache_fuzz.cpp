@@ -37,7 +37,9 @@ std::vector<uint8_t> MatchingHeader() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gFolder = sw::fuzz::PrepareProgram();
-    gWaveOptions->PCMDirect = false;
+    // The file is edited in place: no work copy is made for every input, and the cache is the
+    // same one.
+    gWaveOptions->PCMDirect = true;
     gWaveOptions->OfflineBits = 0;
     gWave = gFolder + "song.wav";
     std::vector<uint8_t> samples(kFrames * 4);

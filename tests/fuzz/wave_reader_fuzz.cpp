@@ -21,14 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = gFolder + "in.wav";
     sw::fuzz::WriteFile(name, data, size);
     TAudioFileInfo info;
-    info.Open(name);
-    if (!info.Opened) {
+    // A refusal or a stream error is the reader's answer to bad bytes, not a fault.
+    try {
+        info.Open(name);
+        if (!info.Opened) {
+            return 0;
+        }
+        info.ConvertToWorkFile(gFolder + "work16.raw", 0);
+        info.Open(name);
+        if (info.Opened) {
+            info.ConvertToWorkFile(gFolder + "work32.raw", 32);
+        }
+    } catch (const EStreamError&) {
         return 0;
-    }
-    info.ConvertToWorkFile(gFolder + "work16.raw", 0);
-    info.Open(name);
-    if (info.Opened) {
-        info.ConvertToWorkFile(gFolder + "work32.raw", 32);
     }
     if (info.Reader) {
         TWaveFileStream kept(gFolder + "kept.bin", fmCreate);
