@@ -87,7 +87,8 @@ void TZulkChorus::SetRightToLeft(float value) {
 }
 
 void TZulkChorus::UpdateLengths() {
-    const double k = TempoSync ? Context->SamplesPerMs * static_cast<double>(MsPerTick) : Context->SamplesPerMs;
+    const double k =
+        TempoSync ? Context->SamplesPerMs * static_cast<double>(MsPerTick) : Context->SamplesPerMs;
     const int32_t longest = std::max(MaxLen - 1, 1);
     LineLenLeft = LineSamples(LengthLeft * k, longest);
     LineLenRight = LineSamples(LengthRight * k, longest);
@@ -170,9 +171,9 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
         const double inR = right[i] * InputGain + noise[i];
         for (int k = 0; k < 4; ++k)
             delay[k] += step[k];
-        const double wetL =
-            (ReadLine(lineL, LineLenLeft, PosLeft - delay[0]) + ReadLine(lineL, LineLenLeft, PosLeft - delay[1])) *
-            0.5;
+        const double wetL = (ReadLine(lineL, LineLenLeft, PosLeft - delay[0]) +
+                             ReadLine(lineL, LineLenLeft, PosLeft - delay[1])) *
+                            0.5;
         lineL[PosLeft] = wetL * FeedbackLeft + inL;
         left[i] = wetL * OutWetLeft + Dry(left[i], OutDryLeft);
         const double wetR = (ReadLine(lineR, LineLenRight, PosRight - delay[2]) +

@@ -93,7 +93,8 @@ void TZulkDelay::UpdateCoefficients() {
         PosLeft = 0;
     if (PosRight >= LineLenRight)
         PosRight = 0;
-    LongestDelayMs = Context->SamplesPerMs > 0 ? std::max(LineLenLeft, LineLenRight) / Context->SamplesPerMs : 0;
+    LongestDelayMs =
+        Context->SamplesPerMs > 0 ? std::max(LineLenLeft, LineLenRight) / Context->SamplesPerMs : 0;
 }
 
 void TZulkDelay::UpdateTickTime() {

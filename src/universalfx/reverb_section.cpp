@@ -12,14 +12,12 @@ namespace {
 // The block counter of a reverb that has no owner counting: never idle.
 const int32_t kNeverIdle = 0;
 
-constexpr int32_t kCombRows[6][8] = {{3592, 3400, 3560, 3950, 3245, 2200, 3000, 400},
-                                     {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617},
-                                     {910, 1288, 1078, 980, 1200, 778, 902, 1400},
-                                     {2610, 2600, 2560, 2550, 2345, 2100, 2000, 2400},
-                                     {610, 3600, 560, 1550, 545, 2500, 1000, 3000},
-                                     {910, 900, 890, 880, 870, 880, 890, 900}};
-constexpr int32_t kAllPassRows[6][4] = {{910, 1100, 690, 200},   {225, 341, 441, 556}, {300, 178, 420, 800},
-                                        {700, 1000, 600, 1800},  {500, 1490, 480, 1024}, {200, 174, 200, 226}};
+constexpr int32_t kCombRows[6][8] = {
+    {3592, 3400, 3560, 3950, 3245, 2200, 3000, 400}, {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617},
+    {910, 1288, 1078, 980, 1200, 778, 902, 1400},    {2610, 2600, 2560, 2550, 2345, 2100, 2000, 2400},
+    {610, 3600, 560, 1550, 545, 2500, 1000, 3000},   {910, 900, 890, 880, 870, 880, 890, 900}};
+constexpr int32_t kAllPassRows[6][4] = {{910, 1100, 690, 200},  {225, 341, 441, 556},   {300, 178, 420, 800},
+                                        {700, 1000, 600, 1800}, {500, 1490, 480, 1024}, {200, 174, 200, 226}};
 
 // The right channel's lines are 23 samples longer than the left's, except the first of each.
 constexpr int32_t kStereoSpread = 23;
@@ -109,7 +107,8 @@ void TDSPReverbX::ReplaceLines() {
         combs[i] = ScaledLength(base, RoomScale, i >= 9, rate);
     }
     for (int i = 0; i < kAllPasses; ++i) {
-        const double base = Mode == 0 ? 500 + FastTrunc2(RandomDouble() * 500) : kAllPassRows[Mode - 1][i % 4];
+        const double base =
+            Mode == 0 ? 500 + FastTrunc2(RandomDouble() * 500) : kAllPassRows[Mode - 1][i % 4];
         allPasses[i] = ScaledLength(base, RoomScale, i >= 5, rate);
     }
     std::array<std::vector<double>, kCombs> combLines;

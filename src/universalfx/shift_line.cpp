@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-void SetShiftLines(TShiftLine& left, TShiftLine& right, double shiftMs, int32_t samplesPerMs, int32_t maxLength) {
+void SetShiftLines(TShiftLine& left, TShiftLine& right, double shiftMs, int32_t samplesPerMs,
+                   int32_t maxLength) {
     if (!(std::abs(shiftMs) >= 0.05)) {
         left.Length = right.Length = 1;
         left.Pos = right.Pos = 0;

@@ -47,4 +47,5 @@ public:
 // Sets a pair of shift lines for a shift in milliseconds: a positive shift delays the right
 // channel, a negative one the left, by the shift in samples (at most maxLength); the other line
 // and every shift below 0.05 ms delay by one sample.
-void SetShiftLines(TShiftLine& left, TShiftLine& right, double shiftMs, int32_t samplesPerMs, int32_t maxLength);
+void SetShiftLines(TShiftLine& left, TShiftLine& right, double shiftMs, int32_t samplesPerMs,
+                   int32_t maxLength);

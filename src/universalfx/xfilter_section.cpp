@@ -39,8 +39,8 @@ void TZulkXFilter::SetShift(double value) {
     UpdateCoefficients();
 }
 
-void TZulkXFilter::RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& slots, float& total, int32_t& loopLength,
-                                  double& phaseStep) {
+void TZulkXFilter::RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& slots, float& total,
+                                  int32_t& loopLength, double& phaseStep) {
     const double perMs = Context->SamplesPerMs;
     total = 0.0f;
     for (int32_t k = 0; k < FilterCount; ++k) {

@@ -1,5 +1,5 @@
-#include "section_fixture.h"
 #include "platform/rounding.h"
+#include "section_fixture.h"
 #include "universalfx/chorus_section.h"
 
 #include <gtest/gtest.h>

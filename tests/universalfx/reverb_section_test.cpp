@@ -28,8 +28,8 @@ TEST_F(ReverbSectionTest, TuningTwoAtNormalSizeGivesTheClassicLengths) {
     reverb.SetSize(64);
     const std::vector<int32_t> combs(reverb.CombLength.begin(), reverb.CombLength.end());
     const std::vector<int32_t> allPasses(reverb.AllPassLength.begin(), reverb.AllPassLength.end());
-    EXPECT_EQ(combs, (std::vector<int32_t>{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617, 1116, 1211, 1300, 1379,
-                                           1445, 1514, 1580, 1640}));
+    EXPECT_EQ(combs, (std::vector<int32_t>{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617, 1116, 1211, 1300,
+                                           1379, 1445, 1514, 1580, 1640}));
     EXPECT_EQ(allPasses, (std::vector<int32_t>{225, 341, 441, 556, 225, 364, 464, 579}));
 }
 
