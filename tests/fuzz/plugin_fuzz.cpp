@@ -5,6 +5,7 @@
 #include "platform/window_messages.h"
 #include "plugin/data_reader.h"
 #include "plugin/param_ctrl_map.h"
+#include "plugin/sub_preset_store.h"
 #include "support/test_plugin.h"
 
 #include <cmath>
@@ -186,6 +187,33 @@ const sw::test::TPluginSnapshot& Fresh() {
     return fresh;
 }
 
+// Counts the message boxes of one read, which may tell the user once at most.
+class CountedMessages {
+public:
+    explicit CountedMessages(std::vector<std::string>& problems) : problems_(problems) {
+        previous_ = SetMessageBoxHandler({[this](const std::string&) { ++count_; },
+                                          [this](const std::string&) {
+                                              ++count_;
+                                              return false;
+                                          },
+                                          [this](const std::string&) { ++count_; },
+                                          [this](const std::string&) { ++count_; }});
+    }
+    ~CountedMessages() {
+        SetMessageBoxHandler(previous_);
+        if (count_ > 1) {
+            problems_.push_back(std::to_string(count_) + " messages for one read");
+        }
+    }
+    CountedMessages(const CountedMessages&) = delete;
+    CountedMessages& operator=(const CountedMessages&) = delete;
+
+private:
+    std::vector<std::string>& problems_;
+    MessageBoxHandler previous_;
+    std::size_t count_ = 0;
+};
+
 // Each read answers whether it loaded something; a read that did not must change nothing.
 using Read = bool (*)(TDSPBasePlugin& plugin, const uint8_t* data, std::size_t size,
                       const std::filesystem::path& folder);
@@ -193,19 +221,11 @@ using Read = bool (*)(TDSPBasePlugin& plugin, const uint8_t* data, std::size_t s
 template <Read read>
 void Checked(const uint8_t* data, std::size_t size, const std::filesystem::path& folder,
              std::vector<std::string>& problems) {
-    std::size_t messages = 0;
-    const MessageBoxHandler previous = SetMessageBoxHandler({[&](const std::string&) { ++messages; },
-                                                             [&](const std::string&) {
-                                                                 ++messages;
-                                                                 return false;
-                                                             },
-                                                             [&](const std::string&) { ++messages; },
-                                                             [&](const std::string&) { ++messages; }});
+    bool loaded = false;
     FuzzPlugin plugin;
-    const bool loaded = read(plugin, data, size, folder);
-    SetMessageBoxHandler(previous);
-    if (messages > 1) {
-        problems.push_back(std::to_string(messages) + " messages for one read");
+    {
+        CountedMessages messages(problems);
+        loaded = read(plugin, data, size, folder);
     }
     Note(problems, !loaded && !(sw::test::Snapshot(plugin) == Fresh()),
          "a read that failed changed the plug-in");
@@ -258,6 +278,62 @@ bool ReadPch(TDSPBasePlugin& plugin, const uint8_t* data, std::size_t size,
     return plugin.ImportPch(file.string());
 }
 
+// The sub-preset readers work on a store of two groups whose parameters all read 0.25.
+TSubPresetStore SubPresetStore() {
+    TSubPresetStore store([](int32_t) { return 0.25f; });
+    store.AddGroup(3, "Hall");
+    store.AddParam(3, 10);
+    store.AddParam(3, 11);
+    store.AddGroup(5, "Room");
+    store.AddParam(5, 12);
+    return store;
+}
+
+std::vector<Bytes> SubPresetSeeds() {
+    TSubPresetStore store = SubPresetStore();
+    store.Store(3, "Hall");
+    store.Store(3, "Plate");
+    store.Store(5, "Small");
+    return {Prefixed(0, Written([&](TStream& s) { store.WriteSubPreset(s, 3, 1); })),
+            Prefixed(1, Written([&](TStream& s) { store.WriteGroup(s, 3); })),
+            Prefixed(2, Written([&](TStream& s) { store.WriteBlock(s); }))};
+}
+
+// The leading byte picks the reader and its flags.
+void ReadSubPresets(const uint8_t* data, std::size_t size, const std::filesystem::path&,
+                    std::vector<std::string>& problems) {
+    if (size == 0) {
+        return;
+    }
+    TSubPresetStore store = SubPresetStore();
+    InputStream stream(data + 1, size - 1);
+    {
+        CountedMessages messages(problems);
+        const bool flag = (data[0] & 4) != 0;
+        switch (data[0] % 3) {
+        case 0:
+            store.ReadSubPreset(stream, flag ? 5 : 3, (data[0] & 8) != 0, true);
+            break;
+        case 1:
+            store.ReadGroup(stream, flag ? -1 : 3, (data[0] & 8) != 0, true);
+            break;
+        default:
+            store.ReadBlock(stream, flag);
+            break;
+        }
+    }
+    for (const TSubPresetGroup& group : store.Groups) {
+        for (const TSubPreset& preset : group.SubPresets) {
+            Note(problems, preset.Name.size() > TSubPreset::kNameMax, "a sub-preset name longer than 36");
+            Note(problems, static_cast<int32_t>(preset.Values.size()) != group.NumParams(),
+                 "a sub-preset without one value per parameter");
+            for (const float value : preset.Values) {
+                Note(problems, !(value >= 0 && value <= 1), "a sub-preset value outside 0..1");
+            }
+        }
+    }
+}
+
 } // namespace
 
 const std::vector<PluginTarget>& PluginTargets() {
@@ -265,6 +341,7 @@ const std::vector<PluginTarget>& PluginTargets() {
         {"fxp_reader", FxpSeeds, Checked<ReadFxp>},       {"bank_reader", BankSeeds, Checked<ReadBank>},
         {"plugin_chunk", ChunkSeeds, Checked<ReadChunk>}, {"plugin_state", StateSeeds, Checked<ReadState>},
         {"controller_map", MapSeeds, Checked<ReadMap>},   {"pch_bank", PchSeeds, Checked<ReadPch>},
+        {"sub_presets", SubPresetSeeds, ReadSubPresets},
     };
     return targets;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The readers of the plug-in model's stored data, each on any bytes: program files, bank files,
-// the plug-in's own chunk, the plug-in state, controller maps and old synth-card banks. Shared by
-// the fuzz targets and by the test that replays their seeds and the inputs that once failed.
+// the plug-in's own chunk, the plug-in state, controller maps, old synth-card banks and sub-presets. Shared
+// by the fuzz targets and by the test that replays their seeds and the inputs that once failed.
 namespace sw::fuzz {
 
 struct PluginTarget {

@@ -42,6 +42,6 @@ TEST_P(FuzzReplayTest, SeedsAndInputsThatOnceFailedKeepEveryCheck) {
 
 INSTANTIATE_TEST_SUITE_P(PluginReaders, FuzzReplayTest,
                          testing::Values("fxp_reader", "bank_reader", "plugin_chunk", "plugin_state",
-                                         "controller_map", "pch_bank"));
+                                         "controller_map", "pch_bank", "sub_presets"));
 
 } // namespace

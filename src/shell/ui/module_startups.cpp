@@ -23,6 +23,7 @@
 #include "engine/sound_engine.h"
 #include "options/wave_options.h"
 #include "platform/dsp_lock.h"
+#include "plugin/dsp_plugin_x.h"
 #include "plugin/midi_names.h"
 #include "plugin/params_info_manager.h"
 #include "shell/ui/splash_window.h"
@@ -58,6 +59,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"InitVoiceTable", InitVoiceTable},
         {"ClearBufferPairTable", ClearBufferPairTable},
         {"CreateParamsInfoManager", CreateParamsInfoManager},
+        {"DSPPluginXStartup", DSPPluginXStartup},
         {"CreateWaveOptions", CreateWaveOptions},
         {"InitWaveFileClass", InitWaveFileClass},
     };

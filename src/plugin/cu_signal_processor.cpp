@@ -1,0 +1,111 @@
+#include "plugin/cu_signal_processor.h"
+
+#include <algorithm>
+#include <cstring>
+
+TCuSignalProcessor::TCuSignalProcessor() {
+    IsProcessor = true;
+    ShareContext();
+}
+
+TCuSignalProcessor::~TCuSignalProcessor() {
+    // The links point at the objects' buffers: drop them before the objects go.
+    DisconnectAll();
+}
+
+TDSPControl* TCuSignalProcessor::VoiceObject(int16_t Voice) const {
+    if (Voice < 0 || Voice >= std::min(NumVoices, kMaxVoices)) {
+        return nullptr;
+    }
+    return Voices[static_cast<std::size_t>(Voice)].get();
+}
+
+void TCuSignalProcessor::SetNumVoices(int16_t Count) {
+    Count = std::clamp<int16_t>(Count, 0, kMaxVoices);
+    TSPBase::SetNumVoices(Count);
+    if (!HasVoiceObjects) {
+        return;
+    }
+    for (auto& voice : Voices) {
+        voice.reset();
+    }
+    for (int16_t i = 0; i < Count; ++i) {
+        auto object = CreateVoiceObject(i);
+        if (object) {
+            object->SetBuffered(true);
+            object->SetContext(Context);
+        }
+        Voices[static_cast<std::size_t>(i)] = std::move(object);
+    }
+    CurrentVoice = Voices[0].get();
+    AfterVoices();
+}
+
+void TCuSignalProcessor::SetContext(TDSPContext* Ctx) {
+    TSPBase::SetContext(Ctx);
+    for (auto& voice : Voices) {
+        if (voice) {
+            voice->SetContext(Context);
+        }
+    }
+}
+
+void TCuSignalProcessor::GetOutputBlock(const TSPBlockRequest& Request) {
+    TDSPControl* object = VoiceObject(Request.Voice);
+    if (object == nullptr) {
+        TSPBase::GetOutputBlock(Request);
+        return;
+    }
+    if (object->CounterB == 0) {
+        (object->*object->ProcessBlockProc)();
+    }
+    object->StepCounterB();
+    std::memcpy(Request.Buffer, object->OutBuffer, static_cast<std::size_t>(Context->PaddedBytes));
+}
+
+double* TCuSignalProcessor::GetOutputBuffer(int16_t Channel, int16_t Voice) {
+    if (!HasVoiceObjects) {
+        return TSPBase::GetOutputBuffer(Channel, Voice);
+    }
+    TDSPControl* object = VoiceObject(PerVoice ? Voice : 0);
+    return object != nullptr ? object->OutBuffer : nullptr;
+}
+
+void TCuSignalProcessor::SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice) {
+    TDSPControl* object = VoiceObject(Voice);
+    if (object != nullptr && Buffer != nullptr && Port >= 0 && Port < TDSPControl::kInputCount) {
+        object->Inputs[Port] = Buffer;
+    }
+}
+
+bool TCuSignalProcessor::GetProcessEntry(TRTProcEntry& Entry, int16_t Voice) {
+    TDSPControl* object = VoiceObject(Voice);
+    if (object == nullptr) {
+        return false;
+    }
+    // The procedure is read at each call: a one-sample delay changes it when it takes its chain.
+    Entry.Process = [object] { (object->*object->ProcessBlockProc)(); };
+    return true;
+}
+
+bool TCuSignalProcessor::GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voice) {
+    TDSPControl* object = VoiceObject(Voice);
+    if (object == nullptr) {
+        return false;
+    }
+    Entry.Process = [object] { (object->*object->ProcessSampleProc)(); };
+    return true;
+}
+
+int32_t TCuSignalProcessor::HandleRequest(int32_t Code, int32_t Argument) {
+    if (Code == 30) {
+        for (auto& voice : Voices) {
+            if (voice) {
+                voice->CounterALength = 0;
+                voice->CounterBLength = 0;
+            }
+        }
+        return 1;
+    }
+    return TSPBase::HandleRequest(Code, Argument);
+}

@@ -1,0 +1,260 @@
+#pragma once
+
+#include "plugin/channel_sums.h"
+#include "plugin/dsp_base_plugin.h"
+#include "plugin/output_stage.h"
+#include "plugin/sub_preset_store.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDSPPLuginX;
+
+// One link between an output of one plug-in and an input of another; both sides hold one.
+struct TPluginLink {
+    TDSPPLuginX* const* Peer = nullptr; // the peer's handle cell
+    bool Active = true;
+    double Gain = 1.0;
+    int16_t PeerPort = 0;
+};
+
+// One audio or MIDI port of a plug-in with its links and its stereo sum.
+struct TPluginPort {
+    std::vector<std::unique_ptr<TPluginLink>> Links;
+    std::unique_ptr<TInputChannelSum> Input;   // input ports
+    std::unique_ptr<TOutPutChannelSum> Output; // output ports
+    bool IsAudio = true;
+    int16_t NumLinks() const { return static_cast<int16_t>(Links.size()); }
+};
+using TInputOutPutArray = std::vector<TPluginPort>;
+
+// A link as a host lists it to save or rebuild the connections.
+struct TSynthCardConnections {
+    int16_t Port = 0;
+    int16_t Side = 0; // -2 a link of an input, -1 of an output
+    int16_t PeerPort = 0;
+    int16_t PeerId = 0;
+    int32_t Gain = 0; // round(gain x 8191)
+    TDSPPLuginX* const* Peer = nullptr;
+    bool IsMidi = false;
+};
+
+// A named setting of a plug-in shown to its host.
+struct TSignalProcessorProperty {
+    std::string Name;
+    std::string Hint;
+    int32_t Kind = 0;
+    int32_t Value = 0;
+};
+
+// The base of every built-in effect and of the wrapper around a hosted VST effect: stereo audio
+// inputs and outputs built from the sums, links between plug-ins, the processing entries, an
+// output stage with volume, pan and balance, and the ten framework parameters (volume, pan,
+// mute, solo, bypass and five reserved) that every unit has before its own from 10 on.
+//
+// Every built-in plug-in reads the shared gPluginContext, so setting the rate of one sets it for
+// all. A plug-in's block length is that context's; a document that hands over a block of another
+// length is refused, not processed past its end (see ProcessBuffer).
+class TDSPPLuginX : public TDSPBasePlugin {
+public:
+    static constexpr int32_t kFrameworkParams = 10;
+    enum : int32_t { kParamVolume = 0, kParamPan = 1, kParamMute = 2, kParamSolo = 3, kParamBypass = 4 };
+
+    TDSPPLuginX();
+    ~TDSPPLuginX() override;
+
+    // Called once by the effect loader after construction: parameters, programs, controller map
+    // and editor.
+    virtual void InitPlugin();
+    // The framework parameters 0..9; units call it and then add theirs from 10 on.
+    virtual void InitParameters();
+
+    // The document's entry point: Count interleaved stereo floats, processed in place. Answers
+    // true when the block was processed and holds the plug-in's output. False means the block
+    // is unchanged: silent, bypassed and silent, muted, no audio input, or refused because Count
+    // is not two values per frame of the plug-in's block (the shared context was set to another
+    // rate); BlockLength tells a caller which.
+    bool ProcessBuffer(float* Block, int32_t Count);
+    // The frames of one block at the rate in force.
+    int32_t BlockLength() const { return Context->BlockLength; }
+
+    void SetContext(TDSPContext* Ctx) override;
+    void BeginProcess() override;
+    void EndProcess() override;
+
+    // Processing entries of hosts that link plug-ins to each other.
+    virtual bool CollectInputs();
+    virtual bool ProcessReplacing();
+    virtual bool ProcessTimed();
+    virtual bool ProcessIfActive();
+    // A unit's processing: input 0's SumBuffer to output 0's OutputBuffer; the base only marks
+    // the block processed.
+    virtual void ProcessSamples();
+    virtual void OutputStage();
+    virtual void OutputStageMulti();
+    // Clears Processed, and sets it again when one of the block's values of Buffer is not 0.
+    virtual bool IsSilent(const double* Buffer);
+    virtual void UpdateActive();
+    virtual bool HasSingleOutput();
+    virtual uint8_t GetPluginKind() { return PluginKind; }
+
+    // Ports and links.
+    virtual void CreateIO();
+    virtual void ClearIO();
+    virtual void FreeIO();
+    TDSPPLuginX* const* GetPluginHandle();
+    virtual bool ConnectOutput(int32_t Port, int32_t PeerPort, bool IsMidi, double Gain,
+                               TDSPPLuginX* const* Peer);
+    virtual bool ConnectInput(int32_t PeerPort, int32_t Port, bool IsMidi, double Gain,
+                              TDSPPLuginX* const* Peer);
+    virtual bool DisconnectOutputLink(int32_t Port, int32_t PeerPort, bool IsMidi, int32_t PeerId);
+    virtual bool DisconnectInputLink(int32_t Port, int32_t PeerPort, bool IsMidi, int32_t PeerId);
+    virtual TPluginLink* FindInputLink(int32_t Port, int32_t PeerPort, bool IsMidi, int32_t PeerId);
+    virtual TPluginLink* FindOutputLink(int32_t Port, int32_t PeerPort, bool IsMidi, int32_t PeerId);
+    virtual void DisconnectInputs();
+    virtual void DisconnectOutputs();
+    virtual void DisconnectAll();
+    virtual void DisconnectEverything();
+    virtual void GetConnections(std::vector<TSynthCardConnections>& List);
+    virtual bool SetConnections(const std::vector<TSynthCardConnections>& List);
+    // This plug-in once, then every plug-in it reaches through its inputs.
+    virtual void AddToProcessList(std::vector<TDSPPLuginX*>& List);
+    std::string GetInputName(int32_t Port, int32_t Link) override;
+
+    // The output levels of the last block, averaged with the previous ones.
+    virtual void GetLevels(double& Left, double& Right);
+    virtual void StartTiming();
+    virtual void StopTiming();
+    // Counts blocks over the processing-time limit; too many in a row silence the plug-in.
+    virtual void CheckLoad(int64_t LimitNanoseconds);
+    virtual void Overload() {}
+
+    virtual bool HasEditor() { return HasGUI; }
+    // No plug-in window exists yet: false.
+    virtual bool ShowEditor();
+    virtual bool GetProperty(const std::string& Name, TSignalProcessorProperty& Property) const;
+    std::string GetFactoryBankName() override;
+    std::string GetInstrumentName() override;
+    // Sub-presets: groups of parameters declared by a unit's constructor, their stored forms and
+    // the commands of a group's sub-preset menu.
+    void AddSubPresetGroup(int32_t Id, const std::string& Name) { SubPresets.AddGroup(Id, Name); }
+    void AddSubPresetParam(int32_t Id, int16_t Param) { SubPresets.AddParam(Id, Param); }
+    TSubPresetGroup* FindSubPresetGroup(int32_t Id) { return SubPresets.Find(Id); }
+    // Asks for a name ("Save Sub Preset") and stores the group's values under it; -1 when
+    // cancelled or blank.
+    int32_t SaveSubPresetHere(int32_t Id);
+    void SelectSubPreset(int32_t Id, int32_t Index);
+    int32_t WriteSubPreset(TStream& Stream, int32_t Id, int32_t Index) {
+        return SubPresets.WriteSubPreset(Stream, Id, Index);
+    }
+    int32_t WriteSubPresetGroup(TStream& Stream, int32_t Id) { return SubPresets.WriteGroup(Stream, Id); }
+    int32_t WriteSubPresetBlock(TStream& Stream) { return SubPresets.WriteBlock(Stream); }
+    int32_t ReadSubPreset(TStream& Stream, int32_t Id, bool MatchByName, bool Check);
+    void ReadSubPresetGroup(TStream& Stream, int32_t Id, bool Clear, bool Check);
+    void ReadSubPresetBlock(TStream& Stream, bool Clear);
+    void ClearSubPresetGroup(TSubPresetGroup& Group);
+    void ClearAllSubPresets();
+    // gPresetsDir/SubPresets/<group name>/, created.
+    std::string SubPresetFolder(const std::string& GroupName);
+    // The commands. Copy and paste go through "copydata.dtx" in the group's folder.
+    void CopySubPreset(int32_t Id);
+    bool CanPasteSubPreset(int32_t Id);
+    void PasteSubPreset(int32_t Id);
+    void SaveSubPresetToDisk(int32_t Id);
+    void LoadSubPreset(int32_t Id);
+    void LoadSubPresetFile(int32_t Id, const std::string& FileName);
+    void SaveSubPresetBank(int32_t Id);
+    void LoadSubPresetBank(int32_t Id);
+    void ReloadDefaultSubPresetBanks();
+    // After the user's Yes to "Clear these sub-presets?" / "Clear all sub-presets?".
+    void ClearSubPresetsAsked(int32_t Id);
+    void ClearAllSubPresetsAsked();
+
+    // The chunk and the state carry the sub-presets and the window's stay-on-top choice.
+    int32_t WriteChunk(TStream& Stream, bool ProgramOnly) override;
+    int32_t ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) override;
+    int32_t WriteState(TStream& Stream) override;
+    bool ReadState(TStream& Stream) override;
+
+    float MsToBeats(float Ms) const { return Ms * 0.001f * 120.0f; }
+    float AdjustGain(float X) const { return X; }
+
+    TInputOutPutArray Inputs;
+    TInputOutPutArray Outputs;
+    TInputOutPutArray MidiInputs;
+    TInputOutPutArray MidiOutputs;
+    int32_t NumInputs = 1;
+    int32_t NumOutputs = 1;
+    int32_t NumMidiInputs = 1;
+    int32_t NumMidiOutputs = 1;
+    int32_t PluginId = 0;
+    int32_t IdleBlocks = 0;
+    int32_t Timeout = 5000;
+    bool Active = true;
+    bool OutputActive = false;
+    bool Processed = false;
+    bool Bypassed = false;
+    bool WasProcessing = false;
+    bool HostedByDocument = false;
+    bool HasGUI = false;
+    bool Destroying = false;
+    bool Initialised = false;
+    uint8_t PluginKind = 4;
+
+    // Output stage.
+    TPluginOutputStage Stage;
+    double Volume = 0.0;
+    double Pan = 0.5;
+    double PanCopy = 0.5;
+    bool VolumeMapped = false;
+    bool PanMapped = false;
+    bool FollowVolume = true;
+    bool FollowPan = true;
+    bool PanModulated = false;
+
+    double LevelLeft = 0.0;
+    double LevelRight = 0.0;
+    std::chrono::steady_clock::time_point StartCount;
+    std::chrono::nanoseconds ElapsedCount{0};
+    int32_t OverloadCount = 0;
+    int32_t OverloadLimit = 400;
+
+    TSubPresetStore SubPresets{[this](int32_t Param) { return GetParamNormalized(Param); }};
+    std::vector<TSignalProcessorProperty> Properties;
+    int32_t EditorWidth = 400;
+    int32_t EditorHeight = 400;
+    int32_t StayOnTop = 0; // 0 default, 1 yes, 2 no
+    int32_t WindowTop = -10000;
+    int32_t WindowLeft = -10000;
+
+    // Living plug-ins of the process.
+    static int32_t LivingCount();
+
+protected:
+    void ParameterChanged(int32_t Index) override;
+    void ProgramsChanged() override;
+    // The gain targets from volume, pan and balance.
+    void UpdateGainTargets();
+    // Copies input 0's sum to every output, or silence when no input is present; true when a
+    // sample was not 0.
+    bool BypassCopy(bool InputPresent);
+
+private:
+    void CreatePorts(TInputOutPutArray& Ports, int32_t Count, bool IsInput, bool IsAudio, bool Midi);
+    TInputOutPutArray& PortArray(bool Input, bool IsMidi) {
+        return Input ? (IsMidi ? MidiInputs : Inputs) : (IsMidi ? MidiOutputs : Outputs);
+    }
+    // Removes the link of Port to PeerPort of the peer with PeerId (or the peer Exact).
+    bool RemoveLink(bool Input, int32_t Port, int32_t PeerPort, bool IsMidi, int32_t PeerId,
+                    const TDSPPLuginX* Exact = nullptr);
+    void DisconnectPorts(bool Input, bool IsMidi);
+
+    TDSPPLuginX* fHandle = nullptr;
+};
+
+// The module's start-up step. Built-in plug-ins need nothing set up before the first is made: the
+// shared contexts, signal constants and descriptor cache have start-up steps of their own.
+void DSPPluginXStartup();

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "dsp/dsp_control.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TSPBase;
+
+// One link of a port: the node and port at the other end, and where the route walks found the
+// enabled source behind it.
+struct TSPConnection {
+    TSPBase* Peer = nullptr;
+    int16_t PeerPort = 0;
+    int16_t ResolvedPort = 0; // the peer port when connecting; the walks store the port they resolved
+    TSPBase* WalkSource = nullptr;
+    int16_t WalkRow = 0;
+};
+
+// One input or output port of a node.
+struct TSPIOPort {
+    std::string Name;
+    std::string Label;
+    std::string Description;
+    std::vector<TSPConnection> Connections;
+    double Value = 0.0; // the current event value
+    double Minimum = -32.0;
+    double Maximum = 32.0;
+    double Step = 0.1;
+    int16_t DisplayKind = 8;
+    bool Disabled = false;
+    bool IsInput = false;
+    bool IsAudio = false;
+    // Walk flags.
+    bool Routed = false;
+    bool SourceMarked = false;
+    bool TargetMarked = false;
+    bool Live = false;
+    bool InOrder = false;
+    bool UpstreamMarked = false;
+    int16_t RouteCount = 0; // how many audio routes take this output
+
+    int16_t NumConnections() const { return static_cast<int16_t>(Connections.size()); }
+    void ClearWalkFlags();
+};
+
+// One step of a processing order.
+struct TRTProcEntry {
+    std::function<void()> Process;
+    TSPBase* Node = nullptr;
+    bool Handled = false;
+};
+using TRTProcsList = std::vector<TRTProcEntry>;
+
+// A request to a node for a block of one of its outputs.
+struct TSPBlockRequest {
+    double* Buffer = nullptr; // a padded mono buffer the node fills
+    int16_t Port = 0;
+    int16_t Voice = 0;
+};
+
+// A node of a plug-in's small signal-processor graph: numbered input and output ports joined by
+// connection records. The walks find which nodes a route reaches, the order in which they run,
+// and the loops that one-sample delays close. They run on the thread that builds the graph,
+// never while it processes; Busy guards them against re-entry through a loop.
+class TSPBase : public TDSPBaseControl {
+public:
+    TSPBase();
+    ~TSPBase() override;
+
+    // Frees every port and creates Inputs input ports and Outputs output ports.
+    virtual void SetPorts(int16_t Inputs, int16_t Outputs);
+    virtual void FreePorts();
+
+    // Joins input Input of this node to output Output of Source, replacing the link the input
+    // had; answers Source's AddOutputLink.
+    virtual bool ConnectInput(int16_t Input, int16_t Output, TSPBase* Source);
+    // False (nothing changed) for an output outside the node's outputs.
+    virtual bool AddOutputLink(int16_t Input, int16_t Output, TSPBase* Target);
+    // Remove the link of port Index to PeerPort of Peer; false when there is none.
+    virtual bool RemoveInputLink(int16_t Index, int16_t PeerPort, TSPBase* Peer);
+    virtual bool RemoveOutputLink(int16_t Index, int16_t PeerPort, TSPBase* Peer);
+    // Removes every link of input Input, on both sides.
+    virtual void DisconnectInput(int16_t Input);
+    virtual void DisconnectAll();
+    virtual void DisconnectInputs();
+    virtual void DisconnectOutputs();
+
+    // Numbered requests of the graph's builder; answers 1.
+    virtual int32_t HandleRequest(int32_t Code, int32_t Argument);
+
+    // The block of output Request.Port (silence in the base).
+    virtual void GetOutputBlock(const TSPBlockRequest& Request);
+    // The work buffer of an output channel, or null.
+    virtual double* GetOutputBuffer(int16_t Channel, int16_t Voice);
+    virtual void SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice);
+    virtual void SetNumVoices(int16_t Count);
+
+    // Route walks and the processing order.
+    virtual bool BuildAudioRoutes(int16_t Row, bool PerVoice);
+    virtual void BuildProcessOrder();
+    virtual bool CollectProcessOrder(int16_t Row, int32_t& Counter, TRTProcsList& List, int16_t Voice);
+    virtual bool FindFeedbackPath(TSPBase* Target, int16_t Row, TRTProcsList& List, int16_t Voice);
+    virtual void MarkUpstream(TSPBase* Node, int16_t Port);
+    virtual bool GetProcessEntry(TRTProcEntry& Entry, int16_t Voice);
+    virtual bool GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voice);
+    // Gives a one-sample delay the loop it closes (Chain holds it first), or none (Chain empty).
+    virtual void TakeChain(TRTProcsList& /*Chain*/) {}
+    virtual bool IsOneSampleDelay() const { return false; }
+    // The node that serves a consumer of Voice voices: this one, or null when it has fewer.
+    virtual TSPBase* AcceptsVoiceOut(int16_t Voice);
+    // Runs the processing order; true when it was not empty.
+    virtual bool RunProcessList();
+    virtual void ClearWalkFlags();
+    // Returns the node to the unwalked state (request 27).
+    virtual void ResetWalk();
+
+    bool IsOutputLive(int16_t Output) const;
+    bool IsInputLive(int16_t Input) const;
+    bool IsInputRouted(int16_t Input) const;
+    void CopyNames(const TSPBase& Other);
+    int16_t NumInputs() const { return static_cast<int16_t>(InputPorts.size()); }
+    int16_t NumOutputs() const { return static_cast<int16_t>(OutputPorts.size()); }
+
+    std::vector<TSPIOPort> InputPorts;
+    std::vector<TSPIOPort> OutputPorts;
+    TRTProcsList ProcessList;
+    std::string Caption;
+    std::string ShortName;
+    std::string Description;
+    int32_t OrderIndex = -1;
+    int32_t ChainIndex = -1;
+    int32_t HelpContext = 1090;
+    int16_t NumVoices = 0;
+    uint8_t Category = 0;
+    bool IsProcessor = false;
+    bool SplitAllEvents = true;
+    bool FirstFlag = false;
+    bool FeedbackSeen = false;
+    bool Marked = false;
+    bool InOrder = false;
+    bool PerVoice = false;
+    bool VoiceLoop = false;
+    bool Busy = false;
+    bool Enabled = true;
+    bool Reachable = true;
+    bool Disabled = false;
+    bool HasVoiceObjects = true;
+
+protected:
+    // One visit cell per (row, voice) of a walk.
+    struct TVisitCell {
+        bool Visiting = false;
+        int32_t Generation = -1;
+        bool Result = false;
+    };
+    TVisitCell& Cell(std::vector<TVisitCell>& Table, int16_t Row, int16_t Voice);
+    // Starts a walk of its own: every cell counted before counts as not counted.
+    static void NewWalk();
+    std::vector<TVisitCell> OrderCells;
+    std::vector<TVisitCell> FeedbackCells;
+    bool AudioWalked = false;
+    bool AudioResult = false;
+    // The two mono work buffers of nodes without per-voice objects.
+    std::vector<double> WorkLeft;
+    std::vector<double> WorkRight;
+};

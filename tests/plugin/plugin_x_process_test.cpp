@@ -1,0 +1,158 @@
+#include "plugin_x_fixture.h"
+#include "support/allocation_counter.h"
+
+namespace {
+
+using sw::test::TGainUnit;
+using sw::test::TRecordingUnit;
+
+TEST_F(PluginXTest, ABlockAt44100IsExactly88ValuesProcessedInPlace) {
+    TRecordingUnit unit;
+    unit.Gain = 2.0;
+    unit.SetSampleRate(44100, -1);
+    std::vector<float> block = Block(44, 12);
+    const std::vector<float> before = block;
+    ASSERT_TRUE(unit.ProcessBuffer(block.data(), 88));
+    ASSERT_EQ(unit.Blocks.size(), 1u);
+    for (std::size_t k = 0; k < 88; ++k) {
+        EXPECT_EQ(unit.Blocks[0][k], static_cast<double>(before[k]))
+            << "the unit is given the block unscaled";
+        EXPECT_NE(block[k], before[k]) << k;
+    }
+    EXPECT_TRUE(std::equal(block.begin() + 88, block.end(), before.begin() + 88));
+}
+
+TEST_F(PluginXTest, ABypassedUnitGivesTheBlockBackAndFalseForSilence) {
+    TGainUnit unit(3.0);
+    unit.SetSampleRate(44100, -1);
+    unit.SetParamNormalized(TDSPPLuginX::kParamBypass, 1.0f);
+    std::vector<float> block = Block(44);
+    const std::vector<float> before = block;
+    EXPECT_TRUE(unit.ProcessBuffer(block.data(), 88));
+    EXPECT_EQ(block, before);
+
+    std::vector<float> silence(88, 0.0f);
+    EXPECT_FALSE(unit.ProcessBuffer(silence.data(), 88));
+    EXPECT_EQ(silence, std::vector<float>(88, 0.0f));
+}
+
+TEST_F(PluginXTest, UnitsThatDoNotProcessLeaveTheBlock) {
+    struct Case {
+        const char* What;
+        int32_t Inputs;
+        bool Muted;
+        bool Hosted;
+        bool Processes;
+    };
+    const Case cases[] = {
+        {"no audio input", 0, false, false, false},
+        {"muted", 1, true, false, false},
+        {"muted but hosted by the document", 1, true, true, true},
+    };
+    for (const Case& c : cases) {
+        TGainUnit unit(2.0, c.Inputs);
+        unit.HostedByDocument = c.Hosted;
+        unit.SetSampleRate(44100, -1);
+        unit.SetParamNormalized(TDSPPLuginX::kParamMute, c.Muted ? 1.0f : 0.0f);
+        std::vector<float> block = Block(44);
+        const std::vector<float> before = block;
+        EXPECT_EQ(unit.ProcessBuffer(block.data(), 88), c.Processes) << c.What;
+        EXPECT_EQ(block == before, !c.Processes) << c.What;
+    }
+}
+
+TEST_F(PluginXTest, ABlockOfAnotherLengthIsRefusedUnchanged) {
+    TRecordingUnit unit;
+    unit.SetSampleRate(44100, -1);
+    std::vector<float> block = Block(96);
+    const std::vector<float> before = block;
+    EXPECT_FALSE(unit.ProcessBuffer(block.data(), 192));
+    EXPECT_EQ(block, before);
+    EXPECT_TRUE(unit.Blocks.empty());
+    EXPECT_EQ(unit.BlockLength(), 44);
+}
+
+TEST_F(PluginXTest, UnitsAtTwoRatesProcessInTurnWithinTheirBlocks) {
+    // Both read the shared plug-in context: the second rate rebuilds it for the first too, which
+    // then refuses its old block length until its rate is set again.
+    TGainUnit slow(0.5);
+    TGainUnit fast(0.5);
+    for (int round = 0; round < 2; ++round) {
+        slow.SetSampleRate(44100, -1);
+        std::vector<float> small = Block(44);
+        EXPECT_TRUE(slow.ProcessBuffer(small.data(), 88));
+        fast.SetSampleRate(192000, -1);
+        std::vector<float> large = Block(192);
+        EXPECT_TRUE(fast.ProcessBuffer(large.data(), 384));
+        std::vector<float> again = Block(44);
+        EXPECT_FALSE(slow.ProcessBuffer(again.data(), 88));
+        EXPECT_EQ(slow.BlockLength(), 192);
+    }
+}
+
+TEST_F(PluginXTest, VolumeRampsOverThreeBlocksToItsExactTarget) {
+    TGainUnit unit;
+    unit.SetSampleRate(44100, -1);
+    std::vector<float> ones(88, 1.0f);
+    for (int i = 0; i < 4; ++i) { // the default volume settles
+        ones.assign(88, 1.0f);
+        unit.ProcessBuffer(ones.data(), 88);
+    }
+    const double start = 90.0 / 127.0;
+    EXPECT_NEAR(ones[0], start, 1e-6);
+    unit.SetParamNormalized(TDSPPLuginX::kParamVolume, 1.0f);
+    const double step = (1.0 - start) / (3 * 44);
+    for (int block = 0; block < 3; ++block) {
+        ones.assign(88, 1.0f);
+        unit.ProcessBuffer(ones.data(), 88);
+        for (int frame = 0; frame < 44; ++frame) {
+            const double expected = start + step * (block * 44 + frame + 1);
+            ASSERT_NEAR(ones[static_cast<std::size_t>(2 * frame)], expected, 1e-6) << block << ":" << frame;
+            ASSERT_EQ(ones[static_cast<std::size_t>(2 * frame)],
+                      ones[static_cast<std::size_t>(2 * frame + 1)]);
+        }
+    }
+    EXPECT_EQ(unit.Stage.CurrentGainL, 1.0);
+    ones.assign(88, 1.0f);
+    unit.ProcessBuffer(ones.data(), 88);
+    EXPECT_EQ(ones, std::vector<float>(88, 1.0f));
+}
+
+TEST_F(PluginXTest, ABlockAllocatesNothing) {
+    TGainUnit unit;
+    unit.SetSampleRate(44100, -1);
+    std::vector<float> block = Block(44);
+    for (int i = 0; i < 4; ++i) {
+        unit.ProcessBuffer(block.data(), 88);
+    }
+    StartCountingAllocations();
+    for (int i = 0; i < 16; ++i) {
+        unit.ProcessBuffer(block.data(), 88);
+    }
+    EXPECT_EQ(StopCountingAllocations(), 0);
+}
+
+TEST_F(PluginXTest, TwoIdenticalConnectionsMakeOneLinkAndOneSource) {
+    TGainUnit source;
+    TGainUnit target;
+    for (int i = 0; i < 2; ++i) {
+        target.ConnectInput(0, 0, false, 1.0, source.GetPluginHandle());
+        source.ConnectOutput(0, 0, false, 1.0, target.GetPluginHandle());
+    }
+    EXPECT_EQ(target.Inputs[0].NumLinks(), 1);
+    EXPECT_EQ(target.Inputs[0].Input->NumSources(), 1);
+    EXPECT_EQ(source.Outputs[0].NumLinks(), 1);
+
+    // Linked units sum their sources: the target hears the source's last block.
+    source.SetSampleRate(44100, -1);
+    std::vector<float> block = Block(44);
+    ASSERT_TRUE(source.ProcessBuffer(block.data(), 88));
+    ASSERT_TRUE(target.CollectInputs());
+    EXPECT_EQ(target.Inputs[0].Input->SumBuffer[0], source.Outputs[0].Output->OutputBuffer[0]);
+
+    source.DisconnectOutputs();
+    EXPECT_EQ(target.Inputs[0].NumLinks(), 0);
+    EXPECT_EQ(target.Inputs[0].Input->NumSources(), 0);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "graph_nodes.h"
+
+#include "../dsp/global_contexts_guard.h"
+#include "base/memory_stream.h"
+#include "base/stream_helpers.h"
+#include "dsp/signal_constants.h"
+#include "plugin/data_reader.h"
+#include "plugin/one_sample_delay.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sw::test::FeedLeft;
+using sw::test::TMixNode;
+
+class SignalGraphTest : public testing::Test {
+protected:
+    SignalGraphTest() {
+        if (ZeroSignal == nullptr) {
+            CreateSignalConstants();
+        }
+    }
+    GlobalContextsGuard contexts;
+};
+
+// The block that output sum Out gathered from its left input.
+std::vector<double> LeftOut(const TOutPutChannelSum& Out) {
+    std::vector<double> left;
+    for (int32_t i = 0; i < Out.Context->BlockLength; ++i) {
+        left.push_back(Out.OutputBuffer[2 * static_cast<std::size_t>(i)]);
+    }
+    return left;
+}
+
+std::vector<TSPBase*> OrderOf(const TSPBase& Root) {
+    std::vector<TSPBase*> order;
+    for (const TRTProcEntry& entry : Root.ProcessList) {
+        order.push_back(entry.Node);
+    }
+    return order;
+}
+
+TEST_F(SignalGraphTest, ReconnectingAnInputReplacesTheOldLinkOnBothSides) {
+    TInputChannelSum first;
+    TInputChannelSum second;
+    TMixNode node;
+    ASSERT_TRUE(node.ConnectInput(0, 0, &first));
+    ASSERT_TRUE(node.ConnectInput(0, 1, &second));
+    ASSERT_EQ(node.InputPorts[0].NumConnections(), 1);
+    EXPECT_EQ(node.InputPorts[0].Connections[0].Peer, &second);
+    EXPECT_EQ(node.InputPorts[0].Connections[0].PeerPort, 1);
+    EXPECT_EQ(first.OutputPorts[0].NumConnections(), 0);
+    EXPECT_EQ(second.OutputPorts[1].NumConnections(), 1);
+}
+
+TEST_F(SignalGraphTest, AnOutputBeyondTheNodesOutputsIsRefused) {
+    TInputChannelSum source;
+    TMixNode node;
+    EXPECT_FALSE(source.AddOutputLink(0, source.NumOutputs(), &node));
+    EXPECT_FALSE(node.ConnectInput(0, 2, &source));
+    EXPECT_EQ(node.InputPorts[0].NumConnections(), 0);
+    for (const TSPIOPort& port : source.OutputPorts) {
+        EXPECT_EQ(port.NumConnections(), 0);
+    }
+}
+
+TEST_F(SignalGraphTest, AGraphWithoutDelaysRunsEveryNodeOnceInDepthFirstOrder) {
+    // source -> a -> c, source -> b -> c, c -> out: a diamond whose source is reached twice.
+    TInputChannelSum source;
+    TMixNode a(2.0);
+    TMixNode b(3.0);
+    TMixNode c;
+    TOutPutChannelSum out;
+    a.ConnectInput(0, 0, &source);
+    b.ConnectInput(0, 0, &source);
+    c.ConnectInput(0, 0, &a);
+    c.ConnectInput(1, 0, &b);
+    out.ConnectInput(0, 0, &c);
+    ASSERT_TRUE(out.BuildAudioRoutes(0, false));
+    out.BuildProcessOrder();
+    EXPECT_EQ(OrderOf(out), (std::vector<TSPBase*>{&source, &a, &b, &c, &out}));
+
+    FeedLeft(source, {1.0, -0.5});
+    EXPECT_TRUE(out.RunProcessList());
+    EXPECT_DOUBLE_EQ(LeftOut(out)[0], 5.0);
+    EXPECT_DOUBLE_EQ(LeftOut(out)[1], -2.5);
+    EXPECT_DOUBLE_EQ(LeftOut(out)[2], 0.0);
+}
+
+TEST_F(SignalGraphTest, ADelayOutsideALoopOutputsItsInputOneSampleLate) {
+    TInputChannelSum source;
+    TSPOneSampleDelay delay;
+    delay.InitialValue = 0.25f;
+    delay.SetNumVoices(1);
+    TOutPutChannelSum out;
+    delay.ConnectInput(0, 0, &source);
+    out.ConnectInput(0, 0, &delay);
+    ASSERT_TRUE(out.BuildAudioRoutes(0, false));
+    out.BuildProcessOrder();
+
+    const int32_t frames = out.Context->BlockLength;
+    std::vector<double> input(static_cast<std::size_t>(2 * frames));
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] = static_cast<double>(i + 1);
+    }
+    std::vector<double> output;
+    for (int block = 0; block < 2; ++block) {
+        FeedLeft(source, {input.begin() + block * frames, input.begin() + (block + 1) * frames});
+        out.RunProcessList();
+        const std::vector<double> left = LeftOut(out);
+        output.insert(output.end(), left.begin(), left.end());
+    }
+    EXPECT_DOUBLE_EQ(output[0], 0.25);
+    for (std::size_t i = 1; i < output.size(); ++i) {
+        ASSERT_DOUBLE_EQ(output[i], input[i - 1]) << "sample " << i;
+    }
+}
+
+// A loop source -> mix -> (n - 2 unity nodes) -> delay -> mix, so that the delay's chain has n
+// entries: y[t] = x[t] + 0.5 y[t - 1].
+class FeedbackChain : public SignalGraphTest, public testing::WithParamInterface<int> {};
+
+TEST_P(FeedbackChain, GivesWhatTheRecursionGives) {
+    const int entries = GetParam();
+    TInputChannelSum source;
+    TMixNode mix(1.0, 0.5);
+    TSPOneSampleDelay delay;
+    delay.Mode = 0; // without the denormal noise, so that the values are exact
+    delay.SetNumVoices(1);
+    std::vector<std::unique_ptr<TMixNode>> unity;
+    TSPBase* last = &mix;
+    for (int i = 0; i < entries - 2; ++i) {
+        unity.push_back(std::make_unique<TMixNode>());
+        unity.back()->ConnectInput(0, 0, last);
+        last = unity.back().get();
+    }
+    TOutPutChannelSum out;
+    mix.ConnectInput(0, 0, &source);
+    mix.ConnectInput(1, 0, &delay);
+    delay.ConnectInput(0, 0, last);
+    out.ConnectInput(0, 0, &mix);
+    ASSERT_TRUE(out.BuildAudioRoutes(0, false));
+    out.BuildProcessOrder();
+    EXPECT_EQ(OrderOf(out), (std::vector<TSPBase*>{&source, &delay, &out}));
+    EXPECT_EQ(static_cast<TDSPOneSampleDelay*>(delay.VoiceObject(0))->ChainLength, entries);
+
+    const int32_t frames = out.Context->BlockLength;
+    double expected = 0.0;
+    for (int block = 0; block < 3; ++block) {
+        std::vector<double> input(static_cast<std::size_t>(frames));
+        for (int32_t i = 0; i < frames; ++i) {
+            input[static_cast<std::size_t>(i)] = (block * frames + i) % 7 == 0 ? 1.0 : 0.0;
+        }
+        FeedLeft(source, input);
+        out.RunProcessList();
+        const std::vector<double> left = LeftOut(out);
+        for (int32_t i = 0; i < frames; ++i) {
+            expected = input[static_cast<std::size_t>(i)] + 0.5 * expected;
+            ASSERT_DOUBLE_EQ(left[static_cast<std::size_t>(i)], expected)
+                << "block " << block << " sample " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FeedbackChain, testing::Values(2, 3, 4, 5, 6));
+
+TEST_F(SignalGraphTest, AStoredDelayIsReadByTheVersionThatStoredIt) {
+    struct Case {
+        const char* Version;
+        float Initial;
+        int16_t Mode;
+        bool ResetOnNote;
+    };
+    const Case cases[] = {
+        {"1.62", 0.0f, 2, false}, // before the settings were stored: the defaults stay
+        {"1.63", 0.75f, 3, true}, // the initial value as a float
+        {"1.72", 1.5f, 4, true},  // the initial value as its text
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        if (std::string(c.Version) < "1.72") {
+            WriteFloat(stream, 0.75f);
+            WriteUInt8(stream, 1);
+            WriteInt16(stream, 3);
+        } else {
+            WriteStr8(stream, "1.5");
+            WriteUInt8(stream, 1);
+            WriteInt16(stream, 4);
+        }
+        stream.SetPosition(0);
+        TSPOneSampleDelay delay;
+        delay.LoadNode(stream, c.Version);
+        EXPECT_FLOAT_EQ(delay.InitialValue, c.Initial) << c.Version;
+        EXPECT_EQ(delay.Mode, c.Mode) << c.Version;
+        EXPECT_EQ(delay.ResetOnNote, c.ResetOnNote) << c.Version;
+        if (std::string(c.Version) == "1.62") {
+            EXPECT_EQ(stream.Position(), 0);
+        }
+    }
+}
+
+} // namespace
