@@ -1,8 +1,10 @@
-// vst_file host|bare PLUGIN INPUT [NAME=VALUE ...]: runs a VST 2 effect over every frame of a
-// stereo 16-bit PCM WAV file in one-millisecond blocks and prints the CPU seconds of the
+// vst_file host|bare|calls PLUGIN INPUT [NAME=VALUE ...]: runs a VST 2 effect over every frame of
+// a stereo 16-bit PCM WAV file in one-millisecond blocks and prints the CPU seconds of the
 // processing loop. "host" drives the plug-in through the program's host, one Process call a
 // block; "bare" calls the plug-in's processReplacing straight from the loop, so that the
-// difference is the host's own cost per block. NAME=VALUE sets the parameter of that name to a
+// difference is the host's cost per block; "calls" makes the bare loop's block the host's calls
+// into the plug-in, effStartProcess, processReplacing and effStopProcess, so that the difference
+// to "host" is the host's own code alone. NAME=VALUE sets the parameter of that name to a
 // normalised value first.
 #include "vsthost/vst_plugin.h"
 
@@ -70,11 +72,11 @@ void SetParameters(TVSTPlugin& host, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || (std::strcmp(argv[1], "host") != 0 && std::strcmp(argv[1], "bare") != 0)) {
-        std::fprintf(stderr, "usage: vst_file host|bare PLUGIN INPUT [NAME=VALUE ...]\n");
+    const std::string mode = argc < 4 ? "" : argv[1];
+    if (mode != "host" && mode != "bare" && mode != "calls") {
+        std::fprintf(stderr, "usage: vst_file host|bare|calls PLUGIN INPUT [NAME=VALUE ...]\n");
         return 2;
     }
-    const bool bare = std::strcmp(argv[1], "bare") == 0;
     std::ifstream in(argv[3], std::ios::binary);
     const uint64_t dataBytes = FindData(in);
     if (dataBytes == 0) {
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     constexpr int kBlocksPerRead = 1000;
     std::vector<int16_t> raw(static_cast<size_t>(frames) * 2 * kBlocksPerRead);
     AEffect* effect = host.Effect();
+    const bool withCalls = mode == "calls";
     float* const* inputs = host.Inputs();
     float* const* outputs = host.Outputs();
     uint64_t framesLeft = dataBytes / 4;
@@ -112,11 +115,16 @@ int main(int argc, char** argv) {
                 inputs[0][i] = block[2 * i] * (1.0f / 32768);
                 inputs[1][i] = block[2 * i + 1] * (1.0f / 32768);
             }
-            if (bare)
+            if (mode == "host") {
+                host.Process(TVstProcessMode::Offline);
+            } else {
+                if (withCalls)
+                    effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
                 effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs),
                                          frames);
-            else
-                host.Process(TVstProcessMode::Offline);
+                if (withCalls)
+                    effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
+            }
             sum += outputs[0][0] + outputs[1][frames - 1];
         }
         busy += CpuSeconds() - start;

@@ -2,8 +2,11 @@
 # Two hosted VST 2 effects over a 10-minute stereo 16-bit WAV in one-millisecond blocks: an LSP
 # parametric equaliser against sox's equalizer and the Dragonfly room reverb against sox's reverb,
 # as ratios of CPU time on the same file in the same run (reported; the plug-ins' own cost
-# dominates). Then the host's own cost: the same plug-ins' processReplacing called in a bare loop
-# against the host's Process, CPU time of the processing loop. Target: host overhead <= 5 %.
+# dominates). Then the host's cost per block: the host's Process against the same plug-ins'
+# processReplacing called in a bare loop, CPU time of the processing loop. Target: host overhead
+# <= 5 %. Each block of the host also tells the plug-in that processing starts and stops, two
+# calls the bare loop does not make; the host's own code alone is measured against a bare loop
+# that makes them too.
 set -euo pipefail
 build=${1:-build}
 vst="$build/bench/vst_file"
@@ -33,18 +36,21 @@ eq_setting=("ft_0=0.15" "f_0=0.5915" "g_0=0.584")
 
 report() {
   local name=$1 plugin=$2 sox_effect=$3; shift 3
-  local ours=() soxs=() host=() bare=()
+  local ours=() soxs=() host=() bare=() calls=()
   for _ in 1 2 3; do
     ours+=("$(cpu "$vst" host "$plugin" "$dir/in.wav" "$@")")
     soxs+=("$(cpu sox -D "$dir/in.wav" -n $sox_effect)")
     host+=("$(loop host "$plugin" "$dir/in.wav" "$@")")
     bare+=("$(loop bare "$plugin" "$dir/in.wav" "$@")")
+    calls+=("$(loop calls "$plugin" "$dir/in.wav" "$@")")
   done
-  local o s h b
+  local o s h b c
   o=$(best "${ours[@]}"); s=$(best "${soxs[@]}"); h=$(best "${host[@]}"); b=$(best "${bare[@]}")
-  awk -v n="$name" -v o="$o" -v s="$s" -v e="$sox_effect" -v h="$h" -v b="$b" 'BEGIN {
+  c=$(best "${calls[@]}")
+  awk -v n="$name" -v o="$o" -v s="$s" -v e="$sox_effect" -v h="$h" -v b="$b" -v c="$c" 'BEGIN {
     printf "%s, 10 min stereo: %.2fs CPU, sox %s %.2fs, ratio %.2f (reported)\n", n, o, e, s, (s > 0 ? o / s : 0)
     printf "%s host overhead: Process loop %.3fs, bare processReplacing %.3fs, overhead %.1f %% (target <= 5 %%)\n", n, h, b, (b > 0 ? (h - b) / b * 100 : 0)
+    printf "%s host code alone: bare loop with start and stop calls %.3fs, overhead %.1f %%\n", n, c, (c > 0 ? (h - c) / c * 100 : 0)
   }'
 }
 report "LSP parametric equaliser" "$eq" "equalizer 1000 1q 6" "${eq_setting[@]}"

@@ -27,6 +27,32 @@ void WriteX87ControlWord(FpuControlWord word) {
     __asm__ __volatile__("fldcw %0" : : "m"(word));
 }
 
+// The six exception flags of the x87 status word, its stack fault and its summary bit.
+constexpr std::uint16_t kX87StatusFlags = 0x00FF;
+
+// Exceptions flagged while unmasked would trap on the next x87 instruction, so a new control word
+// is loaded only over a clear status. Clearing is slow and the flags are almost always clear
+// (64-bit code rarely touches the x87 unit), so it is done only when one is set.
+void ClearX87Exceptions() {
+    std::uint16_t status;
+    __asm__ __volatile__("fnstsw %0" : "=a"(status));
+    if (status & kX87StatusFlags)
+        __asm__ __volatile__("fnclex");
+}
+
+// Loads the control word only when it differs: loading is slower than reading.
+void SetX87ControlWord(FpuControlWord current, FpuControlWord wanted) {
+    if (current != wanted)
+        WriteX87ControlWord(wanted);
+}
+
+void MaskAll(const FpEnvironment& current) {
+    ClearX87Exceptions();
+    SetX87ControlWord(current.x87ControlWord, current.x87ControlWord | kX87ExceptionMasks);
+    if ((current.mxcsr & kMxcsrExceptionMasks) != kMxcsrExceptionMasks)
+        WriteMxcsr(current.mxcsr | kMxcsrExceptionMasks);
+}
+
 } // namespace
 
 FpuControlWord gSafeFPUControlWord = kSafeFpuControlWord;
@@ -56,20 +82,18 @@ FpEnvironment SaveFpEnvironment() {
 }
 
 void RestoreFpEnvironment(const FpEnvironment& environment) {
-    // Exceptions flagged while unmasked would trap on the next x87 instruction: clear them first.
-    __asm__ __volatile__("fnclex");
-    WriteX87ControlWord(environment.x87ControlWord);
+    ClearX87Exceptions();
+    SetX87ControlWord(GetFpuControlWord(), environment.x87ControlWord);
+    // Loading the register is cheaper than reading it to compare; its flags come back too.
     WriteMxcsr(environment.mxcsr);
 }
 
 void MaskAllFpExceptions() {
-    __asm__ __volatile__("fnclex");
-    WriteX87ControlWord(GetFpuControlWord() | kX87ExceptionMasks);
-    WriteMxcsr(ReadMxcsr() | kMxcsrExceptionMasks);
+    MaskAll(SaveFpEnvironment());
 }
 
 FpEnvironmentGuard::FpEnvironmentGuard() : saved_(SaveFpEnvironment()) {
-    MaskAllFpExceptions();
+    MaskAll(saved_);
 }
 
 FpEnvironmentGuard::~FpEnvironmentGuard() {

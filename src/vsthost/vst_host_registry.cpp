@@ -1,7 +1,7 @@
 #include "vsthost/vst_host_registry.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -40,7 +40,10 @@ TVSTPlugin* TVstLoadingHost::Current() {
     return tLoadingHost;
 }
 
+// The coarse clock: every block reads it, the idle gaps are 100 ms and more, and its tick of a few
+// milliseconds costs a fraction of a precise reading.
 std::int64_t VstNowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }

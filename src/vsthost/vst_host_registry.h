@@ -25,5 +25,5 @@ private:
     TVSTPlugin* previous_;
 };
 
-// Milliseconds of the steady clock, for the idle throttles.
+// Milliseconds of the monotonic clock, for the idle throttles; a reading may lag by a few.
 std::int64_t VstNowMs();

@@ -12,7 +12,11 @@ std::recursive_timed_mutex gVstMutex;
 std::recursive_timed_mutex gIdleMutex;
 thread_local int tVstDepth = 0;
 
+// A free lock, or one this thread holds, is taken without reading the clock: every block takes
+// both locks and its calls into the plug-in take the VST mutex again.
 bool TryFor(std::recursive_timed_mutex& mutex, int timeoutMs, int foreverMs) {
+    if (mutex.try_lock())
+        return true;
     const int wait = timeoutMs < 0 ? foreverMs : timeoutMs;
     return mutex.try_lock_for(std::chrono::milliseconds(wait));
 }

@@ -53,6 +53,43 @@ TEST(FpEnvironmentGuard, ADivisionByZeroInsideDoesNotTrapEvenWhenTheCallerUnmask
     EXPECT_EQ(restored.mxcsr & 0x0200u, 0u) << "the caller's unmasked zero divide came back";
 }
 
+// An x87 zero divide while it is masked: it leaves its flag set in the status word.
+void FlagX87ZeroDivide() {
+    volatile long double zero = 0;
+    volatile long double quotient = 1.0L / zero;
+    (void)quotient;
+}
+
+// Loads a word with the x87 zero divide unmasked, as a library might, without clearing the flags.
+void UnmaskX87ZeroDivide() {
+    const FpuControlWord word = 0x033B;
+    __asm__ __volatile__("fldcw %0" : : "m"(word));
+}
+
+// A flag left set while its exception is unmasked traps at the next x87 instruction, which kills
+// the process: the guard clears flags before it hands over and before it loads the caller's word.
+TEST(FpEnvironmentGuard, AFlagLeftSetNeverTrapsOnEitherSideOfTheCall) {
+    const FpEnvironment before = SaveFpEnvironment();
+    {
+        FpEnvironmentGuard guard;
+        FlagX87ZeroDivide();
+        UnmaskX87ZeroDivide();
+    }
+    volatile long double value = 3;
+    value = value * value;
+    FlagX87ZeroDivide();
+    {
+        FpEnvironmentGuard guard;
+        UnmaskX87ZeroDivide();
+        value = value * value;
+    }
+    value = value * value;
+    EXPECT_EQ(value, 6561.0L);
+    const FpEnvironment after = SaveFpEnvironment();
+    EXPECT_EQ(after.x87ControlWord, before.x87ControlWord);
+    EXPECT_EQ(after.mxcsr, before.mxcsr);
+}
+
 TEST(FpuControlWord, LoadingAWordSetsMasksAndRoundingOfBothUnits) {
     const FpEnvironment before = SaveFpEnvironment();
     struct Case {
