@@ -55,15 +55,13 @@ std::string HistoryFileName() {
     return gSystemDir + kAudioFilesHistoryFileName;
 }
 
-// A layer's windows are its own: the frame arranges them with the notice of the second build.
-constexpr char kNotInThisBuild[] = "This command is not available in this build.";
-
 // The Extra of a close request whose save question a top-level window's close query answered.
 constexpr int32_t kQuestionAnswered = 1;
 
 } // namespace
 
 TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
+    fEditorWindows.Create();
     setObjectName("AAForm_WaveEditorMainForm");
     setProperty("helpContext", kHelpContext);
     setWindowTitle(kFrameCaption);
@@ -85,11 +83,8 @@ TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
         MdiArea->setBackground(Qt::black);
         fWindowArea = MdiArea;
         connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-            for (const TWindowEntry& entry : fWindows) {
-                if (sub != nullptr && entry.Widget == sub->widget() && fActive != entry.Document) {
-                    fActive = entry.Document;
-                    RefreshMenus();
-                }
+            if (sub != nullptr) {
+                WindowActivated(sub->widget());
             }
         });
     } else {
@@ -137,8 +132,8 @@ TAAForm_WaveEditorMainForm::~TAAForm_WaveEditorMainForm() {
         history->SaveToFile(HistoryFileName());
     }
     // The editor windows of documents still open go with the frame; their documents forget them.
-    for (QWidget* widget : EditorWidgets()) {
-        delete widget;
+    for (QWidget* window : fEditorWindows.Windows()) {
+        delete window;
     }
 }
 
@@ -260,7 +255,9 @@ bool TAAForm_WaveEditorMainForm::IsListed(const TWaveFileObject* document) const
 }
 
 TWaveFileObject* TAAForm_WaveEditorMainForm::ActiveDocument() const {
-    return IsListed(fActive) && fActive->HasEditorWindow() ? fActive : nullptr;
+    const TAForm_WaveEditorMDI* window = GetActiveEditorWindow();
+    TWaveFileObject* document = window != nullptr ? window->Document() : nullptr;
+    return IsListed(document) && document->HasEditorWindow() ? document : nullptr;
 }
 
 void TAAForm_WaveEditorMainForm::RefreshMenus() {
@@ -354,65 +351,6 @@ void TAAForm_WaveEditorMainForm::UpdateEnabling() {
     }
 }
 
-std::unique_ptr<TEditorWindow> TAAForm_WaveEditorMainForm::CreateEditorWindow(TWaveFileObject& document) {
-    TAForm_WaveEditorMDI* window = NewEditorWindow(document, *this, ConnectedEngineClient(), *fWindowArea);
-    if (!fMdi) {
-        window->installEventFilter(this);
-    }
-    fWindows.push_back({window, &document});
-    fActive = &document;
-    connect(window, &QObject::destroyed, this, [this, window] { WindowGone(window); });
-    return std::unique_ptr<TEditorWindow>(window);
-}
-
-// The second build's active document is that of the top-level editor window last activated.
-bool TAAForm_WaveEditorMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
-        for (const TWindowEntry& entry : fWindows) {
-            if (entry.Widget == watched && fActive != entry.Document) {
-                fActive = entry.Document;
-                RefreshMenus();
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-std::vector<QWidget*> TAAForm_WaveEditorMainForm::EditorWidgets() const {
-    std::vector<QWidget*> widgets;
-    for (const TWindowEntry& entry : fWindows) {
-        widgets.push_back(entry.Widget);
-    }
-    return widgets;
-}
-
-void TAAForm_WaveEditorMainForm::WindowGone(QWidget* widget) {
-    const auto it = std::find_if(fWindows.begin(), fWindows.end(),
-                                 [widget](const TWindowEntry& e) { return e.Widget == widget; });
-    if (it == fWindows.end()) {
-        return;
-    }
-    const bool wasActive = it->Document == fActive;
-    fCloseRequests.erase(it->Document);
-    fWindows.erase(it);
-    if (wasActive) {
-        fActive = nullptr;
-        // The most recent window that is left becomes the active one.
-        if (!fDestroying && !fWindows.empty()) {
-            fActive = fWindows.back().Document;
-            if (IsListed(fActive)) {
-                fActive->ActivateEditorWindow();
-            }
-        }
-    }
-}
-
-void TAAForm_WaveEditorMainForm::ActivateDocument(TWaveFileObject& document) {
-    fActive = &document;
-    document.ActivateEditorWindow();
-    RefreshMenus();
-}
-
 void TAAForm_WaveEditorMainForm::RequestCloseDocument(TWaveFileObject& document) {
     CloseDocument(document, false);
 }
@@ -467,14 +405,16 @@ void TAAForm_WaveEditorMainForm::FreeDocument(TWaveFileObject& document) {
     RefreshMenus();
 }
 
-// The window is still inside its close query: the document, and with it the window, goes later.
+// The window is still inside its close query: it leaves the list now, and the document, and with
+// it the window, goes later, after the query has returned.
 bool TAAForm_WaveEditorMainForm::QueryCloseDocument(TWaveFileObject& document) {
     if (!IsListed(&document) || !AskToSave(document)) {
         return false;
     }
     fCloseRequests.insert(&document);
     PostbackCall(kCloseDocumentRequest, &document, PostbackHandler(), 0, kQuestionAnswered);
-    return true;
+    TAForm_WaveEditorMDI* window = WindowOf(document);
+    return window == nullptr || EditorWindowClosing(*window);
 }
 
 // The request names the document whose window asked to close; a document that went meanwhile
@@ -600,62 +540,6 @@ void TAAForm_WaveEditorMainForm::CloseAll1Click() {
     }
 }
 
-void TAAForm_WaveEditorMainForm::Tile1Click() {
-    if (!fMdi) {
-        ShowInfo(kNotInThisBuild);
-        const std::vector<QWidget*> windows = EditorWidgets();
-        const QRect area = geometry();
-        const int count = int(windows.size());
-        for (int i = 0; i < count; ++i) {
-            windows[size_t(i)]->showNormal();
-            windows[size_t(i)]->setGeometry(area.left(), area.top() + i * area.height() / count, area.width(),
-                                            area.height() / count);
-        }
-        return;
-    }
-    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
-        sub->showNormal();
-    }
-    MdiArea->tileSubWindows();
-}
-
-void TAAForm_WaveEditorMainForm::Cascade1Click() {
-    if (!fMdi) {
-        const std::vector<QWidget*> windows = EditorWidgets();
-        for (int i = int(windows.size()) - 1; i >= 0; --i) {
-            windows[size_t(i)]->move(i * 28, (i + 1) * 28);
-        }
-        return;
-    }
-    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
-        sub->showNormal();
-    }
-    MdiArea->cascadeSubWindows();
-}
-
-void TAAForm_WaveEditorMainForm::MinimizeAll1Click() {
-    if (!fMdi) {
-        ShowInfo(kNotInThisBuild);
-        return;
-    }
-    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
-        sub->showMinimized();
-    }
-}
-
-// Qt lays out minimised sub-windows itself; arranging them again puts each back in its place.
-void TAAForm_WaveEditorMainForm::ArrangeAll1Click() {
-    if (!fMdi) {
-        ShowInfo(kNotInThisBuild);
-        return;
-    }
-    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
-        if (sub->isMinimized()) {
-            sub->showMinimized();
-        }
-    }
-}
-
 void TAAForm_WaveEditorMainForm::closeEvent(QCloseEvent* event) {
     if (gWaveFilesManager != nullptr && !gWaveFilesManager->CanCloseAll()) {
         event->ignore();
@@ -665,6 +549,7 @@ void TAAForm_WaveEditorMainForm::closeEvent(QCloseEvent* event) {
     if (gWaveFilesManager != nullptr) {
         gWaveFilesManager->Files.Clear();
     }
+    fEditorWindows.SetActive(nullptr);
     if (OnClosed) {
         OnClosed();
     }

@@ -6,15 +6,16 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "document/editor_window.h"
 #include "engine/postback.h"
+#include "shims/ui/editor_window_list.h"
 
 class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class TAForm_WaveEditorMDI;
 class TMasterToolbar;
 class TSetupMenu;
 class TWaveFileObject;
@@ -24,8 +25,9 @@ inline constexpr int kCloseDocumentRequest = 10001;
 
 // The program's main window: the menus, the master tool bar and the status line around the
 // editor windows of the open documents. Most menus belong to the active document and are rebuilt
-// from it whenever something changes. The first build keeps the editor windows in an MDI area;
-// the second has none and keeps its top-level editor windows in its own list.
+// from it whenever something changes. Both builds keep their editor windows in the frame's own
+// list, which knows the active one; the first build's windows sit in an MDI area as well, the
+// second build's are top-level windows.
 class TAAForm_WaveEditorMainForm : public QMainWindow, public TEditorWindowParent {
     Q_OBJECT
 public:
@@ -47,6 +49,20 @@ public:
     std::unique_ptr<TEditorWindow> CreateEditorWindow(TWaveFileObject& document) override;
     void RequestCloseDocument(TWaveFileObject& document) override;
     bool QueryCloseDocument(TWaveFileObject& document) override;
+
+    // The frame's editor windows. A new window is registered as it is made and becomes the active
+    // one; activating a window makes it the active one and refreshes the frame; a window leaves
+    // the list in its close query (EditorWindowClosing, always true), or when it is destroyed.
+    // When the active window leaves, none is active until another one is activated.
+    void RegisterEditorWindow(TAForm_WaveEditorMDI& window);
+    void UnregisterEditorWindow(const QWidget* window);
+    bool EditorWindowClosing(TAForm_WaveEditorMDI& window);
+    TAForm_WaveEditorMDI* GetActiveEditorWindow() const;
+    void SetActiveEditorWindow(TAForm_WaveEditorMDI* window);
+    // Editor windows are not reached by index: none for every index.
+    QWidget* GetMDIChildren(int index) const;
+    // The number of listed editor windows.
+    int MDIChildCount() const { return fEditorWindows.Count(); }
 
     void New1Click();
     void New2Click();
@@ -107,11 +123,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TWindowEntry {
-        QWidget* Widget;
-        TWaveFileObject* Document;
-    };
-
     void BuildMenus();
     QMenu* DocumentMenu(const char* title, const char* name, const char* placeholder);
     void RebuildDocumentMenu(QMenu* menu, const std::function<void(QMenu&, TWaveFileObject&)>& build);
@@ -126,8 +137,11 @@ private:
         return PostbackMethod<TAAForm_WaveEditorMainForm, &TAAForm_WaveEditorMainForm::HandlePostback>(this);
     }
     bool IsListed(const TWaveFileObject* document) const;
-    void WindowGone(QWidget* widget);
-    std::vector<QWidget*> EditorWidgets() const;
+    // A listed editor window that was activated becomes the active one.
+    void WindowActivated(QWidget* window);
+    // The listed editor window of the document, or none.
+    TAForm_WaveEditorMDI* WindowOf(const TWaveFileObject& document) const;
+    void WindowGone(const QWidget* window, TWaveFileObject& document);
     void SaveWindowPosition();
 
     bool fMdi;
@@ -136,8 +150,7 @@ private:
     QWidget* fWindowArea;
     bool fShown = false;
     bool fDestroying = false;
-    TWaveFileObject* fActive = nullptr;
-    std::vector<TWindowEntry> fWindows;
+    TEditorWindowList fEditorWindows;
     // Documents whose window asked to close and that are still there.
     std::set<TWaveFileObject*> fCloseRequests;
 };

@@ -2,8 +2,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 
 #include "base/folders.h"
 #include "document/wave_file_object.h"
@@ -12,8 +15,11 @@
 #include "shell/ui/editor_popup_menu.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/module_startups.h"
+#include "shell/ui/qt_message_boxes.h"
 #include "shell/ui/startup_window.h"
 #include "shell/ui/wave_editor_form.h"
+#include "support/modal_dialog.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -123,44 +129,154 @@ TEST_F(ProgramTest, TheFrameHoldsAnEditorWindowPerDocumentPlacedAtItsTopLeft) {
     frame.Tile1->trigger();
     EXPECT_FALSE(subs[0]->geometry().intersects(subs[1]->geometry()));
     SavePicture(frame, "main-frame-mono-and-stereo");
+    // The area itself arranges its windows, without a notice.
+    frame.Cascade1->trigger();
+    EXPECT_TRUE(subs[0]->geometry().intersects(subs[1]->geometry()));
+    EXPECT_NE(subs[0]->pos(), subs[1]->pos());
+    frame.MinimizeAll1->trigger();
+    frame.ArrangeAll1->trigger();
+    EXPECT_TRUE(subs[0]->isMinimized() && subs[1]->isMinimized());
+    EXPECT_TRUE(messages.boxes.empty());
 }
 
-TEST_F(ProgramTest, TheSecondBuildsWindowsAskTheSaveQuestionWhenClosedAndFollowActivation) {
+// What the desktop shows: the frame and the top-level windows over it, in their order.
+void SaveDesktopPicture(QWidget& frame, const std::vector<QWidget*>& windows, const std::string& name) {
+    QApplication::processEvents();
+    QRect desktop = frame.geometry();
+    for (QWidget* window : windows) {
+        desktop = desktop.united(window->geometry());
+    }
+    QImage picture(desktop.size(), QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QPainter painter(&picture);
+    std::vector<QWidget*> layers{&frame};
+    layers.insert(layers.end(), windows.begin(), windows.end());
+    for (QWidget* widget : layers) {
+        painter.drawPixmap(widget->pos() - desktop.topLeft(), widget->grab());
+    }
+    painter.end();
+    picture.save(QString::fromStdString((sw::test::PictureOutputDir() / (name + ".png")).string()));
+}
+
+std::vector<QRect> Geometries(const std::vector<QWidget*>& windows) {
+    std::vector<QRect> places;
+    for (const QWidget* window : windows) {
+        places.push_back(window->isMinimized() || !window->isVisible() ? QRect() : window->geometry());
+    }
+    return places;
+}
+
+void Activate(QWidget& window) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+TEST_F(ProgramTest, TheSecondBuildsFrameListsItsWindowsCascadesThemAndFollowsActivation) {
     ASSERT_TRUE(Start(true));
     TAAForm_WaveEditorMainForm& frame = Frame();
     frame.show();
-    ASSERT_TRUE(frame.OpenFile(Wav("a.wav")));
-    TWaveFileObject* a = frame.ActiveDocument();
-    ASSERT_TRUE(frame.OpenFile(Wav("b.wav")));
-    TWaveFileObject* b = frame.ActiveDocument();
+    EXPECT_EQ(frame.MDIChildCount(), 0);
+    std::vector<QWidget*> windows;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        ASSERT_TRUE(frame.OpenFile(Wav(name)));
+        windows.push_back(&EditorOf(*Documents().back()));
+        EXPECT_EQ(frame.GetActiveEditorWindow(), windows.back()) << name << " is active once it is made";
+        EXPECT_EQ(frame.MDIChildCount(), int(windows.size()));
+    }
+    for (int index : {0, 1, 2}) {
+        EXPECT_EQ(frame.GetMDIChildren(index), nullptr);
+    }
+    frame.Cascade1->trigger();
+    EXPECT_EQ(windows[2]->pos(), QPoint(84, 56));
+    EXPECT_EQ(windows[1]->pos(), QPoint(56, 28));
+    EXPECT_EQ(windows[0]->pos(), QPoint(28, 0));
+    SaveDesktopPicture(frame, windows, "second-build-cascade");
+
+    TAForm_WaveEditorMDI& windowOfA = EditorOf(*Documents().front());
+    Activate(windowOfA);
+    EXPECT_EQ(frame.GetActiveEditorWindow(), &windowOfA);
+    EXPECT_EQ(frame.ActiveDocument(), Documents().front());
+    EXPECT_EQ(frame.windowTitle().toStdString(), Documents().front()->GetEditModeCaption());
+
+    // Nothing arranges top-level windows here: each command only says so.
+    const std::vector<QRect> places = Geometries(windows);
+    for (QAction* command : {frame.Tile1, frame.MinimizeAll1, frame.ArrangeAll1}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        messages.boxes.clear();
+        ASSERT_TRUE(frame.Window1->isEnabled());
+        command->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(messages.boxes,
+                  std::vector<std::string>{"info: This command is not available in this build."});
+        EXPECT_EQ(Geometries(windows), places);
+    }
+    InstallQtMessageBoxes();
+    WhenModalShown<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "This command is not available in this build.");
+        SavePicture(box, "second-build-notice");
+        box.accept();
+    });
+    frame.Tile1->trigger();
+    EXPECT_EQ(sw::test::StopPendingModalWatches(), 0);
+    EXPECT_EQ(Geometries(windows), places);
+}
+
+// The close query asks, leaves the list and lets the document, and with it the window, go once
+// it has returned.
+TEST_F(ProgramTest, TheSecondBuildsWindowsAskTheSaveQuestionWhenClosedAndLeaveTheListInTheirQuery) {
+    ASSERT_TRUE(Start(true));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    frame.show();
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        ASSERT_TRUE(frame.OpenFile(Wav(name)));
+    }
+    const std::vector<TWaveFileObject*> opened = Documents();
+    TWaveFileObject* a = opened[0];
+    TWaveFileObject* b = opened[1];
+    TWaveFileObject* c = opened[2];
     TAForm_WaveEditorMDI& windowOfA = EditorOf(*a);
+    TAForm_WaveEditorMDI& windowOfB = EditorOf(*b);
+    TAForm_WaveEditorMDI& windowOfC = EditorOf(*c);
     EXPECT_TRUE(windowOfA.isWindow());
     EXPECT_EQ(windowOfA.windowTitle().toStdString(), a->GetEditModeCaption());
 
-    windowOfA.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&windowOfA));
-    EXPECT_EQ(frame.ActiveDocument(), a) << "the window last activated holds the active document";
-    EXPECT_EQ(frame.windowTitle().toStdString(), a->GetEditModeCaption());
-
-    a->SetModified(true);
-    answers = {TYesNoCancel::Cancel, TYesNoCancel::No};
-    EXPECT_FALSE(windowOfA.close());
-    ASSERT_EQ(questions, std::vector<std::string>{"Save changes to " + a->Filename + " ?"});
-    EXPECT_TRUE(windowOfA.isVisible());
-    EXPECT_TRUE(windowOfA.close());
-    EXPECT_EQ(questions.size(), 2u);
+    Activate(windowOfC);
+    c->SetModified(true);
+    answers = {TYesNoCancel::No};
+    EXPECT_TRUE(windowOfC.close());
+    ASSERT_EQ(questions, std::vector<std::string>{"Save changes to " + c->Filename + " ?"});
+    EXPECT_EQ(frame.MDIChildCount(), 2);
+    EXPECT_EQ(frame.GetActiveEditorWindow(), nullptr);
     ProcessPostedMessages();
-    EXPECT_EQ(Documents(), std::vector<TWaveFileObject*>{b}) << "declined: the document goes unsaved";
-    EXPECT_EQ(questions.size(), 2u) << "asked once per close";
-    EXPECT_EQ(frame.Wave1->actions().size(), 1);
-    EXPECT_EQ(frame.ActiveDocument(), b);
+    EXPECT_EQ(Documents(), (std::vector<TWaveFileObject*>{a, b})) << "declined: the document goes unsaved";
+    EXPECT_EQ(frame.ActiveDocument(), nullptr) << "none until another window is activated";
+    EXPECT_EQ(frame.windowTitle(), "Sonwick - Audio File Editor");
+    EXPECT_EQ(frame.Wave1->actions().size(), 2);
 
-    TAForm_WaveEditorMDI& windowOfB = EditorOf(*b);
+    Activate(windowOfB);
+    EXPECT_EQ(frame.ActiveDocument(), b);
+    const std::string fileOfB = b->Filename;
+    const auto size = std::filesystem::file_size(fileOfB);
+    ASSERT_TRUE(b->DeleteFrames(0, 1000, false));
+    answers = {TYesNoCancel::Cancel, TYesNoCancel::Yes};
+    EXPECT_FALSE(windowOfB.close());
+    ProcessPostedMessages();
+    EXPECT_TRUE(windowOfB.isVisible());
+    EXPECT_EQ(Documents(), (std::vector<TWaveFileObject*>{a, b}));
+    EXPECT_EQ(frame.MDIChildCount(), 2);
+    EXPECT_EQ(frame.GetActiveEditorWindow(), &windowOfB) << "Cancel keeps window, document and list";
     SavePicture(windowOfB, "editor-window-second-build");
-    EXPECT_TRUE(windowOfB.close()) << "nothing to save: no question";
+    EXPECT_TRUE(windowOfB.close());
+    EXPECT_EQ(questions.size(), 3u);
+    ProcessPostedMessages();
+    EXPECT_EQ(Documents(), std::vector<TWaveFileObject*>{a});
+    EXPECT_EQ(std::filesystem::file_size(fileOfB), size - 1000 * 4) << "saved before it went";
+
+    EXPECT_TRUE(windowOfA.close()) << "nothing to save: no question";
     ProcessPostedMessages();
     EXPECT_TRUE(Documents().empty());
-    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(frame.MDIChildCount(), 0);
+    EXPECT_EQ(questions.size(), 3u) << "asked once per close";
     EXPECT_EQ(frame.windowTitle(), "Sonwick - Audio File Editor");
 }
 

@@ -1,0 +1,150 @@
+#include "shell/ui/main_form.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+#include "base/message_boxes.h"
+#include "document/wave_file_object.h"
+#include "shell/engine_client.h"
+#include "shell/ui/wave_editor_form.h"
+
+namespace {
+
+// The second build's top-level windows have no area that could arrange them.
+constexpr char kNotInThisBuild[] = "This command is not available in this build.";
+
+} // namespace
+
+std::unique_ptr<TEditorWindow> TAAForm_WaveEditorMainForm::CreateEditorWindow(TWaveFileObject& document) {
+    TAForm_WaveEditorMDI* window = NewEditorWindow(document, *this, ConnectedEngineClient(), *fWindowArea);
+    if (!fMdi) {
+        window->installEventFilter(this);
+    }
+    RegisterEditorWindow(*window);
+    connect(window, &QObject::destroyed, this, [this, window, &document] { WindowGone(window, document); });
+    return std::unique_ptr<TEditorWindow>(window);
+}
+
+void TAAForm_WaveEditorMainForm::RegisterEditorWindow(TAForm_WaveEditorMDI& window) {
+    fEditorWindows.Register(window);
+}
+
+void TAAForm_WaveEditorMainForm::UnregisterEditorWindow(const QWidget* window) {
+    fEditorWindows.Unregister(window);
+}
+
+bool TAAForm_WaveEditorMainForm::EditorWindowClosing(TAForm_WaveEditorMDI& window) {
+    UnregisterEditorWindow(&window);
+    return true;
+}
+
+// A window on its way out is no editor window any more: the cast answers none for it.
+TAForm_WaveEditorMDI* TAAForm_WaveEditorMainForm::GetActiveEditorWindow() const {
+    return qobject_cast<TAForm_WaveEditorMDI*>(fEditorWindows.Active());
+}
+
+void TAAForm_WaveEditorMainForm::SetActiveEditorWindow(TAForm_WaveEditorMDI* window) {
+    fEditorWindows.SetActive(window);
+    RefreshMenus();
+}
+
+QWidget* TAAForm_WaveEditorMainForm::GetMDIChildren(int) const {
+    return nullptr;
+}
+
+TAForm_WaveEditorMDI* TAAForm_WaveEditorMainForm::WindowOf(const TWaveFileObject& document) const {
+    for (QWidget* widget : fEditorWindows.Windows()) {
+        auto* window = qobject_cast<TAForm_WaveEditorMDI*>(widget);
+        if (window != nullptr && window->Document() == &document) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void TAAForm_WaveEditorMainForm::WindowActivated(QWidget* widget) {
+    const std::vector<QWidget*> listed = fEditorWindows.Windows();
+    auto* window = qobject_cast<TAForm_WaveEditorMDI*>(widget);
+    if (window != nullptr && window != GetActiveEditorWindow() &&
+        std::find(listed.begin(), listed.end(), widget) != listed.end()) {
+        SetActiveEditorWindow(window);
+    }
+}
+
+// The second build's top-level editor windows tell the frame here when they are activated.
+bool TAAForm_WaveEditorMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        WindowActivated(static_cast<QWidget*>(watched));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// An MDI area hands the activation on to the most recent window that is left, as the desktop's
+// own does; the second build's top-level windows wait until the user activates one.
+void TAAForm_WaveEditorMainForm::WindowGone(const QWidget* window, TWaveFileObject& document) {
+    fCloseRequests.erase(&document);
+    const bool wasActive = fEditorWindows.Active() == window;
+    UnregisterEditorWindow(window);
+    const std::vector<QWidget*> left = fEditorWindows.Windows();
+    if (!fMdi || !wasActive || fDestroying || left.empty()) {
+        return;
+    }
+    auto* next = qobject_cast<TAForm_WaveEditorMDI*>(left.back());
+    fEditorWindows.SetActive(next);
+    if (next != nullptr && IsListed(next->Document())) {
+        next->Document()->ActivateEditorWindow();
+    }
+}
+
+void TAAForm_WaveEditorMainForm::ActivateDocument(TWaveFileObject& document) {
+    SetActiveEditorWindow(WindowOf(document));
+    document.ActivateEditorWindow();
+}
+
+// The toolkit's own tile acts on an MDI area, which the second build's frame has not.
+void TAAForm_WaveEditorMainForm::Tile1Click() {
+    if (!fMdi) {
+        ShowInfo(kNotInThisBuild);
+        return;
+    }
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        sub->showNormal();
+    }
+    MdiArea->tileSubWindows();
+}
+
+void TAAForm_WaveEditorMainForm::Cascade1Click() {
+    if (!fMdi) {
+        fEditorWindows.Cascade();
+        return;
+    }
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        sub->showNormal();
+    }
+    MdiArea->cascadeSubWindows();
+}
+
+void TAAForm_WaveEditorMainForm::MinimizeAll1Click() {
+    if (!fMdi) {
+        ShowInfo(kNotInThisBuild);
+        return;
+    }
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        sub->showMinimized();
+    }
+}
+
+// Qt lays out minimised sub-windows itself; arranging them again puts each back in its place.
+void TAAForm_WaveEditorMainForm::ArrangeAll1Click() {
+    if (!fMdi) {
+        ShowInfo(kNotInThisBuild);
+        return;
+    }
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        if (sub->isMinimized()) {
+            sub->showMinimized();
+        }
+    }
+}

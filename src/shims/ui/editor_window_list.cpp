@@ -1,0 +1,42 @@
+#include "shims/ui/editor_window_list.h"
+
+#include <QWidget>
+#include <algorithm>
+
+void TEditorWindowList::Create() {
+    fWindows.emplace();
+    fActive = nullptr;
+}
+
+void TEditorWindowList::Register(QWidget& window) {
+    if (!fWindows) {
+        return;
+    }
+    fWindows->push_back(&window);
+    fActive = &window;
+}
+
+void TEditorWindowList::Unregister(const QWidget* window) {
+    if (!fWindows) {
+        return;
+    }
+    std::erase(*fWindows, window);
+    if (fActive == window) {
+        fActive = nullptr;
+    }
+}
+
+int TEditorWindowList::Count() const {
+    return fWindows ? int(fWindows->size()) : 0;
+}
+
+std::vector<QWidget*> TEditorWindowList::Windows() const {
+    return fWindows.value_or(std::vector<QWidget*>{});
+}
+
+void TEditorWindowList::Cascade() const {
+    const std::vector<QWidget*> windows = Windows();
+    for (int i = int(windows.size()) - 1; i >= 0; --i) {
+        windows[size_t(i)]->move((i + 1) * kCascadeStep, i * kCascadeStep);
+    }
+}

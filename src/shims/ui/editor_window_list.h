@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// The frame's own list of its editor windows and of the active one: the second build's top-level
+// windows have no multiple-document area that would know them. The windows are not owned (each
+// belongs to its document). The frame makes the list when it is made; until then it holds
+// nothing and takes nothing.
+class TEditorWindowList {
+public:
+    // Makes the empty list, with no active window.
+    void Create();
+    // Appends the window and makes it the active one.
+    void Register(QWidget& window);
+    // Takes the window out when it is listed; when it was the active one, none is active after.
+    void Unregister(const QWidget* window);
+    QWidget* Active() const { return fActive; }
+    void SetActive(QWidget* window) { fActive = window; }
+    // 0 until the list is made.
+    int Count() const;
+    // In the order they came; none until the list is made.
+    std::vector<QWidget*> Windows() const;
+    // From the last window to the first: window i to left (i + 1) x 28, top i x 28 pixels.
+    void Cascade() const;
+
+    static constexpr int kCascadeStep = 28;
+
+private:
+    std::optional<std::vector<QWidget*>> fWindows;
+    QWidget* fActive = nullptr;
+};
