@@ -61,6 +61,10 @@ function(sw_subsystem name)
   if(ui)
     add_library(sw_${name}_ui STATIC ${ui})
     target_link_libraries(sw_${name}_ui PUBLIC sw_${name} Qt6::Widgets ${A_UI_DEPS})
+    # The windows are the only Qt classes with signals and slots. moc runs for these libraries
+    # alone: elsewhere its scan and the extra source it adds to every target would buy nothing (a
+    # target that declares a Qt class outside ui/ turns AUTOMOC on for itself).
+    set_target_properties(sw_${name}_ui PROPERTIES AUTOMOC ON)
   else()
     add_library(sw_${name}_ui INTERFACE)
     target_link_libraries(sw_${name}_ui INTERFACE sw_${name} Qt6::Widgets ${A_UI_DEPS})
