@@ -1,5 +1,9 @@
 # Shared build settings and the helpers that every folder's CMakeLists.txt uses.
 
+# lld links the test programs several times faster than the default linker, which counts on a
+# cold build with many test programs.
+add_link_options(-fuse-ld=lld)
+
 add_library(sw_common INTERFACE)
 target_include_directories(sw_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # Golden values must be reproducible: no fused multiply-add contraction, no fast-math.
