@@ -1,5 +1,7 @@
 // The peak cache reader on any payload behind a header that matches the audio file, and on any
 // header: the peaks a document shows are always ones a scan can give.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,7 +17,9 @@ namespace {
 
 std::string gFolder;
 std::string gWave;
-constexpr int64_t kFrames = 70000;
+// A little over one coarse block: every level has whole entries and a partial last one, and a
+// refused cache is scanned again from a short file.
+constexpr int64_t kFrames = 33000;
 
 // The header the cache of the audio file must have: its modification time and the counts.
 std::vector<uint8_t> MatchingHeader() {
@@ -62,11 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    std::vector<uint8_t> cache;
-    if (data[0] % 2 == 0) {
-        cache = MatchingHeader();
-    }
-    cache.insert(cache.end(), data + 1, data + size);
+    std::vector<uint8_t> cache = data[0] % 2 == 0 ? MatchingHeader() : std::vector<uint8_t>();
+    const size_t header = cache.size();
+    cache.resize(header + size - 1);
+    std::copy(data + 1, data + size, cache.begin() + static_cast<std::ptrdiff_t>(header));
     sw::fuzz::WriteFile(gFolder + "song.wgxf", cache.data(), cache.size());
     {
         TWaveFileObject document;
