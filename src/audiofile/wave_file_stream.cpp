@@ -11,13 +11,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/progress.h"
 #include "dsp/numeric_helpers.h"
-#include "platform/atomic_file.h"
+#include "platform/temp_beside.h"
 
 namespace {
 
@@ -190,30 +191,27 @@ void GrowFile(TWaveFileStream& file, int64_t size, int64_t count) {
 void ReplaceThroughCopy(const std::string& fileName, const std::string& caption, const std::string& task,
                         const std::function<bool(TWaveFileStream& file, TWaveFileStream& copy)>& build,
                         const TFinishCopy& finish) {
-    std::string copyName;
+    // The copy is removed with this unless it replaced the file.
+    std::optional<TTempBeside> copyFile;
     try {
         bool changed = false;
         {
             const auto opened = OpenExistingFile(fileName, fmOpenReadWrite);
             TWaveFileStream& file = *opened;
             ShowProgress(0, caption, task, "", 1000);
-            copyName = MakeTempBeside(fileName);
-            if (copyName.empty())
+            copyFile.emplace(fileName);
+            if (!copyFile->Made())
                 throw EFCreateError("Datei " + fileName + " kann nicht erstellt werden");
-            TWaveFileStream copy(copyName, fmCreate);
+            TWaveFileStream copy(copyFile->Name(), fmOpenReadWriteShared);
             changed = build(file, copy);
             if (changed && finish)
                 finish(copy);
             if (changed && ::fsync(copy.Handle) != 0)
-                ThrowWrite(copyName);
+                ThrowWrite(copyFile->Name());
         }
-        if (!changed)
-            RemoveQuietly(copyName);
-        else if (!RenameOver(copyName, fileName))
+        if (changed && !copyFile->ReplaceTarget())
             throw std::system_error(errno, std::generic_category(), "rename " + fileName);
     } catch (...) {
-        if (!copyName.empty())
-            RemoveQuietly(copyName);
         HideProgress();
         throw;
     }
@@ -495,27 +493,21 @@ void ReplaceFileWith(const std::string& replacement, const std::string& target) 
         throw std::system_error(errno, std::generic_category(), "rename " + target);
     // Another filesystem: copy beside the target first, so that the swap itself stays a rename.
     // The copy is named as the program's own, so that a later save removes it when a kill left it.
-    const std::string sibling = MakeTempBeside(target);
-    if (sibling.empty())
+    TTempBeside sibling(target);
+    if (!sibling.Made())
         throw std::system_error(errno, std::generic_category(), target);
-    try {
+    {
         const auto opened = OpenExistingFile(replacement, fmOpenReadDenyWrite);
         TWaveFileStream& source = *opened;
-        TWaveFileStream copy(sibling, fmCreate);
+        TWaveFileStream copy(sibling.Name(), fmOpenReadWriteShared);
         CopyIntoFresh(source, 0, copy, 0, source.Size());
         struct stat st {};
         if (::fstat(source.Handle, &st) != 0 || ::fsync(copy.Handle) != 0)
-            ThrowWrite(sibling);
+            ThrowWrite(sibling.Name());
         // The replacement keeps its own mode, as a rename would.
         ::fchmod(copy.Handle, st.st_mode & 07777);
-    } catch (...) {
-        RemoveQuietly(sibling);
-        throw;
     }
-    if (::rename(sibling.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        RemoveQuietly(sibling);
-        throw std::system_error(error, std::generic_category(), "rename " + target);
-    }
+    if (!sibling.MoveOverTarget())
+        throw std::system_error(errno, std::generic_category(), "rename " + target);
     RemoveQuietly(replacement);
 }

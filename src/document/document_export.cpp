@@ -11,11 +11,10 @@
 #include "base/folders.h"
 #include "base/message_boxes.h"
 #include "base/progress.h"
-#include "base/stream_errors.h"
 #include "document/save_files.h"
 #include "document/wave_file_object.h"
 #include "document/wave_file_play_buf.h"
-#include "platform/atomic_file.h"
+#include "platform/temp_beside.h"
 
 namespace {
 
@@ -26,6 +25,13 @@ constexpr int kProgressInterval = 250;
 int Percent(int64_t done, int64_t total) {
     return total > 0 ? int(done * 100 / total) : 100;
 }
+
+// How a run that did not complete ended.
+struct TRunEnd {
+    bool Cancelled = false;
+    // What went wrong, for the user; empty when the encoder's failure or a failed write says it.
+    std::string Failure;
+};
 
 // The raw file of one run, removed with it.
 class TRawFile {
@@ -40,10 +46,22 @@ private:
     TWaveFileStream stream_;
 };
 
+// A progress task that ends with its scope, however the scope is left.
+class TProgressTask {
+public:
+    explicit TProgressTask(const std::string& task) {
+        ShowProgress(0, "Working", task, "Working...", kProgressInterval);
+    }
+    ~TProgressTask() { HideProgress(); }
+    TProgressTask(const TProgressTask&) = delete;
+    TProgressTask& operator=(const TProgressTask&) = delete;
+};
+
 // Renders Frames frames of the document at Rate into Raw as interleaved stereo floats; Peak
-// gets the largest absolute value. False when a write failed or the user cancelled.
+// gets the largest absolute value. False when the document could not be read, a write failed or
+// the user cancelled.
 bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream& raw, float& peak,
-            bool& cancelled) {
+            TRunEnd& end) {
     TWaveFilePlayBuf reader(document);
     reader.SetPosition(0);
     reader.SetSampleRate(rate);
@@ -55,44 +73,49 @@ bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream
     std::vector<uint8_t> stored(ownRate ? size_t(block * document.Info->WorkFormat.nBlockAlign) : 0);
     int64_t filled = 0;
     int64_t written = 0;
-    ShowProgress(0, "Working", "Reading Audio", "Working...", kProgressInterval);
-    bool ok = true;
-    for (int64_t done = 0; ok && done < frames;) {
+    const TProgressTask progress("Reading Audio");
+    for (int64_t done = 0; done < frames;) {
         const int64_t n = std::min(block, frames - done);
         float* values = piece.data() + 2 * filled;
-        if (ownRate)
-            document.ReadStereoFrames(values, stored.data(), n, done);
-        else
-            reader.ReadBlock(values, 2 * n);
+        const bool read = ownRate ? document.ReadStereoFrames(values, stored.data(), n, done)
+                                  : reader.ReadBlock(values, 2 * n);
+        if (!read) {
+            end.Failure =
+                "The audio of the document could not be read from \"" + document.Work.FileName() + "\".";
+            return false;
+        }
         for (int64_t i = 0; i < 2 * n; ++i)
             peak = std::max(peak, std::fabs(values[i]));
         filled += n;
         done += n;
         if (filled >= kPieceFrames || done == frames) {
             const int64_t bytes = filled * 2 * int64_t(sizeof(float));
-            ok = raw.WriteAt(written, piece.data(), bytes) == bytes;
+            if (raw.WriteAt(written, piece.data(), bytes) != bytes)
+                return false;
             written += bytes;
             filled = 0;
             UpdateProgress(Percent(done, frames), "Working...");
-            cancelled = ProgressCancelled();
-            ok = ok && !cancelled;
+            end.Cancelled = ProgressCancelled();
+            if (end.Cancelled)
+                return false;
         }
     }
-    HideProgress();
-    return ok;
+    return true;
 }
 
 // Feeds the raw file to the encoder, scaled by Gain and in the target's channels.
-bool Encode(TWaveFileStream& raw, int64_t frames, float gain, TExportEncoder& encoder, bool& cancelled) {
+bool Encode(TWaveFileStream& raw, int64_t frames, float gain, TExportEncoder& encoder, TRunEnd& end) {
     const int channels = encoder.Target().nChannels;
     std::vector<float> piece(size_t(2 * kPieceFrames));
-    ShowProgress(0, "Working", "Saving to specified format", "Working...", kProgressInterval);
-    bool ok = true;
+    const TProgressTask progress("Saving to specified format");
     int64_t done = 0;
     do {
         const int64_t n = std::min(kPieceFrames, frames - done);
         const int64_t bytes = n * 2 * int64_t(sizeof(float));
-        ok = raw.ReadAt(done * 2 * int64_t(sizeof(float)), piece.data(), bytes) == bytes;
+        if (raw.ReadAt(done * 2 * int64_t(sizeof(float)), piece.data(), bytes) != bytes) {
+            end.Failure = "The rendered audio could not be read back from the temporary folder.";
+            return false;
+        }
         if (gain != 1.0f)
             for (int64_t i = 0; i < 2 * n; ++i)
                 piece[size_t(i)] *= gain;
@@ -100,45 +123,22 @@ bool Encode(TWaveFileStream& raw, int64_t frames, float gain, TExportEncoder& en
             for (int64_t i = 0; i < n; ++i)
                 piece[size_t(i)] = (piece[size_t(2 * i)] + piece[size_t(2 * i + 1)]) * 0.5f;
         done += n;
-        ok = ok && encoder.Encode(piece.data(), n, done == frames);
+        if (!encoder.Encode(piece.data(), n, done == frames))
+            return false;
         UpdateProgress(Percent(done, frames), "Working...");
-        cancelled = ok && done < frames && ProgressCancelled();
-        ok = ok && !cancelled;
-    } while (ok && done < frames);
-    HideProgress();
-    return ok;
+        end.Cancelled = done < frames && ProgressCancelled();
+        if (end.Cancelled)
+            return false;
+    } while (done < frames);
+    return true;
 }
 
-void ReportFailure(const TExportEncoder& encoder, const std::string& fileName) {
-    if (encoder.Failure.empty())
-        ReportSaveError(fileName);
-    else
-        ShowError("Error encoding \"" + fileName + "\": " + encoder.Failure + " The file was not changed.");
-}
-
-} // namespace
-
-bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const std::string& fileName,
-                    bool normalize) {
-    const std::string temp = MakeTempBeside(fileName);
-    if (temp.empty()) {
-        ReportSaveError(fileName);
-        return false;
-    }
-    // The encoder is set up before any audio is read; a refusal was told by the encoder.
-    if (!encoder.Open(temp)) {
-        encoder.Finish(false);
-        std::remove(temp.c_str());
-        if (!encoder.Failure.empty())
-            ShowError(encoder.Failure);
-        return false;
-    }
+// Renders the document and encodes it into the opened encoder.
+bool Run(TWaveFileObject& document, TExportEncoder& encoder, bool normalize, TRunEnd& end) {
     const WAVEFORMATEX& target = encoder.Target();
     if (target.nChannels < 1 || target.nChannels > 2 || target.nSamplesPerSec < 1) {
-        encoder.Finish(false);
-        std::remove(temp.c_str());
-        ShowError("The chosen format cannot be written: " + std::to_string(target.nChannels) +
-                  " channels at " + std::to_string(target.nSamplesPerSec) + " Hz.");
+        end.Failure = "The chosen format cannot be written: " + std::to_string(target.nChannels) +
+                      " channels at " + std::to_string(target.nSamplesPerSec) + " Hz.";
         return false;
     }
     // The target is known once the encoder is set up (a codec suggests its own).
@@ -146,24 +146,77 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
     const int sourceRate = int(document.Info->WorkFormat.nSamplesPerSec);
     const int64_t frames =
         sourceRate > 0 ? std::llround(double(document.LengthInFrames()) * rate / sourceRate) : 0;
-    bool ok = false;
-    bool cancelled = false;
+    TRawFile raw;
+    float peak = 0;
+    if (!Render(document, rate, frames, raw.Stream(), peak, end))
+        return false;
+    const float gain = normalize && peak > 0 ? 1.0f / peak : 1.0f;
+    return Encode(raw.Stream(), frames, gain, encoder, end);
+}
+
+// The text of an error that ended a run, as a sentence.
+std::string Sentence(std::string text) {
+    if (text.empty())
+        return "An unexpected error occurred.";
+    if (text.back() != '.')
+        text += '.';
+    return text;
+}
+
+// Finishes the encoder once, whatever happened; false when finishing failed.
+bool Finish(TExportEncoder& encoder, bool complete, TRunEnd& end) {
     try {
-        TRawFile raw;
-        float peak = 0;
-        ok = Render(document, rate, frames, raw.Stream(), peak, cancelled);
-        const float gain = normalize && peak > 0 ? 1.0f / peak : 1.0f;
-        ok = ok && Encode(raw.Stream(), frames, gain, encoder, cancelled);
-    } catch (const EFCreateError&) {
-        ok = false;
+        return encoder.Finish(complete);
+    } catch (const std::exception& error) {
+        if (end.Failure.empty())
+            end.Failure = Sentence(error.what());
+    } catch (...) {
+        if (end.Failure.empty())
+            end.Failure = Sentence({});
     }
-    ok = encoder.Finish(ok) && ok;
+    return false;
+}
+
+void Tell(const TExportEncoder& encoder, const std::string& fileName, const TRunEnd& end) {
+    if (end.Cancelled)
+        return;
+    const std::string& cause = end.Failure.empty() ? encoder.Failure : end.Failure;
+    if (cause.empty())
+        ReportSaveError(fileName);
+    else
+        ShowError("Error exporting \"" + fileName + "\": " + cause + " The file was not changed.");
+}
+
+} // namespace
+
+bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const std::string& fileName,
+                    bool normalize) {
+    TTempBeside temp(fileName);
+    if (!temp.Made()) {
+        ReportSaveError(fileName);
+        return false;
+    }
+    TRunEnd end;
+    bool opened = false;
+    bool ok = false;
+    try {
+        // The encoder is set up before any audio is read; a refusal was told by the encoder.
+        opened = encoder.Open(temp.Name());
+        ok = opened && Run(document, encoder, normalize, end);
+    } catch (const std::exception& error) {
+        end.Failure = Sentence(error.what());
+    } catch (...) {
+        end.Failure = Sentence({});
+    }
+    ok = Finish(encoder, ok, end) && ok;
+    ok = ok && temp.ReplaceTarget();
     if (ok)
-        ok = RenameOver(temp, fileName);
-    if (!ok) {
-        std::remove(temp.c_str());
-        if (!cancelled)
-            ReportFailure(encoder, fileName);
+        return true;
+    if (!opened && end.Failure.empty()) {
+        if (!encoder.Failure.empty())
+            ShowError(encoder.Failure);
+    } else {
+        Tell(encoder, fileName, end);
     }
-    return ok;
+    return false;
 }

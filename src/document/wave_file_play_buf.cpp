@@ -51,32 +51,33 @@ void TWaveFilePlayBuf::SetPosition(double position) {
     }
 }
 
-void TWaveFilePlayBuf::FillWindow() {
+bool TWaveFilePlayBuf::FillWindow() {
     TDspLockGuard lock;
     WindowStart = PlaceWindow(Position, kWindowBack, WindowLength, Document.LengthInFrames());
     WindowEnd = WindowStart + WindowLength;
-    ReadWindow();
+    return ReadWindow();
 }
 
-void TWaveFilePlayBuf::ReadWindow() {
+bool TWaveFilePlayBuf::ReadWindow() {
     AllocBuffers();
-    Document.ReadStereoFrames(Window.data(), Raw.data(), WindowLength + kWindowMargin, WindowStart);
     ++WindowReads;
+    return Document.ReadStereoFrames(Window.data(), Raw.data(), WindowLength + kWindowMargin, WindowStart);
 }
 
 bool TWaveFilePlayBuf::AtEnd() const {
     return Position >= static_cast<double>(Document.LengthInFrames());
 }
 
-void TWaveFilePlayBuf::ReadBlock(float* buffer, int64_t count) {
+bool TWaveFilePlayBuf::ReadBlock(float* buffer, int64_t count) {
     const double step = Step;
     const double gain = Gain;
     double position = Position;
+    bool read = true;
     for (int64_t i = 0; i + 1 < count; i += 2) {
         if (position < static_cast<double>(WindowStart) || position >= static_cast<double>(WindowEnd) ||
             Window.empty()) {
             Position = position;
-            FillWindow();
+            read = FillWindow() && read;
         }
         const TStereoValue value =
             gain * StereoSpline(Window.data(), position - static_cast<double>(WindowStart));
@@ -85,4 +86,5 @@ void TWaveFilePlayBuf::ReadBlock(float* buffer, int64_t count) {
         position += step;
     }
     Position = position;
+    return read;
 }

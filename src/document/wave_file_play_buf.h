@@ -21,11 +21,13 @@ public:
     void SetSampleRate(int rate);
     void UpdateStep();
     void SetPosition(double position);
-    void FillWindow();
-    void ReadWindow();
+    // False when the document's frames could not all be read (the window then holds silence there).
+    bool FillWindow();
+    bool ReadWindow();
     bool AtEnd() const;
-    // Fills count values (two per frame) and advances Position by Step per frame.
-    void ReadBlock(float* buffer, int64_t count);
+    // Fills count values (two per frame) and advances Position by Step per frame; false when a
+    // window of the document could not be read.
+    bool ReadBlock(float* buffer, int64_t count);
 
     std::vector<float> Window;
     std::vector<uint8_t> Raw;

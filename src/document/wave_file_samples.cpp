@@ -43,14 +43,19 @@ bool TWaveFileObject::WriteFrames(const float* buffer, uint8_t* raw, int64_t cou
     return true;
 }
 
-// The play window and effect reader: interleaved stereo, mono doubled; silence while an edit
-// holds the stream, past the end, and for more than two channels.
+// The play window and effect reader: interleaved stereo, mono doubled. Frames past the end are
+// silence. Frames that cannot be read (the stream is closed, an edit holds it, the file is shorter
+// than the document or cannot be read, more than two channels) are silence too, and the answer is
+// false: playback goes on silently, while the export stops rather than write that silence.
 bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
     std::fill(buffer, buffer + 2 * count, 0.0f);
     const int64_t length = LengthInFrames();
     const int channels = Info->WorkFormat.nChannels;
-    if (!Work.IsOpen() || FileBusy() || start >= length || (channels != 1 && channels != 2)) {
+    if (start >= length) {
         return true;
+    }
+    if (!Work.IsOpen() || FileBusy() || (channels != 1 && channels != 2)) {
+        return false;
     }
     const int64_t n = std::min(count, length - start);
     const int64_t bytes = n * Info->WorkFormat.nBlockAlign;
@@ -66,7 +71,7 @@ bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t coun
             buffer[2 * i] = buffer[2 * i + 1] = buffer[i];
         }
     }
-    return true;
+    return got == bytes;
 }
 
 float TWaveFileObject::ReadSample(int64_t index) {

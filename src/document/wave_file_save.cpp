@@ -21,7 +21,7 @@
 #include "document/document_dialogs.h"
 #include "document/save_files.h"
 #include "document/wave_file_object.h"
-#include "platform/atomic_file.h"
+#include "platform/temp_beside.h"
 
 namespace fs = std::filesystem;
 
@@ -94,13 +94,13 @@ bool TWaveFileObject::MoveFile(const std::string& source, const std::string& tar
 // beside the target and renamed over it when every write succeeded.
 bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
     SaveClipped = false;
-    const std::string temp = MakeTempBeside(fileName);
-    if (temp.empty()) {
+    TTempBeside temp(fileName);
+    if (!temp.Made()) {
         return false;
     }
     std::unique_ptr<TWaveFileStream> opened;
     bool ok = TellFileErrors([&] {
-        opened = std::make_unique<TWaveFileStream>(temp, fmOpenReadWrite);
+        opened = std::make_unique<TWaveFileStream>(temp.Name(), fmOpenReadWriteShared);
         return true;
     });
     if (ok) {
@@ -165,11 +165,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         }
         opened.reset();
     }
-    if (ok && RenameOver(temp, fileName)) {
-        return true;
-    }
-    ::unlink(temp.c_str());
-    return false;
+    return ok && temp.ReplaceTarget();
 }
 
 bool TWaveFileObject::SaveToFile(const std::string& fileName) {

@@ -85,28 +85,6 @@ bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
     return false;
 }
 
-std::string MakeTempBeside(const std::string& target) {
-    const std::filesystem::path path(target);
-    const std::string prefix = "." + path.filename().string() + ".sonwick-save-";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && entry.is_regular_file(ec))
-            std::filesystem::remove(entry.path(), ec);
-    }
-    std::string name = (path.parent_path() / (prefix + "XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    const bool ok = ::fchmod(fd, DefaultNewFileMode()) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(name.c_str());
-        return {};
-    }
-    return name;
-}
-
 bool RenameOver(const std::string& temp, const std::string& target) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))

@@ -15,11 +15,6 @@ bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
 // The mode a new file of the user gets: 0666 less the process's umask, found without changing it.
 mode_t DefaultNewFileMode();
 
-// A fresh, private file beside target, named for the program and the target, with the mode a new
-// file gets; the caller renames it over target when it is complete (RenameOver). Such files that a
-// killed writer left beside target are removed first. Empty when it cannot be made.
-std::string MakeTempBeside(const std::string& target);
-
 // Renames temp over target. A target that is a regular file hands its mode, and its owner and group
 // where the process may, to temp first, so that replacing a file keeps who may use it. False when
 // the rename failed; temp is then left in place.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <sys/resource.h>
 
 #include "audiofile/wave_export_encoder.h"
@@ -66,6 +67,42 @@ protected:
     }
 
     int checks = 0;
+};
+
+// A PCM encoder that runs Midway at its second call of Encode and throws a plain error where
+// asked; it counts how it was finished.
+class StandInEncoder : public TPcmExportEncoder {
+public:
+    enum Throw { kNowhere, kInOpen, kMidway, kInFinish };
+    StandInEncoder(const WAVEFORMATEX& format, Throw where) : TPcmExportEncoder(format), where_(where) {}
+    bool Open(const std::string& fileName) override {
+        const bool opened = TPcmExportEncoder::Open(fileName);
+        if (where_ == kInOpen)
+            throw std::runtime_error("the stand-in cannot start");
+        return opened;
+    }
+    bool Encode(const float* values, int64_t frames, bool last) override {
+        if (++calls_ == 2) {
+            if (Midway)
+                Midway();
+            if (where_ == kMidway)
+                throw std::runtime_error("the stand-in broke midway");
+        }
+        return TPcmExportEncoder::Encode(values, frames, last);
+    }
+    bool Finish(bool complete) override {
+        Finishes.push_back(complete);
+        const bool finished = TPcmExportEncoder::Finish(complete);
+        if (where_ == kInFinish)
+            throw std::runtime_error("the stand-in cannot finish");
+        return finished;
+    }
+    std::function<void()> Midway;
+    std::vector<bool> Finishes;
+
+private:
+    Throw where_;
+    int calls_ = 0;
 };
 
 std::vector<int16_t> Samples16(const std::vector<uint8_t>& file) {
@@ -214,6 +251,82 @@ TEST_F(DocumentExportTest, AFullDiskOrACancelLeavesTheTargetAndNoFiles) {
             EXPECT_EQ(c.told ? 1u : 0u, errors.size()) << c.name;
         }
     }
+}
+
+// A plain error from the encoder, wherever it comes, ends the run as any failure does: the
+// target as it was, no file behind, the progress hidden, the encoder finished once, one message.
+TEST_F(DocumentExportTest, AThrowingEncoderLeavesTheTargetAndNoFilesAndIsToldOnce) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(100000, 2)));
+    const std::string existing = WriteWav("old.wav", Format(1, 8000, 8), std::vector<uint8_t>(100, 7));
+    const auto oldBytes = ReadBytes(existing);
+    const auto filesBefore = Files();
+    int shown = 0;
+    int hidden = 0;
+    SetProgressHandler(
+        {[&](int, const std::string&, const std::string&, const std::string&, int) { ++shown; },
+         {},
+         [&] { ++hidden; },
+         {}});
+    struct Case {
+        StandInEncoder::Throw where;
+        const char* text;
+        std::vector<bool> finishes;
+    };
+    for (const Case& c : {Case{StandInEncoder::kInOpen, "the stand-in cannot start", {false}},
+                          Case{StandInEncoder::kMidway, "the stand-in broke midway", {false}},
+                          Case{StandInEncoder::kInFinish, "the stand-in cannot finish", {true}}}) {
+        SCOPED_TRACE(c.text);
+        errors.clear();
+        shown = hidden = 0;
+        StandInEncoder encoder(Format(2, 44100, 16), c.where);
+        EXPECT_FALSE(ExportDocument(*document, encoder, existing, false));
+        EXPECT_EQ(oldBytes, ReadBytes(existing));
+        EXPECT_EQ(filesBefore, Files());
+        EXPECT_EQ(shown, hidden);
+        EXPECT_EQ(c.finishes, encoder.Finishes);
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find(c.text)) << errors[0];
+        EXPECT_NE(std::string::npos, errors[0].find(existing)) << errors[0];
+    }
+}
+
+// A work copy that lost its end (another program cut it, or the disk gives less than the
+// document holds) is not exported as silence: the run stops at the read and says so.
+TEST_F(DocumentExportTest, AWorkCopyThatCannotBeReadWholeStopsTheExport) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(100000, 2)));
+    fs::resize_file(document->Work.FileName(), fs::file_size(document->Work.FileName()) / 2);
+    const std::string existing = WriteWav("old.wav", Format(1, 8000, 8), std::vector<uint8_t>(100, 7));
+    const auto oldBytes = ReadBytes(existing);
+    const auto filesBefore = Files();
+    // At the document's own rate the frames are read directly; at another the resampling reader
+    // reads them.
+    for (const WAVEFORMATEX& format : {Format(2, 44100, 16), Format(2, 48000, 16)}) {
+        SCOPED_TRACE(format.nSamplesPerSec);
+        errors.clear();
+        EXPECT_FALSE(Export(*document, format, existing));
+        EXPECT_EQ(oldBytes, ReadBytes(existing));
+        EXPECT_EQ(filesBefore, Files());
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find("could not be read")) << errors[0];
+    }
+}
+
+// Two exports to one name at once (here one starts while the other is encoding) never remove
+// each other's file: both complete, and the one that finished last is the file.
+TEST_F(DocumentExportTest, TwoExportsToOneNameAtOnceBothComplete) {
+    auto document = Open(WriteWav("a.wav", Format(2, 44100, 16), Pcm16(100000, 2)));
+    const std::string out = dir + "both.wav";
+    bool inner = false;
+    StandInEncoder encoder(Format(2, 44100, 16), StandInEncoder::kNowhere);
+    encoder.Midway = [&] { inner = Export(*document, Format(1, 22050, 8), out); };
+    ASSERT_TRUE(ExportDocument(*document, encoder, out, false));
+    EXPECT_TRUE(inner);
+    const auto file = ReadBytes(out);
+    ASSERT_EQ(44u + 400000u, file.size());
+    EXPECT_EQ(Pcm16(100000, 2), std::vector<uint8_t>(file.begin() + 44, file.end()));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("sonwick-save")) << entry.path();
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace
