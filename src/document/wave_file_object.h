@@ -204,6 +204,7 @@ public:
     void CreateTakeFile(TSPAudioBlock& block);
     void FreeTakeFile();
     bool MergeTake(bool normalize, bool intoNew);
+    bool MoveTakeTo(const std::string& name);
     // Any thread: the sample bytes of the take recorded so far (0 without a take).
     int64_t RecordedBytes() const;
     // --- editor window and edit mode ---

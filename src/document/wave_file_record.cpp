@@ -160,22 +160,45 @@ void TWaveFileObject::StopRecording() {
     FreeTakeFile();
 }
 
+// Renames the document's file (the take it was opened from) over name; a file edited in place is
+// let go meanwhile. False leaves it under its own name.
+bool TWaveFileObject::MoveTakeTo(const std::string& name) {
+    const bool inPlace = Info->DirectEdit;
+    if (inPlace) {
+        CloseWorkStream();
+    }
+    std::error_code error;
+    fs::rename(Filename, name, error);
+    if (!error) {
+        Filename = name;
+        if (inPlace) {
+            Work.SetFileName(name);
+        }
+    }
+    if (inPlace) {
+        OpenWorkStream(true);
+    }
+    return !error;
+}
+
 bool TWaveFileObject::MergeTake(bool normalize, bool intoNew) {
     TXSDiskWaveFile& take = *TakeFile.load();
     TUpdateScope update(*this);
     std::error_code error;
     if (intoNew) {
-        const std::string name = Filename;
-        CloseFile();
-        fs::remove(name, error);
-        fs::rename(take.FileName, name, error);
-        // A take that cannot take the file's name is opened under its own.
-        const std::string opened = error ? take.FileName : name;
-        if (!OpenFile(opened)) {
-            ShowError("Cannot open the recording " + opened + ".");
+        // The take is opened first: when it cannot be, the document keeps its empty file and the
+        // take stays where it is.
+        const std::string emptyFile = Filename;
+        if (!TellFileErrors([&] { return OpenFile(take.FileName); })) {
+            ShowError("Cannot open the recording: it is kept as " + take.FileName + ".");
             return false;
         }
         take.FileName.clear();
+        // The document holds the take now: it moves to the empty file's name, so that the document
+        // stays the one it was.
+        if (Filename != emptyFile) {
+            MoveTakeTo(emptyFile);
+        }
         IsNewFile = true;
         SetModified(true);
         return true;

@@ -143,6 +143,7 @@ protected:
 TEST_F(RecordTest, ANewDocumentBecomesTheRecordedCounterWithoutAsking) {
     ConnectEngine();
     NewDocument();
+    const std::string name = document->Filename;
     document->SetRecording(true);
     ASSERT_TRUE(document->Recording);
     EXPECT_EQ(recordDialogs, 1);
@@ -154,6 +155,7 @@ TEST_F(RecordTest, ANewDocumentBecomesTheRecordedCounterWithoutAsking) {
     EXPECT_EQ(stopDialogs, 0);
     EXPECT_TRUE(document->IsNewFile);
     EXPECT_TRUE(document->Modified);
+    EXPECT_EQ(document->Filename, name);
     const CounterCheck check = CheckCounter(WorkBytes(*document));
     EXPECT_GE(check.frames, 1990 * 44);
     EXPECT_EQ(check.jumps, 0);
@@ -226,6 +228,31 @@ TEST_F(RecordTest, ATakeThatCannotBeCreatedIsToldOnceOnTheWindowThread) {
     EXPECT_NE(errors[0].find("could not be created"), std::string::npos);
     EXPECT_EQ(document->TakeFile.load(), nullptr);
     EXPECT_EQ(document->LengthInFrames(), 0);
+}
+
+// A take that cannot be opened (here its work copy cannot be made) leaves the new document with
+// its empty file, and the take where it was, told.
+TEST_F(RecordTest, ATakeThatCannotBeOpenedLeavesTheNewDocumentAndTheTake) {
+    NewDocument();
+    const std::string name = document->Filename;
+    document->SetRecording(true);
+    Feed(1000, 100, [](int64_t f, int) { return static_cast<int16_t>(f); });
+    const std::string folder = gAudioTempDir;
+    std::ofstream(dir + "blocked") << "not a folder";
+    gAudioTempDir = dir + "blocked/";
+    document->SetRecording(false);
+    gAudioTempDir = folder;
+    EXPECT_EQ(document->Filename, name);
+    EXPECT_TRUE(fs::exists(name));
+    EXPECT_TRUE(document->Work.IsOpen());
+    EXPECT_EQ(document->LengthInFrames(), 0);
+    EXPECT_TRUE(document->IsNewFile);
+    ASSERT_EQ(TakeFilesIn(gAudioTempDir), 1);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("it is kept as"), std::string::npos) << errors.back();
+    for (const auto& entry : fs::directory_iterator(gAudioTempDir))
+        if (entry.path().filename().string().starts_with("RecordTake"))
+            EXPECT_EQ(fs::file_size(entry.path()), kRiffHeaderSize + 1000 * 4u);
 }
 
 TEST_F(RecordTest, AfterTheFirstBlockTheInputThreadAllocatesNothing) {
