@@ -196,19 +196,24 @@ int32_t TSPASIODriver::OutputPair() const {
 }
 
 void TSPASIODriver::AllocateBuffers() {
-    // Only while the client is inactive: the process callback uses these.
+    // Only while the client is inactive: the process callback uses these, and nothing else it
+    // reads changes while it runs. The format of its blocks is its own copy, made here from the
+    // server's rate: the published format may be rewritten by the window thread at any time.
     BufferSize = static_cast<int32_t>(fClient.BufferSize());
-    const int32_t samplesPerMs = std::max<int32_t>(1, static_cast<int32_t>(Format.nSamplesPerSec) / 1000);
-    const int32_t fill = 2 * samplesPerMs; // frames of the two one-millisecond blocks of one request
+    const auto rate = static_cast<int32_t>(fClient.SampleRate());
+    MakeFloatWaveFormat(2, rate > 0 ? rate : static_cast<int32_t>(Format.nSamplesPerSec), fBlockFormat);
+    const int32_t samplesPerMs =
+        std::max<int32_t>(1, static_cast<int32_t>(fBlockFormat.nSamplesPerSec) / 1000);
+    fFill = 2 * samplesPerMs; // frames of the two one-millisecond blocks of one request
     // The rings hold one period and two requests at any period and rate.
-    RingSize = std::max(5 * BufferSize, BufferSize + 2 * fill);
+    RingSize = std::max(5 * BufferSize, BufferSize + 2 * fFill);
     fLeft.assign(static_cast<std::size_t>(RingSize), 0.0f);
     fRight.assign(static_cast<std::size_t>(RingSize), 0.0f);
-    fWork.assign(static_cast<std::size_t>(std::max(2 * BufferSize, 2 * fill)), 0.0f);
+    fWork.assign(static_cast<std::size_t>(std::max(2 * BufferSize, 2 * fFill)), 0.0f);
     fInputs.assign(fCapturePorts.size(), nullptr);
     fReadIndex = fWriteIndex = fPending = 0;
     fPeriod = BufferSize;
-    fRate = static_cast<int32_t>(fClient.SampleRate());
+    fRate = rate;
 }
 
 void TSPASIODriver::UpdateFormat() {
@@ -290,15 +295,16 @@ void TSPASIODriver::BufferSwitch(uint32_t frames) {
                 fWork[2 * f] = a[f];
                 fWork[2 * f + 1] = b ? b[f] : 0.0f;
             }
-            TSPAudioBlock block{fWork.data(), 2 * count, 8 * count, &Format, static_cast<int32_t>(first / 2)};
+            TSPAudioBlock block{fWork.data(), 2 * count, 8 * count, &fBlockFormat,
+                                static_cast<int32_t>(first / 2)};
             CallDestinations(block);
         }
     }
-    const int32_t fill = 2 * std::max<int32_t>(1, static_cast<int32_t>(Format.nSamplesPerSec) / 1000);
+    const int32_t fill = fFill;
     fPending += count;
     while (fPending > 0) {
         std::fill_n(fWork.begin(), 2 * fill, 0.0f);
-        TSPAudioBlock request{fWork.data(), fill, 2, &Format, 0};
+        TSPAudioBlock request{fWork.data(), fill, 2, &fBlockFormat, 0};
         CallSources(request);
         for (int32_t f = 0; f < fill; ++f) {
             fLeft[static_cast<std::size_t>(fWriteIndex)] = fWork[2 * f];

@@ -93,6 +93,9 @@ private:
     std::vector<float> fLeft;
     std::vector<float> fRight;
     std::vector<const float*> fInputs; // per period, on the process thread
+    // The format of the blocks and the frames of one request, fixed with the buffers.
+    WAVEFORMATEX fBlockFormat{};
+    int32_t fFill = 2;
     // The connections of the driver's ports when output stopped, and the output pair then.
     std::vector<std::pair<std::string, std::string>> fKeptConnections;
     int32_t fKeptPair = 0;

@@ -13,6 +13,9 @@ int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count() + 1;
 }
 
+// The shared state of the timer whose run this thread is, if any.
+thread_local const void* tOwnTimer = nullptr;
+
 } // namespace
 
 TMMTimer::TMMTimer(TCallback callback) : fCallback(std::move(callback)) {}
@@ -51,8 +54,6 @@ void TMMTimer::Change(uint8_t& setting, int32_t ms) {
 }
 
 bool TMMTimer::StartTimer() {
-    fPreviousTick = 0;
-    fTotal = 0;
     // The system timer offers periods from 1 ms on; a resolution of 0 cannot be had.
     if (fResolution < 1) {
         ShowError("The midi timer on this system does not support the resolution you have selected ...");
@@ -63,13 +64,22 @@ bool TMMTimer::StartTimer() {
                   "setup ...");
         return false;
     }
+    // Each run has its own stop flag and tick state: a run stopped from its own tick may still be
+    // finishing that tick while the timer starts again.
+    fRun = std::make_shared<TRunState>();
+    {
+        std::lock_guard lock(fShared->Lock);
+        ++fShared->Runs;
+    }
     try {
-        // Each run has its own stop state: a run stopped from its own tick may still be finishing
-        // that tick while the timer starts again.
-        fRun = std::make_shared<TRunState>();
-        fThread = std::thread(
-            [this, run = fRun, interval = std::chrono::milliseconds(fInterval)] { Run(*run, interval); });
+        fThread =
+            std::thread([this, shared = fShared, run = fRun,
+                         interval = std::chrono::milliseconds(fInterval)] { Run(*shared, *run, interval); });
     } catch (const std::system_error&) {
+        {
+            std::lock_guard lock(fShared->Lock);
+            --fShared->Runs;
+        }
         ShowError("The midi timer cannot be created ! Try adjusting the midi timer settings in audio/midi "
                   "setup ...");
         return false;
@@ -78,44 +88,60 @@ bool TMMTimer::StartTimer() {
 }
 
 void TMMTimer::Kill() {
-    if (!fThread.joinable())
-        return;
-    {
-        std::lock_guard lock(fRun->Lock);
-        fRun->Stopping = true;
-    }
-    fRun->Signal.notify_all();
-    // A timer stopped from its own tick cannot wait for itself; its thread ends after that tick.
-    if (fThread.get_id() == std::this_thread::get_id())
-        fThread.detach();
-    else
+    if (fThread.joinable()) {
+        {
+            std::lock_guard lock(fShared->Lock);
+            fRun->Stopping = true;
+        }
+        fShared->Signal.notify_all();
+        // A timer stopped from its own tick cannot wait for itself; its thread ends after that tick.
+        if (fThread.get_id() == std::this_thread::get_id()) {
+            fThread.detach();
+            return;
+        }
         fThread.join();
+    }
+    // A run stopped from its own tick may still be in that tick: it is waited for too, unless
+    // this is that tick.
+    const int self = tOwnTimer == fShared.get() ? 1 : 0;
+    std::unique_lock lock(fShared->Lock);
+    fShared->Signal.wait(lock, [&] { return fShared->Runs <= self; });
 }
 
-void TMMTimer::Run(TRunState& run, std::chrono::milliseconds interval) {
+void TMMTimer::Run(TShared& shared, TRunState& run, std::chrono::milliseconds interval) {
+    tOwnTimer = &shared;
     auto next = Clock::now();
-    std::unique_lock lock(run.Lock);
+    std::unique_lock lock(shared.Lock);
     for (;;) {
         next += interval;
-        if (run.Signal.wait_until(lock, next, [&run] { return run.Stopping; }))
-            return;
+        if (shared.Signal.wait_until(lock, next, [&run] { return run.Stopping; }))
+            break;
+        // A run started from the tick of the one before waits until that tick has ended.
+        shared.Signal.wait(lock, [&] { return run.Stopping || !shared.Ticking; });
+        if (run.Stopping)
+            break;
+        shared.Ticking = true;
         lock.unlock();
-        Tick();
+        Tick(run);
         lock.lock();
+        shared.Ticking = false;
+        shared.Signal.notify_all();
         // After a stall the schedule restarts from now instead of firing a burst of late ticks.
         const auto now = Clock::now();
         if (now > next + interval)
             next = now;
     }
+    --shared.Runs;
+    shared.Signal.notify_all();
 }
 
-void TMMTimer::Tick() {
+void TMMTimer::Tick(TRunState& run) {
     try {
         const int64_t now = NowMs();
-        const int32_t elapsed = fPreviousTick == 0 ? 0 : static_cast<int32_t>(now - fPreviousTick);
-        fPreviousTick = now;
-        fTotal += elapsed;
-        const TMMTimerTick tick{elapsed, fTotal, 0};
+        const int32_t elapsed = run.PreviousTick == 0 ? 0 : static_cast<int32_t>(now - run.PreviousTick);
+        run.PreviousTick = now;
+        run.Total += elapsed;
+        const TMMTimerTick tick{elapsed, run.Total, 0};
         if (fCallback)
             fCallback(tick);
     } catch (...) {

@@ -18,9 +18,11 @@ struct TMMTimerTick {
 
 // A periodic high-resolution timer: while enabled, its own thread calls the callback every
 // interval milliseconds, on a schedule that does not drift with the time the callback takes.
-// Starting, stopping and changing the timer happen on one controlling thread (the window thread);
-// stopping waits for a tick in progress, so after SetEnabled(false) returns the callback runs no
-// more and its object may go.
+// Starting, stopping and changing the timer happen on one controlling thread (the window thread)
+// or in the callback itself; stopping waits for a tick in progress, so after SetEnabled(false)
+// returns the callback runs no more and its object may go. A tick may stop or restart its own
+// timer: the tick then ends on its thread, and the restarted timer's first tick waits for it, so
+// the callback never runs on two threads at once.
 class TMMTimer {
 public:
     using TCallback = std::function<void(const TMMTimerTick& tick)>;
@@ -42,18 +44,26 @@ public:
     int32_t Resolution() const { return fResolution; }
 
 private:
+    // What the timer's threads share with it; it outlives the timer while a thread still ends.
+    struct TShared {
+        std::mutex Lock;
+        std::condition_variable Signal;
+        bool Ticking = false; // guarded by Lock: a tick of some run is in progress
+        int Runs = 0;         // guarded by Lock: threads that have not ended
+    };
+    // One run from a start to its stop; its tick state belongs to its thread.
+    struct TRunState {
+        bool Stopping = false;    // guarded by TShared::Lock
+        int64_t PreviousTick = 0; // 0: no tick yet
+        int32_t Total = 0;
+    };
+
     // Stores a changed setting, restarting a running timer around it.
     void Change(uint8_t& setting, int32_t ms);
     bool StartTimer();
     void Kill();
-    struct TRunState {
-        std::mutex Lock;
-        std::condition_variable Signal;
-        bool Stopping = false; // guarded by Lock
-    };
-
-    void Run(TRunState& run, std::chrono::milliseconds interval);
-    void Tick();
+    void Run(TShared& shared, TRunState& run, std::chrono::milliseconds interval);
+    void Tick(TRunState& run);
 
     TCallback fCallback;
     uint8_t fResolution = 3;
@@ -61,10 +71,7 @@ private:
     // Written by the timer thread too when a tick stops its own timer.
     std::atomic<bool> fEnabled{false};
 
-    // The tick state belongs to the timer thread while it runs.
-    int64_t fPreviousTick = 0; // 0: no tick yet
-    int32_t fTotal = 0;
-
+    std::shared_ptr<TShared> fShared = std::make_shared<TShared>();
     std::shared_ptr<TRunState> fRun;
     std::thread fThread;
 };

@@ -76,6 +76,20 @@ private:
     jack_port_t* fRight = nullptr;
 };
 
+// The ramp, with a count of the requests whose block is not of the rate and length given.
+struct CheckedRampSource {
+    static int32_t Fill(void* data, TSPAudioBlock& block) {
+        auto& self = *static_cast<CheckedRampSource*>(data);
+        if (block.Format->nSamplesPerSec != self.Rate ||
+            block.Count != 2 * static_cast<int32_t>(self.Rate / 1000))
+            self.WrongBlocks.fetch_add(1, std::memory_order_relaxed);
+        return ramp::RampSource::Fill(&self.Ramp, block);
+    }
+    uint32_t Rate = 0;
+    ramp::RampSource Ramp;
+    std::atomic<int64_t> WrongBlocks{0};
+};
+
 class JackDriverTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -311,6 +325,36 @@ TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
     driver->SetOutputActive(false);
     jack_client_close(fProbe);
     EXPECT_EQ(recorder.Checker.Faults(), 0);
+}
+
+// The window thread rewrites the driver's published format while it plays (the latency queries
+// and the device information read the server's rate into it; here it first rises, as it would for
+// a server gone to a higher rate): the running blocks keep the rate and length their buffers were
+// made for, and the ramp goes on without a fault.
+TEST_F(JackDriverTest, AFormatRewrittenWhilePlayingLeavesTheRunningBlocksAlone) {
+    server.emplace(sw::test::JackServerOptions{.Rate = 44100, .Period = 256});
+    CheckedRampSource checked;
+    checked.Rate = 44100;
+    driver = std::make_unique<TSPASIODriver>(nullptr);
+    driver->SetOutputCallback(&CheckedRampSource::Fill, &checked);
+    driver->SetOutputActive(true);
+    ASSERT_TRUE(driver->OutputRunning);
+    RampRecorder recorder(server->Name());
+    recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
+    recorder.Listen();
+    const bool done = WaitFor([&] {
+        driver->Format.nSamplesPerSec = 192000;
+        driver->LastRate = -1;
+        driver->GetOutputLatency();
+        return recorder.Checker.Checked() >= 44100 / 2;
+    });
+    ASSERT_TRUE(done);
+    recorder.Checker.Disarm();
+    driver->SetOutputActive(false);
+    EXPECT_EQ(recorder.Checker.Faults(), 0);
+    EXPECT_EQ(checked.WrongBlocks.load(), 0);
+    EXPECT_GT(checked.Ramp.Requests.load(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // The engine stops and starts output whenever a source or a consumer comes or goes: what other

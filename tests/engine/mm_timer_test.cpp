@@ -109,6 +109,41 @@ TEST(MMTimer, ATimerMayStopItselfFromItsOwnTick) {
     ASSERT_TRUE(log.WaitFor(2));
 }
 
+// A tick that restarts its own timer goes on after the restart, while the restarted run's first
+// ticks fall due: they wait for it, so the callback's state needs no lock of its own. Every run
+// begins its count again.
+TEST(MMTimer, ATimerRestartedFromItsOwnTickNeverTicksTwiceAtOnce) {
+    TickLog log;
+    TMMTimer* self = nullptr;
+    int ticks = 0;
+    int lastEnded = 0;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    TMMTimer timer([&](const TMMTimerTick& tick) {
+        if (inside.fetch_add(1) > 0)
+            overlaps.fetch_add(1);
+        const int n = ++ticks;
+        if (n % 4 == 0) {
+            self->SetEnabled(false);
+            self->SetEnabled(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        lastEnded = n;
+        log.Add(tick);
+        inside.fetch_sub(1);
+    });
+    self = &timer;
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(24));
+    timer.SetEnabled(false);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(lastEnded, ticks);
+    const auto logged = log.Ticks();
+    for (std::size_t i = 4; i < logged.size(); i += 4)
+        EXPECT_EQ(logged[i].Total, 0) << "the first tick after restart " << i / 4;
+}
+
 TEST_F(LoggedTimer, ChangingTheIntervalRestartsOnlyOnAChange) {
     StartEveryMillisecond();
     ASSERT_TRUE(log.WaitFor(5));
