@@ -96,11 +96,13 @@ void TACMConvertor::Open() {
                                      ACMFormatOut.size(), kOpenNonRealtime),
                      "acmStreamOpen:");
     int halvings = 0;
-    while (CodecStreamSize(stream_, inputBufferSize_, outputBufferSize_, kSizeSource) != kCodecOk) {
+    int sized = kCodecOk;
+    while ((sized = CodecStreamSize(stream_, inputBufferSize_, outputBufferSize_, kSizeSource)) != kCodecOk) {
         inputBufferSize_ /= 2;
+        // The error told is that of the last size the codec refused.
         if (++halvings > kMaxHalvings || inputBufferSize_ <= 2) {
             CodecStreamClose(std::exchange(stream_, nullptr));
-            CheckCodecResult(kCodecNotPossible, "acmStreamSize:");
+            CheckCodecResult(sized, "acmStreamSize:");
         }
     }
     BufferAdjusted = halvings > 0;

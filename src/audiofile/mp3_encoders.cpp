@@ -26,6 +26,7 @@ struct LameLibrary {
     decltype(&lame_set_num_channels) channels = nullptr;
     decltype(&lame_set_mode) mode = nullptr;
     decltype(&lame_set_brate) bitRate = nullptr;
+    decltype(&lame_set_quality) quality = nullptr;
     decltype(&lame_set_VBR) vbr = nullptr;
     decltype(&lame_set_VBR_q) vbrQuality = nullptr;
     decltype(&lame_set_VBR_max_bitrate_kbps) vbrMax = nullptr;
@@ -51,6 +52,7 @@ struct LameLibrary {
                                          "lame_set_num_channels",
                                          "lame_set_mode",
                                          "lame_set_brate",
+                                         "lame_set_quality",
                                          "lame_set_VBR",
                                          "lame_set_VBR_q",
                                          "lame_set_VBR_max_bitrate_kbps",
@@ -74,6 +76,7 @@ struct LameLibrary {
         bind(channels, "lame_set_num_channels");
         bind(mode, "lame_set_mode");
         bind(bitRate, "lame_set_brate");
+        bind(quality, "lame_set_quality");
         bind(vbr, "lame_set_VBR");
         bind(vbrQuality, "lame_set_VBR_q");
         bind(vbrMax, "lame_set_VBR_max_bitrate_kbps");
@@ -101,7 +104,24 @@ struct EncoderSettings {
     uint32_t SampleRate = 44100, ResampleRate = 0, Mode = 0, BitRate = 128;
     uint32_t MaxBitRate = 0, EnableVBR = 0, VBRQuality = 2, ABRBitRate = 0, WriteVBRHeader = 0;
     uint32_t CRC = 0, Rights = 0, Original = 0, Private = 0;
+    // The encoder's algorithm quality (0 best and slowest, 9 fastest); -1 keeps its own choice.
+    int Quality = -1;
 };
+
+// The quality presets of the LAME record as the LAME encoder library takes them: normal (0),
+// low (1) and high (2) set the algorithm quality; any other value leaves the encoder's own.
+int PresetQuality(uint32_t preset) {
+    switch (preset) {
+    case 0:
+        return 5;
+    case 1:
+        return 9;
+    case 2:
+        return 2;
+    default:
+        return -1;
+    }
+}
 
 uint32_t InitStream(LameLibrary& lib, const EncoderSettings& s, uint32_t& SamplesPerChunk,
                     uint32_t& OutBufferSize, TBeStream& Stream) {
@@ -121,6 +141,8 @@ uint32_t InitStream(LameLibrary& lib, const EncoderSettings& s, uint32_t& Sample
     CodecCall(lib.channels, flags, state->Channels);
     CodecCall(lib.mode, flags, kModes[s.Mode]);
     CodecCall(lib.bitRate, flags, int(s.BitRate));
+    if (s.Quality >= 0)
+        CodecCall(lib.quality, flags, s.Quality);
     if (s.EnableVBR) {
         CodecCall(lib.vbr, flags, s.ABRBitRate ? vbr_abr : vbr_default);
         CodecCall(lib.vbrQuality, flags, int(s.VBRQuality));
@@ -235,9 +257,10 @@ uint32_t beInitStream(const TLameConfig& c, uint32_t& SamplesPerChunk, uint32_t&
         return kLameMissing;
     if (c.Kind != TLameConfig::kKindLame)
         return kBeInvalidFormat;
-    EncoderSettings s{c.SampleRate, c.ResampleRate, c.Mode,       c.BitRate,        c.MaxBitRate,
-                      c.EnableVBR,  c.VBRQuality,   c.ABRBitRate, c.WriteVBRHeader, c.CRC,
-                      c.Rights,     c.Original,     c.Private};
+    EncoderSettings s{
+        c.SampleRate, c.ResampleRate,         c.Mode,           c.BitRate, c.MaxBitRate, c.EnableVBR,
+        c.VBRQuality, c.ABRBitRate,           c.WriteVBRHeader, c.CRC,     c.Rights,     c.Original,
+        c.Private,    PresetQuality(c.Preset)};
     return InitStream(gLame, s, SamplesPerChunk, OutBufferSize, Stream);
 }
 

@@ -66,11 +66,13 @@ struct VorbisLibraries {
     decltype(&vorbis_block_clear) blockClear = nullptr;
     decltype(&vorbis_dsp_clear) dspClear = nullptr;
     decltype(&vorbis_version_string) versionString = nullptr;
+    decltype(&vorbis_commentheader_out) commentHeaderOut = nullptr;
     decltype(&ogg_stream_init) streamInit = nullptr;
     decltype(&ogg_stream_packetin) packetIn = nullptr;
     decltype(&ogg_stream_pageout) pageOut = nullptr;
     decltype(&ogg_stream_flush) flush = nullptr;
     decltype(&ogg_stream_clear) streamClear = nullptr;
+    decltype(&ogg_packet_clear) packetClear = nullptr;
 
     bool Loaded() const { return file.Loaded() && enc.Loaded() && codec.Loaded() && ogg.Loaded(); }
 
@@ -80,14 +82,15 @@ struct VorbisLibraries {
         // Each is tried, so that every missing file can be named.
         bool ok =
             ogg.Load(kVorbisLibraries[3], {"ogg_stream_init", "ogg_stream_packetin", "ogg_stream_pageout",
-                                           "ogg_stream_flush", "ogg_stream_clear"});
+                                           "ogg_stream_flush", "ogg_stream_clear", "ogg_packet_clear"});
         ok &= codec.Load(kVorbisLibraries[2],
                          {"vorbis_info_init", "vorbis_info_clear", "vorbis_comment_init",
                           "vorbis_comment_add_tag", "vorbis_comment_query", "vorbis_comment_clear",
                           "vorbis_analysis_init", "vorbis_block_init", "vorbis_analysis_headerout",
                           "vorbis_analysis_buffer", "vorbis_analysis_wrote", "vorbis_analysis_blockout",
                           "vorbis_analysis", "vorbis_bitrate_addblock", "vorbis_bitrate_flushpacket",
-                          "vorbis_block_clear", "vorbis_dsp_clear", "vorbis_version_string"});
+                          "vorbis_block_clear", "vorbis_dsp_clear", "vorbis_version_string",
+                          "vorbis_commentheader_out"});
         ok &= enc.Load(kVorbisLibraries[1], {"vorbis_encode_init_vbr"});
         ok &= file.Load(kVorbisLibraries[0],
                         {"ov_fopen", "ov_read", "ov_time_total", "ov_time_tell", "ov_time_seek", "ov_info",
@@ -123,11 +126,13 @@ struct VorbisLibraries {
         c(blockClear, "vorbis_block_clear");
         c(dspClear, "vorbis_dsp_clear");
         c(versionString, "vorbis_version_string");
+        c(commentHeaderOut, "vorbis_commentheader_out");
         o(streamInit, "ogg_stream_init");
         o(packetIn, "ogg_stream_packetin");
         o(pageOut, "ogg_stream_pageout");
         o(flush, "ogg_stream_flush");
         o(streamClear, "ogg_stream_clear");
+        o(packetClear, "ogg_packet_clear");
         return true;
     }
 };
@@ -362,15 +367,72 @@ int vbEncClose(TVorbisEncoder Encoder, uint8_t* Output, uint32_t& OutBytes) {
     return 0;
 }
 
+namespace {
+
+// The vendor text the encoder writes into every file's comment header, as the library makes it.
+std::string EncoderVendor() {
+    vorbis_comment comment{};
+    CodecCall(gVorbis.commentInit, &comment);
+    ogg_packet packet{};
+    std::string vendor;
+    // The packet: type 3, "vorbis", the vendor's length (32 bits, little-endian) and the vendor.
+    if (CodecCall(gVorbis.commentHeaderOut, &comment, &packet) == 0 && packet.packet && packet.bytes >= 11) {
+        const uint8_t* p = packet.packet;
+        const uint32_t length =
+            uint32_t(p[7]) | uint32_t(p[8]) << 8 | uint32_t(p[9]) << 16 | uint32_t(p[10]) << 24;
+        if (length <= uint64_t(packet.bytes) - 11)
+            vendor.assign(reinterpret_cast<const char*>(p + 11), length);
+        CodecCall(gVorbis.packetClear, &packet);
+    }
+    CodecCall(gVorbis.commentClear, &comment);
+    return vendor;
+}
+
+// The value of a Roman numeral of I, V and X; 0 for anything else.
+int RomanValue(const std::string& text) {
+    int value = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int digit = text[i] == 'I' ? 1 : text[i] == 'V' ? 5 : text[i] == 'X' ? 10 : 0;
+        if (digit == 0)
+            return 0;
+        const int next = i + 1 < text.size() ? (text[i + 1] == 'V' ? 5 : text[i + 1] == 'X' ? 10 : 0) : 0;
+        value += next > digit ? -digit : digit;
+    }
+    return value;
+}
+
+std::string TwoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+} // namespace
+
+std::string VorbisVersionTextOf(const std::string& version, const std::string& vendor) {
+    int major = 0, minor = 0;
+    std::sscanf(version.c_str(), "%*[^0-9]%d.%d", &major, &minor);
+    // The vendor names the engine ("Vorbis I") and the library's date after the library's name.
+    int engine = 0, year = 0, month = 0, day = 0;
+    const size_t name = vendor.find("libVorbis ");
+    if (name != std::string::npos) {
+        char numeral[16] = {};
+        unsigned date = 0;
+        if (std::sscanf(vendor.c_str() + name + 10, "%15s %8u", numeral, &date) == 2 && date >= 10000101) {
+            engine = RomanValue(numeral);
+            year = int(date / 10000);
+            month = int(date / 100 % 100);
+            day = int(date % 100);
+        }
+    }
+    return "Ver " + std::to_string(major) + "." + TwoDigits(minor) +
+           " (Engine Ver : " + std::to_string(engine) + "." + TwoDigits(0) +
+           ", Date : " + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + ")";
+}
+
 std::string VorbisVersionText() {
     if (!VorbisLoaded())
         return {};
-    const char* text = CodecCall(gVorbis.versionString);
-    int major = 0, minor = 0, patch = 0;
-    if (!text || std::sscanf(text, "%*[^0-9]%d.%d.%d", &major, &minor, &patch) < 2)
-        return {};
-    char minorText[16];
-    std::snprintf(minorText, sizeof minorText, "%02d", minor);
-    const std::string version = std::to_string(major) + "." + minorText;
-    return "Ver " + version + " (Engine Ver : " + version + ")";
+    const char* version = CodecCall(gVorbis.versionString);
+    return VorbisVersionTextOf(version ? version : "", EncoderVendor());
 }

@@ -65,5 +65,10 @@ int vbEncWrite(TVorbisEncoder Encoder, uint32_t Samples, const int16_t* Input, u
 // called again while it answers 1 (more output is waiting), 0 when all was given.
 int vbEncClose(TVorbisEncoder Encoder, uint8_t* Output, uint32_t& OutBytes);
 
-// "Ver 1.03 (Engine Ver : 1.03)" for the loaded library, empty when it is not loaded.
+// "Ver 1.03 (Engine Ver : 1.00, Date : 2020-7-4)" for the loaded library, empty when it is not
+// loaded: the library's version, and the engine and date of the vendor text its encoder writes.
 std::string VorbisVersionText();
+// The same text from the library's version text ("Xiph.Org libVorbis 1.3.7") and its encoder's
+// vendor text ("Xiph.Org libVorbis I 20200704 (Reducing Environment)"); what cannot be read
+// from them shows as 0.
+std::string VorbisVersionTextOf(const std::string& version, const std::string& vendor);

@@ -60,6 +60,15 @@ std::vector<uint8_t> ImaFmt(int channels, int rate, uint16_t blockAlign) {
     return d;
 }
 
+// A converter from 16-bit to 8-bit mono PCM at 22050 Hz.
+void ConvertPcm16To8(TACMConvertor& convertor) {
+    WAVEFORMATEX f{};
+    MakeWaveFormat(1, 22050, 16, f);
+    std::memcpy(convertor.ACMFormatIn.data(), &f, sizeof f);
+    MakeWaveFormat(1, 22050, 8, f);
+    std::memcpy(convertor.ACMFormatOut.data(), &f, sizeof f);
+}
+
 TEST(ACMConvertor, ErrorsCarryTheStepAndTheCodeText) {
     struct Case {
         int code;
@@ -82,11 +91,7 @@ TEST(ACMConvertor, ErrorsCarryTheStepAndTheCodeText) {
     EXPECT_NO_THROW(CheckCodecResult(0, "x"));
 
     TACMConvertor convertor;
-    WAVEFORMATEX f{};
-    MakeWaveFormat(1, 22050, 16, f);
-    std::memcpy(convertor.ACMFormatIn.data(), &f, sizeof f);
-    MakeWaveFormat(1, 22050, 8, f);
-    std::memcpy(convertor.ACMFormatOut.data(), &f, sizeof f);
+    ConvertPcm16To8(convertor);
     convertor.SetActive(true);
     const uint32_t taken = convertor.InputBufferSize();
     EXPECT_THROW(
@@ -105,6 +110,21 @@ TEST(ACMConvertor, ErrorsCarryTheStepAndTheCodeText) {
     convertor.SetActive(true);
     EXPECT_EQ(convertor.InputBufferSize(), 100u) << "the next stream takes the new size";
     EXPECT_GE(convertor.InputBuffer.size(), 100u);
+}
+
+// When the codec refuses every buffer size down to the smallest, the error told is its own, not
+// that of another code.
+TEST(ACMConvertor, ABufferSizeNeverTakenTellsTheCodecsOwnError) {
+    TACMConvertor convertor;
+    ConvertPcm16To8(convertor);
+    convertor.SetInputBufferSize(0);
+    try {
+        convertor.SetActive(true);
+        ADD_FAILURE() << "a buffer of no bytes was taken";
+    } catch (const EACMConvertor& e) {
+        EXPECT_STREQ(e.what(), "acmStreamSize: At least one parameter is invalid.");
+    }
+    EXPECT_FALSE(convertor.Active());
 }
 
 TEST(ACMConvertor, StreamedFormatBlocksKeepTheirFirst129Bytes) {

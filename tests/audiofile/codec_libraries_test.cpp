@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include "audiofile/audio_file_info.h"
@@ -200,6 +201,56 @@ TEST_F(CodecLibraries, TheEncodersMakeFilesThatTheReadersDecode) {
     EXPECT_EQ(reader.Info.Title, "Title");
     EXPECT_EQ(reader.Info.Artist, "Artist");
     EXPECT_EQ(reader.Info.Duration, 1000);
+}
+
+// The quality presets of the LAME record reach the encoder: at one bit rate, normal, low and high
+// quality make three different encodings of one tone.
+TEST_F(CodecLibraries, TheLamePresetChangesTheEncoding) {
+    InitAll();
+    ASSERT_TRUE(LameAvailable());
+    const auto tone = Tone(44100, 2, 44100);
+    std::set<std::vector<uint8_t>> encodings;
+    for (uint32_t preset : {0u, 1u, 2u}) {
+        TLameConfig config;
+        config.Preset = preset;
+        uint32_t chunk = 0, outSize = 0, bytes = 0;
+        TBeStream stream = nullptr;
+        ASSERT_EQ(beInitStream(config, chunk, outSize, stream), kBeSuccess);
+        std::vector<uint8_t> out(outSize), file;
+        for (size_t at = 0; at < tone.size(); at += chunk) {
+            const auto n = uint32_t(std::min<size_t>(chunk, tone.size() - at));
+            ASSERT_EQ(beEncodeChunk(stream, n, tone.data() + at, out.data(), bytes), kBeSuccess);
+            file.insert(file.end(), out.begin(), out.begin() + bytes);
+        }
+        ASSERT_EQ(beDeinitStream(stream, out.data(), bytes), kBeSuccess);
+        file.insert(file.end(), out.begin(), out.begin() + bytes);
+        EXPECT_EQ(beCloseStream(stream), kBeSuccess);
+        encodings.insert(file);
+    }
+    EXPECT_EQ(encodings.size(), 3u);
+}
+
+// The version text (the default "Encoded By" tag) gives the library's version and, from the
+// vendor text its encoder writes, the engine's version and the library's date.
+TEST_F(CodecLibraries, TheVorbisVersionTextNamesTheLibraryTheEngineAndTheDate) {
+    struct Case {
+        const char* version;
+        const char* vendor;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"Xiph.Org libVorbis 1.3.7", "Xiph.Org libVorbis I 20200704 (Reducing Environment)",
+               "Ver 1.03 (Engine Ver : 1.00, Date : 2020-7-4)"},
+          Case{"Xiph.Org libVorbis 1.12.0", "Xiph.Org libVorbis II 20991231",
+               "Ver 1.12 (Engine Ver : 2.00, Date : 2099-12-31)"},
+          Case{"Xiph.Org libVorbis 1.3.7", "another encoder", "Ver 1.03 (Engine Ver : 0.00, Date : 0-0-0)"}})
+        EXPECT_EQ(VorbisVersionTextOf(c.version, c.vendor), c.text) << c.vendor;
+    InitAll();
+    ASSERT_TRUE(VorbisLoaded());
+    const std::string text = VorbisVersionText();
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex(R"(Ver 1\.\d\d \(Engine Ver : 1\.00, Date : 20\d\d-\d\d?-\d\d?\))")))
+        << text;
 }
 
 TEST_F(CodecLibraries, TheCallersFloatingPointEnvironmentComesBackAfterEveryCall) {
