@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <sys/resource.h>
 
 #include "base/folders.h"
@@ -50,11 +51,15 @@ int main(int argc, char** argv) {
     };
     SetDocumentDialogHandler(dialogs);
 
+    // A file the readers refuse was told when the open failed; that and any error that is raised
+    // end the tool with 1.
     bool ok = true;
-    {
+    try {
         TWaveFileObject document;
         const double open = Seconds([&] { ok = document.OpenFile(argv[1]); });
         ProcessPostedMessages();
+        if (!ok)
+            throw std::runtime_error(std::string("Cannot open ") + argv[1]);
         const int64_t rate = document.Info->WorkFormat.nSamplesPerSec;
         const int64_t middle = document.LengthInFrames() / 2;
         document.SetLoop(middle, middle + rate);
@@ -88,6 +93,9 @@ int main(int argc, char** argv) {
         std::printf(
             "open %.3f\ndelete %.3f\nundo %.3f\ninsert %.3f\nundo-insert %.3f\nsave %.3f\nrss %ld\nwork %s\n",
             open, remove, undo, insert, undoInsert, save, usage.ru_maxrss, document.Work.FileName().c_str());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        ok = false;
     }
     DonePostbackWindow();
     return ok ? 0 : 1;

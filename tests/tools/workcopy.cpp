@@ -3,6 +3,7 @@
 // document would edit to OUTPUT and prints the file format and the work format.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <set>
 #include <string>
 
@@ -26,21 +27,23 @@ int main(int argc, char** argv) {
     InitVorbisDll();
     InitMpgLib();
     InitLibSndFile();
-    bool told = false;
-    auto toStderr = [&told](const std::string& text) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        told = true;
-    };
+    auto toStderr = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
     SetMessageBoxHandler({toStderr, [](const std::string&) { return false; }, toStderr});
+    // A file the readers refuse is told by what they raise; the tool ends with 1 as for any
+    // file it cannot open.
     TAudioFileInfo info;
-    info.Open(argv[1]);
-    if (!info.Opened) {
-        if (!told)
+    try {
+        info.Open(argv[1]);
+        if (!info.Opened) {
             std::fprintf(stderr, "Cannot open %s\n", argv[1]);
-        return 1;
-    }
-    if (!info.ConvertToWorkFile(argv[2], 32)) {
-        std::fprintf(stderr, "Cannot convert %s\n", argv[1]);
+            return 1;
+        }
+        if (!info.ConvertToWorkFile(argv[2], 32)) {
+            std::fprintf(stderr, "Cannot convert %s\n", argv[1]);
+            return 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
         return 1;
     }
     std::printf("file %s tag %d; work %s tag %d; frames %lld\n", FormatDescription(info.FileFormat).c_str(),
