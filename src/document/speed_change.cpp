@@ -1,4 +1,3 @@
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "document/insert_wave_file.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
+#include "platform/rounding.h"
 
 namespace {
 
@@ -51,9 +51,8 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
     TTempWave resampled;
     const WAVEFORMATEX source = d.Info->WorkFormat;
     WAVEFORMATEX target{};
-    MakeWaveFormatTag(source.wFormatTag, source.nChannels,
-                      static_cast<int>(std::lround(source.nSamplesPerSec * factor)), source.wBitsPerSample,
-                      target);
+    MakeWaveFormatTag(source.wFormatTag, source.nChannels, RoundToInt(source.nSamplesPerSec * factor),
+                      source.wBitsPerSample, target);
     std::error_code ec;
     const auto size = static_cast<int64_t>(std::filesystem::file_size(original.name, ec));
     if (ec || !TellFileErrors([&] {

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 // The dither added before a 16-bit conversion: uniform noise in (-scale, scale). Each output
-// device owns one and draws from it on its own thread; its generator is its own, so nothing else
-// that draws or reseeds random numbers (registration ids among them) shapes the noise.
+// device owns one and draws from it on its own polling thread; its generator is its own, so
+// nothing else that draws or reseeds random numbers (registration ids among them) shapes the
+// noise, and devices never contend for one generator on every sample.
 class TDitherNoise {
 public:
     explicit TDitherNoise(uint64_t seed) : fGenerator(seed) {}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -19,6 +20,11 @@ AlsaSampleFormat FormatOfBits(int32_t bits) {
 }
 
 } // namespace
+
+uint64_t TDSoundOutDevice::DitherSeed() const {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<uint64_t>(now) ^ reinterpret_cast<uintptr_t>(this);
+}
 
 TDSoundOutDevice::~TDSoundOutDevice() {
     TDSoundOutDevice::Stop();
@@ -141,7 +147,7 @@ void TDSoundOutDevice::Poll() {
     while (fPending >= valuesPerBlock && fProduced + valuesPerBlock <= RingSize) {
         TSPAudioBlock request{fWork.data(), valuesPerBlock, 1, &fList->Format, PublishedIndex};
         fList->Driver->CallSources(request);
-        ConvertToDeviceSamples(fWork.data(), valuesPerBlock, fConversion, fStaging.data());
+        ConvertToDeviceSamples(fWork.data(), valuesPerBlock, fConversion, fDither, fStaging.data());
         // Into the ring at the write index, wrapping at its end.
         const int64_t first = std::min<int64_t>(valuesPerBlock, RingSize - fWriteIndex);
         std::memcpy(&fRing[static_cast<std::size_t>(fWriteIndex * BytesPerSample)], fStaging.data(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dither_noise.h"
 #include "engine/ds_device.h"
 #include "engine/ds_sample_convert.h"
 
@@ -34,8 +35,12 @@ private:
     // After a failed device call: recovers and primes again (true), or fails.
     bool Recover(const char* operation, int64_t error);
     bool WriteChunks();
+    // Differs from device to device and from run to run.
+    uint64_t DitherSeed() const;
 
     TSampleConversion fConversion;
+    // The device's own dither, drawn on its polling thread.
+    TDitherNoise fDither{DitherSeed()};
     std::vector<float> fWork;
     std::vector<uint8_t> fStaging;
     std::vector<uint8_t> fRing;

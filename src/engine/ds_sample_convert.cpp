@@ -1,6 +1,6 @@
 #include "engine/ds_sample_convert.h"
 
-#include "platform/random.h"
+#include "engine/dither_noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,8 @@
 
 namespace {
 
-float DitherValue(const TSampleConversion& conversion) {
-    return conversion.Dither ? static_cast<float>((RandomDouble() * 2.0 - 1.0) * conversion.DitherScale)
-                             : 0.0f;
+float DitherValue(const TSampleConversion& conversion, TDitherNoise& noise) {
+    return conversion.Dither ? noise.Next() : 0.0f;
 }
 
 int16_t To16(float value, float dither) {
@@ -29,7 +28,7 @@ uint8_t SilenceByte(int32_t bits) {
 }
 
 void ConvertToDeviceSamples(const float* values, int32_t count, const TSampleConversion& conversion,
-                            uint8_t* out) {
+                            TDitherNoise& noise, uint8_t* out) {
     switch (DeviceBytesPerSample(conversion.Bits)) {
     case 1:
         for (int32_t i = 0; i < count; ++i)
@@ -40,16 +39,17 @@ void ConvertToDeviceSamples(const float* values, int32_t count, const TSampleCon
         std::memcpy(out, values, static_cast<std::size_t>(count) * sizeof(float));
         break;
     default: {
+        noise.SetScale(conversion.DitherScale);
         auto* samples = reinterpret_cast<int16_t*>(out);
         if (conversion.Quantize) {
             for (int32_t i = 0; i + 1 < count; i += 2) {
-                const float dither = DitherValue(conversion);
+                const float dither = DitherValue(conversion, noise);
                 samples[i] = To16(values[i], dither);
                 samples[i + 1] = To16(values[i + 1], dither);
             }
         } else {
             for (int32_t i = 0; i < count; ++i)
-                samples[i] = To16(values[i], DitherValue(conversion));
+                samples[i] = To16(values[i], DitherValue(conversion, noise));
         }
     }
     }

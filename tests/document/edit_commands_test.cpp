@@ -182,6 +182,17 @@ TEST_F(EditCommandsTest, SpeedTakesItsTextInRangeAndResamplesTheSelection) {
     EXPECT_EQ("Speed|Enter speed ( 0.25 - 4 )|1", asked.front());
 }
 
+// The rate the selection is resampled to is rounded as everywhere in the program, ties to even:
+// speed 2 of an 11025 Hz document resamples to 5512 Hz, not 5513.
+TEST_F(EditCommandsTest, SpeedRoundsTheTargetRateToEven) {
+    auto document = OpenFloats(Ramp(120250), 1, "r.wav", 11025);
+    document->SetLoop(5000, 115250);
+    answers = {"2"};
+    TEditCommands(*document).SpeedCommand();
+    EXPECT_NEAR(10000 + 110250 * 5512 / 11025, document->LengthInFrames(), 2);
+    EXPECT_EQ(11025u, document->Info->WorkFormat.nSamplesPerSec);
+}
+
 TEST_F(EditCommandsTest, ASpeedChangeWhosePasteFailsLeavesTheDocumentAsItWas) {
     auto document = OpenFloats(Ramp(20000), 1);
     document->SetLoop(1000, 11000);

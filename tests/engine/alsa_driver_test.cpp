@@ -17,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -241,26 +243,54 @@ TEST(DirectSoundErrors, ErrnoValuesHaveTheTextsOfTheFailuresTheyStandFor) {
 
 TEST(DeviceSamples, ValuesConvertByWidth) {
     const float values[] = {1.0f, -1.0f, 0.5f, 0.0f};
+    TDitherNoise noise(1);
     uint8_t out[16];
-    ConvertToDeviceSamples(values, 4, {16, false, false, 1.0f}, out);
+    ConvertToDeviceSamples(values, 4, {16, false, false, 1.0f}, noise, out);
     int16_t s16[4];
     std::memcpy(s16, out, sizeof s16);
     EXPECT_EQ(s16[0], 32767);
     EXPECT_EQ(s16[1], -32768);
     EXPECT_EQ(s16[2], 16384);
-    ConvertToDeviceSamples(values, 4, {8, false, false, 1.0f}, out);
+    ConvertToDeviceSamples(values, 4, {8, false, false, 1.0f}, noise, out);
     EXPECT_EQ(out[0], 255);
     EXPECT_EQ(out[1], 0);
     EXPECT_EQ(out[3], 128);
-    ConvertToDeviceSamples(values, 4, {32, false, false, 1.0f}, out);
+    ConvertToDeviceSamples(values, 4, {32, false, false, 1.0f}, noise, out);
     float f32[4];
     std::memcpy(f32, out, sizeof f32);
     EXPECT_EQ(f32[0], 1.0f);
     EXPECT_EQ(f32[2], 0.5f);
     uint8_t quantized[8];
-    ConvertToDeviceSamples(values, 4, {16, true, false, 1.0f}, quantized);
-    ConvertToDeviceSamples(values, 4, {16, false, false, 1.0f}, out);
+    ConvertToDeviceSamples(values, 4, {16, true, false, 1.0f}, noise, quantized);
+    ConvertToDeviceSamples(values, 4, {16, false, false, 1.0f}, noise, out);
     EXPECT_EQ(std::memcmp(quantized, out, 8), 0);
+}
+
+// The dither comes from the device's own noise at the conversion's scale, whatever else draws
+// from or reseeds the program's shared generator; quantizing draws one value per stereo pair.
+TEST(DeviceSamples, DitherComesFromTheDevicesOwnNoise) {
+    const std::vector<float> silence(2000, 0.0f);
+    const auto convert = [&](uint64_t seed, bool quantize) {
+        TDitherNoise noise(seed);
+        std::vector<int16_t> samples(silence.size());
+        for (size_t at = 0; at < silence.size(); at += 100) {
+            RandomSeed(7);
+            ConvertToDeviceSamples(silence.data() + at, 100, {16, quantize, true, 2.0f}, noise,
+                                   reinterpret_cast<uint8_t*>(samples.data() + at));
+        }
+        return samples;
+    };
+    const auto first = convert(42, false);
+    EXPECT_EQ(first, convert(42, false));
+    EXPECT_NE(first, convert(43, false));
+    EXPECT_EQ(*std::min_element(first.begin(), first.end()), -2);
+    EXPECT_EQ(*std::max_element(first.begin(), first.end()), 2);
+    const auto quantized = convert(42, true);
+    bool pairsDiffer = false;
+    for (size_t i = 0; i < quantized.size(); i += 2)
+        pairsDiffer = pairsDiffer || quantized[i] != quantized[i + 1];
+    EXPECT_FALSE(pairsDiffer);
+    EXPECT_NE(quantized, std::vector<int16_t>(silence.size(), 0));
 }
 
 } // namespace

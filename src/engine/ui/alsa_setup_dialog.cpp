@@ -1,6 +1,7 @@
 #include "engine/ui/alsa_setup_dialog.h"
 
 #include "base/message_boxes.h"
+#include "engine/ds_devices.h"
 #include "engine/sound_engine.h"
 #include "engine/sp_devices.h"
 #include "engine/ui/device_setup_picture.h"
@@ -36,6 +37,11 @@ void StoreActiveDevices(const TQuickListBox& list, TSPAudioDevices& devices) {
 
 bool AnySelected(const TQuickListBox& list) {
     return !list.selectedItems().isEmpty();
+}
+
+// The exclusive flag belongs to the ALSA lists; other lists have none.
+TDSoundDevices* ExclusiveList(TSPAudioDevices& devices) {
+    return dynamic_cast<TDSoundDevices*>(&devices);
 }
 
 } // namespace
@@ -177,6 +183,8 @@ void TAForm_DirectSound::Prepare() {
     tbBufSize->setValue(fOutputs.BufferLength);
     tbLatencyBuffers->setValue(fOutputs.LatencyBuffers);
     LimitLatencyBar(*tbBufCount, *tbLatencyBuffers);
+    if (const TDSoundDevices* list = ExclusiveList(fOutputs))
+        cbxExclusive->setChecked(list->Exclusive);
     cbxOutputRate->setCurrentIndex(SetupRateIndex(rates, static_cast<int>(fOutputs.Format.nSamplesPerSec)));
     aeTimerInterval->SetValue(fOutputs.TimerPeriod);
     aeTimerResolution->SetValue(fOutputs.TimerResolution);
@@ -262,6 +270,8 @@ void TAForm_DirectSound::Button3Click() {
 // Output is always 16-bit stereo: the bits box is shown but not read.
 void TAForm_DirectSound::Store() {
     StoreActiveDevices(*lbOutput, fOutputs);
+    if (TDSoundDevices* list = ExclusiveList(fOutputs))
+        list->SetExclusive(cbxExclusive->isChecked());
     StoreDeviceGeometry(
         fOutputs, StoredOutputGeometry(tbBufCount->value(), tbBufSize->value(), tbLatencyBuffers->value()));
     StoreDeviceFormat(fOutputs, 2, 16,

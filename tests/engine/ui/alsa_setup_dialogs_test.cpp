@@ -9,6 +9,8 @@
 #include "controls/ui/quick_lists.h"
 #include "controls/ui/quick_notebook.h"
 #include "controls/ui/track_bar.h"
+#include "engine/ds_device.h"
+#include "engine/ds_devices.h"
 #include "engine/ds_driver.h"
 #include "engine/ui/alsa_setup_dialog.h"
 #include "engine/ui/default_sound_setup_dialog.h"
@@ -272,6 +274,29 @@ TEST_F(AlsaSetupRealDevicesTest, ListsTheDevicesOfTheNameHints) {
     }
     EXPECT_EQ(dialog.lbOutput->currentRow(), 0);
     SavePicture(dialog, "alsa_setup_name_hints");
+}
+
+// The hidden "Exclusive" box shows the output list's flag and OK stores it back into the list and
+// its devices; the box stays hidden.
+TEST_F(AlsaSetupRealDevicesTest, TheHiddenExclusiveBoxKeepsTheOutputListsFlag) {
+    sw::test::AlsaTestConfig config({{"cardA", "Card A, Analog", ""}});
+    TSPDirectSoundDriver driver(nullptr);
+    driver.LoadDeviceSettings();
+    AnswerQuestions(true);
+    for (const bool exclusive : {true, false}) {
+        driver.Outputs->SetExclusive(exclusive);
+        TAForm_DirectSound dialog(driver, *driver.Inputs, *driver.Outputs);
+        dialog.Prepare();
+        dialog.show();
+        EXPECT_FALSE(dialog.cbxExclusive->isVisible());
+        EXPECT_EQ(dialog.cbxExclusive->isChecked(), exclusive);
+        dialog.cbxExclusive->setChecked(!exclusive);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), mrOk);
+        EXPECT_EQ(driver.Outputs->Exclusive, !exclusive);
+        for (std::size_t i = 0; i < driver.Outputs->Devices.size(); ++i)
+            EXPECT_EQ(driver.Outputs->Device(static_cast<int>(i)).Exclusive, !exclusive) << i;
+    }
 }
 
 } // namespace
