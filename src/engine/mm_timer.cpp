@@ -31,7 +31,7 @@ void TMMTimer::SetEnabled(bool value) {
         Kill();
         fEnabled = false;
     } else {
-        fEnabled = StartTimer();
+        StartTimer();
     }
 }
 
@@ -53,58 +53,57 @@ void TMMTimer::Change(uint8_t& setting, int32_t ms) {
     SetEnabled(wasEnabled);
 }
 
-bool TMMTimer::StartTimer() {
+void TMMTimer::StartTimer() {
     // The system timer offers periods from 1 ms on; a resolution of 0 cannot be had.
     if (fResolution < 1) {
         ShowError("The midi timer on this system does not support the resolution you have selected ...");
-        return false;
+        return;
     }
     if (fInterval < 1) {
         ShowError("The midi timer cannot be created ! Try adjusting the midi timer settings in audio/midi "
                   "setup ...");
-        return false;
+        return;
     }
     // Each run has its own stop flag and tick state: a run stopped from its own tick may still be
-    // finishing that tick while the timer starts again.
+    // finishing that tick while the timer starts again. The new thread waits for the lock before
+    // its first tick, so the timer is wholly started (its thread stored, enabled) when a tick can
+    // stop it again.
+    std::unique_lock lock(fShared->Lock);
     fRun = std::make_shared<TRunState>();
-    {
-        std::lock_guard lock(fShared->Lock);
-        ++fShared->Runs;
-    }
     try {
         fThread =
             std::thread([this, shared = fShared, run = fRun,
                          interval = std::chrono::milliseconds(fInterval)] { Run(*shared, *run, interval); });
     } catch (const std::system_error&) {
-        {
-            std::lock_guard lock(fShared->Lock);
-            --fShared->Runs;
-        }
+        lock.unlock();
         ShowError("The midi timer cannot be created ! Try adjusting the midi timer settings in audio/midi "
                   "setup ...");
-        return false;
+        return;
     }
-    return true;
+    ++fShared->Runs;
+    fEnabled = true;
 }
 
+// The thread of the current run is taken out under the lock: the controlling thread and a tick
+// that stops its own timer may stop it at the same time, and only one of them may let it go.
 void TMMTimer::Kill() {
+    std::unique_lock lock(fShared->Lock);
     if (fThread.joinable()) {
-        {
-            std::lock_guard lock(fShared->Lock);
-            fRun->Stopping = true;
-        }
+        fRun->Stopping = true;
         fShared->Signal.notify_all();
         // A timer stopped from its own tick cannot wait for itself; its thread ends after that tick.
         if (fThread.get_id() == std::this_thread::get_id()) {
             fThread.detach();
             return;
         }
-        fThread.join();
+        std::thread thread = std::move(fThread);
+        lock.unlock();
+        thread.join();
+        lock.lock();
     }
     // A run stopped from its own tick may still be in that tick: it is waited for too, unless
     // this is that tick.
     const int self = tOwnTimer == fShared.get() ? 1 : 0;
-    std::unique_lock lock(fShared->Lock);
     fShared->Signal.wait(lock, [&] { return fShared->Runs <= self; });
 }
 

@@ -60,7 +60,8 @@ private:
 
     // Stores a changed setting, restarting a running timer around it.
     void Change(uint8_t& setting, int32_t ms);
-    bool StartTimer();
+    // Starts a run and sets the timer enabled; after a message, leaves it disabled when it cannot.
+    void StartTimer();
     void Kill();
     void Run(TShared& shared, TRunState& run, std::chrono::milliseconds interval);
     void Tick(TRunState& run);

@@ -189,7 +189,7 @@ struct HeapSource {
 TEST_F(EngineTest, SixteenSourcesComeAndGoTenThousandTimesWhileBlocksRun) {
     Connect();
     HeapSource keeper;
-    DSEAddAudioSource(&client, &HeapSource::Fill, &keeper);
+    const int32_t keeperId = DSEAddAudioSource(&client, &HeapSource::Fill, &keeper);
     // A second output, as another device's thread would ask, beside the test driver's timer thread.
     std::atomic<bool> done{false};
     std::thread device([&] {
@@ -220,6 +220,8 @@ TEST_F(EngineTest, SixteenSourcesComeAndGoTenThousandTimesWhileBlocksRun) {
     done = true;
     device.join();
     EXPECT_EQ(Engine().AudioSources.Count(), 1);
+    // Read once it is removed: the driver's thread calls it until then.
+    ASSERT_EQ(DSERemoveAudioSource(&client, keeperId), 0);
     EXPECT_GT(keeper.calls, 0);
 }
 

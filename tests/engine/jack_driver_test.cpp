@@ -22,6 +22,11 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#endif
+
 namespace {
 
 const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
@@ -42,10 +47,10 @@ public:
             fClient,
             [](jack_nframes_t frames, void* arg) {
                 auto& self = *static_cast<RampRecorder*>(arg);
-                const auto* left = static_cast<const float*>(jack_port_get_buffer(self.fLeft, frames));
-                const auto* right = static_cast<const float*>(jack_port_get_buffer(self.fRight, frames));
-                for (jack_nframes_t i = 0; i < frames; ++i)
-                    self.Checker.Feed(left[i], right[i]);
+                const jack_nframes_t n = std::min<jack_nframes_t>(frames, kMaxFrames);
+                self.ReadPorts(n);
+                for (jack_nframes_t i = 0; i < n; ++i)
+                    self.Checker.Feed(self.fLeftCopy[i], self.fRightCopy[i]);
                 self.Cycles.fetch_add(1);
                 return 0;
             },
@@ -71,9 +76,29 @@ public:
     ramp::RampChecker Checker;
 
 private:
+    static constexpr jack_nframes_t kMaxFrames = 8192;
+
+    // The server orders the clients of a period itself, through its own shared memory and
+    // futexes, which ThreadSanitizer cannot follow: what the driver's process wrote to its ports
+    // this period is read here as the server hands it on, without being taken for a race.
+    void ReadPorts(jack_nframes_t frames) {
+#if defined(__SANITIZE_THREAD__)
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+#endif
+        const auto* left = static_cast<const float*>(jack_port_get_buffer(fLeft, frames));
+        const auto* right = static_cast<const float*>(jack_port_get_buffer(fRight, frames));
+        std::copy_n(left, frames, fLeftCopy.begin());
+        std::copy_n(right, frames, fRightCopy.begin());
+#if defined(__SANITIZE_THREAD__)
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+#endif
+    }
+
     jack_client_t* fClient = nullptr;
     jack_port_t* fLeft = nullptr;
     jack_port_t* fRight = nullptr;
+    std::vector<float> fLeftCopy = std::vector<float>(kMaxFrames);
+    std::vector<float> fRightCopy = std::vector<float>(kMaxFrames);
 };
 
 // The ramp, with a count of the requests whose block is not of the rate and length given.
