@@ -6,6 +6,7 @@
 // into the plug-in, effStartProcess, processReplacing and effStopProcess, so that the difference
 // to "host" is the host's own code alone. NAME=VALUE sets the parameter of that name to a
 // normalised value first.
+#include "stereo16_wav.h"
 #include "vsthost/vst_plugin.h"
 
 #include <cstdint>
@@ -17,42 +18,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t Le32(const char* p) {
-    return static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8 | static_cast<uint8_t>(p[2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24;
-}
-
-// Positions In at the data chunk of a stereo 16-bit PCM file; its size in bytes, 0 for another file.
-uint64_t FindData(std::ifstream& in) {
-    char head[12];
-    if (!in.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-        return 0;
-    char chunk[8];
-    bool stereo16 = false;
-    while (in.read(chunk, 8)) {
-        const uint32_t size = Le32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            std::vector<char> fmt(size);
-            if (size < 16 || !in.read(fmt.data(), size))
-                return 0;
-            stereo16 = fmt[2] == 2 && fmt[3] == 0 && fmt[14] == 16;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            return stereo16 ? size : 0;
-        } else {
-            in.seekg(size, std::ios::cur);
-        }
-        if (size & 1)
-            in.seekg(1, std::ios::cur);
-    }
-    return 0;
-}
-
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 void SetParameters(TVSTPlugin& host, int argc, char** argv) {
     for (int a = 4; a < argc; ++a) {
@@ -78,7 +43,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[3], std::ios::binary);
-    const uint64_t dataBytes = FindData(in);
+    const uint64_t dataBytes = FindStereo16Data(in);
     if (dataBytes == 0) {
         std::fprintf(stderr, "%s is no stereo 16-bit PCM WAV file\n", argv[3]);
         return 1;
