@@ -151,6 +151,7 @@ void TDSPPLuginX::SetContext(TDSPContext* Ctx) {
 
 void TDSPPLuginX::BeginProcess() {
     TDSPBasePlugin::BeginProcess();
+    FlushMidiEvents();
     StartTiming();
 }
 
@@ -390,7 +391,14 @@ void TDSPPLuginX::UpdateGainTargets() {
     Stage.SetTargets(left, right, Context->SamplesPerMs);
 }
 
-void TDSPPLuginX::ProgramsChanged() {}
+void TDSPPLuginX::ProgramsChanged() {
+    if (Destroying) {
+        return;
+    }
+    ProgramsResetHook();
+    SendHostMessage(2076);
+    NotifyHost();
+}
 
 void TDSPPLuginX::GetLevels(double& Left, double& Right) {
     const int32_t frames = Context->BlockLength;

@@ -2,13 +2,16 @@
 
 #include "plugin/channel_sums.h"
 #include "plugin/dsp_base_plugin.h"
+#include "plugin/midi_queue.h"
 #include "plugin/output_stage.h"
 #include "plugin/sub_preset_store.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class TDSPPLuginX;
@@ -49,6 +52,23 @@ struct TSignalProcessorProperty {
     int32_t Kind = 0;
     int32_t Value = 0;
 };
+
+// The text argument of a host message: none, a text, a string list or a stream, by the code.
+using THostText = std::variant<std::monostate, std::string*, std::vector<std::string>*, TStream*>;
+// The host's callback: the sending plug-in, the code (2031..2076), the text argument, two integers
+// and two values.
+using THostCallback = std::function<void(TDSPPLuginX* Plugin, int32_t Code, THostText Text, int32_t Int1,
+                                         int32_t Int2, double Value1, double Value2)>;
+
+// What MIDI learn opens: the parameter details dialog, or the controller-map dialog asked to map
+// the parameter to the next free controller of a kind (176, 20 or 21). The window layer installs
+// the dialogs; without a handler nothing opens.
+struct TMidiLearnHandler {
+    std::function<void(TDSPPLuginX& Plugin, int32_t Param)> ShowParamDetails;
+    std::function<void(TDSPPLuginX& Plugin, int32_t Param, int32_t Kind)> MapToNextController;
+};
+// Replaces the handler; returns the one installed before.
+TMidiLearnHandler SetMidiLearnHandler(TMidiLearnHandler Handler);
 
 // The base of every built-in effect and of the wrapper around a hosted VST effect: stereo audio
 // inputs and outputs built from the sums, links between plug-ins, the processing entries, an
@@ -138,6 +158,44 @@ public:
     virtual bool GetProperty(const std::string& Name, TSignalProcessorProperty& Property) const;
     std::string GetFactoryBankName() override;
     std::string GetInstrumentName() override;
+    // Host messages. Answers 1 for every code; codes without an effect do nothing.
+    virtual int32_t HandleHostMessage(int32_t Code, THostText Text, int32_t Int1, int32_t Int2, double Value1,
+                                      double Value2);
+    // Calls the host callback, when one is set.
+    void SendHostMessage(int32_t Code, THostText Text = {}, int32_t Int1 = 0, int32_t Int2 = 0,
+                         double Value1 = 0, double Value2 = 0);
+    virtual void NotifyHost() { SendHostMessage(2031); }
+    // A value set on the editor: the parameter changes and the host is told (2070).
+    virtual void SetParamFromGUI(int32_t Index, float Value);
+
+    // MIDI. Events from any thread are queued and applied at the start of the next block; an
+    // inactive plug-in applies them at once.
+    virtual void ProcessMidiEvents(const TPluginMidiEvent& Event);
+    virtual void FlushMidiEvents();
+    virtual void ProcessMidiEvent(const TPluginMidiEvent& Event);
+    // Raw data: controller 118 selects a program, 119 resets the processing.
+    virtual void ProcessMidiData(const TPluginMidiEvent& Event);
+    void ControllerChanged(int32_t Channel, int32_t Controller) override;
+    void ResetMidiState(uint8_t Channel) override;
+    virtual void UpdatePitchBend();
+    virtual void UpdateModulation();
+    virtual void ResetDSP() {}
+    virtual void AllSoundOff() {}
+    virtual void AllNotesOff() {}
+
+    // The controller map's defaults and MIDI learn.
+    void SetDefaultControllerMap() override;
+    virtual void SetMidiLearnDefaults();
+    // Assigns the default of one number of a kind (176, 20 or 21), marked learned.
+    virtual void UpdateControllerMap(int32_t Kind, int32_t Number);
+    // Rebuilds every default.
+    virtual void ApplyControllerMap();
+    void BuildControllerMap() override;
+    // "Pick MIDI": kind 0 explains, any other kind starts picking a control on the editor.
+    void PickMidi(int32_t Kind);
+    // A control of parameter Param was clicked on the editor while picking.
+    virtual void ControlClicked(int32_t Param);
+
     // Sub-presets: groups of parameters declared by a unit's constructor, their stored forms and
     // the commands of a group's sub-preset menu.
     void AddSubPresetGroup(int32_t Id, const std::string& Name) { SubPresets.AddGroup(Id, Name); }
@@ -204,6 +262,17 @@ public:
     bool Initialised = false;
     uint8_t PluginKind = 4;
 
+    THostCallback HostCallback;
+    TPluginMidiQueue MidiQueue;
+    double BendRaw = 0.0;
+    double BendFactor = 0.0;
+    double BendDepth = 2.0;
+    float ModDepth = 1.0f;
+    int32_t NoteActivity = 0;
+    int32_t PickKind = 0;
+    bool Picking = false;
+    bool ModulationEnabled = true;
+
     // Output stage.
     TPluginOutputStage Stage;
     double Volume = 0.0;
@@ -236,6 +305,13 @@ public:
 protected:
     void ParameterChanged(int32_t Index) override;
     void ProgramsChanged() override;
+    void ProgramNamesChanged() override { SendHostMessage(2064); }
+    void ProgramIndexChanged() override { SendHostMessage(2065); }
+    virtual void ProgramsResetHook() {}
+    virtual void NoteOn(const TPluginMidiEvent& /*Event*/) {}
+    virtual void NoteOff(const TPluginMidiEvent& /*Event*/) {}
+    virtual void KeyPressureChanged(int32_t /*Key*/) {}
+    virtual void TuningChanged() {}
     // The gain targets from volume, pan and balance.
     void UpdateGainTargets();
     // Copies input 0's sum to every output, or silence when no input is present; true when a
@@ -251,6 +327,10 @@ private:
     bool RemoveLink(bool Input, int32_t Port, int32_t PeerPort, bool IsMidi, int32_t PeerId,
                     const TDSPPLuginX* Exact = nullptr);
     void DisconnectPorts(bool Input, bool IsMidi);
+    void ApplyController(int16_t Status, const TPluginMidiEvent& Event);
+    void ApplyTarget(const TParamCtrlRow& Row, int32_t Key, int16_t Status, const TPluginMidiEvent& Event,
+                     double Value);
+    void ApplyInternalController(int32_t Target, int32_t Key, const TPluginMidiEvent& Event, double X);
 
     TDSPPLuginX* fHandle = nullptr;
 };

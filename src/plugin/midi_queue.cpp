@@ -14,4 +14,5 @@ void TPluginMidiQueue::Add(const TPluginMidiEvent& Event, TClock::time_point Now
         fEvents.clear();
     }
     fEvents.push_back(Event);
+    fQueued.store(fEvents.size(), std::memory_order_release);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -35,10 +36,14 @@ public:
         }
         fEvents.erase(fEvents.begin(), fEvents.begin() + static_cast<std::ptrdiff_t>(count));
         fLastFlush = Now;
+        fQueued.store(fEvents.size(), std::memory_order_release);
     }
     std::size_t Size() const { return fEvents.size(); }
+    // Read without the lock that guards the queue: a block with nothing queued need not take it.
+    bool Empty() const { return fQueued.load(std::memory_order_acquire) == 0; }
 
 private:
     std::vector<TPluginMidiEvent> fEvents;
     TClock::time_point fLastFlush;
+    std::atomic<std::size_t> fQueued{0};
 };

@@ -1,0 +1,1 @@
+sw_benchmark(plugin_process LINK sw_plugin)
