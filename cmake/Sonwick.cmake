@@ -20,14 +20,32 @@ endif()
 
 # sw_sources(CORE UI): the .cpp files of the current folder and of every subfolder at any depth,
 # split into those under a ui/ folder (Qt Widgets) and the rest. tools/ and program/ folders hold
-# programs of their own and are left out.
+# programs of their own and are left out, and so is a subfolder with a CMakeLists.txt of its own,
+# which builds its own targets.
 function(sw_sources core_var ui_var)
   file(GLOB_RECURSE all RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(own_folders)
+  foreach(list ${lists})
+    get_filename_component(folder ${list} DIRECTORY)
+    list(APPEND own_folders ${folder})
+  endforeach()
   set(core)
   set(ui)
   foreach(file ${all})
     if(file MATCHES "(^|/)(tools|program)/")
+      continue()
+    endif()
+    set(elsewhere FALSE)
+    foreach(folder ${own_folders})
+      string(FIND "${file}" "${folder}/" at)
+      if(at EQUAL 0)
+        set(elsewhere TRUE)
+      endif()
+    endforeach()
+    if(elsewhere)
       continue()
     elseif(file MATCHES "(^|/)ui/")
       list(APPEND ui ${CMAKE_CURRENT_SOURCE_DIR}/${file})

@@ -1,10 +1,10 @@
 #include "base/folders.h"
 #include "platform/ini_file.h"
 #include "support/message_recorder.h"
+#include "support/test_env.h"
 #include "vsthost/plugin_probe.h"
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
-#include "vsthost/vst_test_support.h"
 
 #include <array>
 #include <cmath>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // are, not about the probe's time-out.
 const bool kFreshFolders = sw::test::ResetBeforeEveryTest([] {
     ForgetFolders();
-    SetVstProbeProgram(kVstProbeProgram);
+    SetVstProbeProgram(SW_VST_PROBE_PROGRAM);
     SetVstProbeTimeoutMs(120000);
 });
 
@@ -71,20 +71,36 @@ protected:
     MessageRecorder messages;
 };
 
+// Ten seconds of noise at the higher rate, made once and only read: every case feeds the same.
+const std::vector<float>& Noise() {
+    static const std::vector<float> noise = [] {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> value(-0.5f, 0.5f);
+        std::vector<float> samples(10 * 96000);
+        for (float& sample : samples)
+            sample = value(random);
+        return samples;
+    }();
+    return noise;
+}
+
 // Runs Seconds of noise, then a second of silence, through the host at Rate; every sample must
 // be finite. Answers the energy of the first 100 ms of the silence.
 double RunNoise(TVSTPlugin& host, int rate, int seconds) {
     TDSPContext context;
     SetupDSPContext(context, rate, rate / 1000);
     host.SetAudioFormat({2, rate, 32}, context);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    const std::vector<float>& noise = Noise();
+    constexpr std::size_t kChannelShift = 4999; // the channels get different stretches of it
     const int noiseBlocks = seconds * 1000;
+    std::size_t position = 0;
     double tail = 0;
     for (int block = 0; block < noiseBlocks + 1000; ++block) {
         for (int c = 0; c < host.InputCount(); ++c)
             for (int i = 0; i < host.BlockLength(); ++i)
-                host.Inputs()[c][i] = block < noiseBlocks ? noise(random) : 0.0f;
+                host.Inputs()[c][i] =
+                    block < noiseBlocks ? noise[(position + i + c * kChannelShift) % noise.size()] : 0.0f;
+        position += static_cast<std::size_t>(host.BlockLength());
         host.Process(TVstProcessMode::Offline);
         for (int c = 0; c < host.OutputCount(); ++c)
             for (int i = 0; i < host.BlockLength(); ++i) {
