@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     TVstProbeReport report;
     {
+        // Loaded once: the host's own load below finds it in memory, so a large library is mapped
+        // and relocated one time only. Unloaded before the report, as the host unloads it too.
         LoadedLibrary library;
-        report.IsSynthCard = library.Load(path, {"issynthcard"});
-    }
-    {
+        report.IsSynthCard = library.Load(path) && library.Symbol("issynthcard") != nullptr;
         TVSTPlugin host;
         host.LoadPlugin(path);
         report.IsVST = host.Loaded();

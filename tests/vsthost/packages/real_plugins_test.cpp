@@ -96,15 +96,18 @@ double RunNoise(TVSTPlugin& host, int rate, int seconds) {
     std::size_t position = 0;
     double tail = 0;
     for (int block = 0; block < noiseBlocks + 1000; ++block) {
+        const int frames = host.BlockLength();
+        float* const* inputs = host.Inputs();
         for (int c = 0; c < host.InputCount(); ++c)
-            for (int i = 0; i < host.BlockLength(); ++i)
-                host.Inputs()[c][i] =
+            for (int i = 0; i < frames; ++i)
+                inputs[c][i] =
                     block < noiseBlocks ? noise[(position + i + c * kChannelShift) % noise.size()] : 0.0f;
-        position += static_cast<std::size_t>(host.BlockLength());
+        position += static_cast<std::size_t>(frames);
         host.Process(TVstProcessMode::Offline);
+        const float* const* outputs = host.Outputs();
         for (int c = 0; c < host.OutputCount(); ++c)
-            for (int i = 0; i < host.BlockLength(); ++i) {
-                const float sample = host.Outputs()[c][i];
+            for (int i = 0; i < frames; ++i) {
+                const float sample = outputs[c][i];
                 if (!std::isfinite(sample)) {
                     ADD_FAILURE() << "block " << block << " channel " << c << " gives " << sample;
                     return 0;
