@@ -2,6 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+
+namespace {
+
+// Runs one of the object's procedures. Not written as (object->*object->Proc)(): GCC 12 with
+// -fsanitize=undefined loads the object pointer only on the virtual branch of that call, so a
+// procedure that is not virtual (the one-sample delay's runners) was called on a stray pointer.
+void Run(TDSPControl* Object, TDSPControl::TDSPMethod Procedure) {
+    std::invoke(Procedure, Object);
+}
+
+} // namespace
 
 TCuSignalProcessor::TCuSignalProcessor() {
     IsProcessor = true;
@@ -57,7 +69,7 @@ void TCuSignalProcessor::GetOutputBlock(const TSPBlockRequest& Request) {
         return;
     }
     if (object->CounterB == 0) {
-        (object->*object->ProcessBlockProc)();
+        Run(object, object->ProcessBlockProc);
     }
     object->StepCounterB();
     std::memcpy(Request.Buffer, object->OutBuffer, static_cast<std::size_t>(Context->PaddedBytes));
@@ -84,7 +96,7 @@ bool TCuSignalProcessor::GetProcessEntry(TRTProcEntry& Entry, int16_t Voice) {
         return false;
     }
     // The procedure is read at each call: a one-sample delay changes it when it takes its chain.
-    Entry.Process = [object] { (object->*object->ProcessBlockProc)(); };
+    Entry.Process = [object] { Run(object, object->ProcessBlockProc); };
     return true;
 }
 
@@ -93,7 +105,7 @@ bool TCuSignalProcessor::GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voic
     if (object == nullptr) {
         return false;
     }
-    Entry.Process = [object] { (object->*object->ProcessSampleProc)(); };
+    Entry.Process = [object] { Run(object, object->ProcessSampleProc); };
     return true;
 }
 
