@@ -2,7 +2,8 @@
 // ProcessBuffer, one millisecond at a time, with a unit whose processing copies its input. The
 // anchor, timed in the same run over the same blocks, is the plain float-to-double-to-float copy
 // that any processing of the document's blocks needs; the "ratio" counter is the plug-in's time
-// over the anchor's (target: at most 2).
+// over the anchor's (target: at most 2). "clock_reads_s" is what the plug-in's load measurement
+// (two reads of the monotonic clock a block) costs of the plug-in's time.
 #include "dsp/signal_constants.h"
 #include "plugin/dsp_plugin_x.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 constexpr int32_t kFrames = 44;
 constexpr int32_t kValues = 2 * kFrames;
-constexpr int64_t kBlocks = 10 * 60 * 1000; // ten minutes of one-millisecond blocks
+constexpr int64_t kBlocksPerSecond = 1000; // one-millisecond blocks
+constexpr int64_t kSeconds = 10 * 60;
 
 class TCopyUnit : public TDSPPLuginX {
 public:
@@ -36,7 +38,7 @@ public:
 
 // A second of noise, fed block by block over and over.
 std::vector<float> Noise() {
-    std::vector<float> noise(static_cast<std::size_t>(1000 * kValues));
+    std::vector<float> noise(static_cast<std::size_t>(kBlocksPerSecond * kValues));
     std::mt19937 random(1);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     for (float& x : noise) {
@@ -45,14 +47,14 @@ std::vector<float> Noise() {
     return noise;
 }
 
-template <class Process> double Seconds(const std::vector<float>& Noise, Process&& Run) {
-    std::vector<float> block(kValues);
+// The seconds that Run takes over the blocks of one second of audio, fed from Noise.
+template <class Process>
+double SecondOf(const std::vector<float>& Noise, std::vector<float>& Block, Process&& Run) {
     const auto start = std::chrono::steady_clock::now();
-    for (int64_t b = 0; b < kBlocks; ++b) {
-        const float* source = Noise.data() + (b % 1000) * kValues;
-        std::copy_n(source, kValues, block.data());
-        Run(block.data());
-        benchmark::DoNotOptimize(block.data());
+    for (int64_t b = 0; b < kBlocksPerSecond; ++b) {
+        std::copy_n(Noise.data() + b * kValues, kValues, Block.data());
+        Run(Block.data());
+        benchmark::DoNotOptimize(Block.data());
         benchmark::ClobberMemory();
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -65,25 +67,52 @@ void PluginProcessBuffer(benchmark::State& state) {
     unit.HostedByDocument = true;
     unit.SetSampleRate(44100, -1);
     std::vector<double> work(kValues);
-    double plugin = 0;
+    std::vector<float> block(kValues);
+    const auto anchorCopy = [&](float* Block) {
+        for (int32_t k = 0; k < kValues; ++k) {
+            work[static_cast<std::size_t>(k)] = Block[k];
+        }
+        for (int32_t k = 0; k < kValues; ++k) {
+            Block[k] = static_cast<float>(work[static_cast<std::size_t>(k)]);
+        }
+    };
+    const auto pluginProcess = [&](float* Block) { unit.ProcessBuffer(Block, kValues); };
+    // The two clock reads of the plug-in's load measurement alone, to tell their share.
+    std::chrono::steady_clock::duration elapsed{};
+    const auto clockReads = [&](float* /*Block*/) {
+        const auto start = std::chrono::steady_clock::now();
+        elapsed = std::chrono::steady_clock::now() - start;
+        benchmark::DoNotOptimize(elapsed);
+    };
     double anchor = 0;
+    double plugin = 0;
+    double clocks = 0;
+    double fastestAnchor = 1e9;
+    double fastestPlugin = 1e9;
     for (auto _ : state) {
-        anchor += Seconds(noise, [&](float* block) {
-            for (int32_t k = 0; k < kValues; ++k) {
-                work[static_cast<std::size_t>(k)] = block[k];
-            }
-            for (int32_t k = 0; k < kValues; ++k) {
-                block[k] = static_cast<float>(work[static_cast<std::size_t>(k)]);
-            }
-        });
-        const double seconds = Seconds(noise, [&](float* block) { unit.ProcessBuffer(block, kValues); });
+        // Second by second in turn, so that a load that comes and goes on a shared machine
+        // weighs on all three alike.
+        double seconds = 0;
+        for (int64_t s = 0; s < kSeconds; ++s) {
+            const double a = SecondOf(noise, block, anchorCopy);
+            const double p = SecondOf(noise, block, pluginProcess);
+            clocks += SecondOf(noise, block, clockReads);
+            anchor += a;
+            seconds += p;
+            fastestAnchor = std::min(fastestAnchor, a);
+            fastestPlugin = std::min(fastestPlugin, p);
+        }
         plugin += seconds;
         state.SetIterationTime(seconds);
     }
-    state.counters["anchor_s"] = anchor / static_cast<double>(state.iterations());
-    state.counters["plugin_s"] = plugin / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["anchor_s"] = anchor / iterations;
+    state.counters["plugin_s"] = plugin / iterations;
+    state.counters["clock_reads_s"] = clocks / iterations;
     state.counters["ratio"] = plugin / anchor;
-    state.SetItemsProcessed(state.iterations() * kBlocks * kFrames);
+    // The fastest second of each: the figure least disturbed by other work on the machine.
+    state.counters["ratio_fastest"] = fastestPlugin / fastestAnchor;
+    state.SetItemsProcessed(state.iterations() * kSeconds * kBlocksPerSecond * kFrames);
 }
 BENCHMARK(PluginProcessBuffer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

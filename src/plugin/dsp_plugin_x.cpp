@@ -11,6 +11,21 @@
 
 namespace {
 
+// The host's floats to the plug-in's doubles and back, four values a step: the compiler then
+// converts them as vectors, which it does not for a loop whose count is known only at run time.
+template <class From, class To> void ConvertBlock(const From* Source, To* Destination, int32_t Count) {
+    int32_t k = 0;
+    for (; k + 4 <= Count; k += 4) {
+        Destination[k] = static_cast<To>(Source[k]);
+        Destination[k + 1] = static_cast<To>(Source[k + 1]);
+        Destination[k + 2] = static_cast<To>(Source[k + 2]);
+        Destination[k + 3] = static_cast<To>(Source[k + 3]);
+    }
+    for (; k < Count; ++k) {
+        Destination[k] = static_cast<To>(Source[k]);
+    }
+}
+
 std::atomic<int32_t> gLivingPlugins{0};
 bool gPluginSettingsRead = false;
 
@@ -170,10 +185,7 @@ bool TDSPPLuginX::ProcessBuffer(float* Block, int32_t Count) {
     BeginProcess();
     bool result = false;
     if (Active && NumInputs >= 1 && !Inputs.empty()) {
-        double* sum = Inputs[0].Input->SumBuffer.data();
-        for (int32_t k = 0; k < Count; ++k) {
-            sum[k] = Block[k];
-        }
+        ConvertBlock(Block, Inputs[0].Input->SumBuffer.data(), Count);
         IdleBlocks = 0;
         if (Bypassed) {
             result = BypassCopy(true);
@@ -183,10 +195,7 @@ bool TDSPPLuginX::ProcessBuffer(float* Block, int32_t Count) {
             result = true;
         }
         if (!Outputs.empty()) {
-            const double* out = Outputs[0].Output->OutputBuffer.data();
-            for (int32_t k = 0; k < Count; ++k) {
-                Block[k] = static_cast<float>(out[k]);
-            }
+            ConvertBlock(Outputs[0].Output->OutputBuffer.data(), Block, Count);
         }
     }
     OutputActive = result;

@@ -6,20 +6,30 @@ namespace {
 using sw::test::TGainUnit;
 using sw::test::TRecordingUnit;
 
-TEST_F(PluginXTest, ABlockAt44100IsExactly88ValuesProcessedInPlace) {
-    TRecordingUnit unit;
-    unit.Gain = 2.0;
-    unit.SetSampleRate(44100, -1);
-    std::vector<float> block = Block(44, 12);
-    const std::vector<float> before = block;
-    ASSERT_TRUE(unit.ProcessBuffer(block.data(), 88));
-    ASSERT_EQ(unit.Blocks.size(), 1u);
-    for (std::size_t k = 0; k < 88; ++k) {
-        EXPECT_EQ(unit.Blocks[0][k], static_cast<double>(before[k]))
-            << "the unit is given the block unscaled";
-        EXPECT_NE(block[k], before[k]) << k;
+TEST_F(PluginXTest, ABlockIsExactlyTwiceItsFramesProcessedInPlace) {
+    // 11025 Hz gives 22 values, which the conversions do not take four at a time to the end.
+    const struct {
+        int32_t Rate;
+        int32_t Frames;
+    } cases[] = {{44100, 44}, {11025, 11}};
+    for (const auto& c : cases) {
+        TRecordingUnit unit;
+        unit.Gain = 2.0;
+        unit.SetSampleRate(c.Rate, -1);
+        const auto count = static_cast<std::size_t>(2 * c.Frames);
+        std::vector<float> block = Block(c.Frames, 12);
+        const std::vector<float> before = block;
+        ASSERT_TRUE(unit.ProcessBuffer(block.data(), static_cast<int32_t>(count))) << c.Rate;
+        ASSERT_EQ(unit.Blocks.size(), 1u);
+        for (std::size_t k = 0; k < count; ++k) {
+            EXPECT_EQ(unit.Blocks[0][k], static_cast<double>(before[k]))
+                << c.Rate << " Hz, value " << k << ": the unit is given the block unscaled";
+            EXPECT_NE(block[k], before[k]) << c.Rate << " Hz, value " << k;
+        }
+        EXPECT_TRUE(std::equal(block.begin() + static_cast<std::ptrdiff_t>(count), block.end(),
+                               before.begin() + static_cast<std::ptrdiff_t>(count)))
+            << c.Rate;
     }
-    EXPECT_TRUE(std::equal(block.begin() + 88, block.end(), before.begin() + 88));
 }
 
 TEST_F(PluginXTest, ABypassedUnitGivesTheBlockBackAndFalseForSilence) {
