@@ -260,6 +260,10 @@ public:
     bool HasGUI = false;
     bool Destroying = false;
     bool Initialised = false;
+    // Set by units whose lengths follow the tempo: their first processing start sets 4/4 and
+    // 100 beats per minute, so tick lengths mean something before any host sends a tempo.
+    bool TempoAware = false;
+    bool TempoStarted = false;
     uint8_t PluginKind = 4;
 
     THostCallback HostCallback;
@@ -308,6 +312,7 @@ protected:
     void ProgramNamesChanged() override { SendHostMessage(2064); }
     void ProgramIndexChanged() override { SendHostMessage(2065); }
     virtual void ProgramsResetHook() {}
+    void ProcessStarted() override;
     virtual void NoteOn(const TPluginMidiEvent& /*Event*/) {}
     virtual void NoteOff(const TPluginMidiEvent& /*Event*/) {}
     virtual void KeyPressureChanged(int32_t /*Key*/) {}

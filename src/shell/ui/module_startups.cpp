@@ -17,6 +17,7 @@
 #include "dsp/framework_tables.h"
 #include "dsp/signal_constants.h"
 #include "dsp/wave_tables.h"
+#include "effects/effect_family.h"
 #include "engine/engine_settings.h"
 #include "engine/postback.h"
 #include "engine/sound_drivers.h"
@@ -60,6 +61,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"ClearBufferPairTable", ClearBufferPairTable},
         {"CreateParamsInfoManager", CreateParamsInfoManager},
         {"DSPPluginXStartup", DSPPluginXStartup},
+        {"EffectUnitsStartup", EffectUnitsStartup},
         {"CreateWaveOptions", CreateWaveOptions},
         {"InitWaveFileClass", InitWaveFileClass},
     };

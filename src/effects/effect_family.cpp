@@ -1,0 +1,39 @@
+#include "effects/effect_family.h"
+
+#include "effects/fx_delay1/fx_delay1.h"
+#include "effects/fx_delay2/fx_delay2.h"
+#include "effects/fx_delay4tap1/fx_delay4tap1.h"
+#include "effects/fx_shift1/fx_shift1.h"
+
+#include <stdexcept>
+
+const std::vector<TEffectUnitInfo>& EffectUnits() {
+    static const std::vector<TEffectUnitInfo> units{
+        {"UNIT10.DLL", "FXDelay1", "TUniversalDelay", CreateFXDelay1, "UniversalDelay", "Universal Delay",
+         "A filtered circular delay line", 1215, "DlY2", 20, 467, 140},
+        {"UNIT15.DLL", "FXDelay2", "TSynthCardEffect", CreateFXDelay2, "Delay", "Delay",
+         "Straightforward delay with adjustable wet/dry mix", 1238, "DlY1", 15, 467, 116},
+        {"UNIT27.DLL", "FXDelay4Tap1", "TSynthCardEffect", CreateFXDelay4Tap1, "4TapDelay", "4TapDelay",
+         "Single delay line with four adjustable positions into the delay", 1239, "DlY4", 23, 467, 186},
+        {"UNIT36.DLL", "FXShift1", "TSynthCardEffect", CreateFXShift1, "Shift", "Shift",
+         "Stereo shifter - delays either left channel or right channel slightly to create a \"phase shift\" "
+         "in the signal . ",
+         1046, "sHFt", 14, 467, 116},
+    };
+    return units;
+}
+
+const TEffectUnitInfo& EffectUnit(const std::string& Module) {
+    for (const TEffectUnitInfo& unit : EffectUnits()) {
+        if (Module == unit.Module) {
+            return unit;
+        }
+    }
+    throw std::out_of_range("No effect unit module " + Module);
+}
+
+void EffectUnitsStartup() {
+    for (const TEffectUnitInfo& unit : EffectUnits()) {
+        RegisterEffectFactory(unit.ModuleFileName, unit.Factory);
+    }
+}

@@ -1,0 +1,26 @@
+#include "plugin/dsp_plugin_x.h"
+
+namespace {
+
+constexpr double kStartTempo = 100.0;
+constexpr int32_t kTicksPerBeat = 120;
+
+} // namespace
+
+void TDSPPLuginX::ProcessStarted() {
+    if (!TempoAware || TempoStarted) {
+        return;
+    }
+    TempoStarted = true;
+    if (TimeSigNumerator != 4 || TimeSigDenominator != 4) {
+        TimeSigNumerator = 4;
+        TimeSigDenominator = 4;
+        TimeSignatureChanged();
+    }
+    if (Tempo != kStartTempo || SyncTempo != kStartTempo) {
+        Tempo = SyncTempo = kStartTempo;
+        // The tick is a 32-bit 1/120 of the beat, as stored tick lengths were made with it.
+        MsPerTick = 60000.0 / kStartTempo * static_cast<double>(1.0f / kTicksPerBeat);
+        TempoChanged();
+    }
+}

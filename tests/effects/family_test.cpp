@@ -1,0 +1,287 @@
+#include "effect_fixture.h"
+
+#include "base/file_dialogs.h"
+#include "base/memory_stream.h"
+#include "plugin/effect_factories.h"
+#include "support/test_plugin.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+using sw::test::TEffectRender;
+using sw::test::TRenderOutput;
+
+namespace {
+
+std::vector<std::string> FamilyModules() {
+    std::vector<std::string> names;
+    for (const TEffectUnitInfo& unit : EffectUnits()) {
+        names.emplace_back(unit.ModuleFileName);
+    }
+    return names;
+}
+
+std::string TestName(const testing::TestParamInfo<std::string>& Info) {
+    std::string name;
+    for (const char c : Info.param) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += c;
+        }
+    }
+    return name;
+}
+
+std::vector<uint8_t> Bytes(TMemoryStream& Stream) {
+    const auto* data = static_cast<const uint8_t*>(Stream.Memory());
+    return {data, data + Stream.Size()};
+}
+
+void PutLE32(std::vector<uint8_t>& Bytes, std::size_t Offset, uint32_t Value) {
+    for (int i = 0; i < 4; ++i) {
+        Bytes[Offset + static_cast<std::size_t>(i)] = static_cast<uint8_t>(Value >> (8 * i));
+    }
+}
+
+void WriteFile(const std::string& File, const std::vector<uint8_t>& Bytes) {
+    std::ofstream out(File, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+// Loads a file through the dialog a user picks it in.
+using TFileRead = std::function<void(const std::string& File)>;
+
+// Answers the next open dialog with File.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const std::string& File) {
+        previous_ = SetFileDialogHandler({[File](const FileDialogRequest&, std::string& Chosen) {
+                                              Chosen = File;
+                                              return true;
+                                          },
+                                          {}});
+    }
+    ~FileDialogAnswer() { SetFileDialogHandler(previous_); }
+    FileDialogAnswer(const FileDialogAnswer&) = delete;
+    FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+
+private:
+    FileDialogHandler previous_;
+};
+
+class TByteStream : public TMemoryStream {
+public:
+    explicit TByteStream(const std::vector<uint8_t>& Bytes) {
+        WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+        SetPosition(0);
+    }
+};
+
+} // namespace
+
+TEST_F(EffectTest, TheLoaderFindsEveryUnitOfTheFamilyByItsModuleFileName) {
+    const std::vector<std::string> registered = RegisteredEffectModules();
+    for (const TEffectUnitInfo& info : EffectUnits()) {
+        EXPECT_NE(std::find(registered.begin(), registered.end(), info.ModuleFileName), registered.end())
+            << info.ModuleFileName;
+        std::string lower = info.ModuleFileName;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(FindEffectFactory("/some/folder/" + lower), info.Factory) << info.ModuleFileName;
+
+        TEffectRender render(info.ModuleFileName);
+        TDSPPLuginX& unit = render.Unit();
+        EXPECT_EQ(unit.PluginName, info.Name);
+        EXPECT_EQ(unit.DisplayName, info.DisplayName);
+        EXPECT_EQ(unit.Description, info.Description);
+        EXPECT_EQ(unit.VendorName, "Vantrel");
+        EXPECT_EQ(unit.HelpContext, info.HelpContext) << info.Name;
+        EXPECT_EQ(std::string(unit.UniqueIDChars, 4), info.Id) << info.Name;
+        EXPECT_EQ(unit.NumParams, info.Params) << info.Name;
+        EXPECT_EQ(unit.EditorWidth, info.EditorWidth) << info.Name;
+        EXPECT_EQ(unit.EditorHeight, info.EditorHeight) << info.Name;
+        EXPECT_EQ(unit.GetPluginKind(), 2) << info.Name;
+    }
+    EXPECT_EQ(FindEffectFactory("UNIT99.DLL"), nullptr);
+}
+
+TEST_F(EffectTest, IdentifiersDifferWithCaseCounted) {
+    std::set<std::string> ids;
+    for (const TEffectUnitInfo& info : EffectUnits()) {
+        EXPECT_TRUE(ids.insert(info.Id).second) << info.Id;
+    }
+}
+
+class FamilyTest : public EffectTest, public testing::WithParamInterface<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Units, FamilyTest, testing::ValuesIn(FamilyModules()), TestName);
+
+TEST_P(FamilyTest, EveryOwnParameterHasItsControlAndTheBypassFieldIsPlaced) {
+    auto render = Open(GetParam());
+    TDSPPLuginX& unit = render->Unit();
+    EXPECT_NE(unit.ParamInfo(TDSPPLuginX::kParamBypass).GUIControlKind, -1);
+    for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
+        const ParamDescriptor& desc = unit.ParamInfo(i);
+        EXPECT_FALSE(desc.Name.empty()) << i;
+        EXPECT_GE(desc.PanelIndex, 2) << desc.Name;
+        EXPECT_GE(desc.GuiTop, 0) << desc.Name;
+        EXPECT_GE(desc.GuiLeft, 0) << desc.Name;
+        EXPECT_LT(desc.GuiLeft, unit.EditorWidth) << desc.Name;
+        EXPECT_LT(desc.MinValue, desc.MaxValue) << desc.Name;
+    }
+}
+
+TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
+    auto render = Open(GetParam());
+    render->Set("Bypass", 1);
+    std::vector<float> in = sw::test::Noise(300);
+    in.resize(in.size() + 2 * 200, 0.0f);
+    const std::vector<double> out = render->Render(in, TRenderOutput::Returned);
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        ASSERT_EQ(static_cast<float>(out[k]), in[k]) << "at " << k;
+    }
+}
+
+TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFinite) {
+    auto render = Open(GetParam());
+    TDSPPLuginX& unit = render->Unit();
+    auto finite = [&](int32_t Rate, int32_t Ms, const std::string& What) {
+        const std::vector<float> noise = sw::test::Noise(Rate / 1000 * Ms, static_cast<uint32_t>(Rate));
+        const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
+        const auto bad = std::find_if(out.begin(), out.end(), [](double v) { return !std::isfinite(v); });
+        EXPECT_EQ(bad, out.end()) << What << " at " << Rate << " Hz";
+    };
+    for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
+        const float saved = unit.GetParamNormalized(i);
+        for (const float extreme : {0.0f, 1.0f}) {
+            unit.SetParamNormalized(i, extreme);
+            finite(44100, 1000,
+                   unit.ParamInfo(i).Name + (extreme > 0 ? " at its maximum" : " at its minimum"));
+        }
+        unit.SetParamNormalized(i, saved);
+    }
+    for (const int32_t rate : {4000, 44100, 192000}) {
+        render->SetRate(rate);
+        for (const bool maximum : {false, true}) {
+            render->SetAllOwnParams(maximum);
+            finite(rate, 20000,
+                   maximum ? "every parameter at its maximum" : "every parameter at its minimum");
+        }
+    }
+}
+
+TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
+    constexpr int32_t kRate = 44100;
+    constexpr int32_t kHalfSecond = kRate / 2;
+    auto render = Open(GetParam());
+    TDSPPLuginX& unit = render->Unit();
+    const std::vector<float> sine = sw::test::Sine(kHalfSecond, 441, kRate, 0.5f);
+    for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
+        for (const float from : {0.0f, 1.0f}) {
+            unit.SetParamNormalized(i, from);
+            const double before = Peak(render->Render(sine, TRenderOutput::Unit));
+            unit.SetParamNormalized(i, 1.0f - from);
+            const double jump = Peak(render->Render(sine, TRenderOutput::Unit));
+            const double after = Peak(render->Render(sine, TRenderOutput::Unit));
+            EXPECT_LE(jump, std::max(before, after) + 0.5)
+                << unit.ParamInfo(i).Name << (from > 0 ? " from its maximum" : " from its minimum");
+        }
+        unit.SetParamNormalized(i, unit.ParamInfo(i).DefaultValue);
+    }
+}
+
+TEST_P(FamilyTest, ANegativeTimeoutBecomesOneBlock) {
+    auto render = Open(GetParam());
+    TDSPPLuginX& unit = render->Unit();
+    TSignalProcessorProperty timeout;
+    ASSERT_TRUE(unit.GetProperty("Timeout", timeout));
+    unit.Properties[1].Value = -5;
+    EXPECT_EQ(unit.HandleHostMessage(2047, {}, 0, 0, 0, 0), 1);
+    EXPECT_EQ(unit.Properties[1].Value, 1);
+    EXPECT_EQ(unit.Timeout, 1);
+}
+
+TEST_P(FamilyTest, AfterTheIdleMessageTimedProcessingIsSilentUntilInputComes) {
+    auto render = Open(GetParam());
+    TDSPPLuginX& unit = render->Unit();
+    unit.HandleHostMessage(2057, {}, 0, 0, 0, 0);
+    const std::vector<double>& out = unit.Outputs[0].Output->OutputBuffer;
+    for (int block = 0; block < 3; ++block) {
+        EXPECT_FALSE(unit.ProcessTimed());
+        EXPECT_EQ(Peak(out), 0.0);
+    }
+    TDSPPLuginX source;
+    source.OutputActive = true;
+    ASSERT_TRUE(unit.ConnectInput(0, 0, false, 1.0, source.GetPluginHandle()));
+    EXPECT_TRUE(unit.ProcessTimed());
+    unit.DisconnectEverything();
+}
+
+TEST_P(FamilyTest, DamagedProgramsBanksAndStatesChangeNothingAndAreToldOnce) {
+    auto render = Open(GetParam());
+    TDSPPLuginX& unit = render->Unit();
+    TMemoryStream fxp, fxb, state, otherFxp, otherFxb;
+    unit.WriteFxpFile(fxp);
+    unit.WriteBankFile(fxb);
+    unit.WriteState(state);
+    const std::string otherModule = GetParam() == EffectUnits().front().ModuleFileName
+                                        ? EffectUnits().back().ModuleFileName
+                                        : EffectUnits().front().ModuleFileName;
+    TEffectRender another(otherModule);
+    another.Unit().WriteFxpFile(otherFxp);
+    another.Unit().WriteBankFile(otherFxb);
+
+    auto cut = [](std::vector<uint8_t> Bytes) {
+        Bytes.resize(Bytes.size() / 2);
+        return Bytes;
+    };
+    // The name length of the first stored program becomes 2^31 - 1.
+    auto huge = [](std::vector<uint8_t> Bytes) {
+        const uint8_t tag[] = {'P', 'g', 'C', 'n'};
+        const auto found = std::search(Bytes.begin(), Bytes.end(), std::begin(tag), std::end(tag));
+        const auto at = static_cast<std::size_t>(found - Bytes.begin()) + 6;
+        PutLE32(Bytes, at, 0x7FFFFFFF);
+        return Bytes;
+    };
+    const std::filesystem::path folder = testing::TempDir();
+    const TFileRead readProgram = [&](const std::string& File) {
+        FileDialogAnswer answer(File);
+        unit.OpenPresetDialog();
+    };
+    const TFileRead readBank = [&](const std::string& File) {
+        FileDialogAnswer answer(File);
+        unit.OpenBankDialog(false);
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> Data;
+        const char* Extension;
+        TFileRead Read;
+    };
+    const TCase cases[] = {
+        {"cut program", cut(Bytes(fxp)), ".fxp", readProgram},
+        {"program of a huge name", huge(Bytes(fxp)), ".fxp", readProgram},
+        {"program of another unit", Bytes(otherFxp), ".fxp", readProgram},
+        {"cut bank", cut(Bytes(fxb)), ".fxb", readBank},
+        {"bank of a huge name", huge(Bytes(fxb)), ".fxb", readBank},
+        {"bank of another unit", Bytes(otherFxb), ".fxb", readBank},
+        {"cut state", cut(Bytes(state)), "", nullptr},
+        {"state of a huge name", huge(Bytes(state)), "", nullptr},
+    };
+    const sw::test::TPluginSnapshot before = sw::test::Snapshot(unit);
+    for (const TCase& c : cases) {
+        messages.boxes.clear();
+        if (c.Read) {
+            const std::string file = (folder / (std::string("damaged") + c.Extension)).string();
+            WriteFile(file, c.Data);
+            c.Read(file);
+        } else {
+            TByteStream stream(c.Data);
+            EXPECT_FALSE(unit.ReadState(stream)) << c.Name;
+        }
+        EXPECT_EQ(messages.boxes.size(), 1u) << c.Name;
+        EXPECT_EQ(sw::test::Snapshot(unit), before) << c.Name;
+    }
+}
