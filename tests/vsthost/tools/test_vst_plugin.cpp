@@ -1,8 +1,10 @@
 // A VST 2 plug-in for the host's tests, written from the host's own declarations. It appends every
 // call it receives to the file SW_TEST_VST_LOG names (the log outlives the library); the variant
-// named by SW_TEST_VST_VARIANT when its entry is called decides how it behaves.
+// named by SW_TEST_VST_VARIANT when its entry is called decides how it behaves. A variant is one
+// name or several switches joined by "+" ("params8+chunks").
 #include "vsthost/vst_interface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,7 +26,23 @@ struct TPlugin {
     std::string variant;
     std::thread worker;
     std::atomic<bool> stop{false};
+    std::vector<float> values;
+    std::vector<std::string> programNames;
+    int program = 0;
+    std::string chunk; // the last chunk handed to the host, kept until the next one
 };
+
+bool Has(const std::string& variant, const std::string& flag) {
+    return ("+" + variant + "+").find("+" + flag + "+") != std::string::npos;
+}
+
+// The parameters of the "params8" switch: names and labels that cover every way a host joins them.
+struct TParamText {
+    const char* name;
+    const char* label;
+};
+constexpr TParamText kParams8[] = {{"Level", "dB"}, {"Mix", ""},   {"Freq", "FREQ"}, {"Drive", " drive "},
+                                   {"Time", "ms"},  {"Tone", "%"}, {"Width", "%"},   {"Depth", "%"}};
 
 std::mutex gLogMutex;
 
@@ -67,6 +86,53 @@ void CallIOChanged(TPlugin* plugin, int outputs) {
     plugin->effect.numOutputs = outputs;
     const VstIntPtr answer = plugin->host(&plugin->effect, audioMasterIOChanged, 0, 0, nullptr, 0);
     Log("ioChanged " + std::to_string(outputs) + " " + std::to_string(answer));
+}
+
+std::string& ProgramName(TPlugin* plugin) {
+    static std::string none;
+    return plugin->programNames.empty() ? none
+                                        : plugin->programNames[static_cast<std::size_t>(plugin->program)];
+}
+
+// The "chunks" switch: a bank chunk holds every parameter's value, a program chunk the values and
+// name of the current program, each behind a tag of its own.
+std::string MakeChunk(TPlugin* plugin, bool program) {
+    std::string chunk = program ? "SwTpProg" : "SwTpBank";
+    chunk.append(reinterpret_cast<const char*>(plugin->values.data()), plugin->values.size() * sizeof(float));
+    if (program)
+        chunk += ProgramName(plugin);
+    return chunk;
+}
+
+std::string Hex(const void* data, VstIntPtr size) {
+    std::string text;
+    char digits[3];
+    for (VstIntPtr i = 0; i < size; ++i) {
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<const unsigned char*>(data)[i]);
+        text += digits;
+    }
+    return text;
+}
+
+void TakeChunk(TPlugin* plugin, const void* data, VstIntPtr size) {
+    const auto bytes = static_cast<VstIntPtr>(plugin->values.size() * sizeof(float));
+    if (size >= 8 + bytes)
+        std::memcpy(plugin->values.data(), static_cast<const char*>(data) + 8,
+                    static_cast<std::size_t>(bytes));
+}
+
+// The "automate" switch: the plug-in changes its own parameters on a thread of its own and tells
+// the host of each change, as a plug-in does for a knob turned on its editor.
+void Automate(TPlugin* plugin, int count) {
+    std::thread([plugin, count] {
+        const int params = plugin->effect.numParams;
+        for (int n = 0; n < count; ++n) {
+            const int index = n % params;
+            const float value = static_cast<float>(n % 1000) / 1000.0f;
+            plugin->values[static_cast<std::size_t>(index)] = value;
+            plugin->host(&plugin->effect, audioMasterAutomate, index, 0, nullptr, value);
+        }
+    }).join();
 }
 
 VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, VstIntPtr value, void* ptr,
@@ -114,7 +180,41 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
             CallIOChanged(plugin, 6);
         return 1;
     case effGetParamName:
-        std::snprintf(static_cast<char*>(ptr), 9, "P%d", index);
+        if (Has(plugin->variant, "params8"))
+            std::strcpy(static_cast<char*>(ptr), kParams8[index].name);
+        else
+            std::snprintf(static_cast<char*>(ptr), 9, "P%d", index);
+        return 0;
+    case effGetParamLabel:
+        if (Has(plugin->variant, "params8"))
+            std::strcpy(static_cast<char*>(ptr), kParams8[index].label);
+        return 0;
+    case effSetProgram:
+        if (value >= 0 && value < effect->numPrograms)
+            plugin->program = static_cast<int>(value);
+        return 0;
+    case effGetProgram:
+        return plugin->program;
+    case effSetProgramName:
+        ProgramName(plugin) = static_cast<const char*>(ptr);
+        return 0;
+    case effGetChunk:
+        plugin->chunk = MakeChunk(plugin, index == 1);
+        *static_cast<void**>(ptr) = plugin->chunk.data();
+        return static_cast<VstIntPtr>(plugin->chunk.size());
+    case effSetChunk:
+        Log("setChunk " + std::to_string(index) + " " + std::to_string(value) + " " + Hex(ptr, value));
+        TakeChunk(plugin, ptr, value);
+        return 0;
+    case effCopyProgram:
+        if (!Has(plugin->variant, "copy") || index < 0 ||
+            index >= static_cast<int>(plugin->programNames.size()))
+            return 0;
+        plugin->programNames[static_cast<std::size_t>(index)] = ProgramName(plugin);
+        return 1;
+    case effVendorSpecific:
+        if (Has(plugin->variant, "automate"))
+            Automate(plugin, static_cast<int>(value));
         return 0;
     case effGetProductString:
         std::strcpy(static_cast<char*>(ptr), ("Test " + plugin->variant).c_str());
@@ -123,7 +223,13 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         std::strcpy(static_cast<char*>(ptr), "Sonwick Tests");
         return 1;
     case effGetProgramNameIndexed:
-        std::snprintf(static_cast<char*>(ptr), 24, "Program %d", index);
+        if (index < 0 || index >= static_cast<int>(plugin->programNames.size()))
+            return 0;
+        if (plugin->programNames[static_cast<std::size_t>(index)].empty())
+            std::snprintf(static_cast<char*>(ptr), 24, "Program %d", index);
+        else
+            std::strcpy(static_cast<char*>(ptr),
+                        plugin->programNames[static_cast<std::size_t>(index)].c_str());
         return 1;
     case effCanDo:
         return plugin->variant == "instrument" &&
@@ -147,6 +253,8 @@ void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int
             outputs[c][i] = inputs[c % ins][i];
     if (PluginOf(effect)->variant == "fp")
         DisturbFpEnvironment();
+    if (Has(PluginOf(effect)->variant, "blocklog"))
+        Log("process " + std::to_string(frames));
 }
 
 void ProcessAccumulating(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
@@ -156,12 +264,13 @@ void ProcessAccumulating(AEffect* effect, float** inputs, float** outputs, std::
             outputs[c][i] += instrument ? 0.25f : inputs[c % effect->numInputs][i];
 }
 
-float GetParameter(AEffect*, std::int32_t index) {
-    return static_cast<float>(index % 100) / 100.0f;
+float GetParameter(AEffect* effect, std::int32_t index) {
+    return PluginOf(effect)->values[static_cast<std::size_t>(index)];
 }
 
-void SetParameter(AEffect*, std::int32_t index, float value) {
+void SetParameter(AEffect* effect, std::int32_t index, float value) {
     Log("setParameter " + std::to_string(index) + " " + std::to_string(value));
+    PluginOf(effect)->values[static_cast<std::size_t>(index)] = value;
 }
 
 AEffect* Create(TAudioMasterCallback host) {
@@ -187,15 +296,23 @@ AEffect* Create(TAudioMasterCallback host) {
     e.processReplacing = ProcessReplacing;
     e.setParameter = SetParameter;
     e.getParameter = GetParameter;
-    e.numPrograms = variant == "absurd-programs" ? 100000 : 4;
-    e.numParams = variant == "params5000" ? 5000 : 3;
-    e.numInputs = variant == "absurd-inputs" ? -1 : (variant == "mono" ? 1 : 2);
-    e.numOutputs = variant == "absurd-outputs" ? 5000 : (variant == "mono" ? 1 : 2);
+    e.numPrograms = variant == "absurd-programs" ? 100000 : (Has(variant, "noprograms") ? 0 : 4);
+    e.numParams = variant == "params5000" ? 5000 : (Has(variant, "params8") ? 8 : 3);
+    e.numInputs =
+        variant == "absurd-inputs" ? -1 : (Has(variant, "mono") ? 1 : (Has(variant, "in3") ? 3 : 2));
+    e.numOutputs = variant == "absurd-outputs" ? 5000 : (Has(variant, "mono") ? 1 : 2);
     e.flags = effFlagsCanReplacing | effFlagsHasEditor;
     if (variant == "accumulating")
         e.flags = 0;
     if (variant == "instrument")
         e.flags = effFlagsIsSynth;
+    if (Has(variant, "chunks"))
+        e.flags |= effFlagsProgramChunks;
+    if (variant != "magic") {
+        for (int i = 0; i < std::max(e.numParams, 0); ++i)
+            plugin->values.push_back(static_cast<float>(i % 100) / 100.0f);
+        plugin->programNames.resize(static_cast<std::size_t>(std::clamp(e.numPrograms, 0, 4096)));
+    }
     e.object = plugin;
     e.uniqueID = VstFourCC('S', 'w', 'T', 'p');
     e.version = 7;
