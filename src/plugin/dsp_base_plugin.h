@@ -318,10 +318,11 @@ protected:
     // Sets the current program without applying it (a stored state names it).
     void SelectStoredProgram(int32_t Index);
 
-private:
     // "Invalid <What> for <name>, will not load.", and Detail on a line of its own.
     void ReportInvalid(const std::string& What, const std::string& Detail);
     void ReportDamage(const std::string& What, const EReadError& Error);
+
+private:
     std::vector<float> ProgramValuesToStore(int32_t Index);
     int32_t WriteProgram(int32_t Index, TStream& Stream);
     void ApplyProgram(int32_t Index, const TProgramBlock& Block);

@@ -76,7 +76,7 @@ void TDSPBasePlugin::EnsureProgramNames() {
 void TDSPBasePlugin::GetProgramList(std::vector<std::string>& List) {
     List.clear();
     for (std::size_t i = 0; i < Programs.size(); ++i) {
-        List.push_back(std::to_string(i) + "-" + Trim(Programs[i].Name));
+        List.push_back(std::to_string(i) + "-" + Trim(GetProgramName(static_cast<int32_t>(i))));
     }
 }
 

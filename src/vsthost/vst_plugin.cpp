@@ -276,10 +276,18 @@ std::string TVSTPlugin::GetProgramNameIndexed(int Program) {
         return "Not loaded";
     if (Program < 0 || Program >= effect_->numPrograms)
         return "Invalid_prog";
-    char buffer[kTextBufferBytes] = {};
-    Dispatch(effGetProgramNameIndexed, Program, 0, buffer);
-    const std::string name = Trim(TextOf(buffer, kMaxTextLength));
+    std::string name;
+    TryProgramNameIndexed(Program, name);
     return name.empty() ? "Unnamed" : name;
+}
+
+bool TVSTPlugin::TryProgramNameIndexed(int Program, std::string& Name) {
+    if (!loaded_ || Program < 0 || Program >= effect_->numPrograms)
+        return false;
+    char buffer[kTextBufferBytes] = {};
+    const bool answered = Dispatch(effGetProgramNameIndexed, Program, 0, buffer) != 0;
+    Name = Trim(TextOf(buffer, kMaxTextLength));
+    return answered;
 }
 
 int TVSTPlugin::GetVstVersion() {

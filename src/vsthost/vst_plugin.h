@@ -46,9 +46,9 @@ public:
     VstIntPtr Dispatch(std::int32_t Opcode, std::int32_t Index = 0, VstIntPtr Value = 0, void* Ptr = nullptr,
                        float Opt = 0);
 
-    // Processes one block of the host's block length from Inputs() into Outputs(). Audio thread
-    // (or the offline render's thread).
-    void Process(TVstProcessMode Mode = TVstProcessMode::Live);
+    // Processes one block of Frames frames (the host's block length when negative, at most
+    // kMaxBlockLength) from Inputs() into Outputs(). Audio thread (or the offline render's thread).
+    void Process(TVstProcessMode Mode = TVstProcessMode::Live, int Frames = -1);
     float* const* Inputs() { return inputPointers_.data(); }
     float* const* Outputs() { return outputPointers_.data(); }
     int InputCount() const { return static_cast<int>(inputs_.size()); }
@@ -69,6 +69,8 @@ public:
     bool ChangeProgram(int Program);
     bool SetProgramName(const std::string& Name);
     std::string GetProgramNameIndexed(int Program);
+    // The plug-in's name of Program; false when it has no such program or does not answer.
+    bool TryProgramNameIndexed(int Program, std::string& Name);
     int GetVstVersion();
     bool CanDo(const std::string& Text);
     std::vector<std::string> GetMidiKeyName();
@@ -138,8 +140,8 @@ private:
     // under the DSP lock and the VST mutex, never inside a block.
     void AllocateBuffers();
     bool CountsFitBuffers() const;
-    void RunBlock();
-    void Silence();
+    void RunBlock(std::int32_t Frames);
+    void Silence(std::int32_t Frames);
 
     LoadedLibrary library_;
     AEffect* effect_ = nullptr;

@@ -53,9 +53,9 @@ bool TVSTPlugin::CountsFitBuffers() const {
     return ins >= 0 && outs >= 0 && ins <= InputCount() && outs <= OutputCount();
 }
 
-void TVSTPlugin::Silence() {
+void TVSTPlugin::Silence(std::int32_t Frames) {
     for (auto& output : outputs_)
-        std::fill_n(output.get(), context_.BlockLength, 0.0f);
+        std::fill_n(output.get(), Frames, 0.0f);
 }
 
 void TVSTPlugin::SetAudioFormat(const TVstAudioFormat& Format, const TDSPContext& Context) {
@@ -74,15 +74,16 @@ void TVSTPlugin::SetAudioFormat(const TVstAudioFormat& Format, const TDSPContext
     Dispatch(effMainsChanged, 0, 1);
 }
 
-void TVSTPlugin::Process(TVstProcessMode Mode) {
+void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
     if (!loaded_)
         return;
+    const std::int32_t frames = Frames < 0 ? context_.BlockLength : std::min(Frames, kMaxBlockLength);
     TProcessBlockScope block;
     if (Mode == TVstProcessMode::Offline) {
         LockVSTMutexWaiting();
     } else if (!LockVSTMutex(processTimeoutMs_)) {
         processTimeoutMs_ = kFirstTimeoutMs;
-        Silence();
+        Silence(frames);
         return;
     }
     processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
@@ -92,26 +93,25 @@ void TVSTPlugin::Process(TVstProcessMode Mode) {
         if (wantsMidi_ && midi_.Queued() > 0)
             Dispatch(effProcessEvents, 0, 0, midi_.Take());
         Dispatch(effStartProcess);
-        RunBlock();
+        RunBlock(frames);
         Dispatch(effStopProcess);
         processing_ = false;
         UnlockIdleMutex();
     } else {
-        Silence();
+        Silence(frames);
     }
-    timeInfo_.samplePos += context_.BlockLength;
+    timeInfo_.samplePos += frames;
     UnlockVSTMutex();
 }
 
-void TVSTPlugin::RunBlock() {
+void TVSTPlugin::RunBlock(std::int32_t frames) {
     AEffect* effect = effect_;
     if (!CountsFitBuffers()) {
-        Silence();
+        Silence(frames);
         return;
     }
     float** inputs = inputPointers_.data();
     float** outputs = outputPointers_.data();
-    const std::int32_t frames = context_.BlockLength;
     if (!isSynth_ && canReplacing_ && effect->processReplacing) {
         CallIntoPlugin([&] { effect->processReplacing(effect, inputs, outputs, frames); });
         return;

@@ -1,0 +1,147 @@
+#include "base/memory_stream.h"
+#include "base/message_boxes.h"
+#include "base/stream_helpers.h"
+#include "plugin/data_reader.h"
+#include "plugin/fx_file_headers.h"
+#include "vsthost/vst_mutexes.h"
+#include "vsthost/vst_plugin_master.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr char kStateTag[] = "vXpS";
+constexpr int16_t kStateVersion = 1;
+constexpr int kChunkWaitMs = 5000;
+
+// The plug-in's chunk, copied while the plug-in cannot change it; empty when it gives none.
+std::string PluginChunk(TVSTPlugin& Host, bool ProgramOnly) {
+    TVstMutexHold hold(kChunkWaitMs);
+    void* data = nullptr;
+    const VstIntPtr size = hold ? Host.Dispatch(effGetChunk, ProgramOnly ? 1 : 0, 0, &data) : 0;
+    if (size <= 0 || data == nullptr) {
+        return {};
+    }
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+} // namespace
+
+int32_t TVSTPluginMaster::WriteChunk(TStream& Stream, bool ProgramOnly) {
+    const std::string chunk = PluginChunk(*Host, ProgramOnly);
+    Stream.WriteBuffer(chunk.data(), static_cast<int64_t>(chunk.size()));
+    return static_cast<int32_t>(chunk.size());
+}
+
+int32_t TVSTPluginMaster::ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) {
+    if (!Host->Loaded()) {
+        return 0;
+    }
+    if (Size <= 0 || Size > Stream.Remaining()) {
+        ReportInvalid(ProgramOnly ? "program" : "bank", "The data is damaged: the plug-in's data is missing.");
+        return 0;
+    }
+    std::string chunk(static_cast<std::size_t>(Size), '\0');
+    Stream.ReadBuffer(chunk.data(), Size);
+    Host->Dispatch(effSetChunk, ProgramOnly ? 1 : 0, Size, chunk.data());
+    return Size;
+}
+
+// A chunk-form file whose header claims more chunk bytes than follow it is refused before the
+// plug-in sees any of them: a plug-in would read a cut chunk as if it were whole.
+bool TVSTPluginMaster::ChunkFits(TStream& Stream, bool ProgramOnly) {
+    const int64_t start = Stream.Position();
+    const int size = ProgramOnly ? kFxProgramChunkHeaderSize : kFxBankChunkHeaderSize;
+    TDataReader in(Stream);
+    int32_t claimed = 0;
+    int64_t held = 0;
+    if (in.Remaining() >= size && !in.PeekTag(kFxFormLetterOffset, "x", 1)) {
+        const TFxHeader header = ReadFxHeader(in, size, false);
+        if (header.FxMagic == (ProgramOnly ? kFxProgramChunk : kFxBankChunk)) {
+            claimed = header.ChunkSize;
+            held = in.Remaining();
+        }
+    }
+    Stream.SetPosition(start);
+    if (claimed <= held) {
+        return true;
+    }
+    ReportInvalid(ProgramOnly ? "program" : "bank", "The data is damaged: the plug-in's data claims " +
+                                                        std::to_string(claimed) + " bytes, the file holds " +
+                                                        std::to_string(held) + ".");
+    return false;
+}
+
+bool TVSTPluginMaster::ReadFxpStream(TStream& Stream) {
+    return ChunkFits(Stream, true) && TDSPPLuginX::ReadFxpStream(Stream);
+}
+
+bool TVSTPluginMaster::OpenBankFile(TStream& Stream, int16_t Version) {
+    return ChunkFits(Stream, false) && TDSPPLuginX::OpenBankFile(Stream, Version);
+}
+
+int32_t TVSTPluginMaster::WriteState(TStream& Stream) {
+    const int32_t written = TDSPPLuginX::WriteState(Stream);
+    WriteParamBlock(Stream, kFrameworkParams);
+    ControllerMap.WriteToStream(Stream);
+    Stream.WriteBuffer(kStateTag, 4);
+    WriteInt16(Stream, kStateVersion);
+    WriteUInt8(Stream, MidiProgramMode ? 1 : 0);
+    return written;
+}
+
+bool TVSTPluginMaster::ReadState(TStream& Stream) {
+    const int64_t start = Stream.Position();
+    // What the wrapper and its plug-in hold now, to go back to when the state turns out damaged
+    // after its first part was taken.
+    TMemoryStream saved;
+    WriteState(saved);
+    try {
+        if (!TDSPPLuginX::ReadState(Stream)) {
+            return false;
+        }
+        ReadWrapperState(Stream);
+        return true;
+    } catch (const EReadError& error) {
+        ReportDamage("state", error);
+        saved.SetPosition(0);
+        TDSPPLuginX::ReadState(saved);
+        ReadWrapperState(saved);
+        Stream.SetPosition(start);
+        return false;
+    }
+}
+
+// The framework's values, the controller map and the wrapper's own block. A state without the
+// wrapper's block (older ones) leaves MidiProgramMode and the stream where they are.
+void TVSTPluginMaster::ReadWrapperState(TStream& Stream) {
+    ReadParamBlock(Stream);
+    ControllerMap.ReadFromStream(Stream);
+    TDataReader in(Stream);
+    const int64_t left = in.Remaining();
+    if (left == 0 || !in.PeekTag(0, kStateTag, static_cast<int>(std::min<int64_t>(left, 4)))) {
+        return;
+    }
+    if (left < 7) {
+        throw EDamagedData("its block \"vXpS\" is cut short");
+    }
+    in.Skip(4);
+    in.Int16();
+    MidiProgramMode = in.UInt8() != 0;
+}
+
+// The factory bank keeps the plug-in's programs as they were when it was first loaded here; it is
+// written once and never read back.
+void TVSTPluginMaster::SaveFactoryBankOnce() {
+    const std::string file = GetFactoryBankName();
+    std::error_code error;
+    if (GetInstrumentName().empty() || std::filesystem::exists(file, error)) {
+        return;
+    }
+    try {
+        SaveBankToFile(file);
+    } catch (const EStreamError& error) {
+        ShowError("Cannot save the factory bank of " + DisplayName + ": " + error.what());
+    }
+}

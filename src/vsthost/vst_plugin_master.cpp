@@ -1,0 +1,232 @@
+#include "vsthost/vst_plugin_master.h"
+
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/string_helpers.h"
+#include "dsp/numeric_helpers.h"
+#include "platform/dsp_lock.h"
+#include "platform/rounding.h"
+#include "vsthost/vst_host_registry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+
+namespace {
+
+std::atomic<int64_t> gLastWrapper{0};
+
+std::string Folded(const std::string& Text) {
+    std::string folded = Trim(Text);
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return folded;
+}
+
+// "name:label", but the name alone when the label only repeats it.
+std::string HostedParamName(TVSTPlugin& Host, int Index) {
+    const std::string name = Host.GetParamName(Index);
+    const std::string label = Host.GetParamLabel(Index);
+    return Folded(name) == Folded(label) ? name : name + ":" + label;
+}
+
+} // namespace
+
+TVSTPluginMaster::TVSTPluginMaster() : Host(std::make_unique<TVSTPlugin>()) {
+    SetUniqueID('V', 's', 'T', 'm');
+    PluginName = "VSTPluginHost";
+    DisplayName = "VSTPlugin";
+    Description = "VST Plugin Host - Handles the interface to a VST plugin. VST Plug-In Technology by Steinberg ...";
+    PluginKind = 2;
+    VendorName = "Vantrel";
+    ProgramVersion = 1;
+    HelpContext = 1307;
+    Host->Owner = this;
+}
+
+TVSTPluginMaster::~TVSTPluginMaster() {
+    // The plug-in goes first: it may still call back into the host while it closes.
+    Host.reset();
+}
+
+void TVSTPluginMaster::MakeParamsInfoKey() {
+    ParamsInfoKey = "vstm" + std::to_string(++gLastWrapper);
+}
+
+void TVSTPluginMaster::InitPlugin() {
+    TDSPPLuginX::InitPlugin();
+    Initialised = false;
+    // The plug-in opens at the rate in force.
+    Host->SetAudioFormat({2, Context->SampleRate, 32}, *Context);
+    Host->LoadPlugin(ModuleFileName);
+    if (!Host->Loaded()) {
+        Initialised = true;
+        return;
+    }
+    const AEffect& effect = *Host->Effect();
+    PairPorts();
+    Host->GetVstVersion();
+    UniqueID = effect.uniqueID;
+    for (int i = 0; i < 4; ++i) {
+        UniqueIDChars[i] = static_cast<char>((static_cast<uint32_t>(UniqueID) >> (24 - 8 * i)) & 0xFF);
+    }
+    EditorAvailable = Host->HasEditor();
+    // A plug-in without programs still has the one it plays: the program list, the bank and
+    // preset files and the program names all need at least one.
+    NumPrograms = std::max(effect.numPrograms, 1);
+    PluginKind = Host->IsSynth() ? 1 : 2;
+    if (PluginKind == 1 && !Inputs.empty()) {
+        Inputs[0].IsAudio = false;
+    }
+    BuildParameters();
+    InitPrograms(true);
+    ResetControllerMap();
+    BuildControllerMap();
+    DisplayName = Host->PluginName();
+    Description = "VST Plugin - " + Host->PluginName() + " by " + Host->VendorName() + " . Version " +
+                  std::to_string(Host->PluginVersion());
+    ChunkMode = Host->ProgramChunks();
+    SaveFactoryBankOnce();
+    Initialised = true;
+}
+
+void TVSTPluginMaster::PairPorts() {
+    const AEffect& effect = *Host->Effect();
+    const auto pairs = [](int32_t Channels) { return (Channels + 1) / 2; };
+    NumInputs = 1;
+    NumOutputs = 1;
+    if (Host->IsSynth()) {
+        if (effect.numOutputs > 2) {
+            NumOutputs = pairs(effect.numOutputs);
+        }
+    } else if (effect.numInputs > 2) {
+        NumInputs = pairs(effect.numInputs);
+        if (effect.numOutputs > 2) {
+            NumOutputs = pairs(effect.numOutputs);
+        }
+    }
+    CreateIO();
+}
+
+void TVSTPluginMaster::BuildParameters() {
+    const int32_t hosted = Host->ParamCount();
+    SetNumParams(kFirstHostedParam + hosted);
+    InitParameters();
+    ParamDescriptor& gain = ParamInfo(kParamGain);
+    SetParamInfoFloat(75, gain, "Gain", 0, 1000, 0, 2000, 0.0f, 1502.0f, 1.0f, 3, "Master gain");
+    gain.Caption = "Gain";
+    gain.IsGlobal = true;
+    for (int32_t i = kParamGain + 1; i < kFirstHostedParam; ++i) {
+        ParamDescriptor& reserved = ParamInfo(i);
+        SetParamInfo(54, reserved, "Reserved", 0, 0, 0, 1, "Do Not use");
+        reserved.IsGlobal = true;
+    }
+    for (int32_t k = 0; k < hosted; ++k) {
+        ParamDescriptor& desc = ParamInfo(kFirstHostedParam + k);
+        const std::string name = HostedParamName(*Host, k);
+        float value = 0.0f;
+        Host->GetParameter(k, value);
+        desc.DisplayKind = 35;
+        desc.MinInt = 0;
+        desc.MaxInt = 100000000;
+        desc.MinValue = 0.0f;
+        desc.MaxValue = 1.0f;
+        desc.DefaultValue = ClampNormalized(value);
+        desc.Flags = 1;
+        desc.IsGlobal = true;
+        desc.Name = name.substr(0, ParamDescriptor::kNameMax);
+        desc.Hint = name.substr(0, ParamDescriptor::kHintMax);
+    }
+    LoadParamDefaults();
+    OutputGain = ParamToGain(RoundToInt(GetParamFloat(kParamGain)) * 0.001);
+}
+
+void TVSTPluginMaster::UpdateAllParams() {
+    TDspLockGuard lock;
+    for (int32_t i = 0; i < std::min(NumParams, kFirstHostedParam); ++i) {
+        ParameterChanged(i);
+    }
+}
+
+void TVSTPluginMaster::ParameterChanged(int32_t Index) {
+    TDSPPLuginX::ParameterChanged(Index);
+    if (Index == kParamGain) {
+        OutputGain = ParamToGain(RoundToInt(GetParamFloat(kParamGain)) * 0.001);
+    }
+}
+
+int32_t TVSTPluginMaster::GetParamInt(int32_t Index) {
+    return Hosted(Index) ? RoundToInt(GetParamNormalized(Index)) : TDSPPLuginX::GetParamInt(Index);
+}
+
+float TVSTPluginMaster::GetParamFloat(int32_t Index) {
+    return Hosted(Index) ? GetParamNormalized(Index) : TDSPPLuginX::GetParamFloat(Index);
+}
+
+float TVSTPluginMaster::GetParamNormalized(int32_t Index) {
+    if (!Hosted(Index)) {
+        return TDSPPLuginX::GetParamNormalized(Index);
+    }
+    float value = 0.0f;
+    return Host->GetParameter(Index - kFirstHostedParam, value) ? value : 0.0f;
+}
+
+void TVSTPluginMaster::SetParamFloat(int32_t Index, float Value) {
+    SetParamNormalized(Index, Value);
+}
+
+void TVSTPluginMaster::SetParamValue(int32_t Index, float Value) {
+    SetParamNormalized(Index, Value);
+}
+
+void TVSTPluginMaster::SetParamNormalized(int32_t Index, float Value) {
+    if (!Hosted(Index)) {
+        TDSPPLuginX::SetParamNormalized(Index, Value);
+        return;
+    }
+    TDspLockGuard lock;
+    Host->SetParameter(Index - kFirstHostedParam, ClampNormalized(Value));
+}
+
+void TVSTPluginMaster::SetProgram(int32_t Index) {
+    TDSPPLuginX::SetProgram(Index);
+    const int64_t now = VstNowMs();
+    Host->LastProgramChange = now;
+    Host->LastIdleCheck = now;
+    Host->AllNotesOff(1);
+    Host->ChangeProgram(CurrentProgram());
+}
+
+void TVSTPluginMaster::SetProgramName(int32_t /*Index*/, const std::string& Name) {
+    Host->SetProgramName(Name.substr(0, 255));
+}
+
+std::string TVSTPluginMaster::GetProgramName(int32_t Index) {
+    std::string name;
+    return Host->TryProgramNameIndexed(Index, name) ? name : "Empty";
+}
+
+std::string TVSTPluginMaster::GetInstrumentName() {
+    if (gPluginsDir.empty()) {
+        return {};
+    }
+    const std::string folder = gPluginsDir + ExtractFileTitle(ModuleFileName) + "/";
+    ForceDirs(folder);
+    return folder;
+}
+
+std::string TVSTPluginMaster::GetEffectName() {
+    return MakeValidFileName(Trim(Host->PluginName()));
+}
+
+std::string TVSTPluginMaster::GetFactoryBankName() {
+    return GetInstrumentName() + GetEffectName() + " Zulk Factory Bank.fxb";
+}
+
+bool TVSTPluginMaster::ShowEditor() {
+    return EditorAvailable && Host->ShowEditorWindow();
+}
+
+TDSPPLuginX* const* CreateVSTPluginMaster() {
+    return (new TVSTPluginMaster)->GetPluginHandle();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "plugin/dsp_plugin_x.h"
+#include "vsthost/vst_plugin.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// A hosted VST 2 effect dressed as a built-in plug-in: the framework's parameters 0..9, a master
+// gain (10) and four reserved ones (11..14), then the plug-in's own parameters from 15 on, which
+// live in the plug-in and are read and written through the host. Audio runs through the plug-in
+// on the shared plug-in context, its channels paired into the framework's stereo inputs and
+// outputs.
+class TVSTPluginMaster : public TDSPPLuginX {
+public:
+    static constexpr int32_t kParamGain = 10;
+    static constexpr int32_t kFirstHostedParam = 15;
+
+    TVSTPluginMaster();
+    ~TVSTPluginMaster() override;
+
+    // Loads the library named by ModuleFileName and builds the parameters, programs and ports
+    // from what the plug-in declares; a library that does not load leaves the framework's
+    // parameters alone.
+    void InitPlugin() override;
+    // The host follows the plug-in's rate: the plug-in is suspended, told it and resumed.
+    void SetContext(TDSPContext* Ctx) override;
+    // The descriptors come from the loaded plug-in, so no other wrapper may share them.
+    void MakeParamsInfoKey() override;
+    // The plug-in keeps its own values: only the wrapper's parameters 0..14 are applied.
+    void UpdateAllParams() override;
+
+    int32_t GetParamInt(int32_t Index) override;
+    float GetParamFloat(int32_t Index) override;
+    float GetParamNormalized(int32_t Index) override;
+    void SetParamFloat(int32_t Index, float Value) override;
+    void SetParamValue(int32_t Index, float Value) override;
+    void SetParamNormalized(int32_t Index, float Value) override;
+
+    void SetProgram(int32_t Index) override;
+    void SetProgramName(int32_t Index, const std::string& Name) override;
+    // The plug-in's name of the program, "Empty" when the plug-in gives none.
+    std::string GetProgramName(int32_t Index) override;
+    std::string GetEffectName() override;
+    // gPluginsDir + the library's title + "/", created.
+    std::string GetInstrumentName() override;
+    std::string GetFactoryBankName() override;
+
+    // Programs and banks of the plug-in travel as its own chunk, unchanged inside the program
+    // and bank files; a file whose chunk is cut short is refused before the plug-in sees it.
+    int32_t WriteChunk(TStream& Stream, bool ProgramOnly) override;
+    int32_t ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) override;
+    bool ReadFxpStream(TStream& Stream) override;
+    bool OpenBankFile(TStream& Stream, int16_t Version) override;
+    // After the inherited state: the framework's values, the controller map and the block
+    // "vXpS" with MidiProgramMode. A damaged state is refused and leaves everything as it was.
+    int32_t WriteState(TStream& Stream) override;
+    bool ReadState(TStream& Stream) override;
+
+    bool HasEditor() override { return EditorAvailable; }
+    bool ShowEditor() override;
+
+    // One block of the context's length: the stereo input sums into the plug-in's inputs, the
+    // plug-in's outputs times OutputGain into the stereo output sums.
+    void ProcessSamples() override;
+
+    std::unique_ptr<TVSTPlugin> Host;
+    double OutputGain = 1.0;
+    bool EditorAvailable = false;
+    bool MidiProgramMode = false;
+    // Offline rendering waits for a busy plug-in; live playback gives the block up as silence.
+    TVstProcessMode ProcessMode = TVstProcessMode::Offline;
+
+protected:
+    void ParameterChanged(int32_t Index) override;
+
+private:
+    bool Hosted(int32_t Index) const { return Index >= kFirstHostedParam && Host && Host->Loaded(); }
+    void PairPorts();
+    void BuildParameters();
+    void SyncHostFormat();
+    void FeedInputs(int32_t Frames);
+    void TakeOutputs(int32_t Frames);
+    bool ChunkFits(TStream& Stream, bool ProgramOnly);
+    void ReadWrapperState(TStream& Stream);
+    void SaveFactoryBankOnce();
+};
+
+// Makes a wrapper and answers its plug-in handle.
+TDSPPLuginX* const* CreateVSTPluginMaster();

@@ -1,0 +1,170 @@
+#include "vst_master_fixture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Frames interleaved stereo frames of distinct values, left positive and right negative.
+std::vector<float> Block(int32_t Frames) {
+    std::vector<float> block(static_cast<std::size_t>(2 * Frames));
+    for (std::size_t k = 0; k < block.size(); ++k)
+        block[k] = 0.001f * static_cast<float>(k + 1) * (k % 2 == 0 ? 1.0f : -1.0f);
+    return block;
+}
+
+// Volume at full scale, and blocks run until the output stage has reached it.
+void FullVolume(TVSTPluginMaster& master) {
+    master.SetParamNormalized(TDSPPLuginX::kParamVolume, 1.0f);
+    for (int i = 0; i < 5; ++i) {
+        std::vector<float> block = Block(master.BlockLength());
+        master.ProcessBuffer(block.data(), static_cast<int32_t>(block.size()));
+    }
+}
+
+TEST_F(VstMasterTest, HostedParametersFollowTheFrameworkOnesWithTheirNamesAndLabels) {
+    TestVstVariant variant("params8");
+    auto master = Wrap();
+    ASSERT_TRUE(master->Host->Loaded());
+    EXPECT_EQ(master->NumParams, 23);
+    EXPECT_EQ(master->UniqueID, VstFourCC('S', 'w', 'T', 'p'));
+    EXPECT_EQ(master->ParamInfo(10).Name, "Gain");
+    EXPECT_EQ(master->GetParamInt(10), 1000);
+    for (int i = 11; i < 15; ++i)
+        EXPECT_EQ(master->ParamInfo(i).Name, "Reserved") << i;
+    const std::vector<std::string> names = {"Level:dB", "Mix:", "Freq", "Drive", "Time:ms"};
+    for (std::size_t k = 0; k < names.size(); ++k)
+        EXPECT_EQ(master->ParamInfo(15 + static_cast<int32_t>(k)).Name, names[k]) << k;
+
+    master->SetParamNormalized(15, 0.25f);
+    float value = -1;
+    ASSERT_TRUE(master->Host->GetParameter(0, value));
+    EXPECT_EQ(value, 0.25f);
+    EXPECT_EQ(master->GetParamNormalized(15), 0.25f);
+    EXPECT_EQ(master->GetParamFloat(15), 0.25f);
+    master->SetParamValue(22, 0.5f);
+    EXPECT_EQ(master->GetParamNormalized(22), 0.5f);
+}
+
+TEST_F(VstMasterTest, GainAtItsDefaultPassesThePluginOutputAndAtZeroSilencesIt) {
+    TestVstVariant variant("pass");
+    auto master = Wrap();
+    master->SetSampleRate(44100, -1);
+    FullVolume(*master);
+    const std::vector<float> input = Block(44);
+    std::vector<float> block = input;
+    EXPECT_TRUE(master->ProcessBuffer(block.data(), 88));
+    EXPECT_EQ(block, input);
+
+    master->SetParamNormalized(TVSTPluginMaster::kParamGain, 0.0f);
+    block = input;
+    master->ProcessBuffer(block.data(), 88);
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; }));
+}
+
+TEST_F(VstMasterTest, ChannelsArePairedIntoStereoPorts) {
+    struct Case {
+        std::string variant;
+        int32_t inputs, outputs;
+    };
+    for (const Case& c : std::vector<Case>{{"pass", 1, 1}, {"mono", 1, 1}, {"in3", 2, 1}}) {
+        SCOPED_TRACE(c.variant);
+        TestVstVariant variant(c.variant);
+        auto master = Wrap();
+        EXPECT_EQ(master->NumInputs, c.inputs);
+        EXPECT_EQ(master->NumOutputs, c.outputs);
+        EXPECT_EQ(master->Inputs.size(), static_cast<std::size_t>(c.inputs));
+    }
+}
+
+TEST_F(VstMasterTest, AThirdInputGetsTheMidSignalOfTheSecondStereoInput) {
+    TestVstVariant variant("in3");
+    auto master = Wrap();
+    master->SetSampleRate(44100, -1);
+    for (int32_t j = 0; j < 2; ++j) {
+        std::vector<double>& sum = master->Inputs[static_cast<std::size_t>(j)].Input->SumBuffer;
+        for (int32_t k = 0; k < 88; ++k)
+            sum[static_cast<std::size_t>(k)] = (j + 1) * 0.01 * (k + 1) * (k % 2 == 0 ? 1 : -0.5);
+    }
+    master->ProcessSamples();
+    const std::vector<double>& second = master->Inputs[1].Input->SumBuffer;
+    const std::vector<double>& first = master->Inputs[0].Input->SumBuffer;
+    const std::vector<double>& out = master->Outputs[0].Output->OutputBuffer;
+    for (int32_t i = 0; i < 44; ++i) {
+        ASSERT_EQ(master->Host->Inputs()[2][i], static_cast<float>((second[2 * i] + second[2 * i + 1]) * 0.5)) << i;
+        ASSERT_EQ(master->Host->Inputs()[0][i], static_cast<float>(first[2 * i])) << i;
+        ASSERT_EQ(out[2 * i], static_cast<float>(first[2 * i])) << i;
+        ASSERT_EQ(out[2 * i + 1], static_cast<float>(first[2 * i + 1])) << i;
+    }
+    EXPECT_TRUE(master->Processed);
+}
+
+TEST_F(VstMasterTest, AMonoPluginGetsTheMidSignalAndFeedsBothChannels) {
+    TestVstVariant variant("mono");
+    auto master = Wrap();
+    master->SetSampleRate(44100, -1);
+    FullVolume(*master);
+    const std::vector<float> input = Block(44);
+    std::vector<float> block = input;
+    master->ProcessBuffer(block.data(), 88);
+    for (std::size_t i = 0; i < 44; ++i) {
+        const auto mid = static_cast<float>((double{input[2 * i]} + double{input[2 * i + 1]}) * 0.5);
+        ASSERT_EQ(block[2 * i], mid) << i;
+        ASSERT_EQ(block[2 * i + 1], mid) << i;
+    }
+}
+
+TEST_F(VstMasterTest, APluginWithoutProgramsHasOneWhoseNameReadsEmpty) {
+    TestVstVariant variant("noprograms");
+    auto master = Wrap();
+    EXPECT_EQ(master->NumPrograms, 1);
+    EXPECT_EQ(master->Programs.size(), 1u);
+    EXPECT_EQ(master->GetProgramName(0), "Empty");
+}
+
+TEST_F(VstMasterTest, ProgramNamesComeFromThePlugin) {
+    TestVstVariant variant("pass");
+    auto master = Wrap();
+    EXPECT_EQ(master->NumPrograms, 4);
+    EXPECT_EQ(master->GetProgramName(2), "Program 2");
+    master->SetProgram(1);
+    master->SetProgramName(1, "Bright");
+    EXPECT_EQ(master->Host->GetProgram(), 1);
+    EXPECT_EQ(master->GetProgramName(1), "Bright");
+    EXPECT_EQ(master->GetProgramName(7), "Empty");
+}
+
+TEST_F(VstMasterTest, WrappersAtTwoRatesEachHandTheirPluginTheirOwnBlock) {
+    TestVstVariant variant("blocklog");
+    auto slow = Wrap();
+    auto fast = Wrap();
+    std::vector<float> small = Block(44);
+    std::vector<float> large = Block(192);
+    slow->SetSampleRate(44100, -1);
+    EXPECT_TRUE(slow->ProcessBuffer(small.data(), 88));
+    fast->SetSampleRate(192000, -1);
+    EXPECT_TRUE(fast->ProcessBuffer(large.data(), 384));
+    EXPECT_EQ(fast->Host->Format().SamplesPerSec, 192000);
+    slow->SetSampleRate(44100, -1);
+    EXPECT_TRUE(slow->ProcessBuffer(small.data(), 88));
+    EXPECT_EQ(slow->Host->Format().SamplesPerSec, 44100);
+    std::vector<std::string> blocks;
+    for (const std::string& call : variant.Calls())
+        if (call.rfind("process ", 0) == 0)
+            blocks.push_back(call);
+    EXPECT_EQ(blocks, (std::vector<std::string>{"process 44", "process 192", "process 44"}));
+}
+
+TEST_F(VstMasterTest, ALibraryThatDoesNotLoadLeavesTheFrameworkAlone) {
+    TestVstVariant variant("pass");
+    auto master = Wrap("/nonexistent/plugin.so");
+    EXPECT_FALSE(master->Host->Loaded());
+    EXPECT_EQ(master->NumParams, 10);
+    EXPECT_FALSE(master->HasEditor());
+    master->SetSampleRate(44100, -1);
+    std::vector<float> block = Block(44);
+    master->ProcessBuffer(block.data(), 88);
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+} // namespace
