@@ -1,8 +1,12 @@
 #include "effects/effect_family.h"
 
+#include "effects/fx_chlanger1/fx_chlanger1.h"
 #include "effects/fx_delay1/fx_delay1.h"
 #include "effects/fx_delay2/fx_delay2.h"
 #include "effects/fx_delay4tap1/fx_delay4tap1.h"
+#include "effects/fx_distortion1/fx_distortion1.h"
+#include "effects/fx_flanger1/fx_flanger1.h"
+#include "effects/fx_flanger2/fx_flanger2.h"
 #include "effects/fx_shift1/fx_shift1.h"
 
 #include <stdexcept>
@@ -13,6 +17,18 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          "A filtered circular delay line", 1215, "DlY2", 20, 467, 140},
         {"UNIT15.DLL", "FXDelay2", "TSynthCardEffect", CreateFXDelay2, "Delay", "Delay",
          "Straightforward delay with adjustable wet/dry mix", 1238, "DlY1", 15, 467, 116},
+        {"UNIT16.DLL", "FXDistortion1", "TSynthCardEffect", CreateFXDistortion1, "Distortion", "Distortion",
+         "Creates Distortion by limiting the amplitude of the input to adjustable parameters", 1258, "Dsto",
+         17, 467, 116},
+        {"UNIT17.DLL", "FXFlanger1", "TSynthCardEffect", CreateFXFlanger1, "Flanger", "Flanger",
+         "Flanger effect using a short delay line and modulating the position \"look-back\" in the delay "
+         "line .",
+         1241, "flnG", 19, 467, 116},
+        {"UNIT18.DLL", "FXFlanger2", "TSynthCardEffect", CreateFXFlanger2, "Flanger2", "Flanger2",
+         "Stereo Flanger with inversion, right channel shifting and regeneration.", 1242, "fln2", 23, 467,
+         200},
+        {"UNIT19.DLL", "FXChlanger1", "TSynthCardEffect", CreateFXChlanger1, "Flanger3", "Flanger3",
+         "Flanger/Chorus effect. Use short delay length for flanger.", 1257, "ChlN", 19, 467, 116},
         {"UNIT27.DLL", "FXDelay4Tap1", "TSynthCardEffect", CreateFXDelay4Tap1, "4TapDelay", "4TapDelay",
          "Single delay line with four adjustable positions into the delay", 1239, "DlY4", 23, 467, 186},
         {"UNIT36.DLL", "FXShift1", "TSynthCardEffect", CreateFXShift1, "Shift", "Shift",

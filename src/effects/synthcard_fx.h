@@ -67,6 +67,15 @@ protected:
     // stored below version 10 whose unit parameter is not 0, each length parameter is rounded.
     void RoundOldLengths(int32_t Program, int32_t Version, int32_t UnitParam,
                          std::initializer_list<int32_t> LengthParams);
+    // Asked before each frame: true once per millisecond of audio, and before the first frame
+    // after construction or a new context; the caller counts each frame with ++UpdateCounter.
+    bool ControlDue() {
+        if (UpdateCounter >= 0 && UpdateCounter < Context->RateDiv1000) {
+            return false;
+        }
+        UpdateCounter = 0;
+        return true;
+    }
     // The single-precision 1/127 of the feedback parameters.
     static double FeedbackFactor(float Value) { return Value * 0.007874016f; }
 };

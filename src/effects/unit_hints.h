@@ -10,3 +10,5 @@ inline constexpr const char* kLengthHint =
 inline constexpr const char* kCutoffHint =
     "Filter cutoff frequency in hertz, or scaled to\r1/4 samplerate, depending on filter type";
 inline constexpr const char* kFeedbackHint = "Feedback amount";
+inline constexpr const char* kMinDelayHint =
+    "This is the offset from the delay position that is used as the base position for modulation.";

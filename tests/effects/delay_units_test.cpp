@@ -38,6 +38,10 @@ TEST_F(EffectTest, AnImpulseComesBackAtTheDelaysWithTheWetAndTapGains) {
          {{"Length Unit", 0}, {"Length", 1000}, {"Feedback", 0}},
          40000,
          {{0, 0.35}, {3960, 0.619291}, {7920, 0.516929}, {15840, 0.388976}, {31680, 0.322441}}},
+        {"UNIT19.DLL",
+         {{"Unit", 0}, {"Min Delay", 5}, {"LFO Amp", 0}, {"Feedback", 0}},
+         1000,
+         {{0, 0.35}, {220, 0.65}}},
         // The line holds the input only once the feedback has scaled it: at 0 nothing comes back.
         {"UNIT10.DLL", {{"Length Unit", 0}, {"Length", 10}, {"Feedback", 0}}, 2000, {{0, 0.35}}},
     };
