@@ -12,10 +12,6 @@ inline int32_t RoundClamped(double x, double lo, double hi) {
     return RoundToInt(std::clamp(x, lo, hi));
 }
 
-inline int32_t ReadInt24(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-}
-
 inline void WriteInt24(uint8_t* p, int32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);

@@ -21,10 +21,6 @@ inline void StoreInts(uint8_t* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
-inline int32_t ReadInt24(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-}
-
 // Eight 16-bit lanes widened to two vectors of four 32-bit lanes, sign kept.
 inline void Widen16(__m128i v, __m128i& low, __m128i& high) {
     low = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);

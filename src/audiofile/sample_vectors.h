@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// A little-endian signed 24-bit sample.
+inline int32_t ReadInt24(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+}
+
 // Block conversions between integer PCM and floats, several samples per instruction. Each converts
 // the longest prefix of n samples it can handle in whole groups and answers how many samples that
 // was; the caller converts the rest one by one. Every result is bit-identical to the conversion

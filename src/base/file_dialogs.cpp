@@ -13,7 +13,7 @@ template <> TSeamDescription<FileDialogHandler> DescribeSeam() {
 }
 
 namespace {
-using Slot = ServiceSlot<FileDialogHandler>;
+using FileDialogSlot = ServiceSlot<FileDialogHandler>;
 
 bool Ask(const std::function<bool(const FileDialogRequest&, std::string&)>& dialog,
          const FileDialogRequest& request, std::string& chosen) {
@@ -27,13 +27,13 @@ bool Ask(const std::function<bool(const FileDialogRequest&, std::string&)>& dial
 } // namespace
 
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
-    return Slot::Instance().Install(std::move(handler));
+    return FileDialogSlot::Instance().Install(std::move(handler));
 }
 
 bool OpenFileDialog(const FileDialogRequest& Request, std::string& Chosen) {
-    return Ask(Slot::Instance().Current().open, Request, Chosen);
+    return Ask(FileDialogSlot::Instance().Current().open, Request, Chosen);
 }
 
 bool SaveFileDialog(const FileDialogRequest& Request, std::string& Chosen) {
-    return Ask(Slot::Instance().Current().save, Request, Chosen);
+    return Ask(FileDialogSlot::Instance().Current().save, Request, Chosen);
 }

@@ -12,15 +12,15 @@ template <> TSeamDescription<HelpCommandHandler> DescribeSeam() {
 }
 
 namespace {
-using Slot = ServiceSlot<HelpCommandHandler>;
+using HelpCommandSlot = ServiceSlot<HelpCommandHandler>;
 } // namespace
 
 HelpCommandHandler SetHelpCommandHandler(HelpCommandHandler handler) {
-    return Slot::Instance().Install(std::move(handler));
+    return HelpCommandSlot::Instance().Install(std::move(handler));
 }
 
 void RunHelpCommand(int context) {
-    if (auto h = Slot::Instance().Current(); h.show) {
+    if (auto h = HelpCommandSlot::Instance().Current(); h.show) {
         h.show(context);
     }
 }

@@ -12,16 +12,16 @@ template <> TSeamDescription<InputBoxHandler> DescribeSeam() {
 }
 
 namespace {
-using Slot = ServiceSlot<InputBoxHandler>;
+using InputBoxSlot = ServiceSlot<InputBoxHandler>;
 } // namespace
 
 InputBoxHandler SetInputBoxHandler(InputBoxHandler handler) {
-    return Slot::Instance().Install(std::move(handler));
+    return InputBoxSlot::Instance().Install(std::move(handler));
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
     std::string answer = text;
-    if (auto h = Slot::Instance().Current(); !h.ask || !h.ask(caption, prompt, answer)) {
+    if (auto h = InputBoxSlot::Instance().Current(); !h.ask || !h.ask(caption, prompt, answer)) {
         return false;
     }
     text = std::move(answer);

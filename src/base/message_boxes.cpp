@@ -16,34 +16,34 @@ template <> TSeamDescription<MessageBoxHandler> DescribeSeam() {
 }
 
 namespace {
-using Slot = ServiceSlot<MessageBoxHandler>;
+using MessageBoxSlot = ServiceSlot<MessageBoxHandler>;
 } // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    return Slot::Instance().Install(std::move(handler));
+    return MessageBoxSlot::Instance().Install(std::move(handler));
 }
 
 void ShowInfo(const std::string& text) {
-    if (auto h = Slot::Instance().Current(); h.showInfo)
+    if (auto h = MessageBoxSlot::Instance().Current(); h.showInfo)
         return h.showInfo(text);
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 bool AskYesNo(const std::string& text) {
-    if (auto h = Slot::Instance().Current(); h.askYesNo)
+    if (auto h = MessageBoxSlot::Instance().Current(); h.askYesNo)
         return h.askYesNo(text);
     std::fprintf(stderr, "%s [answered No]\n", text.c_str());
     return false;
 }
 
 void ShowError(const std::string& text) {
-    if (auto h = Slot::Instance().Current(); h.showError)
+    if (auto h = MessageBoxSlot::Instance().Current(); h.showError)
         return h.showError(text);
     std::fprintf(stderr, "Error: %s\n", text.c_str());
 }
 
 void ShowMessage(const std::string& text) {
-    if (auto h = Slot::Instance().Current(); h.showMessage)
+    if (auto h = MessageBoxSlot::Instance().Current(); h.showMessage)
         return h.showMessage(text);
     std::fprintf(stderr, "%s\n", text.c_str());
 }

@@ -15,30 +15,30 @@ template <> TSeamDescription<ProgressHandler> DescribeSeam() {
 }
 
 namespace {
-using Slot = ServiceSlot<ProgressHandler>;
+using ProgressSlot = ServiceSlot<ProgressHandler>;
 } // namespace
 
 ProgressHandler SetProgressHandler(ProgressHandler handler) {
-    return Slot::Instance().Install(std::move(handler));
+    return ProgressSlot::Instance().Install(std::move(handler));
 }
 
 void ShowProgress(int position, const std::string& caption, const std::string& task,
                   const std::string& status, int intervalMs) {
-    if (auto h = Slot::Instance().Current(); h.show)
+    if (auto h = ProgressSlot::Instance().Current(); h.show)
         h.show(position, caption, task, status, intervalMs);
 }
 
 void UpdateProgress(int position, const std::string& status) {
-    if (auto h = Slot::Instance().Current(); h.update)
+    if (auto h = ProgressSlot::Instance().Current(); h.update)
         h.update(position, status);
 }
 
 void HideProgress() {
-    if (auto h = Slot::Instance().Current(); h.hide)
+    if (auto h = ProgressSlot::Instance().Current(); h.hide)
         h.hide();
 }
 
 bool ProgressCancelled() {
-    auto h = Slot::Instance().Current();
+    auto h = ProgressSlot::Instance().Current();
     return h.cancelled ? h.cancelled() : false;
 }

@@ -24,6 +24,10 @@ constexpr int BlueOf(TColor c) {
 
 constexpr TColor clBlack = RGBColor(0, 0, 0);
 constexpr TColor clWhite = RGBColor(255, 255, 255);
+// System colours of buttons, resolved by ColorToRGB.
+constexpr TColor clBtnFace = 0x80000000u | 15;
+constexpr TColor clBtnShadow = 0x80000000u | 16;
+constexpr TColor clBtnHighlight = 0x80000000u | 20;
 
 // The plain RGB value of a colour: system colours are resolved to the classic desktop scheme
 // (the program's look does not follow the desktop theme); other values lose their high byte.

@@ -82,10 +82,10 @@ void TFastList::SetCapacity(std::int32_t NewCapacity) {
         std::free(FList);
         FList = nullptr;
     } else {
-        void* slots = std::realloc(FList, sizeof(void*) * std::size_t(NewCapacity));
-        if (!slots)
+        void* grown = std::realloc(FList, sizeof(void*) * std::size_t(NewCapacity));
+        if (!grown)
             throw std::bad_alloc();
-        FList = static_cast<void**>(slots);
+        FList = static_cast<void**>(grown);
     }
     FCapacity = NewCapacity;
 }

@@ -12,7 +12,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-void RemoveQuietly(const std::string& name) {
+void RemoveOpenedQuietly(const std::string& name) {
     std::error_code ignored;
     fs::remove(name, ignored);
 }
@@ -64,7 +64,7 @@ bool TWaveFileObject::OpenFile(std::string name) {
         const bool converted = TellFileErrors([&] { return info->ConvertToWorkFile(workName, bits); });
         TellDecodeWarnings(info->Reader.get());
         if (!converted) {
-            RemoveQuietly(workName);
+            RemoveOpenedQuietly(workName);
             if (reopensEditedFile) {
                 OpenWorkStream(false);
             }
@@ -117,7 +117,7 @@ bool TWaveFileObject::NewFile(const WAVEFORMATEX* format) {
         written = file.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
     }
     if (!written || !OpenFile(name)) {
-        RemoveQuietly(name);
+        RemoveOpenedQuietly(name);
         return false;
     }
     IsNewFile = true;
@@ -174,7 +174,7 @@ bool TWaveFileObject::ChangeClosedFile(const std::function<void()>& change) {
 void TWaveFileObject::CloseFile() {
     CloseWorkStream();
     if (!Work.FileName().empty() && Work.FileName() != Filename && !Info->DirectEdit) {
-        RemoveQuietly(Work.FileName());
+        RemoveOpenedQuietly(Work.FileName());
     }
     Work.SetFileName({});
     Filename.clear();

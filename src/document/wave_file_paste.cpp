@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void RemoveQuietly(const std::string& name) {
+void RemovePastedQuietly(const std::string& name) {
     std::error_code ignored;
     fs::remove(name, ignored);
 }
@@ -105,7 +105,7 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
             });
         }
         if (!source->Opened) {
-            RemoveQuietly(converted);
+            RemovePastedQuietly(converted);
             ShowError("Error converting to destination format during paste!");
             return false;
         }
@@ -123,7 +123,7 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
             !CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData0], frame, frame + frames)) {
             ShowError("Error writing undo data. Disk full?");
             if (!converted.empty()) {
-                RemoveQuietly(converted);
+                RemovePastedQuietly(converted);
             }
             return false;
         }
@@ -156,7 +156,7 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     }
     source.reset();
     if (!converted.empty()) {
-        RemoveQuietly(converted);
+        RemovePastedQuietly(converted);
     }
     FileChanged();
     SetModified(true);
@@ -210,7 +210,7 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
             if (ok) {
                 ReplaceDirectFile(temp, Filename);
             }
-            RemoveQuietly(temp);
+            RemovePastedQuietly(temp);
         } else {
             // Straight into a raw file that takes the work copy's place only when it is complete.
             ok = TellFileErrors([&] {

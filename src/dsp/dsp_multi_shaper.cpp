@@ -7,7 +7,7 @@
 
 namespace {
 
-template <class T> std::unique_ptr<TDSPShaper> Make() {
+template <class T> std::unique_ptr<TDSPShaper> MakeShaper() {
     return std::make_unique<T>();
 }
 
@@ -15,18 +15,18 @@ using TShaperFactory = std::unique_ptr<TDSPShaper> (*)();
 
 // Type numbers 0 to 34; 35 to 49 are unused, 50 is the test shaper.
 const TShaperFactory kFactories[35] = {
-    Make<TDSPNullShaper>,     Make<TDSPPulseWidthShaper1>, Make<TDSPEdgeCrushShaper1>,
-    Make<TDSPSquareShaper1>,  Make<TDSPSquareShaper2>,     Make<TDSPSquareShaper3>,
-    Make<TDSPSquareShaper4>,  Make<TDSPQuantizeShaper1>,   Make<TDSPMinimumShaper1>,
-    Make<TDSPMaximumShaper1>, Make<TDSPEdgeCrushShaper2>,  Make<TDSPRandomShaper1>,
-    Make<TDSPRandomShaper2>,  Make<TDSPNullShaper>,        Make<TDSPPeakInvertShaper1>,
-    Make<TDSPSqrtShaper1>,    Make<TDSPSquareShaper5>,     Make<TDSPExpShaper1>,
-    Make<TDSPLnShaper1>,      Make<TDSPLnShaper2>,         Make<TDSPLnShaper3>,
-    Make<TDSPLnShaper4>,      Make<TDSPTanShaper1>,        Make<TDSPCoTanShaper1>,
-    Make<TDSPPowerShaper1>,   Make<TDSPSinShaper1>,        Make<TDSPPeakInvertShaper2>,
-    Make<TDSPExpShaper2>,     Make<TDSPSqrtShaper2>,       Make<TDSPNullShaper>,
-    Make<TDSPFuzzShaper1>,    Make<TDSPFuzzShaper2>,       Make<TDSPFuzzShaper3>,
-    Make<TDSPFuzzShaper4>,    Make<TDSPFuzzShaper5>,
+    MakeShaper<TDSPNullShaper>,     MakeShaper<TDSPPulseWidthShaper1>, MakeShaper<TDSPEdgeCrushShaper1>,
+    MakeShaper<TDSPSquareShaper1>,  MakeShaper<TDSPSquareShaper2>,     MakeShaper<TDSPSquareShaper3>,
+    MakeShaper<TDSPSquareShaper4>,  MakeShaper<TDSPQuantizeShaper1>,   MakeShaper<TDSPMinimumShaper1>,
+    MakeShaper<TDSPMaximumShaper1>, MakeShaper<TDSPEdgeCrushShaper2>,  MakeShaper<TDSPRandomShaper1>,
+    MakeShaper<TDSPRandomShaper2>,  MakeShaper<TDSPNullShaper>,        MakeShaper<TDSPPeakInvertShaper1>,
+    MakeShaper<TDSPSqrtShaper1>,    MakeShaper<TDSPSquareShaper5>,     MakeShaper<TDSPExpShaper1>,
+    MakeShaper<TDSPLnShaper1>,      MakeShaper<TDSPLnShaper2>,         MakeShaper<TDSPLnShaper3>,
+    MakeShaper<TDSPLnShaper4>,      MakeShaper<TDSPTanShaper1>,        MakeShaper<TDSPCoTanShaper1>,
+    MakeShaper<TDSPPowerShaper1>,   MakeShaper<TDSPSinShaper1>,        MakeShaper<TDSPPeakInvertShaper2>,
+    MakeShaper<TDSPExpShaper2>,     MakeShaper<TDSPSqrtShaper2>,       MakeShaper<TDSPNullShaper>,
+    MakeShaper<TDSPFuzzShaper1>,    MakeShaper<TDSPFuzzShaper2>,       MakeShaper<TDSPFuzzShaper3>,
+    MakeShaper<TDSPFuzzShaper4>,    MakeShaper<TDSPFuzzShaper5>,
 };
 
 } // namespace
@@ -34,7 +34,7 @@ const TShaperFactory kFactories[35] = {
 std::unique_ptr<TDSPShaper> CreateShaperOfType(int32_t type) {
     if (type >= 0 && type < 35)
         return kFactories[type]();
-    return type == 50 ? Make<TDSPTestShaper1>() : Make<TDSPNullShaper>();
+    return type == 50 ? MakeShaper<TDSPTestShaper1>() : MakeShaper<TDSPNullShaper>();
 }
 
 TDSPMultiShaper1::TDSPMultiShaper1() : Shaper(std::make_unique<TDSPNullShaper>()) {}

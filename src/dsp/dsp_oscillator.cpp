@@ -13,7 +13,7 @@
 
 namespace {
 
-template <class T> std::unique_ptr<TDSPBaseOscillator> Make() {
+template <class T> std::unique_ptr<TDSPBaseOscillator> MakeOscillator() {
     return std::make_unique<T>();
 }
 
@@ -28,31 +28,31 @@ template <class T> std::unique_ptr<TDSPBaseOscillator> OnTable(int32_t table) {
 std::unique_ptr<TDSPBaseOscillator> CreateOscillatorOfWaveform(int32_t index) {
     switch (index) {
     case 0:
-        return Make<TSawOsc1>();
+        return MakeOscillator<TSawOsc1>();
     case 3:
-        return Make<TTriangleOsc1>();
+        return MakeOscillator<TTriangleOsc1>();
     case 5:
-        return Make<TSquareOsc1>();
+        return MakeOscillator<TSquareOsc1>();
     case 6:
-        return Make<TSineOsc1>();
+        return MakeOscillator<TSineOsc1>();
     case 28:
-        return Make<TNoiseOsc1>();
+        return MakeOscillator<TNoiseOsc1>();
     case 29:
-        return Make<TGaussianNoiseOsc1>();
+        return MakeOscillator<TGaussianNoiseOsc1>();
     case 30:
-        return Make<TCosineOsc1>();
+        return MakeOscillator<TCosineOsc1>();
     case 31:
-        return Make<TNoiseOsc2>();
+        return MakeOscillator<TNoiseOsc2>();
     case 38:
-        return Make<TBlitSawOsc1>();
+        return MakeOscillator<TBlitSawOsc1>();
     case 43:
-        return Make<TNoiseOsc4>();
+        return MakeOscillator<TNoiseOsc4>();
     case 44:
-        return Make<TNoiseOsc5>();
+        return MakeOscillator<TNoiseOsc5>();
     case 46:
-        return Make<TSineOsc3>();
+        return MakeOscillator<TSineOsc3>();
     case 47:
-        return Make<TCosineOsc2>();
+        return MakeOscillator<TCosineOsc2>();
     default:
         break;
     }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kTwoPiSingle = 6.2831855f;
-
 // The fractional part toward minus infinity.
 double FloorFraction(double x) {
     return x - std::floor(x);

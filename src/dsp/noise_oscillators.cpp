@@ -5,12 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double kTwoPiSingle = 6.2831855f;
-
-} // namespace
-
 void TNoiseOsc1::Process() {
     for (int32_t i = 0; i <= Context->LastBlockSample; ++i)
         BlockSample(i, Amplitude, Increment);

@@ -10,6 +10,14 @@
 
 #include "platform/rounding.h"
 
+// Single-precision constants the filters and oscillators are tuned with (the float roundings
+// of the exact values).
+inline constexpr double kPiSingle = 3.1415927410125732;
+inline constexpr double kTwoPiSingle = 6.2831854820251465;
+inline constexpr double kHalfPiSingle = 1.5707963705062866;
+inline constexpr double kSqrt2Single = 1.4142135381698608;
+inline constexpr double kInv22050 = 4.5351473e-05;
+
 // ---- Powers, logarithms and trigonometry --------------------------------------------------
 
 double IntPower(double base, int32_t exponent);

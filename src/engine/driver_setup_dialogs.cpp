@@ -14,25 +14,25 @@ template <> TSeamDescription<DriverSetupDialogs> DescribeSeam() {
 }
 
 namespace {
-using Slot = ServiceSlot<DriverSetupDialogs>;
+using DriverSetupSlot = ServiceSlot<DriverSetupDialogs>;
 } // namespace
 
 DriverSetupDialogs SetDriverSetupDialogs(DriverSetupDialogs dialogs) {
-    return Slot::Instance().Install(std::move(dialogs));
+    return DriverSetupSlot::Instance().Install(std::move(dialogs));
 }
 
 bool ShowAlsaSetupDialog(TCustomSPDriver& driver, TSPAudioDevices& inputs, TSPAudioDevices& outputs) {
-    const auto dialog = Slot::Instance().Current().alsaSetup;
+    const auto dialog = DriverSetupSlot::Instance().Current().alsaSetup;
     return dialog && dialog(driver, inputs, outputs);
 }
 
 bool ShowDefaultDeviceSetupDialog(TCustomSPDriver& driver, TSPAudioDevices& inputs,
                                   TSPAudioDevices& outputs) {
-    const auto dialog = Slot::Instance().Current().defaultDeviceSetup;
+    const auto dialog = DriverSetupSlot::Instance().Current().defaultDeviceSetup;
     return dialog && dialog(driver, inputs, outputs);
 }
 
 bool ShowJackSetupDialog(TCustomSPDriver& driver) {
-    const auto dialog = Slot::Instance().Current().jackSetup;
+    const auto dialog = DriverSetupSlot::Instance().Current().jackSetup;
     return dialog && dialog(driver);
 }

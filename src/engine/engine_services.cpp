@@ -17,15 +17,15 @@ template <> TSeamDescription<SoundEngineServices> DescribeSeam() {
 }
 
 namespace {
-using Slot = ServiceSlot<SoundEngineServices>;
+using EngineServicesSlot = ServiceSlot<SoundEngineServices>;
 } // namespace
 
 SoundEngineServices SetSoundEngineServices(SoundEngineServices services) {
-    return Slot::Instance().Install(std::move(services));
+    return EngineServicesSlot::Instance().Install(std::move(services));
 }
 
 SoundEngineServices CurrentSoundEngineServices() {
-    return Slot::Instance().Current();
+    return EngineServicesSlot::Instance().Current();
 }
 
 namespace {

@@ -51,7 +51,7 @@ struct AdpcmChannel {
     }
 };
 
-size_t FramesIn(size_t bytes, uint16_t channels) {
+size_t AdpcmFramesIn(size_t bytes, uint16_t channels) {
     const size_t header = size_t(kHeaderBytes) * channels;
     return bytes < header ? 0 : 2 + (bytes - header) * 2 / channels;
 }
@@ -73,7 +73,7 @@ public:
 
 private:
     size_t Decode(const uint8_t* source, size_t bytes, uint8_t* dest) {
-        const size_t frames = std::min(frames_, FramesIn(bytes, channels_));
+        const size_t frames = std::min(frames_, AdpcmFramesIn(bytes, channels_));
         if (frames < 2)
             return 0;
         const size_t n = channels_;
@@ -178,7 +178,7 @@ public:
     }
     bool Encoded(const CodecFormat& pcm, CodecFormat& coded) const override {
         const uint16_t blockAlign = AdpcmBlockAlign(pcm.Rate, pcm.Channels);
-        const size_t frames = FramesIn(blockAlign, pcm.Channels);
+        const size_t frames = AdpcmFramesIn(blockAlign, pcm.Channels);
         std::vector<uint8_t> extra = {uint8_t(frames), uint8_t(frames >> 8), 7, 0};
         for (const auto& pair : kStandardCoefficients)
             for (int v : pair) {

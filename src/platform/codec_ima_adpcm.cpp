@@ -58,7 +58,7 @@ struct ImaChannel {
 };
 
 // Frames in a block of the given bytes: the header's sample, then eight per four bytes a channel.
-size_t FramesIn(size_t bytes, uint16_t channels) {
+size_t ImaFramesIn(size_t bytes, uint16_t channels) {
     const size_t header = 4u * channels;
     return bytes < header ? 0 : 1 + (bytes - header) / header * 8;
 }
@@ -67,7 +67,7 @@ class ImaCoder : public BlockCoder {
 public:
     ImaCoder(bool decode, uint16_t channels, uint16_t blockAlign)
         : decode_(decode), channels_(channels), blockAlign_(blockAlign),
-          frames_(FramesIn(blockAlign, channels)), state_(channels) {}
+          frames_(ImaFramesIn(blockAlign, channels)), state_(channels) {}
     size_t SourceBlock() const override { return decode_ ? blockAlign_ : frames_ * channels_ * 2; }
     size_t DestBlock() const override { return decode_ ? frames_ * channels_ * 2 : blockAlign_; }
 
@@ -78,7 +78,7 @@ public:
 
 private:
     size_t Decode(const uint8_t* source, size_t bytes, uint8_t* dest) {
-        const size_t frames = std::min(frames_, FramesIn(bytes, channels_));
+        const size_t frames = std::min(frames_, ImaFramesIn(bytes, channels_));
         if (frames == 0)
             return 0;
         const size_t step = channels_ * 2u;
@@ -144,7 +144,7 @@ public:
     }
     bool Encoded(const CodecFormat& pcm, CodecFormat& coded) const override {
         const uint16_t blockAlign = AdpcmBlockAlign(pcm.Rate, pcm.Channels);
-        const auto frames = uint16_t(FramesIn(blockAlign, pcm.Channels));
+        const auto frames = uint16_t(ImaFramesIn(blockAlign, pcm.Channels));
         coded = {kTagImaAdpcm,
                  pcm.Channels,
                  pcm.Rate,

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kMaxLineMs = 1050;
+constexpr int32_t kMaxChorusLineMs = 1050;
 
 // A tap's base delay in samples: not negative, and below the line's length.
 float TapSamples(double samples, int32_t lineLength) {
@@ -102,7 +102,7 @@ void TZulkChorus::UpdateLengths() {
 
 void TZulkChorus::AllocResources() {
     TDSPStereoEffect::AllocResources();
-    MaxLen = Context->SamplesPerMs * kMaxLineMs;
+    MaxLen = Context->SamplesPerMs * kMaxChorusLineMs;
     LineLeft.assign(static_cast<size_t>(MaxLen), 0.0);
     LineRight.assign(static_cast<size_t>(MaxLen), 0.0);
     UpdateLengths();

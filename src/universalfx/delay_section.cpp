@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kMaxLineMs = 4100;
+constexpr int32_t kMaxDelayLineMs = 4100;
 
 double Limited(float value) {
     return std::clamp<double>(value, -1.0, 1.0);
@@ -59,7 +59,7 @@ void TZulkDelay::SetRightToLeft(float value) {
 
 void TZulkDelay::AllocResources() {
     TDSPStereoEffect::AllocResources();
-    MaxLen = Context->SamplesPerMs * kMaxLineMs;
+    MaxLen = Context->SamplesPerMs * kMaxDelayLineMs;
     LineLeft.assign(static_cast<size_t>(MaxLen) + 16, 0.0);
     LineRight.assign(static_cast<size_t>(MaxLen) + 16, 0.0);
     FeedbackBufLeft.assign(kWorkBufferLength, 0.0);

@@ -40,11 +40,6 @@ struct Codecs {
     LoadedLibrary::LoadHook hook;
 };
 
-void Save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // The fmt chunk of an IMA ADPCM file with the given block size.
 std::vector<uint8_t> ImaFmt(int channels, int rate, uint16_t blockAlign) {
     std::vector<uint8_t> d(20, 0);

@@ -19,13 +19,8 @@ namespace {
 
 class AudioFormatTest : public CodecLibraryFixture {};
 
-int Shell(const std::string& command) {
+int RunSilently(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-void Save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 uint32_t LE32(const std::vector<uint8_t>& b, size_t at) {
@@ -324,11 +319,11 @@ TEST_F(AudioFormatTest, WithoutLibSndFileItsFormatNamesAreUnknown) {
 TEST_F(AudioFormatTest, OpenedFilesAreMatchedToTheStyleThatSavesThemBack) {
     const std::string wav = Scratch("match.wav"), mp3 = Scratch("match.mp3"), ogg = Scratch("match.ogg"),
                       aiff = Scratch("match.aiff"), ima = Scratch("match_ima.wav");
-    ASSERT_EQ(Shell("sox -D -r 22050 -c 1 -n -b 16 " + wav + " synth 0.3 sine 440"), 0);
-    ASSERT_EQ(Shell("lame --quiet -b 40 " + wav + " " + mp3), 0);
-    ASSERT_EQ(Shell("oggenc -Q " + wav + " -o " + ogg), 0);
-    ASSERT_EQ(Shell("sox -D " + wav + " " + aiff), 0);
-    ASSERT_EQ(Shell("sox -D " + wav + " -e ima-adpcm " + ima), 0);
+    ASSERT_EQ(RunSilently("sox -D -r 22050 -c 1 -n -b 16 " + wav + " synth 0.3 sine 440"), 0);
+    ASSERT_EQ(RunSilently("lame --quiet -b 40 " + wav + " " + mp3), 0);
+    ASSERT_EQ(RunSilently("oggenc -Q " + wav + " -o " + ogg), 0);
+    ASSERT_EQ(RunSilently("sox -D " + wav + " " + aiff), 0);
+    ASSERT_EQ(RunSilently("sox -D " + wav + " -e ima-adpcm " + ima), 0);
 
     Load();
     auto match = [](const std::string& name, TAudioFormat& format) {

@@ -35,11 +35,6 @@ std::vector<int16_t> Tone(int rate, int channels, int frames) {
     return samples;
 }
 
-void Save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // Decodes a whole file with a reader; answers the samples and the sum of their squares.
 template <class Reader> std::pair<int64_t, double> DecodeAll(const std::string& name) {
     Reader reader;

@@ -10,17 +10,17 @@
 
 namespace {
 
-int Shell(const std::string& command) {
+int RunTool(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
 bool Have(const char* tool) {
-    return Shell(std::string("command -v ") + tool) == 0;
+    return RunTool(std::string("command -v ") + tool) == 0;
 }
 
 std::vector<float> WorkCopy(const std::string& input, const std::string& options = "") {
     const std::string out = input + ".work";
-    EXPECT_EQ(Shell(std::string(SW_WORKCOPY) + " " + options + " " + input + " " + out), 0) << input;
+    EXPECT_EQ(RunTool(std::string(SW_WORKCOPY) + " " + options + " " + input + " " + out), 0) << input;
     const auto bytes = ReadFileBytes(out);
     std::vector<float> samples(bytes.size() / 4);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
@@ -30,7 +30,7 @@ std::vector<float> WorkCopy(const std::string& input, const std::string& options
 // sox's exact decode to doubles, rounded once to single precision.
 std::vector<float> SoxDecode(const std::string& input) {
     const std::string out = input + ".f64";
-    EXPECT_EQ(Shell("sox -D " + input + " -t f64 " + out), 0);
+    EXPECT_EQ(RunTool("sox -D " + input + " -t f64 " + out), 0);
     const auto bytes = ReadFileBytes(out);
     std::vector<float> samples(bytes.size() / 8);
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -120,10 +120,10 @@ TEST_P(SoxReference, WorkCopyEqualsSoxDecode) {
     const std::string source = Scratch(std::string(c.name) + "_src.wav");
     const std::string file = Scratch(std::string(c.name) + "." + c.extension);
     // A length that ends inside a codec block.
-    ASSERT_EQ(Shell("sox -D -r " + std::to_string(rate) + " -c " + std::to_string(c.channels) + " -n -b 16 " +
-                    source + " synth 1.2345 whitenoise vol 0.7"),
+    ASSERT_EQ(RunTool("sox -D -r " + std::to_string(rate) + " -c " + std::to_string(c.channels) +
+                      " -n -b 16 " + source + " synth 1.2345 whitenoise vol 0.7"),
               0);
-    ASSERT_EQ(Shell("sox -D " + source + " " + c.soxArgs + " " + file), 0);
+    ASSERT_EQ(RunTool("sox -D " + source + " " + c.soxArgs + " " + file), 0);
     const auto reference = SoxDecode(c.sourceIsReference ? source : file);
     ExpectSame(WorkCopy(file), reference, std::string(c.name) + " through libsndfile", c.slackSamples);
     if (c.viaCodecLayer)
@@ -162,11 +162,11 @@ TEST_P(Mp3Reference, WorkCopyEqualsMpg123) {
     const std::string source = Scratch(std::string(c.name) + "_src.wav");
     const std::string mp3 = Scratch(std::string(c.name) + ".mp3");
     const std::string decoded = Scratch(std::string(c.name) + "_mpg123.wav");
-    ASSERT_EQ(Shell("sox -D -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) +
-                    " -n -b 16 " + source + " synth 2.5 sine 300-3000 sine 440 vol 0.5"),
+    ASSERT_EQ(RunTool("sox -D -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) +
+                      " -n -b 16 " + source + " synth 2.5 sine 300-3000 sine 440 vol 0.5"),
               0);
-    ASSERT_EQ(Shell(std::string("lame --quiet ") + c.lameArgs + " " + source + " " + mp3), 0);
-    ASSERT_EQ(Shell("mpg123 -q -w " + decoded + " " + mp3), 0);
+    ASSERT_EQ(RunTool(std::string("lame --quiet ") + c.lameArgs + " " + source + " " + mp3), 0);
+    ASSERT_EQ(RunTool("mpg123 -q -w " + decoded + " " + mp3), 0);
     ExpectSame(WorkCopy(mp3), WavSamples(decoded), c.name);
 }
 
@@ -184,11 +184,11 @@ TEST(OggReference, WorkCopyEqualsOggdecForLengthsOfNoWholeMillisecond) {
         const std::string tag = std::to_string(c.rate) + "_" + std::to_string(c.channels);
         const std::string source = Scratch("ogg" + tag + ".wav"), ogg = Scratch("ogg" + tag + ".ogg");
         const std::string decoded = Scratch("ogg" + tag + "_dec.wav");
-        ASSERT_EQ(Shell("sox -D -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) +
-                        " -n -b 16 " + source + " synth " + c.length + " sine 500 sine 700 vol 0.5"),
+        ASSERT_EQ(RunTool("sox -D -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) +
+                          " -n -b 16 " + source + " synth " + c.length + " sine 500 sine 700 vol 0.5"),
                   0);
-        ASSERT_EQ(Shell("oggenc -Q -q 5 " + source + " -o " + ogg), 0);
-        ASSERT_EQ(Shell("oggdec -Q " + ogg + " -o " + decoded), 0);
+        ASSERT_EQ(RunTool("oggenc -Q -q 5 " + source + " -o " + ogg), 0);
+        ASSERT_EQ(RunTool("oggdec -Q " + ogg + " -o " + decoded), 0);
         ExpectSame(WorkCopy(ogg), WavSamples(decoded), tag);
     }
 }

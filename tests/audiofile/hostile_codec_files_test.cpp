@@ -13,11 +13,6 @@
 
 namespace {
 
-void Save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // Opens and converts a file the way a document does; answers the messages shown.
 std::vector<std::string> OpenAndConvert(const std::string& name) {
     std::vector<std::string> texts;

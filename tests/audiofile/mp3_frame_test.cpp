@@ -8,11 +8,6 @@
 
 namespace {
 
-void Save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 void PutHeader(std::vector<uint8_t>& file, size_t at, uint32_t word) {
     for (int i = 0; i < 4; ++i)
         file[at + size_t(i)] = uint8_t(word >> (24 - 8 * i));

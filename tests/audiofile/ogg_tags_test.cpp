@@ -8,11 +8,6 @@
 
 namespace {
 
-void Save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 void Le32(std::vector<uint8_t>& v, uint32_t x) {
     uint8_t b[4];
     PutLE32(b, x);

@@ -88,6 +88,11 @@ inline std::string Scratch(const std::string& name) {
     return (sw::test::ScratchDir() / name).string();
 }
 
+inline void Save(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 // Bytes that differ from their neighbours, so that a moved or lost byte shows.
 inline std::vector<uint8_t> Ramp(size_t n) {
     std::vector<uint8_t> v(n);

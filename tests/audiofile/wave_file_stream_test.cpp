@@ -15,14 +15,11 @@
 #include "base/message_boxes.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
+#include "wav_builder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Scratch(const std::string& name) {
-    return (sw::test::ScratchDir() / name).string();
-}
 
 std::vector<char> ReadAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

@@ -21,7 +21,7 @@ void PrintTo(const Encoding& e, std::ostream* os) {
     *os << '"' << e.soxArgs << '"';
 }
 
-int Shell(const std::string& command) {
+int RunShell(const std::string& command) {
     return std::system((command + " 2>/dev/null").c_str());
 }
 
@@ -53,7 +53,7 @@ void Rewrap(const std::string& soxFile, const std::string& out, const Encoding& 
 class WorkCopyReference : public testing::TestWithParam<std::tuple<Encoding, int>> {};
 
 TEST_P(WorkCopyReference, EqualsTheReferenceDecode) {
-    if (Shell("sox --version >/dev/null") != 0)
+    if (RunShell("sox --version >/dev/null") != 0)
         GTEST_SKIP() << "sox is not installed";
     const auto [encoding, channels] = GetParam();
     // An odd number of frames leaves an odd-sized data chunk for 8-bit mono.
@@ -62,14 +62,14 @@ TEST_P(WorkCopyReference, EqualsTheReferenceDecode) {
             std::to_string(encoding.bits) + "_" + std::to_string(channels) + "_" + std::to_string(rate);
         const std::string made = Scratch("sox" + tag + ".wav"), wav = Scratch("in" + tag + ".wav");
         const std::string ref = Scratch("ref" + tag + ".raw"), work = Scratch("work" + tag + ".raw");
-        ASSERT_EQ(Shell("sox -D -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -n " +
-                        encoding.soxArgs + " " + made + " synth 1001s whitenoise"),
+        ASSERT_EQ(RunShell("sox -D -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -n " +
+                           encoding.soxArgs + " " + made + " synth 1001s whitenoise"),
                   0);
         Rewrap(made, wav, encoding, channels, rate);
         // The reference is sox's exact decode to doubles, rounded once to single precision here
         // (sox's own 32-bit float output drops the low bits of 32-bit integer samples).
-        ASSERT_EQ(Shell("sox -D " + made + " -t f64 " + ref), 0);
-        ASSERT_EQ(Shell(std::string(SW_WORKCOPY) + " " + wav + " " + work + " >/dev/null"), 0) << tag;
+        ASSERT_EQ(RunShell("sox -D " + made + " -t f64 " + ref), 0);
+        ASSERT_EQ(RunShell(std::string(SW_WORKCOPY) + " " + wav + " " + work + " >/dev/null"), 0) << tag;
         const auto reference = ReadFileBytes(ref), actual = ReadFileBytes(work);
         ASSERT_EQ(actual.size(), size_t(1001 * channels * 4)) << tag;
         ASSERT_EQ(reference.size(), actual.size() * 2) << tag;

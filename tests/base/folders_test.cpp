@@ -11,7 +11,7 @@
 namespace {
 
 // The folders of one test are not those of the next.
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForFoldersTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
 namespace fs = std::filesystem;
 
@@ -19,7 +19,7 @@ std::string Home() {
     return sw::test::TestHome().string() + "/";
 }
 
-void Touch(const fs::path& file) {
+void TouchFile(const fs::path& file) {
     std::ofstream(file) << "x";
 }
 
@@ -58,7 +58,7 @@ TEST(Folders, FirstStartCreatesTheWholeTreeAndLaterCallsChangeNothing) {
     EXPECT_EQ(fs::status(gAudioTempDir).permissions(), fs::perms::owner_all);
     EXPECT_TRUE(messages.boxes.empty());
 
-    Touch(gAudioTempDir + "kept.wav");
+    TouchFile(gAudioTempDir + "kept.wav");
     const std::string system = gSystemDir;
     EXPECT_EQ(InitDirectoriesOnce(), -99);
     EXPECT_EQ(InitAppPaths(), 0);
@@ -69,7 +69,7 @@ TEST(Folders, FirstStartCreatesTheWholeTreeAndLaterCallsChangeNothing) {
 TEST(Folders, StartEmptiesTheTemporaryFolderOnlyWithoutAnotherHolder) {
     InitAppPaths();
     SetAudioPaths();
-    Touch(gAudioTempDir + "tmp_a1.wav");
+    TouchFile(gAudioTempDir + "tmp_a1.wav");
     fs::create_directory(gAudioTempDir + "sub");
 
     NamedLock otherInstance(kAudioPathMutexName);
@@ -85,7 +85,7 @@ TEST(Folders, StartEmptiesTheTemporaryFolderOnlyWithoutAnotherHolder) {
     EXPECT_FALSE(fs::exists(gAudioTempDir + "tmp_a1.wav"));
     EXPECT_TRUE(fs::is_directory(gAudioTempDir + "sub"));
     // While this instance holds the guard a second start call empties nothing.
-    Touch(gAudioTempDir + "tmp_b1.wav");
+    TouchFile(gAudioTempDir + "tmp_b1.wav");
     CleanAudioTempDir(true);
     EXPECT_TRUE(fs::exists(gAudioTempDir + "tmp_b1.wav"));
     // Another instance starting now sees this one and leaves the folder alone.
@@ -96,7 +96,7 @@ TEST(Folders, ExitEmptiesTheTemporaryFolderWithoutAnotherHolder) {
     InitAppPaths();
     SetAudioPaths();
     CleanAudioTempDir(true);
-    Touch(gAudioTempDir + "Do not delete these files while Sonwick IS ACTIVE.Txt");
+    TouchFile(gAudioTempDir + "Do not delete these files while Sonwick IS ACTIVE.Txt");
     CleanAudioTempDir(false);
     EXPECT_TRUE(fs::is_empty(gAudioTempDir));
     EXPECT_FALSE(gAudioPathMutex);
@@ -106,7 +106,7 @@ TEST(Folders, ExitEmptiesTheTemporaryFolderWithoutAnotherHolder) {
 
 TEST(Folders, AFolderThatCannotBeCreatedIsToldOnceByName) {
     // A file where the program folder should be makes every folder under it impossible.
-    Touch(sw::test::ScratchDir() / "blocker");
+    TouchFile(sw::test::ScratchDir() / "blocker");
     setenv("SONWICK_HOME", (sw::test::ScratchDir() / "blocker" / "home").c_str(), 1);
     MessageRecorder messages;
     InitAppPaths();
@@ -136,7 +136,7 @@ TEST(Folders, ChosenAudioFolderGoesToTheKeyStoreOnly) {
     // A key store that cannot be written is told, and the folders are set all the same.
     fs::remove(KeyStoreFileName());
     fs::remove(KeyStoreFileName().parent_path());
-    Touch(KeyStoreFileName().parent_path());
+    TouchFile(KeyStoreFileName().parent_path());
     gAudioWorkDir.clear();
     WriteAudioPathToRegistry("/data/other");
     EXPECT_EQ(messages.boxes, std::vector<std::string>{"message: Failed to write AudioPath into Registry"});

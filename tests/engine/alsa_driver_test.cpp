@@ -28,7 +28,7 @@
 
 namespace {
 
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForAlsaDriverTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
 class AlsaDriverTest : public testing::Test {
 protected:

@@ -11,7 +11,7 @@
 
 namespace {
 // The folders of one test are not those of the next.
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForEngineFixture = sw::test::ResetBeforeEveryTest(ForgetFolders);
 } // namespace
 
 void EngineTest::SetUp() {

@@ -29,7 +29,7 @@ extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
 
 namespace {
 
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForJackDriverTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
 // A client of the test's own on the server that checks the ramp arriving at its two inputs.
 class RampRecorder {

@@ -10,7 +10,7 @@
 namespace {
 
 // The folders of one test are not those of the next.
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForWaveOptionsTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
 class WaveOptions : public testing::Test {
 protected:

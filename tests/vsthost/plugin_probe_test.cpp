@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest([] {
+const bool kFreshFoldersForPluginProbeTest = sw::test::ResetBeforeEveryTest([] {
     ForgetFolders();
     SetVstProbeProgram(kVstProbeProgram);
     SetVstProbeTimeoutMs(0);

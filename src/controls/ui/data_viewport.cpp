@@ -6,14 +6,6 @@
 #include "controls/colors.h"
 #include "controls/frame_routines.h"
 
-namespace {
-
-constexpr TColor clBtnFace = 0x80000000u | 15;
-constexpr TColor clBtnHighlight = 0x80000000u | 20;
-constexpr TColor clBtnShadow = 0x80000000u | 16;
-
-} // namespace
-
 TDataViewPort::TDataViewPort(QWidget* parent) : TDataViewPort(parent, TNoBars{}) {
     CreateBars(new TZoomScrollBar(this), new TZoomScrollBar(this));
 }

@@ -4,12 +4,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-namespace {
-
-constexpr TColor clBtnFace = 0x80000000u | 15;
-
-} // namespace
-
 TXPScrollBox::TXPScrollBox(QWidget* parent) : QScrollArea(parent), color_(clBtnFace) {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);

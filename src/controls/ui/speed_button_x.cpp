@@ -7,13 +7,6 @@
 #include "controls/shade_routines.h"
 #include "controls/ui/parent_background.h"
 
-namespace {
-
-constexpr TColor clBtnFace = 0x80000000u | 15;
-constexpr TColor clBtnShadow = 0x80000000u | 16;
-
-} // namespace
-
 QImage KeyOutWhite(const QImage& picture) {
     if (picture.isNull())
         return {};

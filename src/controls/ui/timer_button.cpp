@@ -7,14 +7,6 @@
 #include "controls/control_clock.h"
 #include "controls/frame_routines.h"
 
-namespace {
-
-constexpr TColor clBtnFace = 0x80000000u | 15;
-constexpr TColor clBtnHighlight = 0x80000000u | 20;
-constexpr TColor clBtnShadow = 0x80000000u | 16;
-
-} // namespace
-
 TTimerButton::TTimerButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -6,12 +6,6 @@
 #include "controls/colors.h"
 #include "controls/embedded_picture.h"
 
-namespace {
-
-constexpr TColor clBtnFace = 0x80000000u | 15;
-
-} // namespace
-
 TZoomScrollBar::TZoomScrollBar(QWidget* parent)
     : QWidget(parent), zoomIn_(new TTimerButton(this)), zoomOut_(new TTimerButton(this)),
       scrollBar_(new QScrollBar(Qt::Vertical, this)) {

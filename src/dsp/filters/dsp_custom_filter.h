@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/dsp_control.h"
+#include "dsp/numeric_helpers.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,13 +101,6 @@ private:
 
     std::unique_ptr<double[]> ExtraMem[3];
 };
-
-// Single-precision constants the filters are tuned with.
-inline constexpr double kPiSingle = 3.1415927410125732;
-inline constexpr double kTwoPiSingle = 6.2831854820251465;
-inline constexpr double kHalfPiSingle = 1.5707963705062866;
-inline constexpr double kSqrt2Single = 1.4142135381698608;
-inline constexpr double kInv22050 = 4.5351473e-05;
 
 // Gives a filter family whose recurrence is the inline Tick of Self its per-sample and in-place
 // buffer operations, so that a buffer runs without a virtual call per sample.

@@ -9,7 +9,7 @@
 #include "shell/ui/dialog_parts.h"
 
 namespace {
-constexpr char kSection[] = "AUDIOFXDLG";
+constexpr char kFxDialogSection[] = "AUDIOFXDLG";
 } // namespace
 
 TModalDialog_AudioFileFX::TModalDialog_AudioFileFX(QWidget* parent) : TQuickForm(parent) {
@@ -50,10 +50,10 @@ TModalDialog_AudioFileFX::TModalDialog_AudioFileFX(QWidget* parent) : TQuickForm
 }
 
 void TModalDialog_AudioFileFX::LoadSettings() {
-    cbxMatchAmplitude->setChecked(IniReadBool(kSection, "MATCHAMP", false));
-    cbxFade->setChecked(IniReadBool(kSection, "FADE", false));
-    tbFadeIn->setValue(IniReadInteger(kSection, "FADEIN", 0));
-    tbFadeOut->setValue(IniReadInteger(kSection, "FADEOUT", 0));
+    cbxMatchAmplitude->setChecked(IniReadBool(kFxDialogSection, "MATCHAMP", false));
+    cbxFade->setChecked(IniReadBool(kFxDialogSection, "FADE", false));
+    tbFadeIn->setValue(IniReadInteger(kFxDialogSection, "FADEIN", 0));
+    tbFadeOut->setValue(IniReadInteger(kFxDialogSection, "FADEOUT", 0));
     Refresh();
 }
 
@@ -79,8 +79,8 @@ void TModalDialog_AudioFileFX::Preset(bool fade, int position) {
 }
 
 void TModalDialog_AudioFileFX::OkClick() {
-    IniWriteBool(kSection, "MATCHAMP", cbxMatchAmplitude->isChecked());
-    IniWriteBool(kSection, "FADE", cbxFade->isChecked());
-    IniWriteInteger(kSection, "FADEIN", tbFadeIn->value());
-    IniWriteInteger(kSection, "FADEOUT", tbFadeOut->value());
+    IniWriteBool(kFxDialogSection, "MATCHAMP", cbxMatchAmplitude->isChecked());
+    IniWriteBool(kFxDialogSection, "FADE", cbxFade->isChecked());
+    IniWriteInteger(kFxDialogSection, "FADEIN", tbFadeIn->value());
+    IniWriteInteger(kFxDialogSection, "FADEOUT", tbFadeOut->value());
 }

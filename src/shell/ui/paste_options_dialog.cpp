@@ -7,7 +7,7 @@
 #include "shell/ui/dialog_parts.h"
 
 namespace {
-constexpr char kSection[] = "SONWICKPASTEOPTIONS";
+constexpr char kPasteOptionsSection[] = "SONWICKPASTEOPTIONS";
 } // namespace
 
 TfrmPasteOptions::TfrmPasteOptions(QWidget* parent) : TQuickForm(parent) {
@@ -33,12 +33,12 @@ TfrmPasteOptions::TfrmPasteOptions(QWidget* parent) : TQuickForm(parent) {
 }
 
 void TfrmPasteOptions::LoadSettings() {
-    cbxNormalize->setChecked(IniReadBool(kSection, "NORMALIZE", false));
-    const int mode = IniReadInteger(kSection, "MODE", 1);
+    cbxNormalize->setChecked(IniReadBool(kPasteOptionsSection, "NORMALIZE", false));
+    const int mode = IniReadInteger(kPasteOptionsSection, "MODE", 1);
     rgMode->SetItemIndex(mode >= 0 && mode <= 2 ? mode : 1);
 }
 
 void TfrmPasteOptions::OkClick() {
-    IniWriteBool(kSection, "NORMALIZE", cbxNormalize->isChecked());
-    IniWriteInteger(kSection, "MODE", rgMode->ItemIndex());
+    IniWriteBool(kPasteOptionsSection, "NORMALIZE", cbxNormalize->isChecked());
+    IniWriteInteger(kPasteOptionsSection, "MODE", rgMode->ItemIndex());
 }

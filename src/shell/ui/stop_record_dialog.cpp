@@ -10,7 +10,7 @@
 #include "shell/ui/dialog_parts.h"
 
 namespace {
-constexpr char kSection[] = "DONERECORD";
+constexpr char kStopRecordSection[] = "DONERECORD";
 } // namespace
 
 TfrmStopRecord::TfrmStopRecord(QWidget* parent) : TQuickForm(parent) {
@@ -35,12 +35,12 @@ TfrmStopRecord::TfrmStopRecord(QWidget* parent) : TQuickForm(parent) {
 
     if (!gWaveOptions)
         CreateWaveOptions();
-    cbxNormalize->setChecked(IniReadBool(kSection, "NORMALIZE", true));
+    cbxNormalize->setChecked(IniReadBool(kStopRecordSection, "NORMALIZE", true));
     rgMode->SetItemIndex(gWaveOptions->RecordMode);
     SetUpQuickToolWindow(*this, "Recording Complete", size(), btnOk, btnCancel);
 }
 
 void TfrmStopRecord::OkClick() {
-    IniWriteBool(kSection, "NORMALIZE", cbxNormalize->isChecked());
+    IniWriteBool(kStopRecordSection, "NORMALIZE", cbxNormalize->isChecked());
     gWaveOptions->SetRecordMode(static_cast<uint8_t>(std::max(rgMode->ItemIndex(), 0)));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kSection[] = "WAVEWND";
+constexpr char kEditorWindowSection[] = "WAVEWND";
 
 } // namespace
 
@@ -32,9 +32,9 @@ TWaveEditorWindow::TWaveEditorWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
-    fullViewShown_ = IniReadBool(kSection, "FULLVIEWVISIBLE", false);
+    fullViewShown_ = IniReadBool(kEditorWindowSection, "FULLVIEWVISIBLE", false);
     Layout();
-    pageHeight_ = std::max(4, IniReadInteger(kSection, "PAGEHEIGHT", 40));
+    pageHeight_ = std::max(4, IniReadInteger(kEditorWindowSection, "PAGEHEIGHT", 40));
     Layout();
 }
 
@@ -88,8 +88,8 @@ void TWaveEditorWindow::Layout() {
         if (!appears && fullView_->height() >= 4)
             pageHeight_ = fullView_->height();
     }
-    IniWriteInteger(kSection, "PAGEHEIGHT", pageHeight_);
-    IniWriteBool(kSection, "FULLVIEWVISIBLE", fullViewShown_);
+    IniWriteInteger(kEditorWindowSection, "PAGEHEIGHT", pageHeight_);
+    IniWriteBool(kEditorWindowSection, "FULLVIEWVISIBLE", fullViewShown_);
 }
 
 void TWaveEditorWindow::resizeEvent(QResizeEvent*) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kSection[] = "WaveRecording";
+constexpr char kRecordingSection[] = "WaveRecording";
 
 TQuickComboBox* AddList(QWidget* parent, const QString& caption, const char* name, const QRect& place,
                         const QStringList& items) {
@@ -27,7 +27,7 @@ TQuickComboBox* AddList(QWidget* parent, const QString& caption, const char* nam
 
 // A stored item index, or the first item when it lies outside the list.
 void SelectStored(TQuickComboBox* list, const char* key) {
-    const int index = IniReadInteger(kSection, key, 0);
+    const int index = IniReadInteger(kRecordingSection, key, 0);
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : 0);
 }
 
@@ -73,7 +73,7 @@ void TModalForm_WaveRecording::LoadSettings() {
         SelectStored(cmbxAudioSource, "Source");
     } else {
         // Recording needs a source: without one there is nothing to start.
-        IniWriteInteger(kSection, "Source", 0);
+        IniWriteInteger(kRecordingSection, "Source", 0);
         cmbxAudioSource->addItem("NO AUDIO SOURCES AVAILABLE - CHECK SOUND DEVICES SETUP");
         cmbxAudioSource->setCurrentIndex(0);
     }
@@ -81,12 +81,12 @@ void TModalForm_WaveRecording::LoadSettings() {
     btnRecord->setEnabled(any);
     SelectStored(cmbxChannels, "Channels");
     SelectStored(cmbxBits, "Bits");
-    cbxNormalize->setChecked(IniReadBool(kSection, "Normalize", true));
+    cbxNormalize->setChecked(IniReadBool(kRecordingSection, "Normalize", true));
 }
 
 void TModalForm_WaveRecording::RecordClick() {
-    IniWriteInteger(kSection, "Source", cmbxAudioSource->currentIndex());
-    IniWriteInteger(kSection, "Channels", cmbxChannels->currentIndex());
-    IniWriteInteger(kSection, "Bits", cmbxBits->currentIndex());
-    IniWriteBool(kSection, "Normalize", cbxNormalize->isChecked());
+    IniWriteInteger(kRecordingSection, "Source", cmbxAudioSource->currentIndex());
+    IniWriteInteger(kRecordingSection, "Channels", cmbxChannels->currentIndex());
+    IniWriteInteger(kRecordingSection, "Bits", cmbxBits->currentIndex());
+    IniWriteBool(kRecordingSection, "Normalize", cbxNormalize->isChecked());
 }

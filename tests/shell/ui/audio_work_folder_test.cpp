@@ -13,7 +13,7 @@
 namespace {
 
 // The folders of one test are not those of the next.
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForAudioWorkFolderTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
 // Picks Folder in the next folder dialog (Folder empty: cancels it); notes the start folder.
 void PickWhenShown(const QString& folder, QString* startFolder) {

@@ -20,7 +20,7 @@
 namespace {
 
 // The folders of one test are not those of the next.
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForLocalizerTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
 // A main frame shaped like the program's, with object names where the components had theirs.
 struct Form {

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest([] {
+const bool kFreshFoldersForMediaDialogsTest = sw::test::ResetBeforeEveryTest([] {
     CloseGlobalIni();
     ForgetFolders();
 });

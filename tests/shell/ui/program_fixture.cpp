@@ -30,7 +30,7 @@
 #include "support/test_env.h"
 
 namespace {
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest(ForgetFolders);
+const bool kFreshFoldersForProgramFixture = sw::test::ResetBeforeEveryTest(ForgetFolders);
 // The program's windows run under its own application object.
 const bool kProgramApplication =
     sw::test::UseApplication([](int& argc, char** argv) -> std::unique_ptr<QApplication> {

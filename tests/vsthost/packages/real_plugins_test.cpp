@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // Opening the largest LSP plug-ins takes seconds on a loaded machine; this test is about what they
 // are, not about the probe's time-out.
-const bool kFreshFolders = sw::test::ResetBeforeEveryTest([] {
+const bool kFreshFoldersForRealPluginsTest = sw::test::ResetBeforeEveryTest([] {
     ForgetFolders();
     SetVstProbeProgram(SW_VST_PROBE_PROGRAM);
     SetVstProbeTimeoutMs(120000);
