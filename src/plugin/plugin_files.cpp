@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kStateTag[] = "FxPlUgIn";
+constexpr char kPluginStateTag[] = "FxPlUgIn";
 constexpr char kOldStateTag[] = "FXPATCHBANKS";
 
 // The chunk of a file: its length from the header, no more than the stream still holds.
@@ -231,7 +231,7 @@ void TDSPBasePlugin::ReadParameterBank(TDataReader& In) {
 
 int32_t TDSPBasePlugin::WriteState(TStream& Stream) {
     const int64_t start = Stream.Position();
-    Stream.WriteBuffer(kStateTag, 8);
+    Stream.WriteBuffer(kPluginStateTag, 8);
     WriteInt16(Stream, kChunkVersion);
     WriteInt16(Stream, fCurrentProgram);
     WriteStr32(Stream, BankName);
@@ -244,7 +244,7 @@ bool TDSPBasePlugin::ReadState(TStream& Stream) {
     const int64_t start = Stream.Position();
     TDataReader in(Stream);
     try {
-        if (in.Tag(kStateTag, 8)) {
+        if (in.Tag(kPluginStateTag, 8)) {
             const int16_t version = in.Int16();
             const int16_t current = in.Int16();
             const std::string bankName = in.Str32();

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kClipboardVersion = 28;
 constexpr char kClipboardFile[] = "copydata.dtx";
-constexpr char kStateTag[] = "dXPx";
+constexpr char kSubPresetStateTag[] = "dXPx";
 constexpr uint16_t kStateVersion = 1;
 constexpr char kPresetFilter[] = "Plovera Sub-Preset(*.spi)|*.spi";
 constexpr char kBankFilter[] = "Plovera Sub-Presets(*.spf)|*.spf";
@@ -260,7 +260,7 @@ int32_t TDSPPLuginX::ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) 
 
 int32_t TDSPPLuginX::WriteState(TStream& Stream) {
     const int32_t written = TDSPBasePlugin::WriteState(Stream);
-    Stream.WriteBuffer(kStateTag, 4);
+    Stream.WriteBuffer(kSubPresetStateTag, 4);
     WriteInt16(Stream, static_cast<int16_t>(kStateVersion));
     WriteUInt8(Stream, static_cast<uint8_t>(StayOnTop));
     return written;
@@ -269,7 +269,7 @@ int32_t TDSPPLuginX::WriteState(TStream& Stream) {
 bool TDSPPLuginX::ReadState(TStream& Stream) {
     const bool read = TDSPBasePlugin::ReadState(Stream);
     TDataReader in(Stream);
-    if (in.Remaining() >= 7 && in.Tag(kStateTag, 4)) {
+    if (in.Remaining() >= 7 && in.Tag(kSubPresetStateTag, 4)) {
         in.Int16(); // the version
         StayOnTop = in.UInt8();
     }
