@@ -39,7 +39,8 @@ int32_t TVSTPluginMaster::ReadChunk(TStream& Stream, int32_t Size, bool ProgramO
         return 0;
     }
     if (Size <= 0 || Size > Stream.Remaining()) {
-        ReportInvalid(ProgramOnly ? "program" : "bank", "The data is damaged: the plug-in's data is missing.");
+        ReportInvalid(ProgramOnly ? "program" : "bank",
+                      "The data is damaged: the plug-in's data is missing.");
         return 0;
     }
     std::string chunk(static_cast<std::size_t>(Size), '\0');

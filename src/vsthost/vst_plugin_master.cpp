@@ -36,7 +36,8 @@ TVSTPluginMaster::TVSTPluginMaster() : Host(std::make_unique<TVSTPlugin>()) {
     SetUniqueID('V', 's', 'T', 'm');
     PluginName = "VSTPluginHost";
     DisplayName = "VSTPlugin";
-    Description = "VST Plugin Host - Handles the interface to a VST plugin. VST Plug-In Technology by Steinberg ...";
+    Description =
+        "VST Plugin Host - Handles the interface to a VST plugin. VST Plug-In Technology by Steinberg ...";
     PluginKind = 2;
     VendorName = "Vantrel";
     ProgramVersion = 1;

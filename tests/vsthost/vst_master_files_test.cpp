@@ -63,9 +63,8 @@ TEST_F(VstMasterTest, BanksAndProgramsHoldThePluginChunkUnchanged) {
     variant.Clear();
     second->LoadBankFile(bank, false);
     second->LoadProgramFile(program);
-    EXPECT_EQ(ChunkCalls(variant),
-              (std::vector<std::string>{"setChunk 0 40 " + Hex(bankBytes.substr(160)),
-                                        "setChunk 1 44 " + Hex(programChunk)}));
+    EXPECT_EQ(ChunkCalls(variant), (std::vector<std::string>{"setChunk 0 40 " + Hex(bankBytes.substr(160)),
+                                                             "setChunk 1 44 " + Hex(programChunk)}));
     EXPECT_EQ(second->GetParamNormalized(15), 0.25f);
     EXPECT_EQ(second->GetParamNormalized(22), 0.75f);
     EXPECT_TRUE(messages.boxes.empty());

@@ -91,7 +91,8 @@ TEST_F(VstMasterTest, AThirdInputGetsTheMidSignalOfTheSecondStereoInput) {
     const std::vector<double>& first = master->Inputs[0].Input->SumBuffer;
     const std::vector<double>& out = master->Outputs[0].Output->OutputBuffer;
     for (int32_t i = 0; i < 44; ++i) {
-        ASSERT_EQ(master->Host->Inputs()[2][i], static_cast<float>((second[2 * i] + second[2 * i + 1]) * 0.5)) << i;
+        ASSERT_EQ(master->Host->Inputs()[2][i], static_cast<float>((second[2 * i] + second[2 * i + 1]) * 0.5))
+            << i;
         ASSERT_EQ(master->Host->Inputs()[0][i], static_cast<float>(first[2 * i])) << i;
         ASSERT_EQ(out[2 * i], static_cast<float>(first[2 * i])) << i;
         ASSERT_EQ(out[2 * i + 1], static_cast<float>(first[2 * i + 1])) << i;
