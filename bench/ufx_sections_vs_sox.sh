@@ -6,7 +6,9 @@
 # to four lowpass per channel), with the allocations of the processing loop. Target: at most
 # 1.0 x sox, no allocation.
 set -euo pipefail
+# Usage: ufx_sections_vs_sox.sh [BUILD [SECTION...]]: every section unless some are named.
 build=${1:-build}
+only=" ${*:2} "
 section="$build/bench/ufx_section_file"
 [[ -x "$section" ]] || { echo "ufx_section_file not built in $build"; exit 1; }
 command -v sox >/dev/null || { echo "sox is not installed"; exit 1; }
@@ -16,20 +18,29 @@ trap 'rm -rf "$dir"' EXIT
 sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth 600 pinknoise vol 0.5
 frames=$((44100 * 600))
 
-# CPU seconds (user + system) of one command and its children.
+# Both sides of a comparison run on the same single core (BENCH_CPU, else the last core this
+# script may use), so that a loaded machine moves them alike instead of one of them landing on a
+# busy core or migrating mid-run.
+core=${BENCH_CPU:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
+echo "pinned to core $core"
+
+# CPU seconds (user + system) of one command and its children, run on that core.
 cpu() {
-  python3 -c 'import resource, subprocess, sys
-subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+  python3 -c 'import os, resource, subprocess, sys
+os.sched_setaffinity(0, {int(sys.argv[1])})
+subprocess.run(sys.argv[2:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
+print("%.3f" % (r.ru_utime + r.ru_stime))' "$core" "$@"
 }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
 report() {
   local name=$1; shift
+  [[ "$only" == "  " || "$only" == *" $name "* ]] || return 0
   local ours=() soxs=()
-  # Best of three runs each, alternating, so that both see the same page-cache state.
-  for _ in 1 2 3; do
+  # Best of five runs each, alternating, so that both see the same page-cache state and the same
+  # load on their core.
+  for _ in 1 2 3 4 5; do
     ours+=("$(cpu "$section" "$name" "$dir/in.wav")")
     soxs+=("$(cpu sox -D "$dir/in.wav" -n "$@")")
   done
