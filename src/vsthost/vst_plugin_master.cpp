@@ -4,6 +4,7 @@
 #include "base/folders.h"
 #include "base/string_helpers.h"
 #include "dsp/numeric_helpers.h"
+#include "engine/postback.h"
 #include "platform/dsp_lock.h"
 #include "platform/rounding.h"
 #include "vsthost/vst_host_registry.h"
@@ -46,8 +47,10 @@ TVSTPluginMaster::TVSTPluginMaster() : Host(std::make_unique<TVSTPlugin>()) {
 }
 
 TVSTPluginMaster::~TVSTPluginMaster() {
-    // The plug-in goes first: it may still call back into the host while it closes.
+    // The plug-in goes first: it may still call back into the host while it closes, and queue
+    // automation that must then not reach this wrapper.
     Host.reset();
+    CancelPostbacks(DeferredUpdates());
 }
 
 void TVSTPluginMaster::MakeParamsInfoKey() {
@@ -72,6 +75,7 @@ void TVSTPluginMaster::InitPlugin() {
         UniqueIDChars[i] = static_cast<char>((static_cast<uint32_t>(UniqueID) >> (24 - 8 * i)) & 0xFF);
     }
     EditorAvailable = Host->HasEditor();
+    Host->OnParamChange = [this](int Index, float Value) { QueueAutomation(Index, Value); };
     // A plug-in without programs still has the one it plays: the program list, the bank and
     // preset files and the program names all need at least one.
     NumPrograms = std::max(effect.numPrograms, 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A hosted VST 2 effect dressed as a built-in plug-in: the framework's parameters 0..9, a master
 // gain (10) and four reserved ones (11..14), then the plug-in's own parameters from 15 on, which
@@ -58,6 +59,20 @@ public:
     int32_t WriteState(TStream& Stream) override;
     bool ReadState(TStream& Stream) override;
 
+    // MIDI reaches the plug-in as the short messages it expects; in MIDI program mode program
+    // changes go to it as bank selects and program changes, and the volume, balance, pan and
+    // expression controllers pass straight through.
+    void SetDefaultControllerMap() override;
+    void ProcessMidiEvent(const TPluginMidiEvent& Event) override;
+    void ProcessMidiData(const TPluginMidiEvent& Event) override;
+    int32_t HandleHostMessage(int32_t Code, THostText Text, int32_t Int1, int32_t Int2, double Value1,
+                              double Value2) override;
+    // In MIDI program mode 128 numbered programs "<n>-MIDI" in the one bank "0-".
+    void GetProgramList(std::vector<std::string>& List) override;
+    void GetBankList(std::vector<std::string>& List) override;
+    // True when the plug-in copied the program itself, false when the wrapper did.
+    bool CopyProgram(int32_t Target) override;
+
     bool HasEditor() override { return EditorAvailable; }
     bool ShowEditor() override;
 
@@ -74,6 +89,8 @@ public:
 
 protected:
     void ParameterChanged(int32_t Index) override;
+    void NoteOn(const TPluginMidiEvent& Event) override;
+    void NoteOff(const TPluginMidiEvent& Event) override;
 
 private:
     bool Hosted(int32_t Index) const { return Index >= kFirstHostedParam && Host && Host->Loaded(); }
@@ -85,6 +102,12 @@ private:
     bool ChunkFits(TStream& Stream, bool ProgramOnly);
     void ReadWrapperState(TStream& Stream);
     void SaveFactoryBankOnce();
+    void SendBankSelect(int32_t Channel, int32_t Bank);
+    // Automation reported by the plug-in on any thread, applied on the window thread.
+    TPostbackMethod DeferredUpdates();
+    void QueueAutomation(int Index, float Value);
+    void HandleDeferredUpdate(const TPostbackRecord& Record);
+    void ApplyDeferredData(int32_t Index, float Value);
 };
 
 // Makes a wrapper and answers its plug-in handle.

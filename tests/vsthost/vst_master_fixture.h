@@ -4,6 +4,7 @@
 #include "base/folders.h"
 #include "engine/postback.h"
 #include "platform/window_messages.h"
+#include "plugin/midi_names.h"
 #include "plugin/params_info_manager.h"
 #include "support/message_recorder.h"
 #include "vsthost/vst_plugin_master.h"
@@ -22,6 +23,7 @@ protected:
         InitAppPaths();
         CreateParamsInfoManager();
         InitPostbackWindow();
+        InitXsMidi();
     }
     ~VstMasterTest() override {
         ProcessPostedMessages();
