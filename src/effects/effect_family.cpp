@@ -1,5 +1,6 @@
 #include "effects/effect_family.h"
 
+#include "effects/fx_ampmod1/fx_ampmod1.h"
 #include "effects/fx_chlanger1/fx_chlanger1.h"
 #include "effects/fx_delay1/fx_delay1.h"
 #include "effects/fx_delay2/fx_delay2.h"
@@ -7,6 +8,7 @@
 #include "effects/fx_distortion1/fx_distortion1.h"
 #include "effects/fx_flanger1/fx_flanger1.h"
 #include "effects/fx_flanger2/fx_flanger2.h"
+#include "effects/fx_pan1/fx_pan1.h"
 #include "effects/fx_shift1/fx_shift1.h"
 
 #include <stdexcept>
@@ -29,6 +31,13 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          200},
         {"UNIT19.DLL", "FXChlanger1", "TSynthCardEffect", CreateFXChlanger1, "Flanger3", "Flanger3",
          "Flanger/Chorus effect. Use short delay length for flanger.", 1257, "ChlN", 19, 467, 116},
+        {"UNIT23.DLL", "FXPan1", "TSynthCardEffect", CreateFXPan1, "PanMod", "PanMod",
+         "Modulate the pan position of a stereo audio stream between left and right by an adjustable amount "
+         "at an "
+         "adjustable frequency.",
+         1214, "pMOd", 14, 467, 116},
+        {"UNIT24.DLL", "FXAmpMod1", "TSynthCardEffect", CreateFXAmpMod1, "AmpMod", "AmpMod",
+         "Modulate Amplitude", 1213, "AmOd", 14, 467, 116},
         {"UNIT27.DLL", "FXDelay4Tap1", "TSynthCardEffect", CreateFXDelay4Tap1, "4TapDelay", "4TapDelay",
          "Single delay line with four adjustable positions into the delay", 1239, "DlY4", 23, 467, 186},
         {"UNIT36.DLL", "FXShift1", "TSynthCardEffect", CreateFXShift1, "Shift", "Shift",
