@@ -1,0 +1,101 @@
+// effect_unit_file MODULE INPUT [NAME=VALUE ...]: one built-in effect unit, made by the factory
+// registered under its module file name and prepared as the effect loader prepares it, renders
+// every frame of a stereo 16-bit PCM WAV file through ProcessBuffer in one-millisecond blocks of
+// floats, the file read as it goes and the output discarded; prints the CPU seconds of the whole
+// run and a checksum.
+#include "base/folders.h"
+#include "dsp/signal_constants.h"
+#include "effects/effect_family.h"
+#include "engine/postback.h"
+#include "plugin/dsp_plugin_x.h"
+#include "plugin/params_info_manager.h"
+#include "stereo16_wav.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool SetParameters(TDSPPLuginX& unit, int argc, char** argv) {
+    for (int a = 3; a < argc; ++a) {
+        const std::string setting = argv[a];
+        const auto equals = setting.find('=');
+        bool found = false;
+        for (int32_t p = 0; p < unit.NumParams && equals != std::string::npos; ++p) {
+            if (unit.ParamInfo(p).Name == setting.substr(0, equals)) {
+                unit.SetParamValue(p, std::stof(setting.substr(equals + 1)));
+                found = true;
+            }
+        }
+        if (!found) {
+            std::fprintf(stderr, "No parameter %s\n", setting.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: effect_unit_file MODULE INPUT [NAME=VALUE ...]\n");
+        return 2;
+    }
+    const double start = CpuSeconds();
+    std::ifstream in(argv[2], std::ios::binary);
+    const uint64_t dataBytes = FindStereo16Data(in);
+    if (dataBytes == 0) {
+        std::fprintf(stderr, "%s is no stereo 16-bit PCM WAV file\n", argv[2]);
+        return 1;
+    }
+    InitAppPaths();
+    CreateParamsInfoManager();
+    InitPostbackWindow();
+    CreateSignalConstants();
+    InitDefaultContexts();
+    EffectUnitsStartup();
+    const TEffectFactory factory = FindEffectFactory(argv[1]);
+    if (factory == nullptr) {
+        std::fprintf(stderr, "No effect unit %s\n", argv[1]);
+        return 2;
+    }
+    std::unique_ptr<TDSPPLuginX> unit(*factory());
+    unit->HostedByDocument = true;
+    unit->SetSampleRate(44100, -1);
+    unit->HandleHostMessage(2057, {}, 0, 0, 0, 0);
+    unit->InitPlugin();
+    unit->UpdateAllParams();
+    unit->SetParamValue(TDSPPLuginX::kParamVolume, 127);
+    if (!SetParameters(*unit, argc, argv)) {
+        return 2;
+    }
+
+    const int32_t frames = unit->BlockLength();
+    constexpr int kBlocksPerRead = 1000;
+    std::vector<int16_t> raw(static_cast<size_t>(frames) * 2 * kBlocksPerRead);
+    std::vector<float> block(static_cast<size_t>(2 * frames));
+    uint64_t framesLeft = dataBytes / 4;
+    double sum = 0;
+    while (framesLeft >= static_cast<uint64_t>(frames)) {
+        const uint64_t blocks = std::min<uint64_t>(kBlocksPerRead, framesLeft / frames);
+        if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(blocks * frames * 4)))
+            break;
+        for (uint64_t b = 0; b < blocks; ++b) {
+            const int16_t* samples = raw.data() + b * frames * 2;
+            for (int32_t k = 0; k < 2 * frames; ++k)
+                block[static_cast<size_t>(k)] = samples[k] * (1.0f / 32768);
+            unit->ProcessBuffer(block.data(), 2 * frames);
+            sum += block[0] + block[static_cast<size_t>(2 * frames - 1)];
+        }
+        framesLeft -= blocks * frames;
+    }
+    unit.reset();
+    DonePostbackWindow();
+    FreeParamsInfoManager();
+    FreeSignalConstants();
+    std::printf("cpu %.4f checksum %g\n", CpuSeconds() - start, sum);
+    return 0;
+}

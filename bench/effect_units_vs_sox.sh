@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Each built-in effect unit, set near its defaults, over a 10-minute stereo 16-bit WAV rendered
+# through ProcessBuffer in one-millisecond blocks (file reading included, output discarded):
+# frames per second, and CPU time as a ratio to the nearest sox effect on the same file in the
+# same run. Target: at most 1.0 x sox.
+set -euo pipefail
+build=${1:-build}
+unit="$build/bench/effect_unit_file"
+[[ -x "$unit" ]] || { echo "effect_unit_file not built in $build"; exit 1; }
+command -v sox >/dev/null || { echo "sox is not installed"; exit 1; }
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export SONWICK_HOME="$dir/home"
+sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth 600 pinknoise vol 0.5
+frames=$((44100 * 600))
+
+# CPU seconds (user + system) of one command and its children.
+cpu() {
+  python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+r = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
+}
+best() { printf '%s\n' "$@" | sort -g | head -1; }
+
+# report NAME MODULE "NAME=VALUE ..." SOX-EFFECT...
+report() {
+  local name=$1 module=$2 settings=$3; shift 3
+  local ours=() soxs=()
+  # Best of three runs each, alternating, so that both see the same page-cache state.
+  for _ in 1 2 3; do
+    # shellcheck disable=SC2086
+    ours+=("$(cpu "$unit" "$module" "$dir/in.wav" $settings)")
+    soxs+=("$(cpu sox -D "$dir/in.wav" -n "$@")")
+  done
+  local o s
+  o=$(best "${ours[@]}")
+  s=$(best "${soxs[@]}")
+  awk -v n="$name" -v peer="$1" -v o="$o" -v s="$s" -v f="$frames" 'BEGIN {
+    printf "%-14s %6.2f M frames/s, %.2fs; sox %-9s %.2fs; ratio %.2f (target <= 1.0)\n",
+      n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, (s > 0 ? o / s : 0) }'
+}
+
+report Delay UNIT15.DLL "" echo 0.8 0.9 450 0.5
+report UniversalDelay UNIT10.DLL "" echo 0.8 0.9 450 0.5
+report 4TapDelay UNIT27.DLL "" echo 0.8 0.9 450 0.5
+report Shift UNIT36.DLL "" delay 0 0.064
+report Distortion UNIT16.DLL "" overdrive
+report Flanger UNIT17.DLL "" flanger
+report Flanger2 UNIT18.DLL "" flanger
+report Flanger3 UNIT19.DLL "" flanger
+report PanMod UNIT23.DLL "" tremolo 3.64 20
+report AmpMod UNIT24.DLL "" tremolo 3.64 100
