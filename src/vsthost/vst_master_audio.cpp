@@ -33,6 +33,28 @@ void TVSTPluginMaster::ProcessSamples() {
     TakeOutputs(frames);
 }
 
+bool TVSTPluginMaster::ProcessReplacing() {
+    BeginProcess();
+    // The block is ended on every way out, also when a plug-in call throws.
+    struct TEnd {
+        TVSTPluginMaster& Master;
+        ~TEnd() { Master.EndProcess(); }
+    } end{*this};
+    const bool inputPresent = GetPluginKind() != 2 || CollectInputs();
+    if (Active) {
+        if (Bypassed) {
+            BypassCopy(inputPresent);
+        } else {
+            ProcessSamples();
+            if (Processed) {
+                OutputStage();
+            }
+        }
+        OutputActive = Processed;
+    }
+    return OutputActive;
+}
+
 // Input sum j feeds plug-in inputs 2j and 2j + 1; a lone last input gets the sum's mid signal.
 void TVSTPluginMaster::FeedInputs(int32_t Frames) {
     const int32_t channels = std::min(Host->Effect()->numInputs, Host->InputCount());

@@ -79,6 +79,9 @@ public:
     // One block of the context's length: the stereo input sums into the plug-in's inputs, the
     // plug-in's outputs times OutputGain into the stereo output sums.
     void ProcessSamples() override;
+    // A block between linked plug-ins: the linked outputs summed into the inputs, the plug-in's
+    // block, then the output stage when it gave sound.
+    bool ProcessReplacing() override;
 
     std::unique_ptr<TVSTPlugin> Host;
     double OutputGain = 1.0;

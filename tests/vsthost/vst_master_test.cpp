@@ -62,6 +62,28 @@ TEST_F(VstMasterTest, GainAtItsDefaultPassesThePluginOutputAndAtZeroSilencesIt) 
     EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; }));
 }
 
+TEST_F(VstMasterTest, ALinkedWrapperProcessesWhatItsSourceGave) {
+    TestVstVariant variant("pass");
+    auto source = Wrap();
+    auto target = Wrap();
+    source->SetSampleRate(44100, -1);
+    FullVolume(*source);
+    FullVolume(*target);
+    ASSERT_TRUE(target->ConnectInput(0, 0, false, 1.0, source->GetPluginHandle()));
+    const std::vector<float> input = Block(44);
+    std::vector<float> block = input;
+    ASSERT_TRUE(source->ProcessBuffer(block.data(), 88));
+    EXPECT_TRUE(target->ProcessReplacing());
+    const std::vector<double>& out = target->Outputs[0].Output->OutputBuffer;
+    for (std::size_t k = 0; k < 88; ++k)
+        ASSERT_EQ(out[k], input[k]) << k;
+
+    source->SetParamNormalized(TVSTPluginMaster::kParamGain, 0.0f);
+    block = input;
+    source->ProcessBuffer(block.data(), 88);
+    EXPECT_FALSE(target->ProcessReplacing());
+}
+
 TEST_F(VstMasterTest, ChannelsArePairedIntoStereoPorts) {
     struct Case {
         std::string variant;
