@@ -72,26 +72,51 @@ NamedLock::~NamedLock() {
     close(fd_);
 } // closing the file releases a lock still held
 
+NamedLock::Take NamedLock::TakeThread(Wait wait, Clock::time_point deadline) {
+    const auto me = std::this_thread::get_id();
+    std::unique_lock lock(state_);
+    if (owner_ == me) {
+        ++depth_;
+        return Take::Again;
+    }
+    const auto free = [this] { return owner_ == std::thread::id(); };
+    if (wait == Wait::Forever)
+        released_.wait(lock, free);
+    else if (!(wait == Wait::Until ? released_.wait_until(lock, deadline, free) : free()))
+        return Take::Failed;
+    owner_ = me;
+    return Take::Claimed;
+}
+
+bool NamedLock::EndClaim(bool fileLocked) {
+    std::lock_guard lock(state_);
+    if (fileLocked) {
+        depth_ = 1;
+    } else {
+        owner_ = std::thread::id();
+        released_.notify_one();
+    }
+    return fileLocked;
+}
+
 bool NamedLock::TakeFileLock(bool wait, bool shared) {
-    if (depth_ > 0)
-        return true;
     const int mode = shared ? LOCK_SH : LOCK_EX;
     int result;
     do {
         result = flock(fd_, wait ? mode : mode | LOCK_NB);
     } while (result != 0 && errno == EINTR);
-    if (result == 0)
-        owner_ = std::this_thread::get_id();
     return result == 0;
 }
 
 void NamedLock::Lock() {
-    threadLock_.lock();
-    if (!TakeFileLock(true)) {
-        threadLock_.unlock();
+    if (TakeThread(Wait::Forever) == Take::Again)
+        return;
+    const bool had = TakeFileLock(true);
+    const int error = errno;
+    if (!EndClaim(had)) {
+        errno = error;
         ThrowErrno("cannot lock " + path_.string());
     }
-    ++depth_;
 }
 
 bool NamedLock::TryLock() {
@@ -103,41 +128,33 @@ bool NamedLock::TryLockShared() {
 }
 
 bool NamedLock::TryTake(bool shared) {
-    if (!threadLock_.try_lock())
-        return false;
-    if (!TakeFileLock(false, shared)) {
-        threadLock_.unlock();
-        return false;
-    }
-    ++depth_;
-    return true;
+    const Take take = TakeThread(Wait::None);
+    return take == Take::Again || (take == Take::Claimed && EndClaim(TakeFileLock(false, shared)));
 }
 
 bool NamedLock::TryLockFor(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (!threadLock_.try_lock_until(deadline))
-        return false;
+    const auto deadline = Clock::now() + timeout;
+    const Take take = TakeThread(Wait::Until, deadline);
+    if (take != Take::Claimed)
+        return take == Take::Again;
     // flock has no time limit: poll it, backing off up to 10 ms between tries.
     auto pause = std::chrono::microseconds(100);
-    while (!TakeFileLock(false)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            threadLock_.unlock();
-            return false;
-        }
+    bool had;
+    while (!(had = TakeFileLock(false)) && Clock::now() < deadline) {
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
-    ++depth_;
-    return true;
+    return EndClaim(had);
 }
 
 bool NamedLock::Unlock() {
-    if (owner_.load() != std::this_thread::get_id())
+    std::lock_guard lock(state_);
+    if (owner_ != std::this_thread::get_id())
         return false;
     if (--depth_ == 0) {
-        owner_ = std::thread::id();
         flock(fd_, LOCK_UN);
+        owner_ = std::thread::id();
+        released_.notify_one();
     }
-    threadLock_.unlock();
     return true;
 }

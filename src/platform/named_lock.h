@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -40,13 +40,28 @@ public:
     static std::filesystem::path LockFolder();
 
 private:
+    using Clock = std::chrono::steady_clock;
+    enum class Wait { None, Until, Forever };
+    // Again: the caller already held the lock and now holds it once more. Claimed: the caller now
+    // owns it within the process and must take the file lock, then EndClaim.
+    enum class Take { Failed, Again, Claimed };
+
+    // Makes the calling thread the lock's owner within the process, waiting as Wait says while
+    // another thread owns it.
+    Take TakeThread(Wait wait, Clock::time_point deadline = {});
     bool TakeFileLock(bool wait, bool shared = false);
+    // Ends a claim: the first hold when the file lock was had, else no owner. Gives FileLocked.
+    bool EndClaim(bool fileLocked);
     bool TryTake(bool shared);
 
     std::string name_;
     std::filesystem::path path_;
     int fd_ = -1;
-    std::recursive_timed_mutex threadLock_;
-    std::atomic<std::thread::id> owner_;
-    int depth_ = 0; // guarded by threadLock_
+    // The owning thread and its holds. A plain mutex and a condition variable rather than a timed
+    // mutex: the owner is plain data, so destroying a held lock is well defined, and the timed wait
+    // is one that thread checkers follow.
+    std::mutex state_;
+    std::condition_variable released_;
+    std::thread::id owner_; // guarded by state_
+    int depth_ = 0;         // guarded by state_
 };

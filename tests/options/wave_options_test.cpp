@@ -12,6 +12,16 @@ namespace {
 // The folders of one test are not those of the next.
 const bool kFreshFoldersForWaveOptionsTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
+// The fields of the options' packed format record, copied out: EXPECT_EQ takes its arguments by
+// reference, and a reference into a packed record may be misaligned.
+struct FormatFields {
+    int tag, channels, rate, bytesPerSec, blockAlign, bits;
+};
+FormatFields FieldsOf(const WAVEFORMATEX& f) {
+    return {f.wFormatTag,           f.nChannels,   int(f.nSamplesPerSec),
+            int(f.nAvgBytesPerSec), f.nBlockAlign, f.wBitsPerSample};
+}
+
 class WaveOptions : public testing::Test {
 protected:
     void SetUp() override {
@@ -45,11 +55,12 @@ TEST_F(WaveOptions, FreshInstallationStartsWithTheLoadDefaultsAndWritesTheNotice
     EXPECT_EQ(o.PeakBlockCoarse, 32768);
     EXPECT_EQ(o.PeakBlockMedium, 8192);
     EXPECT_EQ(o.PeakBlockFine, 256);
-    EXPECT_EQ(o.NewFormat.wFormatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(o.NewFormat.nChannels, 2);
-    EXPECT_EQ(o.NewFormat.nSamplesPerSec, 44100u);
-    EXPECT_EQ(o.NewFormat.wBitsPerSample, 16);
-    EXPECT_EQ(o.NewFormat.nBlockAlign, 4);
+    const auto format = FieldsOf(o.NewFormat);
+    EXPECT_EQ(format.tag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.rate, 44100);
+    EXPECT_EQ(format.bits, 16);
+    EXPECT_EQ(format.blockAlign, 4);
 
     std::ifstream notice(gAudioTempDir + kNoticeFileName, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(notice)), std::istreambuf_iterator<char>());
@@ -97,11 +108,12 @@ TEST_F(WaveOptions, SavedValuesRoundTripExceptDragSelection) {
     EXPECT_EQ(o.OfflineBits, 16);
     EXPECT_FALSE(o.AudioUndoEnabled);
     EXPECT_EQ(o.AudioUndoLimit, 17);
-    EXPECT_EQ(o.NewFormat.nChannels, 1);
-    EXPECT_EQ(o.NewFormat.nSamplesPerSec, 96000u);
-    EXPECT_EQ(o.NewFormat.wBitsPerSample, 24);
-    EXPECT_EQ(o.NewFormat.nBlockAlign, 3);
-    EXPECT_EQ(o.NewFormat.nAvgBytesPerSec, 288000u);
+    const auto format = FieldsOf(o.NewFormat);
+    EXPECT_EQ(format.channels, 1);
+    EXPECT_EQ(format.rate, 96000);
+    EXPECT_EQ(format.bits, 24);
+    EXPECT_EQ(format.blockAlign, 3);
+    EXPECT_EQ(format.bytesPerSec, 288000);
 }
 
 TEST_F(WaveOptions, StoredValuesAreCheckedOnLoad) {
@@ -119,12 +131,12 @@ TEST_F(WaveOptions, StoredValuesAreCheckedOnLoad) {
     };
     for (const auto& c : cases) {
         WriteIni(std::string("[NEW_FORMAT]\n") + c.format);
-        TVandraWaveOptions o;
-        EXPECT_EQ(o.NewFormat.wFormatTag, WAVE_FORMAT_PCM) << c.format;
-        EXPECT_EQ(o.NewFormat.nChannels, c.channels) << c.format;
-        EXPECT_EQ(int(o.NewFormat.nSamplesPerSec), c.rate) << c.format;
-        EXPECT_EQ(o.NewFormat.wBitsPerSample, c.bits) << c.format;
-        EXPECT_EQ(o.NewFormat.nBlockAlign, c.channels * c.bits / 8) << c.format;
+        const auto format = FieldsOf(TVandraWaveOptions().NewFormat);
+        EXPECT_EQ(format.tag, WAVE_FORMAT_PCM) << c.format;
+        EXPECT_EQ(format.channels, c.channels) << c.format;
+        EXPECT_EQ(format.rate, c.rate) << c.format;
+        EXPECT_EQ(format.bits, c.bits) << c.format;
+        EXPECT_EQ(format.blockAlign, c.channels * c.bits / 8) << c.format;
     }
 
     WriteIni("[Sonwick]\nAUDIOUNDOLIMIT=1\n[WAVEPLAY]\nRECORDMODE=258\n");

@@ -1,8 +1,10 @@
 #include "platform/named_lock.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,6 +120,27 @@ TEST(NamedLock, BelongsToTheThreadThatTookItAndIsReentrantForIt) {
         EXPECT_TRUE(lock.Unlock());
     });
     free.join();
+}
+
+TEST(NamedLock, AThreadWaitingForItTakesItWhenTheOwningThreadReleasesIt) {
+    NamedLock lock("gVSTMutex2");
+    const std::function<bool()> waits[] = {
+        [&] { return lock.TryLockFor(std::chrono::seconds(30)); },
+        [&] { return lock.Lock(), true; },
+    };
+    for (const auto& wait : waits) {
+        lock.Lock();
+        std::atomic<bool> had = false;
+        std::thread waiter([&] {
+            had = wait();
+            EXPECT_TRUE(lock.Unlock());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(had);
+        EXPECT_TRUE(lock.Unlock());
+        waiter.join();
+        EXPECT_TRUE(had);
+    }
 }
 
 TEST(NamedLock, WithoutRuntimeFolderUsesAPrivateFolderInTmp) {
