@@ -27,3 +27,21 @@ bool TellFileErrors(const std::function<bool()>& work) {
         return false;
     }
 }
+
+void TellCommandFailure() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowFileError(error);
+    } catch (...) {
+        ShowError("An unknown error stopped the command.");
+    }
+}
+
+void RunCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (...) {
+        TellCommandFailure();
+    }
+}

@@ -15,3 +15,13 @@ void ShowFileErrorCauses(const std::exception& error);
 
 // Runs work for the user: an error it raises is shown through ShowFileError and answers false.
 bool TellFileErrors(const std::function<bool()>& work);
+
+// Tells the exception being handled as the failure of a command: an exception through
+// ShowFileError, anything else as an unknown error. Only for use inside a catch block.
+void TellCommandFailure();
+
+// Runs a command the window system started (a menu item, a shortcut, a button) and tells what it
+// raises here. An error must not unwind into the window system: its frames are built without
+// exception support, so their clean-up would be skipped, leaking the event being delivered and
+// leaving the menu or button half-way through its click.
+void RunCommand(const std::function<void()>& command);

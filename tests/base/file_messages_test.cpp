@@ -33,9 +33,20 @@ TEST(FileMessages, EachErrorIsShownInItsBoxCausesFirst) {
             return true;
         })) << c.name;
         EXPECT_EQ(c.boxes, shown.boxes) << c.name;
+        MessageRecorder command;
+        RunCommand(c.raise);
+        EXPECT_EQ(c.boxes, command.boxes) << "command, " << c.name;
     }
     MessageRecorder none;
     EXPECT_TRUE(TellFileErrors([] { return true; }));
     EXPECT_FALSE(TellFileErrors([] { return false; }));
+    RunCommand([] {});
     EXPECT_TRUE(none.boxes.empty());
+}
+
+// A command tells anything it raises, so nothing of it unwinds into the window system.
+TEST(FileMessages, ACommandTellsWhatItRaisesThatIsNoError) {
+    MessageRecorder shown;
+    EXPECT_NO_THROW(RunCommand([] { throw 42; }));
+    EXPECT_EQ(shown.boxes, std::vector<std::string>{"error: An unknown error stopped the command."});
 }

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/file_messages.h"
 #include "controls/frame_routines.h"
 #include "controls/shade_routines.h"
 #include "controls/ui/widget_font.h"
@@ -73,7 +74,7 @@ void TQuickButtonBase::SetGradients(int normal, int hover) {
 
 void TQuickButtonBase::Click() {
     if (OnClick)
-        OnClick(this);
+        RunCommand([this] { OnClick(this); });
 }
 
 bool TQuickButtonBase::ActiveLook() const {

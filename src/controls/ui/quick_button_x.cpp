@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QStyleOptionFocusRect>
 
+#include "controls/ui/command_item.h"
 #include "controls/ui/quick_popup_form.h"
 #include "controls/ui/widget_font.h"
 
@@ -184,7 +185,7 @@ void TQuickPopupCombo::Click() {
             QAction* item = menu_->addAction(items_[i]);
             item->setCheckable(true);
             item->setChecked(i == itemIndex_);
-            connect(item, &QAction::triggered, this, [this, i] { ChooseItem(i); });
+            ConnectCommand(item, this, [this, i] { ChooseItem(i); });
         }
         menu_->popup(mapToGlobal(QPoint(3, 3)));
         return;

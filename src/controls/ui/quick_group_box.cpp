@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include "base/file_messages.h"
 #include "controls/quick_defaults.h"
 #include "controls/shade_routines.h"
 #include "controls/ui/parent_background.h"
@@ -132,7 +133,7 @@ void TQuickRadioGroup::SetItems(const QStringList& items) {
         connect(b, &QRadioButton::clicked, this, [this, i] {
             itemIndex_ = i;
             if (OnClick)
-                OnClick(this);
+                RunCommand([this] { OnClick(this); });
         });
         b->show();
         buttons_.push_back(b);

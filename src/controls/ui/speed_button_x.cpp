@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/file_messages.h"
 #include "controls/frame_routines.h"
 #include "controls/shade_routines.h"
 #include "controls/ui/parent_background.h"
@@ -116,7 +117,7 @@ void TSpeedButtonX::SetFramesPerSecond(int fps) {
 
 void TSpeedButtonX::Click() {
     if (OnClick)
-        OnClick(this);
+        RunCommand([this] { OnClick(this); });
     if (clickTogglesOn_)
         SetButtonOn(!buttonOn_);
 }

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/file_messages.h"
 #include "controls/colors.h"
 #include "controls/control_clock.h"
 #include "controls/frame_routines.h"
@@ -21,7 +22,7 @@ void TTimerButton::SetGlyph(const QImage& glyph) {
 
 void TTimerButton::Tick() {
     if (pressed_ && ControlTickCount() - pressTime_ > kRepeatDelayMs && OnClick) {
-        OnClick(this);
+        RunCommand([this] { OnClick(this); });
     }
 }
 
@@ -55,6 +56,6 @@ void TTimerButton::mouseReleaseEvent(QMouseEvent* event) {
     update();
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         OnClick) {
-        OnClick(this);
+        RunCommand([this] { OnClick(this); });
     }
 }

@@ -8,6 +8,7 @@
 
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
+#include "controls/ui/command_item.h"
 #include "controls/ui/pick_color.h"
 #include "document/document_dialogs.h"
 #include "document/edit_commands.h"
@@ -34,7 +35,7 @@ QAction* Add(QMenu& menu, const TItem& item, std::function<void()> click, bool e
     action->setShortcut(item.shortcut);
     action->setProperty(kHelpProperty, item.help);
     action->setEnabled(enabled);
-    QObject::connect(action, &QAction::triggered, action, std::move(click));
+    ConnectCommand(action, action, std::move(click));
     return action;
 }
 

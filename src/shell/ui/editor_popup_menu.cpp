@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/message_boxes.h"
+#include "controls/ui/command_item.h"
 #include "document/ui/document_menus.h"
 #include "document/wave_file_object.h"
 #include "engine/dse_requests.h"
@@ -74,13 +75,13 @@ TEditorPopupMenu::TEditorPopupMenu(QWidget* parent) : QMenu(parent) {
     latency_ = setup_->addMenu("Latency");
     for (const auto& [ms, caption] : kLatencies) {
         QAction* item = Tagged(*latency_, caption, ms);
-        connect(item, &QAction::triggered, this, [this, ms = ms] { LatencyClick(ms); });
+        ConnectCommand(item, this, [this, ms = ms] { LatencyClick(ms); });
     }
     driver_ = setup_->addMenu("Driver");
     for (const auto& [caption, type] :
          {std::pair{"DirectX ( Sequencing )", 1}, std::pair{"ASIO ( Live Performance )", 2}}) {
         QAction* item = Tagged(*driver_, caption, type);
-        connect(item, &QAction::triggered, this, [this, type = type] { DSESetDriverType(client_, type); });
+        ConnectCommand(item, this, [this, type = type] { DSESetDriverType(client_, type); });
     }
     quality_ = setup_->addMenu("Quality");
     quality_->menuAction()->setVisible(false);

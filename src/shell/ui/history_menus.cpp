@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <filesystem>
 
+#include "controls/ui/command_item.h"
+
 namespace {
 
 bool EntryExists(const std::string& entry, bool folders) {
@@ -22,7 +24,7 @@ QAction* NewItem(QObject* owner, const std::string& caption, const QString& hint
     item->setStatusTip(hint);
     item->setData(tag);
     if (OnClick)
-        QObject::connect(item, &QAction::triggered, item, [item, OnClick] { OnClick(item); });
+        ConnectCommand(item, item, [item, OnClick] { OnClick(item); });
     return item;
 }
 

@@ -18,6 +18,7 @@
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
 #include "controls/font_helpers.h"
+#include "controls/ui/command_item.h"
 #include "document/document_dialogs.h"
 #include "document/ui/document_dialogs_qt.h"
 #include "document/ui/document_menus.h"
@@ -41,7 +42,7 @@ QAction* Item(QMenu* menu, const QString& caption, const char* name, QObject* re
               const std::function<void()>& onClick) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
-    QObject::connect(item, &QAction::triggered, receiver, onClick);
+    ConnectCommand(item, receiver, onClick);
     return item;
 }
 
@@ -326,7 +327,7 @@ void TAAForm_WaveEditorMainForm::RebuildWaveMenu() {
         const TWaveFileObject* document = gWaveFilesManager->Files.GetItem(i);
         QAction* item = Wave1->addAction(MenuCaption(fs::path(document->Filename).filename().string()));
         item->setData(i);
-        connect(item, &QAction::triggered, this, [this, i] {
+        ConnectCommand(item, this, [this, i] {
             if (gWaveFilesManager != nullptr && i < gWaveFilesManager->Files.Count()) {
                 ActivateDocument(*gWaveFilesManager->Files.GetItem(i));
             }

@@ -16,6 +16,7 @@
 #include "base/folders.h"
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
+#include "controls/ui/command_item.h"
 #include "document/document_dialogs.h"
 #include "document/ui/document_dialogs_qt.h"
 #include "shell/engine_client.h"
@@ -167,7 +168,7 @@ void TOpenXDialog::FavFolderBtnClick() {
     const auto command = [this](const char* caption, int tag) {
         QAction* item = PopupMenu->addAction(caption);
         item->setData(tag);
-        connect(item, &QAction::triggered, this, [this, item] { FavouriteMenuClick(item); });
+        ConnectCommand(item, this, [this, item] { FavouriteMenuClick(item); });
     };
     command("Add Current Folder To Favourite Folders", 0);
     command("Clear Favourite Folders", 1);

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-// The program's application object. An error that reaches the event loop from a command, a
-// dialog or a timer is told in the program's error box and the loop goes on: ending the program
-// there would lose every unsaved document.
+// The program's application object. Commands tell their own errors (RunCommand); any other error
+// that reaches the event loop, from a dialog or a timer, is told in the program's error box and the
+// loop goes on: ending the program there would lose every unsaved document.
 class TProgramApplication : public QApplication {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "shell/ui/setup_menu.h"
 
 #include "base/message_boxes.h"
+#include "controls/ui/command_item.h"
 #include "engine/dse_requests.h"
 
 namespace {
@@ -30,7 +31,7 @@ TSetupMenu::TSetupMenu(QWidget* parent) : QMenu("Setup", parent) {
     menuAction()->setStatusTip("Configure Media Server");
     SoundEngineSetup1 = addAction("Setup...");
     SoundEngineSetup1->setObjectName("SoundEngineSetup1");
-    connect(SoundEngineSetup1, &QAction::triggered, this, [this] {
+    ConnectCommand(SoundEngineSetup1, this, [this] {
         if (TSoundEngineClient* client = Client ? Client() : nullptr) {
             DSEShowSetup(client);
         }
@@ -43,7 +44,7 @@ TSetupMenu::TSetupMenu(QWidget* parent) : QMenu("Setup", parent) {
         item->setObjectName(name);
         item->setData(type);
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, type] { DriverClick(type); });
+        ConnectCommand(item, this, [this, type] { DriverClick(type); });
         return item;
     };
     WaveMapper1 = driver("Default (Wave Mapper)", "WaveMapper1", 0);
@@ -90,7 +91,7 @@ TSetupMenu::TSetupMenu(QWidget* parent) : QMenu("Setup", parent) {
 
     Whatsthis1 = addAction("Whats this?");
     Whatsthis1->setObjectName("Whatsthis1");
-    connect(Whatsthis1, &QAction::triggered, this, [] {
+    ConnectCommand(Whatsthis1, this, [] {
         ShowInfo(
             "Settings for the audio input and output devices. Use the ASIO driver for best performance.");
     });
@@ -112,7 +113,7 @@ QMenu* TSetupMenu::AddItems(const char* caption, const char* name,
         item->setObjectName(base + QString::number(byPosition ? number : tag));
         item->setData(tag);
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, handler, tag] { (this->*handler)(tag); });
+        ConnectCommand(item, this, [this, handler, tag] { (this->*handler)(tag); });
     }
     return menu;
 }
