@@ -7,20 +7,6 @@
 
 int16_t DSPSampleIndex = 0;
 
-namespace {
-
-// Feeds samples 0 to last of source one at a time through ProcessSample into target, which may
-// be source itself.
-void ProcessSamples(TDSPControl& control, const double* source, double* target, int32_t last) {
-    for (int32_t i = 0; i <= last; ++i) {
-        control.Input = source[i];
-        control.ProcessSample();
-        target[i] = control.Output;
-    }
-}
-
-} // namespace
-
 TDSPControl::TDSPControl() {
     std::fill_n(Inputs, kInputCount, ZeroSignal);
     ShareContext();
@@ -49,13 +35,21 @@ void TDSPControl::SetOutput(double value) {
 }
 
 void TDSPControl::Process() {
-    ProcessSamples(*this, InBuffer, OutBuffer, Context->LastBlockSample);
+    ProcessRun(InBuffer, OutBuffer, Context->LastBlockSample + 1);
 }
 
 void TDSPControl::ProcessInputAt(int32_t index) {
     Input = InBuffer[index];
     ProcessSample();
     InBuffer[index] = 0.0;
+}
+
+void TDSPControl::ProcessRun(const double* source, double* target, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        Input = source[i];
+        ProcessSample();
+        target[i] = Output;
+    }
 }
 
 void TDSPControl::ProcessSample() {
@@ -113,7 +107,7 @@ void TDSPControl::FillBuffer(double* buffer, double value) {
 }
 
 void TDSPControl::ProcessConnected() {
-    ProcessSamples(*this, Inputs[0], OutBuffer, Context->LastBlockSample);
+    ProcessRun(Inputs[0], OutBuffer, Context->LastBlockSample + 1);
 }
 
 void TDSPControl::ProcessConnectedSample() {
@@ -123,7 +117,7 @@ void TDSPControl::ProcessConnectedSample() {
 }
 
 void TDSPControl::ProcessBuffer(double* buffer) {
-    ProcessSamples(*this, buffer, buffer, Context->LastMsSample);
+    ProcessRun(buffer, buffer, Context->LastMsSample + 1);
 }
 
 void TDSPControl::ProcessStereo(double*, double*) {}

@@ -40,6 +40,10 @@ public:
     virtual void ProcessInputAt(int32_t index);
     // The per-sample tick from Input to Output; the base gives silence.
     virtual void ProcessSample();
+    // Feeds count samples of source one at a time through ProcessSample into target, which may
+    // be source itself; Input and Output are left on the last sample. A family whose tick is
+    // inline runs it here without a virtual call per sample.
+    virtual void ProcessRun(const double* source, double* target, int32_t count);
     virtual void ProcessValue(double& x);
     virtual void UpdateCoefficients();
     virtual void StepCounterB();

@@ -18,22 +18,22 @@ float TapSamples(double samples, int32_t lineLength) {
     return static_cast<float>(RoundToInt3(std::min(samples, lineLength - 1.0)));
 }
 
-// Brings a read position into the line: one length off in the common case; a delay that the
-// LFOs carried further, or that is not a number, is folded in the slow way.
-double WrapPosition(double r, int32_t length) {
-    if (r < 0)
-        r += length;
-    else if (r >= length)
-        r -= length;
-    if (r >= 0 && r < length)
-        return r;
+// Folds a read position that the LFOs carried more than one line length away, or that is not a
+// number, into the line. Kept out of line: the common case never needs it.
+[[gnu::noinline]] double FoldPosition(double r, int32_t length) {
     r -= std::floor(r / length) * length;
     return r >= 0 && r < length ? r : 0.0;
 }
 
-// The line read between two samples, with linear interpolation.
-double ReadLine(const double* line, int32_t length, double r) {
-    r = WrapPosition(r, length);
+// The line read between two samples, with linear interpolation, at a read position at most one
+// length outside the line in the common case.
+inline double ReadLine(const double* line, int32_t length, double r) {
+    if (r < 0)
+        r += length;
+    else if (r >= length)
+        r -= length;
+    if (!(r >= 0 && r < length))
+        r = FoldPosition(r, length);
     const int32_t j = FastFloor(r);
     const int32_t next = j + 1 >= length ? 0 : j + 1;
     return line[j] + (line[next] - line[j]) * (r - j);
@@ -162,31 +162,37 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
         delay[k] = LfoDelayPrev[k] * perMs + (k < 2 ? SizeLeftSamples : SizeRightSamples);
         step[k] = (LfoDelay[k] - LfoDelayPrev[k]) * perMs * InvMsLength;
     }
+    // Every value the loop reads is held in a local: the lines and the buffers are doubles too,
+    // so the compiler would otherwise read each field again after every store into them.
     const double* noise = DenormalNoise;
     double* lineL = LineLeft.data();
     double* lineR = LineRight.data();
+    const int32_t lenL = LineLenLeft, lenR = LineLenRight;
+    int32_t posL = PosLeft, posR = PosRight;
+    const TBlockGains gains = BlockGains();
+    const double feedbackL = FeedbackLeft, feedbackR = FeedbackRight;
+    const double crossLR = CrossLeftToRight, crossRL = CrossRightToLeft;
     const int32_t count = Context->MsLength;
     for (int32_t i = 0; i < count; ++i) {
-        const double inL = left[i] * InputGain + noise[i];
-        const double inR = right[i] * InputGain + noise[i];
+        const double inL = left[i] * gains.Input + noise[i];
+        const double inR = right[i] * gains.Input + noise[i];
         for (int k = 0; k < 4; ++k)
             delay[k] += step[k];
-        const double wetL = (ReadLine(lineL, LineLenLeft, PosLeft - delay[0]) +
-                             ReadLine(lineL, LineLenLeft, PosLeft - delay[1])) *
-                            0.5;
-        lineL[PosLeft] = wetL * FeedbackLeft + inL;
-        left[i] = wetL * OutWetLeft + Dry(left[i], OutDryLeft);
-        const double wetR = (ReadLine(lineR, LineLenRight, PosRight - delay[2]) +
-                             ReadLine(lineR, LineLenRight, PosRight - delay[3])) *
-                            0.5;
-        lineR[PosRight] = wetR * FeedbackRight + inR;
-        right[i] = wetR * OutWetRight + Dry(right[i], OutDryRight);
-        const double fromLeft = lineL[PosLeft];
-        lineL[PosLeft] += lineR[PosRight] * CrossRightToLeft;
-        lineR[PosRight] += fromLeft * CrossLeftToRight;
-        if (++PosLeft >= LineLenLeft)
-            PosLeft = 0;
-        if (++PosRight >= LineLenRight)
-            PosRight = 0;
+        const double wetL =
+            (ReadLine(lineL, lenL, posL - delay[0]) + ReadLine(lineL, lenL, posL - delay[1])) * 0.5;
+        const double wetR =
+            (ReadLine(lineR, lenR, posR - delay[2]) + ReadLine(lineR, lenR, posR - delay[3])) * 0.5;
+        const double toL = wetL * feedbackL + inL;
+        const double toR = wetR * feedbackR + inR;
+        lineL[posL] = toL + toR * crossRL;
+        lineR[posR] = toR + toL * crossLR;
+        left[i] = wetL * gains.WetLeft + gains.Dry(left[i], gains.DryLeft);
+        right[i] = wetR * gains.WetRight + gains.Dry(right[i], gains.DryRight);
+        if (++posL >= lenL)
+            posL = 0;
+        if (++posR >= lenR)
+            posR = 0;
     }
+    PosLeft = posL;
+    PosRight = posR;
 }

@@ -141,23 +141,35 @@ void TZulkPhaser::ProcessStereo(double* left, double* right) {
     double cL = GainPrevLeft, cR = GainPrevRight;
     const double stepL = (gL - GainPrevLeft) * InvMsLength;
     const double stepR = (gR - GainPrevRight) * InvMsLength;
+    // The feedback runs from each sample into the next through every stage, so it is carried
+    // in locals, and so is every gain: the stage states are doubles too, and each store into
+    // them would otherwise make the compiler read the fields again.
+    double fbL = FbLeft, fbR = FbRight;
+    double* stagesL = StageLeft.data();
+    double* stagesR = StageRight.data();
+    const int32_t countL = StagesLeft, countR = StagesRight;
+    const TBlockGains gains = BlockGains();
+    const double crossLR = CrossLeftToRight, crossRL = CrossRightToLeft;
+    const double feedbackL = FeedbackLeft, feedbackR = FeedbackRight;
     const double* noise = DenormalNoise;
     const int32_t count = Context->MsLength;
     for (int32_t i = 0; i < count; ++i) {
         cL += stepL;
         cR += stepR;
-        double xL = left[i] * InputGain + FbLeft + noise[i];
-        double xR = right[i] * InputGain + FbRight + noise[i];
-        RunChain(xL, StageLeft.data(), StagesLeft, cL);
-        RunChain(xR, StageRight.data(), StagesRight, cR);
+        double xL = left[i] * gains.Input + fbL + noise[i];
+        double xR = right[i] * gains.Input + fbR + noise[i];
+        RunChain(xL, stagesL, countL, cL);
+        RunChain(xR, stagesR, countR, cR);
         const double w = xL;
-        xL = w + xR * CrossRightToLeft;
-        xR = xR + w * CrossLeftToRight;
-        FbLeft = xL * FeedbackLeft;
-        FbRight = xR * FeedbackRight;
-        left[i] = LineLeft.Step(Dry(left[i], OutDryLeft) + xL * OutWetLeft);
-        right[i] = LineRight.Step(Dry(right[i], OutDryRight) + xR * OutWetRight);
+        xL = w + xR * crossRL;
+        xR = xR + w * crossLR;
+        fbL = xL * feedbackL;
+        fbR = xR * feedbackR;
+        left[i] = LineLeft.Step(gains.Dry(left[i], gains.DryLeft) + xL * gains.WetLeft);
+        right[i] = LineRight.Step(gains.Dry(right[i], gains.DryRight) + xR * gains.WetRight);
     }
+    FbLeft = fbL;
+    FbRight = fbR;
     GainPrevLeft = gL;
     GainPrevRight = gR;
 }

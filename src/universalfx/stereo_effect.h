@@ -11,6 +11,20 @@ struct StereoFrame {
     double Right;
 };
 
+// A section's gains for one block, held as locals: a loop that stores doubles into lines or
+// buffers would otherwise make the compiler read every gain field again after each store.
+struct TBlockGains {
+    double Input;
+    double WetLeft;
+    double WetRight;
+    double DryLeft;
+    double DryRight;
+    bool DrySilent;
+
+    // The dry part of a sample: nothing when DrySilent.
+    double Dry(double input, double gain) const { return DrySilent ? 0.0 : input * gain; }
+};
+
 // Base of the stereo effect sections of the multi-effect. A section processes one millisecond
 // (MsLength samples) of a left and a right buffer in place through ProcessStereo; this base
 // keeps the gains every section applies (wet, dry, pan, mix, invert, input), the tempo clock of
@@ -87,4 +101,7 @@ public:
 protected:
     // The dry part of a sample: nothing when DrySilent, so the wet-only path adds no dry term.
     double Dry(double input, double gain) const { return DrySilent ? 0.0 : input * gain; }
+    TBlockGains BlockGains() const {
+        return {InputGain, OutWetLeft, OutWetRight, OutDryLeft, OutDryRight, DrySilent};
+    }
 };

@@ -75,11 +75,13 @@ void TZulkXFilter::AllocResources() {
     MaxLen = Context->SamplesPerMs * kMaxShiftMs;
     LineLeft.Allocate(MaxLen);
     LineRight.Allocate(MaxLen);
+    SumBuffer.assign(kWorkBufferLength, 0.0);
 }
 
 void TZulkXFilter::FreeResources() {
     LineLeft.Free();
     LineRight.Free();
+    SumBuffer = {};
     TDSPStereoEffect::FreeResources();
 }
 
@@ -110,37 +112,53 @@ void TZulkXFilter::ClearBuffers() {
     LineRight.Clear();
 }
 
-double TZulkXFilter::RunSlots(std::array<TXFilterSlot, kMaxFilters>& slots, double input, double phaseStep) {
-    double sum = 0.0;
-    for (int32_t k = 0; k < FilterCount; ++k) {
-        TXFilterSlot& slot = slots[k];
-        double gain = 1.0;
-        if (LoopMode != 0) {
-            double t = slot.Phase < 0.5f ? 2.0 * slot.Phase : 2.0 * (1.0 - slot.Phase);
-            if (LoopMode == 1)
-                t = XFilterWindow(t);
-            slot.Phase += static_cast<float>(phaseStep);
-            if (slot.Phase > 1)
-                slot.Phase -= 1;
-            gain = t * (1 - (1 - t) * std::min(2.0 * slot.Width, 1.0));
-        }
-        TDSPMultiFilter& filter = slot.Filter;
-        filter.Input = input;
-        filter.ProcessSample();
-        sum += filter.Output * gain;
+void TZulkXFilter::AddSlot(TXFilterSlot& slot, const double* filtered, double* sum, double phaseStep,
+                           int32_t count) const {
+    if (LoopMode == 0) {
+        for (int32_t i = 0; i < count; ++i)
+            sum[i] += filtered[i];
+        return;
     }
-    return sum;
+    const bool windowed = LoopMode == 1;
+    const float step = static_cast<float>(phaseStep);
+    const double width = std::min(2.0 * slot.Width, 1.0);
+    float phase = slot.Phase;
+    for (int32_t i = 0; i < count; ++i) {
+        double t = phase < 0.5f ? 2.0 * phase : 2.0 * (1.0 - phase);
+        if (windowed)
+            t = XFilterWindow(t);
+        phase += step;
+        if (phase > 1)
+            phase -= 1;
+        sum[i] += filtered[i] * (t * (1 - (1 - t) * width));
+    }
+    slot.Phase = phase;
+}
+
+void TZulkXFilter::ProcessChannel(std::array<TXFilterSlot, kMaxFilters>& slots, double* io, TShiftLine& line,
+                                  double phaseStep, double wetGain, double dryGain) {
+    // Each filter runs over the whole block at once; the slots' shares are added in slot order,
+    // so every sum is the one that sample by sample gives.
+    const double* noise = DenormalNoise;
+    const int32_t count = Context->MsLength;
+    double* input = LeftBuffer.data();
+    double* filtered = RightBuffer.data();
+    double* sum = SumBuffer.data();
+    for (int32_t i = 0; i < count; ++i) {
+        input[i] = (io[i] + noise[i]) * InputGain;
+        sum[i] = 0.0;
+    }
+    for (int32_t k = 0; k < FilterCount; ++k) {
+        slots[k].Filter.ProcessRun(input, filtered, count);
+        AddSlot(slots[k], filtered, sum, phaseStep, count);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const double a = io[i] + noise[i];
+        io[i] = line.Step(sum[i] * wetGain + a * dryGain + noise[i]);
+    }
 }
 
 void TZulkXFilter::ProcessStereo(double* left, double* right) {
-    const double* noise = DenormalNoise;
-    const int32_t count = Context->MsLength;
-    for (int32_t i = 0; i < count; ++i) {
-        const double a = left[i] + noise[i];
-        const double c = right[i] + noise[i];
-        const double sumL = RunSlots(LeftSlots, a * InputGain, PhaseStepLeft);
-        const double sumR = RunSlots(RightSlots, c * InputGain, PhaseStepRight);
-        left[i] = LineLeft.Step(sumL * OutWetLeft + a * OutDryLeft + noise[i]);
-        right[i] = LineRight.Step(sumR * OutWetRight + c * OutDryRight + noise[i]);
-    }
+    ProcessChannel(LeftSlots, left, LineLeft, PhaseStepLeft, OutWetLeft, OutDryLeft);
+    ProcessChannel(RightSlots, right, LineRight, PhaseStepRight, OutWetRight, OutDryRight);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // One filter of the filter loop with its place in the loop.
 struct TXFilterSlot {
@@ -67,6 +68,13 @@ public:
 private:
     void RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& slots, float& total, int32_t& loopLength,
                         double& phaseStep);
-    // The faded (or summed) output of a channel's filters for one input sample.
-    double RunSlots(std::array<TXFilterSlot, kMaxFilters>& slots, double input, double phaseStep);
+    // One channel's block in place: its filters faded (or summed), then its shift line.
+    void ProcessChannel(std::array<TXFilterSlot, kMaxFilters>& slots, double* io, TShiftLine& line,
+                        double phaseStep, double wetGain, double dryGain);
+    // Adds one slot's filter output for the block, weighted by its place in the loop, to sum.
+    void AddSlot(TXFilterSlot& slot, const double* filtered, double* sum, double phaseStep,
+                 int32_t count) const;
+
+    // The faded sum of a channel's filters over one block.
+    std::vector<double> SumBuffer;
 };

@@ -3,6 +3,7 @@
 #include "dsp/dsp_control.h"
 #include "dsp/numeric_helpers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -102,14 +103,35 @@ private:
     std::unique_ptr<double[]> ExtraMem[3];
 };
 
-// Gives a filter family whose recurrence is the inline Tick of Self its per-sample and in-place
-// buffer operations, so that a buffer runs without a virtual call per sample.
+// Gives a filter family whose recurrence is the inline Tick of Self its per-sample, run and
+// in-place buffer operations, so that a buffer runs without a virtual call per sample.
 template <class Self, class Base = TDSPCustomFilter> class TTickFilter : public Base {
 public:
     void ProcessSample() override { this->Output = static_cast<Self*>(this)->Tick(this->Input); }
-    void ProcessBuffer(double* buffer) override {
+    void ProcessRun(const double* source, double* target, int32_t count) override {
+        if (count <= 0)
+            return;
+        const double lastInput = source[count - 1];
+        TickRun(source, target, count);
+        this->Input = lastInput;
+        this->Output = target[count - 1];
+    }
+    void ProcessBuffer(double* buffer) override { TickRun(buffer, buffer, this->Context->MsLength); }
+
+private:
+    // The samples pass through local chunks: a store through the caller's pointer could be a
+    // store into the filter's own state, and would make the compiler write and read the state
+    // back at every sample instead of keeping it in registers.
+    void TickRun(const double* source, double* target, int32_t count) {
+        constexpr int32_t kChunk = 64;
+        double in[kChunk], out[kChunk];
         Self& self = *static_cast<Self*>(this);
-        for (int32_t i = 0; i < this->Context->MsLength; ++i)
-            buffer[i] = self.Tick(buffer[i]);
+        for (int32_t start = 0; start < count; start += kChunk) {
+            const int32_t n = std::min(kChunk, count - start);
+            std::copy_n(source + start, n, in);
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = self.Tick(in[i]);
+            std::copy_n(out, n, target + start);
+        }
     }
 };

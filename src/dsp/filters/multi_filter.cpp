@@ -92,6 +92,18 @@ void TDSPMultiFilter::ProcessSample() {
     Output = Filter->Output;
 }
 
+void TDSPMultiFilter::ProcessRun(const double* source, double* target, int32_t count) {
+    if (!Filter) {
+        TDSPControl::ProcessRun(source, target, count);
+        return;
+    }
+    if (count <= 0)
+        return;
+    Filter->ProcessRun(source, target, count);
+    Input = Filter->Input;
+    Output = Filter->Output;
+}
+
 void TDSPMultiFilter::Process() {
     const int32_t count = Context->BlockLength;
     if (!Ready || !Filter) {

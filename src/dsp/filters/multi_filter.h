@@ -25,6 +25,7 @@ public:
     void Reset() override;
     void UpdateCoefficients() override { InitFilter(); }
     void ProcessSample() override;
+    void ProcessRun(const double* source, double* target, int32_t count) override;
     void Process() override;
     void ProcessBuffer(double* buffer) override;
 

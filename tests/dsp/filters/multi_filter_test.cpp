@@ -127,6 +127,37 @@ TEST_F(MultiFilterTest, AFailedSwapLeavesNoFilterAndPassesTheInputThrough) {
     ASSERT_NE(selector.Filter, nullptr);
 }
 
+// A run of samples, in place or into another buffer, in runs longer and shorter than a block,
+// gives exactly what the same samples give one at a time, for every type, and leaves Input and
+// Output on the last sample.
+TEST_F(MultiFilterTest, ARunGivesWhatTheSamplesGiveOneAtATime) {
+    const auto input = Noise(400, 3);
+    for (int type = 0; type < kFilterTypeCount; ++type) {
+        TDSPMultiFilter bySample, byRun;
+        for (TDSPMultiFilter* selector : {&bySample, &byRun}) {
+            Prepare(*selector);
+            selector->SetFilterType(type);
+            selector->Filter->SetCutoff(1000.0);
+            selector->Filter->SetResonance(0.5);
+            selector->Filter->SetBandwidth(0.5);
+        }
+        std::vector<double> expected(input.size());
+        for (size_t i = 0; i < input.size(); ++i) {
+            bySample.Input = input[i];
+            bySample.ProcessSample();
+            expected[i] = bySample.Output;
+        }
+        std::vector<double> actual = input;
+        byRun.ProcessRun(input.data(), actual.data(), 150);
+        byRun.ProcessRun(actual.data() + 150, actual.data() + 150, 7);
+        byRun.ProcessRun(input.data() + 157, actual.data() + 157, 243);
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ(actual[i], expected[i]) << "type " << type << ", sample " << i;
+        EXPECT_EQ(byRun.Input, input.back()) << "type " << type;
+        EXPECT_EQ(byRun.Output, expected.back()) << "type " << type;
+    }
+}
+
 // Output of a selector freshly switched to the type, for one block.
 std::vector<double> FreshBlock(TDSPContext& context, int type, const double* input) {
     TDSPMultiFilter selector;
