@@ -33,7 +33,9 @@ test: build
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
-# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that system
+# libraries keep on their own are passed over as tests/leak_suppressions.txt names them.
+asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/leak_suppressions.txt
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSONWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
