@@ -301,7 +301,7 @@ TEST_F(DocumentExportTest, AWorkCopyThatCannotBeReadWholeStopsTheExport) {
     // At the document's own rate the frames are read directly; at another the resampling reader
     // reads them.
     for (const WAVEFORMATEX& format : {Format(2, 44100, 16), Format(2, 48000, 16)}) {
-        SCOPED_TRACE(format.nSamplesPerSec);
+        SCOPED_TRACE(int(format.nSamplesPerSec)); // a copy: the record is packed
         errors.clear();
         EXPECT_FALSE(Export(*document, format, existing));
         EXPECT_EQ(oldBytes, ReadBytes(existing));

@@ -162,7 +162,9 @@ TEST_F(SaveAudioTest, LibSndFileDocumentsAreSavedBackInTheirOwnFormat) {
         EXPECT_EQ(std::string(".") + ext, offered.Format.DefaultExtension()) << ext;
         auto saved = Open(name);
         ASSERT_EQ(TReaderKind::SndFile, saved->Info->ReaderKind) << ext;
-        EXPECT_EQ(saved->Info->FileFormat.nSamplesPerSec, document->Info->FileFormat.nSamplesPerSec) << ext;
+        // Copies: a reference into the packed format record may be misaligned.
+        EXPECT_EQ(int(saved->Info->FileFormat.nSamplesPerSec), int(document->Info->FileFormat.nSamplesPerSec))
+            << ext;
         const auto after = Frames(*saved);
         ASSERT_EQ(before.size(), after.size()) << ext;
         for (size_t i = 0; i < before.size(); ++i)
