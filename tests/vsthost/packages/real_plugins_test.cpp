@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -57,6 +58,20 @@ std::vector<std::string> AllLibraries() {
 
 bool IsCoreLibrary(const std::string& path) {
     return fs::path(path).filename().string().rfind(kLspCoreLibrary, 0) == 0;
+}
+
+// The LSP core library keeps allocations in its own globals and never frees them; unloaded after
+// every case, they would be reported as leaks although they are that library's, not the host's.
+// Held loaded for the whole process, they stay reachable, and every other allocation, the
+// host's included, stays leak-checked. Answers whether the library is held.
+bool HoldLspCoreLibrary() {
+    static const bool held = [] {
+        for (const std::string& path : PackageLibraries("lsp-plugins-vst"))
+            if (IsCoreLibrary(path))
+                return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr;
+        return false;
+    }();
+    return held;
 }
 
 TEST(RealPlugins, BothPackagesAreInstalled) {
@@ -131,6 +146,9 @@ TEST_P(RealPlugin, IsClassifiedCachedLoadedAndProcessesAtBothRates) {
     }
     ASSERT_TRUE(kind.Found);
     EXPECT_EQ(kind.Kind, kPluginKindVST);
+    if (library.find("/lsp-plugins/") != std::string::npos) {
+        ASSERT_TRUE(HoldLspCoreLibrary()) << dlerror();
+    }
     EXPECT_EQ(TIniFile(PluginInfoCacheFile(library)).ReadString("PLUGINFO", "ISVST", ""), "1");
     EXPECT_TRUE(messages.boxes.empty());
 
