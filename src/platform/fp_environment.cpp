@@ -46,8 +46,8 @@ void SetX87ControlWord(FpuControlWord current, FpuControlWord wanted) {
         WriteX87ControlWord(wanted);
 }
 
+// Only adds masks, which never arms a trap: no flag needs clearing first.
 void MaskAll(const FpEnvironment& current) {
-    ClearX87Exceptions();
     SetX87ControlWord(current.x87ControlWord, current.x87ControlWord | kX87ExceptionMasks);
     if ((current.mxcsr & kMxcsrExceptionMasks) != kMxcsrExceptionMasks)
         WriteMxcsr(current.mxcsr | kMxcsrExceptionMasks);
@@ -81,18 +81,36 @@ FpEnvironment SaveFpEnvironment() {
     return {GetFpuControlWord(), ReadMxcsr()};
 }
 
+// Each register is loaded only when it differs, its flags included: loading costs more than
+// reading. Under a word that masks every exception a flag left set can never trap, so the x87
+// status is looked at only when another word is to be loaded or the wanted one unmasks one.
 void RestoreFpEnvironment(const FpEnvironment& environment) {
-    ClearX87Exceptions();
-    SetX87ControlWord(GetFpuControlWord(), environment.x87ControlWord);
-    // Loading the register is cheaper than reading it to compare; its flags come back too.
-    WriteMxcsr(environment.mxcsr);
+    const FpuControlWord current = GetFpuControlWord();
+    if (current != environment.x87ControlWord ||
+        (environment.x87ControlWord & kX87ExceptionMasks) != kX87ExceptionMasks) {
+        ClearX87Exceptions();
+        SetX87ControlWord(current, environment.x87ControlWord);
+    }
+    if (ReadMxcsr() != environment.mxcsr)
+        WriteMxcsr(environment.mxcsr);
 }
 
 void MaskAllFpExceptions() {
     MaskAll(SaveFpEnvironment());
 }
 
-FpEnvironmentGuard::FpEnvironmentGuard() : saved_(SaveFpEnvironment()) {
+FpEnvironment BeginFpCalls() {
+    ClearX87Exceptions();
+    return SaveFpEnvironment();
+}
+
+// A library that unmasks an exception without clearing the flags first would trap on a flag the
+// caller left: the guard hands over with clear flags.
+FpEnvironmentGuard::FpEnvironmentGuard() : saved_(BeginFpCalls()) {
+    MaskAll(saved_);
+}
+
+FpEnvironmentGuard::FpEnvironmentGuard(const FpEnvironment& current) : saved_(current) {
     MaskAll(saved_);
 }
 

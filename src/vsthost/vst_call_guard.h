@@ -30,22 +30,32 @@ public:
     TProcessBlockScope& operator=(const TProcessBlockScope&) = delete;
 };
 
-template <class Result, class Call> Result CallIntoPlugin(Result fallback, Call&& call) {
-    TPluginCallScope scope;
-    FpEnvironmentGuard fpGuard;
-    try {
-        return std::forward<Call>(call)();
-    } catch (...) {
-        return fallback;
-    }
-}
+namespace vst_call_detail {
 
-template <class Call> void CallIntoPlugin(Call&& call) {
+template <class Call, class... Environment> void Guarded(Call&& call, const Environment&... environment) {
     TPluginCallScope scope;
-    FpEnvironmentGuard fpGuard;
+    FpEnvironmentGuard fpGuard(environment...);
     try {
         std::forward<Call>(call)();
     } catch (...) {
         // The plug-in's failure ends only this call; the host stays usable.
     }
+}
+
+} // namespace vst_call_detail
+
+template <class Result, class Call> Result CallIntoPlugin(Result fallback, Call&& call) {
+    Result result = fallback;
+    vst_call_detail::Guarded([&] { result = std::forward<Call>(call)(); });
+    return result;
+}
+
+template <class Call> void CallIntoPlugin(Call&& call) {
+    vst_call_detail::Guarded(std::forward<Call>(call));
+}
+
+// The calls of one block, made one after another on the audio thread: Environment is the
+// floating-point environment in force, read once for the block (BeginFpCalls).
+template <class Call> void CallIntoPluginInBlock(const FpEnvironment& environment, Call&& call) {
+    vst_call_detail::Guarded(std::forward<Call>(call), environment);
 }

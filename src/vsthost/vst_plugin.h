@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/dsp_context.h"
+#include "platform/fp_environment.h"
 #include "platform/loaded_library.h"
 #include "vsthost/vst_interface.h"
 #include "vsthost/vst_midi_queue.h"
@@ -140,7 +141,9 @@ private:
     // under the DSP lock and the VST mutex, never inside a block.
     void AllocateBuffers();
     bool CountsFitBuffers() const;
-    void RunBlock(std::int32_t Frames);
+    // The calls of a block, made while this thread holds the VST mutex.
+    void DispatchInBlock(const FpEnvironment& Environment, std::int32_t Opcode, void* Ptr = nullptr);
+    void RunBlock(const FpEnvironment& Environment, std::int32_t Frames);
     void Silence(std::int32_t Frames);
 
     LoadedLibrary library_;

@@ -90,11 +90,12 @@ void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
     processing_ = true;
     CheckIdle();
     if (LockIdleMutex(Mode == TVstProcessMode::Offline ? kVstWaitForever : kIdleMutexWaitMs)) {
+        const FpEnvironment environment = BeginFpCalls();
         if (wantsMidi_ && midi_.Queued() > 0)
-            Dispatch(effProcessEvents, 0, 0, midi_.Take());
-        Dispatch(effStartProcess);
-        RunBlock(frames);
-        Dispatch(effStopProcess);
+            DispatchInBlock(environment, effProcessEvents, midi_.Take());
+        DispatchInBlock(environment, effStartProcess);
+        RunBlock(environment, frames);
+        DispatchInBlock(environment, effStopProcess);
         processing_ = false;
         UnlockIdleMutex();
     } else {
@@ -104,7 +105,13 @@ void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
     UnlockVSTMutex();
 }
 
-void TVSTPlugin::RunBlock(std::int32_t frames) {
+void TVSTPlugin::DispatchInBlock(const FpEnvironment& Environment, std::int32_t Opcode, void* Ptr) {
+    AEffect* effect = effect_;
+    if (effect)
+        CallIntoPluginInBlock(Environment, [&] { effect->dispatcher(effect, Opcode, 0, 0, Ptr, 0.0f); });
+}
+
+void TVSTPlugin::RunBlock(const FpEnvironment& Environment, std::int32_t frames) {
     AEffect* effect = effect_;
     if (!CountsFitBuffers()) {
         Silence(frames);
@@ -113,11 +120,12 @@ void TVSTPlugin::RunBlock(std::int32_t frames) {
     float** inputs = inputPointers_.data();
     float** outputs = outputPointers_.data();
     if (!isSynth_ && canReplacing_ && effect->processReplacing) {
-        CallIntoPlugin([&] { effect->processReplacing(effect, inputs, outputs, frames); });
+        CallIntoPluginInBlock(Environment,
+                              [&] { effect->processReplacing(effect, inputs, outputs, frames); });
         return;
     }
     for (auto& output : outputs_)
         std::fill_n(output.get(), kMaxPaddedLength, 0.0f);
     if (effect->process)
-        CallIntoPlugin([&] { effect->process(effect, inputs, outputs, frames); });
+        CallIntoPluginInBlock(Environment, [&] { effect->process(effect, inputs, outputs, frames); });
 }

@@ -168,8 +168,10 @@ TEST(VstHost, FloatingPointSettingSurvivesEveryCallAndTheCallbackKeepsThePlugins
         EXPECT_TRUE(same());
     }
     EXPECT_TRUE(same());
-    for (const std::string& call : variant.Calls())
+    for (const std::string& call : variant.Calls()) {
         EXPECT_NE(call, "callback changed the floating-point setting");
+        EXPECT_NE(call, "called in the setting a previous call left");
+    }
 }
 
 TEST(VstHost, AnExceptionLeavingThePluginEndsOnlyThatCall) {

@@ -73,6 +73,13 @@ std::uint32_t Mxcsr() {
     return value;
 }
 
+// Every call must find the host's setting again, never what this plug-in left after a call.
+void CheckHandedOverFp() {
+    constexpr std::uint32_t kDisturbedBits = 0xE000; // rounding toward zero and flush-to-zero
+    if ((Mxcsr() & kDisturbedBits) == kDisturbedBits)
+        Log("called in the setting a previous call left");
+}
+
 // The host must hand back the plug-in's own setting from its callback.
 void CallHostKeepingFp(TPlugin* plugin) {
     DisturbFpEnvironment();
@@ -147,8 +154,10 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
     if (opcode == effProcessEvents && ptr)
         entry += " events " + std::to_string(static_cast<VstEvents*>(ptr)->numEvents);
     Log(entry);
-    if (plugin->variant == "fp")
+    if (plugin->variant == "fp") {
+        CheckHandedOverFp();
         CallHostKeepingFp(plugin);
+    }
     switch (opcode) {
     case effOpen:
         if (plugin->variant == "crash-open")
@@ -251,8 +260,10 @@ void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int
     for (int c = 0; c < outs; ++c)
         for (int i = 0; i < frames; ++i)
             outputs[c][i] = inputs[c % ins][i];
-    if (PluginOf(effect)->variant == "fp")
+    if (PluginOf(effect)->variant == "fp") {
+        CheckHandedOverFp();
         DisturbFpEnvironment();
+    }
     if (Has(PluginOf(effect)->variant, "blocklog"))
         Log("process " + std::to_string(frames));
 }
