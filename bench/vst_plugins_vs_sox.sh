@@ -7,8 +7,11 @@
 # <= 5 %. Each block of the host also tells the plug-in that processing starts and stops, two
 # calls the bare loop does not make; the host's own code alone is measured against a bare loop
 # that makes them too.
+# Every run is pinned to one core (CORE, by default the last one this shell may use), so moves
+# between cores and their cold caches do not count, and each figure is the best of five runs.
 set -euo pipefail
 build=${1:-build}
+core=${2:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
 vst="$build/bench/vst_file"
 [[ -x "$vst" ]] || { echo "vst_file not built in $build"; exit 1; }
 command -v sox >/dev/null || { echo "sox is not installed"; exit 1; }
@@ -21,13 +24,13 @@ sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth 600 pinknois
 
 # CPU seconds (user + system) of one command and its children.
 cpu() {
-  python3 -c 'import resource, subprocess, sys
+  taskset -c "$core" python3 -c 'import resource, subprocess, sys
 subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 r = resource.getrusage(resource.RUSAGE_CHILDREN)
 print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
 }
 # CPU seconds of the processing loop, as vst_file reports them.
-loop() { "$vst" "$@" 2>/dev/null | awk '{ print $2 }'; }
+loop() { taskset -c "$core" "$vst" "$@" 2>/dev/null | awk '{ print $2 }'; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
 # A fixed setting of the equaliser: its first band a bell of about +6 dB at about 1 kHz (the
@@ -37,7 +40,7 @@ eq_setting=("ft_0=0.15" "f_0=0.5915" "g_0=0.584")
 report() {
   local name=$1 plugin=$2 sox_effect=$3; shift 3
   local ours=() soxs=() host=() bare=() calls=()
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     ours+=("$(cpu "$vst" host "$plugin" "$dir/in.wav" "$@")")
     soxs+=("$(cpu sox -D "$dir/in.wav" -n $sox_effect)")
     host+=("$(loop host "$plugin" "$dir/in.wav" "$@")")
