@@ -42,6 +42,17 @@ report() {
       n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, (s > 0 ? o / s : 0) }'
 }
 
+# speed NAME MODULE "NAME=VALUE ...": frames per second alone, for units that sox has no peer of.
+speed() {
+  local name=$1 module=$2 settings=$3 ours=()
+  for _ in 1 2 3; do
+    # shellcheck disable=SC2086
+    ours+=("$(cpu "$unit" "$module" "$dir/in.wav" $settings)")
+  done
+  awk -v n="$name" -v o="$(best "${ours[@]}")" -v f="$frames" 'BEGIN {
+    printf "%-14s %6.2f M frames/s, %.2fs; no sox peer\n", n, (o > 0 ? f / o / 1e6 : 0), o }'
+}
+
 report Delay UNIT15.DLL "" echo 0.8 0.9 450 0.5
 report UniversalDelay UNIT10.DLL "" echo 0.8 0.9 450 0.5
 report 4TapDelay UNIT27.DLL "" echo 0.8 0.9 450 0.5
@@ -52,3 +63,9 @@ report Flanger2 UNIT18.DLL "" flanger
 report Flanger3 UNIT19.DLL "" flanger
 report PanMod UNIT23.DLL "" tremolo 3.64 20
 report AmpMod UNIT24.DLL "" tremolo 3.64 100
+report 3BandEQ UNIT21.DLL "" equalizer 1000 1.11q 0
+report 5BandEQ UNIT22.DLL "" equalizer 100 1q 0 equalizer 300 1q 0 equalizer 1000 1q 0 equalizer 3000 1q 0 \
+  equalizer 10000 1q 0
+report BWFilter UNIT26.DLL "" lowpass 880
+report Distortion2 UNIT25.DLL "" overdrive
+speed AnalogFilter UNIT20.DLL ""

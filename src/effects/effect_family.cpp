@@ -1,14 +1,19 @@
 #include "effects/effect_family.h"
 
+#include "effects/fx_5band_graphic_eq1/fx_5band_graphic_eq1.h"
 #include "effects/fx_ampmod1/fx_ampmod1.h"
+#include "effects/fx_butterworth_filter1/fx_butterworth_filter1.h"
 #include "effects/fx_chlanger1/fx_chlanger1.h"
 #include "effects/fx_delay1/fx_delay1.h"
 #include "effects/fx_delay2/fx_delay2.h"
 #include "effects/fx_delay4tap1/fx_delay4tap1.h"
 #include "effects/fx_distortion1/fx_distortion1.h"
+#include "effects/fx_distortion_filter_clip/fx_distortion_filter_clip.h"
+#include "effects/fx_equalizer1/fx_equalizer1.h"
 #include "effects/fx_flanger1/fx_flanger1.h"
 #include "effects/fx_flanger2/fx_flanger2.h"
 #include "effects/fx_pan1/fx_pan1.h"
+#include "effects/fx_rkfilter1/fx_rkfilter1.h"
 #include "effects/fx_shift1/fx_shift1.h"
 
 #include <stdexcept>
@@ -31,6 +36,12 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          200},
         {"UNIT19.DLL", "FXChlanger1", "TSynthCardEffect", CreateFXChlanger1, "Flanger3", "Flanger3",
          "Flanger/Chorus effect. Use short delay length for flanger.", 1257, "ChlN", 19, 467, 116},
+        {"UNIT20.DLL", "FXRKFilter1", "TSynthCardEffect", CreateFXRKFilter1, "AnalogFilter", "AnalogFilter",
+         "Unstable Analog Filter for distortion. Best with synth bass.", 1046, "rkfl", 22, 577, 116},
+        {"UNIT21.DLL", "FXEqualizer1", "TSynthCardEffect", CreateFXEqualizer1, "3BandEQ", "3BandEQ",
+         "Equalize Low,Mid and High frequencies in a signal.", 1216, "Eqlz", 17, 467, 126},
+        {"UNIT22.DLL", "FX5BandGraphicEQ1", "TSynthCardEffect", CreateFX5BandGraphicEQ1, "5BandEQ", "5BandEQ",
+         "5 Band Graphic Equaliser", 1247, "5bEq", 17, 467, 116},
         {"UNIT23.DLL", "FXPan1", "TSynthCardEffect", CreateFXPan1, "PanMod", "PanMod",
          "Modulate the pan position of a stereo audio stream between left and right by an adjustable amount "
          "at an "
@@ -38,6 +49,14 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          1214, "pMOd", 14, 467, 116},
         {"UNIT24.DLL", "FXAmpMod1", "TSynthCardEffect", CreateFXAmpMod1, "AmpMod", "AmpMod",
          "Modulate Amplitude", 1213, "AmOd", 14, 467, 116},
+        {"UNIT25.DLL", "FXDistortionFilterClip", "TSynthCardEffect", CreateFXDistortionFilterClip,
+         "Distortion2", "Distortion2",
+         "Creates Distortion by limiting the amplitude of the input to adjustable parameters , and filtering "
+         "before and after . Cool combination is lowpass before , and bandpass after .",
+         1251, "DsFL", 27, 467, 196},
+        {"UNIT26.DLL", "FXButterworthFilter1", "TSCReverb3", CreateFXButterworthFilter1, "BWFilter",
+         "BWFilter", "Butterworth filter with lowpass or highpass output and modulated cutoff level .", 1237,
+         "BwfL", 17, 467, 116},
         {"UNIT27.DLL", "FXDelay4Tap1", "TSynthCardEffect", CreateFXDelay4Tap1, "4TapDelay", "4TapDelay",
          "Single delay line with four adjustable positions into the delay", 1239, "DlY4", 23, 467, 186},
         {"UNIT36.DLL", "FXShift1", "TSynthCardEffect", CreateFXShift1, "Shift", "Shift",

@@ -172,6 +172,14 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFinite) {
     }
 }
 
+// Parameters of a unit whose response is not bounded by its responses at the two ends of the
+// range: AnalogFilter is an unstable filter by design, whose integrators hold far more than its
+// output shows at a low cutoff, and whose bounce glides through settings louder than either end.
+const std::set<std::pair<std::string, std::string>> kUnboundedByTheirEnds = {
+    {"UNIT20.DLL", "Cutoff"},
+    {"UNIT20.DLL", "Bounce Frequency"},
+};
+
 TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
     constexpr int32_t kRate = 44100;
     constexpr int32_t kHalfSecond = kRate / 2;
@@ -179,6 +187,9 @@ TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
     TDSPPLuginX& unit = render->Unit();
     const std::vector<float> sine = sw::test::Sine(kHalfSecond, 441, kRate, 0.5f);
     for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
+        if (kUnboundedByTheirEnds.count({GetParam(), unit.ParamInfo(i).Name}) != 0) {
+            continue;
+        }
         for (const float from : {0.0f, 1.0f}) {
             unit.SetParamNormalized(i, from);
             const double before = Peak(render->Render(sine, TRenderOutput::Unit));
