@@ -53,6 +53,8 @@ speed() {
     printf "%-14s %6.2f M frames/s, %.2fs; no sox peer\n", n, (o > 0 ? f / o / 1e6 : 0), o }'
 }
 
+report EchoDelay UNIT03.DLL "" echos 0.8 0.7 450 0.5 900 0.5 1800 0.5
+report MultiDelay UNIT04.DLL "" echos 0.8 0.7 450 0.5 450 0.5 450 0.5 450 0.5
 report Delay UNIT15.DLL "" echo 0.8 0.9 450 0.5
 report UniversalDelay UNIT10.DLL "" echo 0.8 0.9 450 0.5
 report 4TapDelay UNIT27.DLL "" echo 0.8 0.9 450 0.5

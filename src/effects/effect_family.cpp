@@ -9,9 +9,11 @@
 #include "effects/fx_delay4tap1/fx_delay4tap1.h"
 #include "effects/fx_distortion1/fx_distortion1.h"
 #include "effects/fx_distortion_filter_clip/fx_distortion_filter_clip.h"
+#include "effects/fx_echodelay1/fx_echodelay1.h"
 #include "effects/fx_equalizer1/fx_equalizer1.h"
 #include "effects/fx_flanger1/fx_flanger1.h"
 #include "effects/fx_flanger2/fx_flanger2.h"
+#include "effects/fx_multidelay1/fx_multidelay1.h"
 #include "effects/fx_pan1/fx_pan1.h"
 #include "effects/fx_rkfilter1/fx_rkfilter1.h"
 #include "effects/fx_shift1/fx_shift1.h"
@@ -20,6 +22,13 @@
 
 const std::vector<TEffectUnitInfo>& EffectUnits() {
     static const std::vector<TEffectUnitInfo> units{
+        {"UNIT03.DLL", "FXEchoDelay1", "TSynthCardEffect", CreateFXEchoDelay1, "EchoDelay", "EchoDelay",
+         "Three delay lines where the output of each is fed into the others . Delay 2 and 3 is adjusted by "
+         "scale 1 and 2 .",
+         1269, "eCDl", 24, 467, 186},
+        {"UNIT04.DLL", "FXMultiDelay1", "TSynthCardEffect", CreateFXMultiDelay1, "MultiDelay", "MultiDelay",
+         "Four delay lines where the outputs of each can be routed into the others .", 1268, "MdlY", 65, 667,
+         416},
         {"UNIT10.DLL", "FXDelay1", "TUniversalDelay", CreateFXDelay1, "UniversalDelay", "Universal Delay",
          "A filtered circular delay line", 1215, "DlY2", 20, 467, 140},
         {"UNIT15.DLL", "FXDelay2", "TSynthCardEffect", CreateFXDelay2, "Delay", "Delay",

@@ -34,3 +34,15 @@ void TFilterPair::Set(TSetting Setting, double Value) {
         }
     }
 }
+
+bool TFilterPair::ApplyFeedbackFilter(int32_t Index, int32_t First, float Value, bool& On) {
+    if (Index == First) {
+        On = Value > 0;
+        return true;
+    }
+    if (Index > First && Index <= First + kBandwidth + 1) {
+        Set(static_cast<TSetting>(Index - First - 1), Value);
+        return true;
+    }
+    return false;
+}

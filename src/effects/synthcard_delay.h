@@ -11,6 +11,10 @@
 // the next block, so processing never meets a half-resized line.
 class TSynthCardDelay : public TSynthcardFX {
 public:
+    // What a unit whose loop can run away at an extreme setting keeps the values it stores into
+    // its lines within, so the loop stays finite and the output stage's guard stays the last resort.
+    static constexpr double kLineLimit = 88.0;
+
     TSynthCardDelay();
 
     // Sets both lines to length 0.

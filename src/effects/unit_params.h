@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -33,6 +34,20 @@ struct TUnitParam {
     const char* Caption;
     int32_t StyleBits;
 };
+
+// The rows of A followed by those of B, as one table.
+template <std::size_t N, std::size_t M>
+constexpr std::array<TUnitParam, N + M> JoinRows(const TUnitParam (&A)[N],
+                                                 const std::array<TUnitParam, M>& B) {
+    std::array<TUnitParam, N + M> rows{};
+    for (std::size_t i = 0; i < N; ++i) {
+        rows[i] = A[i];
+    }
+    for (std::size_t i = 0; i < M; ++i) {
+        rows[N + i] = B[i];
+    }
+    return rows;
+}
 
 // Fills the descriptors of the rows (style index 1 for every control).
 void SetUnitParams(TDSPBasePlugin& Plugin, std::span<const TUnitParam> Rows);

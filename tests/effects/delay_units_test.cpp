@@ -1,8 +1,15 @@
 #include "effect_fixture.h"
 
+#include "base/memory_stream.h"
+
 #include "effects/fx_delay1/fx_delay1.h"
+#include "effects/fx_echodelay1/fx_echodelay1.h"
+#include "effects/fx_multidelay1/fx_multidelay1.h"
 #include "effects/fx_shift1/fx_shift1.h"
 #include "effects/synthcard_delay.h"
+
+#include <array>
+#include <functional>
 
 using sw::test::Channel;
 using sw::test::TEffectRender;
@@ -11,7 +18,7 @@ using sw::test::TRenderOutput;
 namespace {
 
 struct TSetting {
-    const char* Name;
+    std::string Name;
     float Value;
 };
 
@@ -19,8 +26,20 @@ struct TImpulseCase {
     const char* Module;
     std::vector<TSetting> Settings;
     int32_t Frames;
-    std::vector<TSpike> Spikes; // of both channels
+    std::vector<TSpike> Spikes;      // of both channels, or of the left where the right has its own
+    std::vector<TSpike> RightSpikes; // empty: those of the left
 };
+
+// MultiDelay with lines 1 and 2 alone heard (the others store nothing), at 10 and 20 ms.
+std::vector<TSetting> TwoMultiDelayLines(std::vector<TSetting> More) {
+    std::vector<TSetting> settings{{"Length Unit", 0}, {"Length1", 10},  {"Length2", 20}, {"Feedback1", 127},
+                                   {"Feedback2", 127}, {"Feedback3", 0}, {"Feedback4", 0}};
+    settings.insert(settings.end(), More.begin(), More.end());
+    return settings;
+}
+
+constexpr double kPanLeft = 0.65 * 63 / 127;  // Wet x the left gain of pan 64
+constexpr double kPanRight = 0.65 * 64 / 127; // Wet x its right gain
 
 } // namespace
 
@@ -44,6 +63,25 @@ TEST_F(EffectTest, AnImpulseComesBackAtTheDelaysWithTheWetAndTapGains) {
          {{0, 0.35}, {220, 0.65}}},
         // The line holds the input only once the feedback has scaled it: at 0 nothing comes back.
         {"UNIT10.DLL", {{"Length Unit", 0}, {"Length", 10}, {"Feedback", 0}}, 2000, {{0, 0.35}}},
+        // Pan 64 weighs a line 63/127 left and 64/127 right; line 2 echoes twice as late.
+        {"UNIT04.DLL",
+         TwoMultiDelayLines({{"Feedback2", 0}}),
+         880,
+         {{0, 0.35}, {440, kPanLeft}},
+         {{0, 0.35}, {440, kPanRight}}},
+        // "Dly1To2" adds line 2 into line 1: at 880 line 1 takes 1 + 0.5 x 1, heard at 1320;
+        // line 2 got nothing from line 1 at 440, so it is silent at 1320.
+        {"UNIT04.DLL",
+         TwoMultiDelayLines({{"Dly1To2", 500}}),
+         1760,
+         {{0, 0.35}, {440, kPanLeft}, {880, 2 * kPanLeft}, {1320, 1.5 * kPanLeft}},
+         {{0, 0.35}, {440, kPanRight}, {880, 2 * kPanRight}, {1320, 1.5 * kPanRight}}},
+        // The three lines (440, 880, 1760) mixed with their left and right signs, all feedback 1.
+        {"UNIT03.DLL",
+         {{"Length Unit", 0}, {"Length", 10}, {"Feedback", 127}, {"Fbk2", 127}, {"Fbk3", 127}},
+         1760,
+         {{0, 0.35}, {440, 0.65}, {880, -0.4875}, {1320, 0.365625}},
+         {{0, 0.35}, {440, -0.65}, {880, -0.1625}, {1320, -0.365625}}},
     };
     for (const TImpulseCase& c : cases) {
         auto render = Open(c.Module);
@@ -54,7 +92,7 @@ TEST_F(EffectTest, AnImpulseComesBackAtTheDelaysWithTheWetAndTapGains) {
         }
         const std::vector<double> out = render->Render(sw::test::Impulse(c.Frames), TRenderOutput::Unit);
         ExpectSpikes(Channel(out, 0), c.Spikes, what + ", left");
-        ExpectSpikes(Channel(out, 1), c.Spikes, what + ", right");
+        ExpectSpikes(Channel(out, 1), c.RightSpikes.empty() ? c.Spikes : c.RightSpikes, what + ", right");
     }
 }
 
@@ -163,4 +201,165 @@ TEST_F(EffectTest, ADelayLineIsAtLeastOneMillisecondAndKeepsItsContentWhenResize
     unit.UpdateBuffers();
     EXPECT_EQ(unit.WritePos, 0u) << "a line shrunk below the write position restarts it";
     EXPECT_TRUE(unit.BuffersChanged);
+}
+
+TEST_F(EffectTest, EchoDelayScalesLinesTwoAndThreeToAtLeastOneSample) {
+    struct TCase {
+        int32_t Rate;
+        float Length; // milliseconds
+        float Scale2;
+        float Scale3;
+        std::array<uint32_t, 3> Lengths;
+    };
+    const TCase cases[] = {
+        {44100, 100, 10, 400, {4400, 440, 17600}},
+        {44100, 1, 10, 1000, {44, 4, 440}},
+        {44100, 1, 15, 25, {44, 7, 11}}, // 6.6 and 11 samples, to the nearest
+        {4000, 1, 10, 10, {4, 1, 1}},    // a tenth of 4 samples keeps one
+    };
+    for (const TCase& c : cases) {
+        auto render = Open("UNIT03.DLL", c.Rate);
+        render->Set("Length Unit", 0);
+        render->Set("Length", c.Length);
+        render->Set("Scale2", c.Scale2);
+        render->Set("Scale3", c.Scale3);
+        const std::vector<double> out = render->Render(sw::test::Noise(200), TRenderOutput::Unit);
+        const auto& unit = render->UnitAs<FXEchoDelay1::TSynthCardEffect>();
+        EXPECT_EQ(unit.Length, c.Lengths) << c.Rate << " Hz, " << c.Length << " ms";
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(unit.Left[k].size(), c.Lengths[k]);
+            EXPECT_EQ(unit.Right[k].size(), c.Lengths[k]);
+        }
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }));
+    }
+}
+
+TEST_F(EffectTest, ALengthChangeEmptiesTheLinesOfEchoDelayAndMultiDelay) {
+    const std::vector<float> noise = sw::test::Noise(500);
+    {
+        auto render = Open("UNIT03.DLL");
+        render->Set("Length Unit", 0);
+        render->Set("Length", 10);
+        render->Render(noise, TRenderOutput::Unit);
+        auto& unit = render->UnitAs<FXEchoDelay1::TSynthCardEffect>();
+        ASSERT_GT(Peak(unit.Left[2]), 0.0);
+        render->Set("Length", 20);
+        unit.UpdateBuffers();
+        EXPECT_EQ(unit.Length, (std::array<uint32_t, 3>{880, 1760, 3520}));
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(Peak(unit.Left[k]), 0.0) << "left " << k + 1;
+            EXPECT_EQ(Peak(unit.Right[k]), 0.0) << "right " << k + 1;
+        }
+    }
+    {
+        auto render = Open("UNIT04.DLL");
+        render->Set("Length Unit", 0);
+        render->Render(noise, TRenderOutput::Unit);
+        auto& unit = render->UnitAs<FXMultiDelay1::TSynthCardEffect>();
+        render->Set("Length3", 20);
+        unit.UpdateBuffers();
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(Peak(unit.Lines[k].Left) == 0.0, k == 2) << "line " << k + 1;
+            EXPECT_EQ(Peak(unit.Lines[k].Right) == 0.0, k == 2) << "line " << k + 1;
+        }
+        EXPECT_EQ(unit.Lines[2].Length, 880u);
+    }
+}
+
+TEST_F(EffectTest, EchoDelayAndMultiDelayKeepTheirLinesWithinEightyEightAtFullFeedbackAndRouting) {
+    std::vector<TSetting> multi{{"Length Unit", 0}};
+    for (const std::string line : {"1", "2", "3", "4"}) {
+        multi.push_back({"Length" + line, 10});
+        multi.push_back({"Feedback" + line, 127});
+        for (const std::string other : {"1", "2", "3", "4"}) {
+            if (other != line) {
+                multi.push_back({"Dly" + line + "To" + other, 1000});
+            }
+        }
+    }
+    const std::vector<TSetting> echo{
+        {"Length Unit", 0}, {"Length", 10}, {"Feedback", 127}, {"Fbk2", 127}, {"Fbk3", 127}};
+    using TLines = std::vector<const std::vector<double>*>;
+    auto multiLines = [](TEffectRender& Render) {
+        TLines lines;
+        for (const auto& line : Render.UnitAs<FXMultiDelay1::TSynthCardEffect>().Lines) {
+            lines.insert(lines.end(), {&line.Left, &line.Right});
+        }
+        return lines;
+    };
+    auto echoLines = [](TEffectRender& Render) {
+        TLines lines;
+        auto& unit = Render.UnitAs<FXEchoDelay1::TSynthCardEffect>();
+        for (std::size_t k = 0; k < 3; ++k) {
+            lines.insert(lines.end(), {&unit.Left[k], &unit.Right[k]});
+        }
+        return lines;
+    };
+    struct TCase {
+        const char* Module;
+        const std::vector<TSetting>& Settings;
+        std::function<TLines(TEffectRender&)> Lines;
+    };
+    const TCase cases[] = {{"UNIT04.DLL", multi, multiLines}, {"UNIT03.DLL", echo, echoLines}};
+    const std::vector<float> noise = sw::test::Noise(44100);
+    for (const TCase& c : cases) {
+        auto render = Open(c.Module);
+        for (const TSetting& setting : c.Settings) {
+            render->Set(setting.Name, setting.Value);
+        }
+        double peak = 0;
+        for (int second = 0; second < 10; ++second) {
+            const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
+            ASSERT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }));
+            for (const std::vector<double>* line : c.Lines(*render)) {
+                peak = std::max(peak, Peak(*line));
+            }
+        }
+        EXPECT_LE(peak, 88.0) << c.Module;
+        EXPECT_GT(peak, 80.0) << c.Module
+                              << ": the loop runs away at this setting, so the bound is what holds it";
+    }
+}
+
+TEST_F(EffectTest, ProgramsOfOldVersionsRoundTheirTickLengthsToWholeTicks) {
+    struct TCase {
+        const char* Module;
+        const char* Unit;
+        std::vector<std::string> Lengths;
+    };
+    const TCase cases[] = {
+        {"UNIT15.DLL", "Length Unit", {"Length"}},
+        {"UNIT10.DLL", "Length Unit", {"Length"}},
+        {"UNIT27.DLL", "Length Unit", {"Length", "Tap1Dly", "Tap2Dly", "Tap3Dly", "Tap4Dly"}},
+        {"UNIT19.DLL", "Unit", {"Length", "Min Delay"}},
+        {"UNIT03.DLL", "Length Unit", {"Length"}},
+        {"UNIT04.DLL", "Length Unit", {"Length1", "Length2", "Length3", "Length4"}},
+    };
+    for (const TCase& c : cases) {
+        for (const int16_t version : {9, 10}) {
+            for (const float unit : {0.0f, 1.0f}) {
+                auto render = Open(c.Module);
+                render->Set(c.Unit, unit);
+                for (const std::string& length : c.Lengths) {
+                    render->Set(length, 90.4f);
+                }
+                TDSPPLuginX& plugin = render->Unit();
+                plugin.SetProgramName(plugin.CurrentProgram(),
+                                      "Stored"); // a program without a name keeps no values
+                TMemoryStream program;
+                plugin.WriteChunk(program, true);
+                auto* bytes = static_cast<uint8_t*>(program.Memory());
+                bytes[4] = static_cast<uint8_t>(version); // the version after the block's tag
+                bytes[5] = 0;
+                program.SetPosition(0);
+                ASSERT_GT(plugin.ReadChunk(program, static_cast<int32_t>(program.Size()), true), 0);
+                render->Render(sw::test::Impulse(44), TRenderOutput::Unit); // the program takes effect
+                const float expected = version < 10 && unit == 1 ? 90.0f : 90.4f;
+                for (const std::string& length : c.Lengths) {
+                    EXPECT_NEAR(render->Get(length), expected, 1e-3)
+                        << c.Module << " " << length << ", version " << version << ", unit " << unit;
+                }
+            }
+        }
+    }
 }

@@ -7,21 +7,15 @@ namespace {
 
 using U = TUniversalDelay;
 
-constexpr TUnitParam kParams[] = {
+constexpr TUnitParam kOwnParams[] = {
     {U::kDry, "Dry Out", 60, -200, 200, 35, 0, kDryHint, kKnob, kUnitPanel, 36, 140, "Dry", 0},
     {U::kWet, "Wet Out", 60, -200, 200, 65, 0, kWetHint, kKnob, kUnitPanel, 36, 96, "Wet", 0},
     {U::kUnit, "Length Unit", 16, 0, 1, 1, 0, kLengthUnitHint, kChoiceField, kUnitPanel, 4, 70, "Len Unit",
      0x24},
     {U::kLength, "Length", 8, 1, 4096, 90, 0, kLengthHint, kKnob, kUnitPanel, 36, 8, "Len", 0},
     {U::kFeedback, "Feedback", 59, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 36, 52, "Fbk", 0},
-    {U::kFilter, "Filter", 11, 0, 1, 0, 0, "", kChoiceField, U::kFilterPanel, 24, 66, "Filter Power", 0x22},
-    {U::kFilterType, "Filter Type", 39, 0, 50, 0, 1, "Filter type", kChoiceField, U::kFilterPanel, 48, 66,
-     "Filter Type", 0x22},
-    {U::kCutoff, "Cutoff", 49, 10, 16384, 4096, 1, kCutoffHint, kKnob, U::kFilterPanel, 26, 144, "C", 0},
-    {U::kQ, "Q", 59, 1, 1000, 1, 1, "Filter Resonance or Q", kKnob, U::kFilterPanel, 26, 190, "Q", 0},
-    {U::kBandwidth, "Bandwidth", 59, 1, 1000, 1, 1, "Filter Bandwidth - for bandpass and notch filters",
-     kKnob, U::kFilterPanel, 26, 236, "B", 0},
 };
+constexpr auto kParams = JoinRows(kOwnParams, FeedbackFilterRows(U::kFilter, U::kFilterPanel));
 
 } // namespace
 
@@ -43,20 +37,7 @@ void TUniversalDelay::ContextChanged() {
 
 void TUniversalDelay::ParameterChanged(int32_t Index) {
     TSynthCardDelay::ParameterChanged(Index);
-    const float value = GetParamFloat(Index);
-    switch (Index) {
-    case kFilter:
-        FilterOn = value > 0;
-        break;
-    case kFilterType:
-    case kCutoff:
-    case kQ:
-    case kBandwidth:
-        Filters.Set(static_cast<TFilterPair::TSetting>(Index - kFilterType), value);
-        break;
-    default:
-        break;
-    }
+    Filters.ApplyFeedbackFilter(Index, kFilter, GetParamFloat(Index), FilterOn);
 }
 
 void TUniversalDelay::SelectBeat(int32_t Item) {

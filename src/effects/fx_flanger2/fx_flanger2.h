@@ -26,7 +26,6 @@ public:
         kParamCount
     };
     enum : int32_t { kLfoPanel = kSecondPanel };
-    static constexpr double kLineLimit = 88.0;
 
     TSynthCardEffect();
     void ProcessSamples() override;

@@ -1,0 +1,162 @@
+#include "effects/fx_echodelay1/fx_echodelay1.h"
+
+#include "effects/effect_family.h"
+#include "effects/unit_hints.h"
+#include "platform/rounding.h"
+
+#include <algorithm>
+
+namespace FXEchoDelay1 {
+
+namespace {
+
+using U = TSynthCardEffect;
+
+constexpr TUnitParam kOwnParams[] = {
+    {U::kDry, "Dry Out", 60, -200, 200, 35, 0, kDryHint, kKnob, kUnitPanel, 36, 140, "Dry", 0},
+    {U::kWet, "Wet Out", 60, -200, 200, 65, 0, kWetHint, kKnob, kUnitPanel, 36, 96, "Wet", 0},
+    {U::kUnit, "Length Unit", 16, 0, 1, 1, 0, kLengthUnitHint, kChoiceField, kUnitPanel, 4, 70, "Len Unit",
+     0x24},
+    {U::kLength, "Length", 8, 1, 4096, 90, 0, kLengthHint, kKnob, kUnitPanel, 36, 8, "Len", 0},
+    {U::kScale2, "Scale2", 46, 10, 1000, 200, 0, "Length factor for delay2", kKnob, kUnitPanel, 102, 8,
+     "Scale2", 0},
+    {U::kScale3, "Scale3", 46, 10, 1000, 400, 0, "Length factor for delay3", kKnob, kUnitPanel, 102, 52,
+     "Scale3", 0},
+    {U::kFeedback, "Feedback", 60, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 36, 52, "Fbk", 0},
+    {U::kFeedback2, "Fbk2", 60, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 102, 96, "Fbk2", 0},
+    {U::kFeedback3, "Fbk3", 60, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 102, 140, "Fbk3", 0},
+};
+constexpr auto kParams = JoinRows(kOwnParams, FeedbackFilterRows(U::kFilter, U::kFilterPanel));
+
+double Bounded(double Value) {
+    return std::clamp(Value, -U::kLineLimit, U::kLineLimit);
+}
+
+} // namespace
+
+TSynthCardEffect::TSynthCardEffect() {
+    ApplyIdentity(EffectUnit("FXEchoDelay1"));
+    SetLevelParams(kDry, kWet, kFeedback);
+    SetLengthParams(kUnit, kLength);
+    Filters.SetContext(Context);
+}
+
+std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
+    return kParams;
+}
+
+void TSynthCardEffect::ContextChanged() {
+    TSynthCardDelay::ContextChanged();
+    Filters.SetContext(Context);
+}
+
+void TSynthCardEffect::ParameterChanged(int32_t Index) {
+    TSynthCardDelay::ParameterChanged(Index);
+    const float value = GetParamFloat(Index);
+    switch (Index) {
+    case kScale2:
+    case kScale3:
+        UpdateLength();
+        break;
+    case kFeedback2:
+        Feedback2 = FeedbackFactor(value);
+        break;
+    case kFeedback3:
+        Feedback3 = FeedbackFactor(value);
+        break;
+    default:
+        Filters.ApplyFeedbackFilter(Index, kFilter, value, FilterOn);
+        break;
+    }
+}
+
+void TSynthCardEffect::UpdateLength() {
+    Scale2 = GetParamFloat(kScale2) * 0.01f;
+    Scale3 = GetParamFloat(kScale3) * 0.01f;
+    TSynthCardDelay::UpdateLength();
+}
+
+void TSynthCardEffect::UpdateBuffers() {
+    if (!ResizePending) {
+        return;
+    }
+    ResizePending = false;
+    // A scaled line shorter than half a sample (a tenth of a few milliseconds at a low rate) still
+    // keeps one sample, so that processing has something to read.
+    const uint32_t first = std::max<uint32_t>(WantedSize, 1);
+    const std::array<uint32_t, kLines> wanted{first,
+                                              static_cast<uint32_t>(std::max(RoundToInt(first * Scale2), 1)),
+                                              static_cast<uint32_t>(std::max(RoundToInt(first * Scale3), 1))};
+    for (std::size_t k = 0; k < kLines; ++k) {
+        if (Pos[k] >= wanted[k]) {
+            Pos[k] = 0;
+        }
+        if (wanted[k] != Length[k]) {
+            Length[k] = wanted[k];
+            Left[k].assign(wanted[k], 0.0);
+            Right[k].assign(wanted[k], 0.0);
+            BuffersChanged = true;
+        }
+    }
+}
+
+void TSynthCardEffect::ProcessSamples() {
+    UpdateBuffers();
+    const double* in = Inputs[0].Input->SumBuffer.data();
+    double* out = Outputs[0].Output->OutputBuffer.data();
+    const int32_t frames = Context->BlockLength;
+    for (int32_t i = 0; i < frames; ++i) {
+        const double inL = in[2 * i];
+        const double inR = in[2 * i + 1];
+        double& l1 = Left[0][Pos[0]];
+        double& l2 = Left[1][Pos[1]];
+        double& l3 = Left[2][Pos[2]];
+        double& r1 = Right[0][Pos[0]];
+        double& r2 = Right[1][Pos[1]];
+        double& r3 = Right[2][Pos[2]];
+
+        const double a = l1;
+        const double b = l2;
+        const double c = l3;
+        out[2 * i] = (a + b + c) * Wet + inL * Dry;
+        l2 = a - b;
+        l3 = (l2 + c + a) * -0.5f;
+        l2 = (l2 + l3) * 0.5f;
+        l1 = l3 + inL + a * 0.25f;
+
+        const double ar = r1;
+        const double br = r2;
+        const double cr = r3;
+        out[2 * i + 1] = (ar + br + cr) * Wet + inR * Dry;
+        r2 = ar - br;
+        r3 = (r2 + cr - ar) * 0.5f;
+        r2 = (r2 - r3) * 0.5f;
+        r1 = r3 - inR + ar * 0.25f;
+
+        l1 *= Feedback;
+        r1 *= Feedback;
+        l2 *= Feedback2;
+        r2 *= Feedback2;
+        l3 = -(l3 * Feedback3);
+        r3 = -(r3 * Feedback3);
+        if (FilterOn) {
+            l1 = Filters.Left(l1);
+            r1 = Filters.Right(r1);
+        }
+        for (double* v : {&l1, &l2, &l3, &r1, &r2, &r3}) {
+            *v = Bounded(*v);
+        }
+        for (std::size_t k = 0; k < kLines; ++k) {
+            if (++Pos[k] == Length[k]) {
+                Pos[k] = 0;
+            }
+        }
+    }
+    Processed = true;
+}
+
+} // namespace FXEchoDelay1
+
+TDSPPLuginX* const* CreateFXEchoDelay1() {
+    return (new FXEchoDelay1::TSynthCardEffect())->GetPluginHandle();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "effects/filter_pair.h"
+#include "effects/synthcard_delay.h"
+
+#include <array>
+
+namespace FXEchoDelay1 {
+
+// "EchoDelay": three stereo lines fed into one another, line 1 as long as "Length" and lines 2
+// and 3 that length times "Scale2" and "Scale3"; line 1 is filtered on its way round when the
+// filter is on. The left and right channels mix their lines with different signs. What it stores
+// stays within +-kLineLimit, since every feedback at its maximum runs the loop away.
+class TSynthCardEffect : public TSynthCardDelay {
+public:
+    enum : int32_t {
+        kDry = 10,
+        kWet,
+        kUnit,
+        kLength,
+        kScale2,
+        kScale3,
+        kFeedback,
+        kFeedback2,
+        kFeedback3,
+        kFilter,
+        kFilterType,
+        kCutoff,
+        kQ,
+        kBandwidth,
+        kParamCount
+    };
+    enum : int32_t { kFilterPanel = kSecondPanel };
+    static constexpr std::size_t kLines = 3;
+
+    TSynthCardEffect();
+    // Takes a pending length: lines 2 and 3 follow line 1 by their scales, each line at least one
+    // sample; a line whose length changed starts empty.
+    void UpdateBuffers() override;
+    void UpdateLength() override;
+    void ProcessSamples() override;
+
+    double Scale2 = 2.0;
+    double Scale3 = 4.0;
+    double Feedback2 = 0.0;
+    double Feedback3 = 0.0;
+    std::array<uint32_t, kLines> Pos{};
+    std::array<uint32_t, kLines> Length{};
+    std::array<std::vector<double>, kLines> Left;
+    std::array<std::vector<double>, kLines> Right;
+    TFilterPair Filters;
+
+protected:
+    std::span<const TUnitParam> UnitParams() const override;
+    void ContextChanged() override;
+    void ParameterChanged(int32_t Index) override;
+};
+
+} // namespace FXEchoDelay1
+
+TDSPPLuginX* const* CreateFXEchoDelay1();
