@@ -3,6 +3,7 @@
 #include "base/memory_stream.h"
 
 #include "effects/fx_delay1/fx_delay1.h"
+#include "effects/fx_delay4tap1/fx_delay4tap1.h"
 #include "effects/fx_echodelay1/fx_echodelay1.h"
 #include "effects/fx_multidelay1/fx_multidelay1.h"
 #include "effects/fx_shift1/fx_shift1.h"
@@ -360,6 +361,44 @@ TEST_F(EffectTest, ProgramsOfOldVersionsRoundTheirTickLengthsToWholeTicks) {
                         << c.Module << " " << length << ", version " << version << ", unit " << unit;
                 }
             }
+        }
+    }
+}
+
+TEST_F(EffectTest, FourTapDelayReadsItsTapsRoundTheLineAcrossBlockBoundaries) {
+    // A line of 66 samples: the write position and the taps (0, 11, 22 and 101 samples back, the
+    // last once round the line) wrap in the middle of 44-frame blocks.
+    auto render = Open("UNIT27.DLL");
+    for (const auto& [name, value] : std::vector<std::pair<const char*, float>>{{"Length Unit", 0},
+                                                                                {"Length", 1.5f},
+                                                                                {"Feedback", 100},
+                                                                                {"Tap1Dly", 0},
+                                                                                {"Tap2Dly", 0.25f},
+                                                                                {"Tap3Dly", 0.5f},
+                                                                                {"Tap4Dly", 2.3f}}) {
+        render->Set(name, value);
+    }
+    const std::vector<float> noise = sw::test::Noise(3000);
+    const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
+    const auto& unit = render->UnitAs<FXDelay4Tap1::TSynthCardEffect>();
+    ASSERT_EQ(unit.LineSize, 66u);
+    EXPECT_EQ(unit.TapDelay, (std::array<int32_t, 4>{0, 11, 22, 101}));
+
+    // Frame by frame: every tap reads before the line takes feedback plus input.
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        std::vector<double> line(66, 0.0);
+        for (std::size_t n = 0; n < 3000; ++n) {
+            const std::size_t write = n % 66;
+            const double in = noise[2 * n + static_cast<std::size_t>(channel)];
+            double taps = 0.0;
+            for (std::size_t t = 0; t < 4; ++t) {
+                taps += unit.TapGain[t] *
+                        line[(write + 66 * 2 - static_cast<std::size_t>(unit.TapDelay[t])) % 66];
+            }
+            ASSERT_NEAR(out[2 * n + static_cast<std::size_t>(channel)], unit.Dry * in + unit.Wet * taps,
+                        1e-12)
+                << "channel " << channel << " frame " << n;
+            line[write] = unit.Feedback * line[write] + in;
         }
     }
 }

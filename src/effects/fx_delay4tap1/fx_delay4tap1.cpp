@@ -3,6 +3,8 @@
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
 
+#include <algorithm>
+
 namespace FXDelay4Tap1 {
 
 namespace {
@@ -79,32 +81,51 @@ void TSynthCardEffect::UpdateTaps() {
     }
 }
 
-void TSynthCardEffect::ProcessChannel(std::vector<double>& Line, const double* In, double* Out) {
-    const double old = Line[WritePos];
-    double taps = 0.0;
-    for (std::size_t t = 0; t < kTaps; ++t) {
-        taps += TapGain[t] * Line[static_cast<std::size_t>(TapPos[t])];
-    }
-    *Out = Dry * *In + Wet * taps;
-    Line[WritePos] = Feedback * old + *In;
-}
-
 void TSynthCardEffect::ProcessSamples() {
     UpdateBuffers();
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
-    const int32_t frames = Context->BlockLength;
-    for (int32_t i = 0; i < frames; ++i) {
-        ProcessChannel(LeftLine, in + 2 * i, out + 2 * i);
-        ProcessChannel(RightLine, in + 2 * i + 1, out + 2 * i + 1);
-        AdvanceWritePos();
+    const auto frames = static_cast<uint32_t>(Context->BlockLength);
+    // The block goes in runs in which neither the write position nor a tap reaches the end of
+    // the line, so the positions are wrapped once a run rather than five times a frame.
+    for (uint32_t done = 0; done < frames;) {
+        uint32_t run = std::min(frames - done, LineSize - WritePos);
+        for (const int64_t pos : TapPos) {
+            run = std::min(run, LineSize - static_cast<uint32_t>(pos));
+        }
+        RunChannel(LeftLine, in + 2 * done, out + 2 * done, run);
+        RunChannel(RightLine, in + 2 * done + 1, out + 2 * done + 1, run);
+        done += run;
+        WritePos += run;
+        if (WritePos == LineSize) {
+            WritePos = 0;
+        }
         for (int64_t& pos : TapPos) {
-            if (++pos == LineSize) {
+            pos += run;
+            if (pos == LineSize) {
                 pos = 0;
             }
         }
     }
     Processed = true;
+}
+
+void TSynthCardEffect::RunChannel(std::vector<double>& Line, const double* In, double* Out, uint32_t Frames) {
+    std::array<const double*, kTaps> tap{};
+    for (std::size_t t = 0; t < kTaps; ++t) {
+        tap[t] = Line.data() + TapPos[t];
+    }
+    double* write = Line.data() + WritePos;
+    for (uint32_t n = 0; n < Frames; ++n) {
+        // Every tap reads before the write, also a tap at the write position itself.
+        const double old = write[n];
+        double taps = 0.0;
+        for (std::size_t t = 0; t < kTaps; ++t) {
+            taps += TapGain[t] * tap[t][n];
+        }
+        Out[2 * n] = Dry * In[2 * n] + Wet * taps;
+        write[n] = Feedback * old + In[2 * n];
+    }
 }
 
 } // namespace FXDelay4Tap1

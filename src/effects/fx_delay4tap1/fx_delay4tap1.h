@@ -37,7 +37,8 @@ protected:
     void ProgramLoaded(int32_t Index, int32_t Version) override;
 
 private:
-    void ProcessChannel(std::vector<double>& Line, const double* In, double* Out);
+    // Frames frames of one channel (In and Out interleaved), no position reaching the line's end.
+    void RunChannel(std::vector<double>& Line, const double* In, double* Out, uint32_t Frames);
 };
 
 } // namespace FXDelay4Tap1
