@@ -96,6 +96,10 @@ bool TSPBase::RemoveInputLink(int16_t Index, int16_t PeerPort, TSPBase* Peer) {
 }
 
 bool TSPBase::RemoveOutputLink(int16_t Index, int16_t PeerPort, TSPBase* Peer) {
+    // An event route over the link goes with it: its target may be on its way out.
+    std::erase_if(OutputRoutes, [&](const TSPOutputRoute& r) {
+        return r.Output == Index && r.Target == Peer && r.TargetInput == PeerPort;
+    });
     return RemoveLink(OutputPorts, Index, PeerPort, Peer);
 }
 
@@ -143,6 +147,12 @@ int32_t TSPBase::HandleRequest(int32_t Code, int32_t Argument) {
     case 18:
         Busy = false;
         break;
+    case 19:
+        BuildOutputRoutes();
+        break;
+    case 26:
+        ClearDeadInputs();
+        break;
     case 27:
         ResetWalk();
         break;
@@ -180,6 +190,69 @@ void TSPBase::SetNumVoices(int16_t Count) {
         WorkLeft.assign(kWorkBufferLength, 0.0);
         if (NumOutputs() >= 2) {
             WorkRight.assign(kWorkBufferLength, 0.0);
+        }
+    }
+}
+
+void TSPBase::ClearOutputRoutes() {
+    OutputRoutes.clear();
+}
+
+void TSPBase::BuildOutputRoutes() {
+    ClearOutputRoutes();
+    for (int16_t o = 0; o < NumOutputs(); ++o) {
+        const TSPIOPort& output = OutputPorts[static_cast<std::size_t>(o)];
+        if (output.Disabled) {
+            continue;
+        }
+        for (const TSPConnection& link : output.Connections) {
+            TSPBase* target = link.Peer;
+            if (target->Reachable && !target->InputPorts[static_cast<std::size_t>(link.PeerPort)].Disabled &&
+                !target->IsInputRouted(link.PeerPort)) {
+                OutputRoutes.push_back({target, o, link.PeerPort});
+            }
+        }
+    }
+}
+
+void TSPBase::SendVoiceEvent(TSPEvent& Event, int16_t Output) {
+    for (const TSPOutputRoute& route : OutputRoutes) {
+        if (route.Output == Output) {
+            Event.Port = route.TargetInput;
+            route.Target->ReceiveEvent(Event);
+        }
+    }
+}
+
+void TSPBase::SendEventAllVoices(TSPEvent& Event, int16_t Output) {
+    for (int16_t voice = 0; voice < std::max<int16_t>(NumVoices, 1); ++voice) {
+        Event.Voice = voice;
+        SendVoiceEvent(Event, Output);
+    }
+}
+
+void TSPBase::ReceiveEvent(const TSPEvent& Event) {
+    if (Event.Port >= 0 && Event.Port < NumInputs()) {
+        InputPorts[static_cast<std::size_t>(Event.Port)].Value = Event.Value;
+    }
+}
+
+void TSPBase::ClearInputValue(int16_t Input) {
+    if (Input >= 0 && Input < NumInputs()) {
+        InputPorts[static_cast<std::size_t>(Input)].Value = 0.0;
+    }
+}
+
+void TSPBase::ClearDeadInputs() {
+    for (int16_t i = 0; i < NumInputs(); ++i) {
+        const TSPIOPort& input = InputPorts[static_cast<std::size_t>(i)];
+        const bool delivers = !input.Connections.empty() && !input.Disabled && [&] {
+            const TSPConnection& link = input.Connections.front();
+            return link.Peer->Reachable &&
+                   !link.Peer->OutputPorts[static_cast<std::size_t>(link.PeerPort)].Disabled;
+        }();
+        if (!delivers) {
+            ClearInputValue(i);
         }
     }
 }

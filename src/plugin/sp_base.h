@@ -54,6 +54,20 @@ struct TRTProcEntry {
 };
 using TRTProcsList = std::vector<TRTProcEntry>;
 
+// A control event: its value, the voice it is for and the input port it is delivered to.
+struct TSPEvent {
+    double Value = 0.0;
+    int16_t Voice = 0;
+    int16_t Port = 0;
+};
+
+// Where an output sends its events: an input of another node that no audio route takes.
+struct TSPOutputRoute {
+    TSPBase* Target = nullptr;
+    int16_t Output = 0;
+    int16_t TargetInput = 0;
+};
+
 // A request to a node for a block of one of its outputs.
 struct TSPBlockRequest {
     double* Buffer = nullptr; // a padded mono buffer the node fills
@@ -98,6 +112,21 @@ public:
     virtual void SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice);
     virtual void SetNumVoices(int16_t Count);
 
+    // The event routes of the outputs: to every enabled input of a reachable node that is not
+    // taken by an audio route.
+    virtual void BuildOutputRoutes();
+    virtual void ClearOutputRoutes();
+    // Delivers Event to every input that output Output routes to; SendEventAllVoices does so
+    // once for each voice.
+    virtual void SendVoiceEvent(TSPEvent& Event, int16_t Output);
+    virtual void SendEventAllVoices(TSPEvent& Event, int16_t Output);
+    // Takes the event's value as the current value of the input it names.
+    virtual void ReceiveEvent(const TSPEvent& Event);
+    virtual void ClearInputValue(int16_t Input);
+    // Clears the value of every input whose source no longer delivers: no connection, the input
+    // or the source's output disabled, or the source not reachable.
+    virtual void ClearDeadInputs();
+
     // Route walks and the processing order.
     virtual bool BuildAudioRoutes(int16_t Row, bool PerVoice);
     virtual void BuildProcessOrder();
@@ -127,6 +156,7 @@ public:
     std::vector<TSPIOPort> InputPorts;
     std::vector<TSPIOPort> OutputPorts;
     TRTProcsList ProcessList;
+    std::vector<TSPOutputRoute> OutputRoutes;
     std::string Caption;
     std::string ShortName;
     std::string Description;

@@ -201,3 +201,96 @@ TEST_F(SignalGraphTest, AStoredDelayIsReadByTheVersionThatStoredIt) {
 }
 
 } // namespace
+
+// A node of one input and one output that keeps every event it receives.
+class TEventSink : public TSPBase {
+public:
+    TEventSink() { SetPorts(1, 1); }
+    void ReceiveEvent(const TSPEvent& Event) override {
+        TSPBase::ReceiveEvent(Event);
+        Received.push_back(Event);
+    }
+    std::vector<TSPEvent> Received;
+};
+
+TEST_F(SignalGraphTest, EventsReachTheInputsThatNoAudioRouteTakes) {
+    struct Case {
+        const char* What;
+        bool Routed;
+        bool Disabled;
+        bool Reachable;
+        bool Receives;
+    };
+    const Case cases[] = {
+        {"an input of events", false, false, true, true},
+        {"an input an audio route takes", true, false, true, false},
+        {"a disabled input", false, true, true, false},
+        {"an input of a node no walk reached", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        TEventSink sender;
+        sender.SetNumVoices(2);
+        TEventSink target;
+        ASSERT_TRUE(target.ConnectInput(0, 0, &sender));
+        target.InputPorts[0].Routed = c.Routed;
+        target.InputPorts[0].Disabled = c.Disabled;
+        target.Reachable = c.Reachable;
+        sender.HandleRequest(19, 0);
+        TSPEvent event{0.75};
+        sender.SendEventAllVoices(event, 0);
+        if (c.Receives) {
+            ASSERT_EQ(target.Received.size(), 2u) << c.What << ": once for each voice";
+            EXPECT_EQ(target.Received[0].Voice, 0);
+            EXPECT_EQ(target.Received[1].Voice, 1);
+            EXPECT_EQ(target.InputPorts[0].Value, 0.75) << c.What;
+        } else {
+            EXPECT_TRUE(target.Received.empty()) << c.What;
+            EXPECT_EQ(target.InputPorts[0].Value, 0.0) << c.What;
+        }
+    }
+}
+
+TEST_F(SignalGraphTest, AnEventRouteGoesWithItsTarget) {
+    TEventSink sender;
+    {
+        TEventSink target;
+        target.ConnectInput(0, 0, &sender);
+        target.InputPorts[0].Routed = false;
+        sender.BuildOutputRoutes();
+        ASSERT_EQ(sender.OutputRoutes.size(), 1u);
+    }
+    EXPECT_TRUE(sender.OutputRoutes.empty());
+    TSPEvent event{1.0};
+    sender.SendVoiceEvent(event, 0); // under AddressSanitizer: touches no freed node
+}
+
+TEST_F(SignalGraphTest, DeadInputsLoseTheirValue) {
+    struct Case {
+        const char* What;
+        bool Connected;
+        bool InputDisabled;
+        bool SourceReachable;
+        bool SourceOutputDisabled;
+        bool Keeps;
+    };
+    const Case cases[] = {
+        {"a connection from a reachable source", true, false, true, false, true},
+        {"no connection", false, false, true, false, false},
+        {"a disabled input", true, true, true, false, false},
+        {"a source no walk reached", true, false, false, false, false},
+        {"a disabled output of the source", true, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        TEventSink source;
+        TEventSink node;
+        if (c.Connected) {
+            node.ConnectInput(0, 0, &source);
+        }
+        node.InputPorts[0].Value = 0.5;
+        node.InputPorts[0].Disabled = c.InputDisabled;
+        source.Reachable = c.SourceReachable;
+        source.OutputPorts[0].Disabled = c.SourceOutputDisabled;
+        node.HandleRequest(26, 0);
+        EXPECT_EQ(node.InputPorts[0].Value, c.Keeps ? 0.5 : 0.0) << c.What;
+    }
+}
