@@ -60,8 +60,8 @@ constexpr TFrameworkParam kShownParams[] = {
     {"Bypass", "Bypass process if effect", 11, 1, 0, "BYPASS", 208},
 };
 
-// The editor's value field of a framework parameter.
-constexpr int32_t kValueFieldControl = 0;
+// The editor's control kind of a value field (a fader drawn as a field of its value).
+constexpr int32_t kValueFieldControl = 23;
 constexpr int32_t kTitlePanel = 1;
 
 } // namespace
