@@ -94,8 +94,10 @@ TEST_F(EffectTest, FiveBandEqualiserGivesTwelveTimesTheWetShareAtABandsCentreInP
         double Gain;
     };
     // 1 + 12 x 0.65 x 0.2 less the 0.65 of the missing dry share: 0.35 + 1.56.
-    const TCase cases[] = {
-        {44100, 44100, 256, 1.91}, {44100, 48000, 256, 1.91}, {48000, 96000, 256, 1.91}, {44100, 44100, 0, 0.35}};
+    const TCase cases[] = {{44100, 44100, 256, 1.91},
+                           {44100, 48000, 256, 1.91},
+                           {48000, 96000, 256, 1.91},
+                           {44100, 44100, 0, 0.35}};
     for (const TCase& c : cases) {
         auto render = Open("UNIT22.DLL", c.SetRate);
         for (const char* band : {"100hz", "300hz", "3Khz", "10Khz"}) {
@@ -146,7 +148,8 @@ TEST_F(EffectTest, Distortion2ClipsAtFullScaleAndAddsTheDryInput) {
     EXPECT_EQ(desc.MinValue, -1502.0f);
     EXPECT_EQ(desc.MaxValue, 1502.0f);
     render->Set("Max Threshold", 500);
-    EXPECT_NEAR(render->UnitAs<FXDistortionFilterClip::TSynthCardEffect>().MaxThreshold, ParamToGain(0.5), 1e-7);
+    EXPECT_NEAR(render->UnitAs<FXDistortionFilterClip::TSynthCardEffect>().MaxThreshold, ParamToGain(0.5),
+                1e-7);
 }
 
 TEST_F(EffectTest, AnalogFilterKeepsQuietPassagesAtTheirDryLevelAndSilenceSilent) {

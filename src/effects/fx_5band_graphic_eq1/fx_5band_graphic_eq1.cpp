@@ -19,11 +19,14 @@ constexpr int32_t kKnobTop = 36;
 constexpr TUnitParam kParams[] = {
     {U::kDry, "Dry Out", 46, 0, 200, 35, 0, kDryHint, kKnob, kUnitPanel, kKnobTop, 62, "Dry", 0},
     {U::kWet, "Wet Out", 46, 0, 200, 65, 0, kWetHint, kKnob, kUnitPanel, kKnobTop, 16, "Wet", 0},
-    {U::kBand1, "100hz", 59, 0, 512, 256, 1, "100 hz Bandwidth", kKnob, kUnitPanel, kKnobTop, 118, "Band1", 0},
-    {U::kBand2, "300hz", 59, 0, 512, 256, 1, "300 hz Bandwidth", kKnob, kUnitPanel, kKnobTop, 164, "Band2", 0},
+    {U::kBand1, "100hz", 59, 0, 512, 256, 1, "100 hz Bandwidth", kKnob, kUnitPanel, kKnobTop, 118, "Band1",
+     0},
+    {U::kBand2, "300hz", 59, 0, 512, 256, 1, "300 hz Bandwidth", kKnob, kUnitPanel, kKnobTop, 164, "Band2",
+     0},
     {U::kBand3, "1Khz", 59, 0, 512, 256, 1, "1 Khz Bandwidth", kKnob, kUnitPanel, kKnobTop, 210, "Band3", 0},
     {U::kBand4, "3Khz", 59, 0, 512, 256, 1, "3 Khz Bandwidth", kKnob, kUnitPanel, kKnobTop, 256, "Band4", 0},
-    {U::kBand5, "10Khz", 59, 0, 512, 256, 1, "10 Khz Bandwidth", kKnob, kUnitPanel, kKnobTop, 302, "Band5", 0},
+    {U::kBand5, "10Khz", 59, 0, 512, 256, 1, "10 Khz Bandwidth", kKnob, kUnitPanel, kKnobTop, 302, "Band5",
+     0},
 };
 
 constexpr double kBandGain = 12.0;
@@ -80,8 +83,8 @@ void TSynthCardEffect::ProcessSamples() {
             const double x = in[k + c] = FlushSmall(in[k + c]);
             double sum = 0.0;
             for (TBand& band : Bands) {
-                const double y =
-                    FlushSmall(band.B0 * x + band.B2 * band.X2[c] - band.A1 * band.Y1[c] - band.A2 * band.Y2[c]);
+                const double y = FlushSmall(band.B0 * x + band.B2 * band.X2[c] - band.A1 * band.Y1[c] -
+                                            band.A2 * band.Y2[c]);
                 band.X2[c] = band.X1[c];
                 band.X1[c] = x;
                 band.Y2[c] = band.Y1[c];

@@ -20,14 +20,14 @@ constexpr int32_t kKnobTop = 36;
 constexpr TUnitParam kParams[] = {
     {U::kDry, "Dry Out", 46, 0, 200, 35, 0, kDryHint, kKnob, kUnitPanel, kKnobTop, 62, "Dry", 0},
     {U::kWet, "Wet Out", 46, 0, 200, 65, 0, kWetHint, kKnob, kUnitPanel, kKnobTop, 16, "Wet", 0},
-    {U::kLow, "Low", 60, -1024, 1024, 0, 1, "Level for low frequencies", kKnob, kUnitPanel, kKnobTop, 118, "Lo",
-     0},
+    {U::kLow, "Low", 60, -1024, 1024, 0, 1, "Level for low frequencies", kKnob, kUnitPanel, kKnobTop, 118,
+     "Lo", 0},
     {U::kMid, "Mid", 60, -1024, 1024, 0, 1, "Level for middle frequencies", kKnob, kUnitPanel, kKnobTop, 164,
      "Mid", 0},
     {U::kHigh, "High", 60, -1024, 1024, 0, 1, "Level for high frequencies", kKnob, kUnitPanel, kKnobTop, 210,
      "Hi", 0},
-    {U::kFrequency, "Frequency", 49, 1, 32767, 1000, 0, "Center Frequency of the equalizer", kKnob, kUnitPanel,
-     kKnobTop, 266, "Frq", 0},
+    {U::kFrequency, "Frequency", 49, 1, 32767, 1000, 0, "Center Frequency of the equalizer", kKnob,
+     kUnitPanel, kKnobTop, 266, "Frq", 0},
     {U::kQ, "Q", 59, 1, 1000, 100, 0, kQHint, kKnob, kUnitPanel, kKnobTop, 312, "Q", 0},
 };
 
