@@ -71,3 +71,6 @@ report 5BandEQ UNIT22.DLL "" equalizer 100 1q 0 equalizer 300 1q 0 equalizer 100
 report BWFilter UNIT26.DLL "" lowpass 880
 report Distortion2 UNIT25.DLL "" overdrive
 speed AnalogFilter UNIT20.DLL ""
+report MultiFilter UNIT05.DLL "" lowpass 4096
+report Surround UNIT14.DLL "" lowpass 4096
+report MultiShaper UNIT06.DLL "" overdrive

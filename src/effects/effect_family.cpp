@@ -13,10 +13,13 @@
 #include "effects/fx_equalizer1/fx_equalizer1.h"
 #include "effects/fx_flanger1/fx_flanger1.h"
 #include "effects/fx_flanger2/fx_flanger2.h"
+#include "effects/fx_multi_filter1/fx_multi_filter1.h"
+#include "effects/fx_multi_shaper1/fx_multi_shaper1.h"
 #include "effects/fx_multidelay1/fx_multidelay1.h"
 #include "effects/fx_pan1/fx_pan1.h"
 #include "effects/fx_rkfilter1/fx_rkfilter1.h"
 #include "effects/fx_shift1/fx_shift1.h"
+#include "effects/fx_surround1/fx_surround1.h"
 
 #include <stdexcept>
 
@@ -29,8 +32,16 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
         {"UNIT04.DLL", "FXMultiDelay1", "TSynthCardEffect", CreateFXMultiDelay1, "MultiDelay", "MultiDelay",
          "Four delay lines where the outputs of each can be routed into the others .", 1268, "MdlY", 65, 667,
          416},
+        {"UNIT05.DLL", "FXMultiFilter1", "TSynthCardEffect", CreateFXMultiFilter1, "MultiFilter",
+         "MultiFilter",
+         "Different types of filters . The bandwidth and Q controls do not work for all filter types .", 1243,
+         "MflT", 16, 467, 116},
+        {"UNIT06.DLL", "FXMultiShaper1", "TSynthCardEffect", CreateFXMultiShaper1, "MultiShaper",
+         "MultiShaper", "Different types of wave shaping ...", 1250, "MshP", 14, 467, 116},
         {"UNIT10.DLL", "FXDelay1", "TUniversalDelay", CreateFXDelay1, "UniversalDelay", "Universal Delay",
          "A filtered circular delay line", 1215, "DlY2", 20, 467, 140},
+        {"UNIT14.DLL", "FXSurround1", "TSynthCardEffect", CreateFXSurround1, "Surround", "Surround",
+         "Surround sound effect.", 1046, "sTkS", 16, 467, 116},
         {"UNIT15.DLL", "FXDelay2", "TSynthCardEffect", CreateFXDelay2, "Delay", "Delay",
          "Straightforward delay with adjustable wet/dry mix", 1238, "DlY1", 15, 467, 116},
         {"UNIT16.DLL", "FXDistortion1", "TSynthCardEffect", CreateFXDistortion1, "Distortion", "Distortion",
