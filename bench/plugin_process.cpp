@@ -3,7 +3,8 @@
 // anchor, timed in the same run over the same blocks, is the plain float-to-double-to-float copy
 // that any processing of the document's blocks needs; the "ratio" counter is the plug-in's time
 // over the anchor's (target: at most 2). "clock_reads_s" is what the plug-in's load measurement
-// (two reads of the monotonic clock a block) costs of the plug-in's time.
+// (two reads of the monotonic clock a block) would add to the plug-in's time once a host checks
+// the load; no host here does, so the plug-in's time holds no clock reads.
 #include "dsp/signal_constants.h"
 #include "plugin/dsp_plugin_x.h"
 

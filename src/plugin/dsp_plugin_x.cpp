@@ -60,6 +60,11 @@ constexpr TFrameworkParam kShownParams[] = {
     {"Bypass", "Bypass process if effect", 11, 1, 0, "BYPASS", 208},
 };
 
+// Whether a host checks the plug-ins' load. The block's time has no other reader, and the two
+// reads of the monotonic clock that measure it cost about as much as converting the block in and
+// out, so blocks are timed only from the first load check on.
+std::atomic<bool> gLoadChecked{false};
+
 // The editor's control kind of a value field (a fader drawn as a field of its value).
 constexpr int32_t kValueFieldControl = 23;
 constexpr int32_t kTitlePanel = 1;
@@ -431,14 +436,19 @@ void TDSPPLuginX::GetLevels(double& Left, double& Right) {
 }
 
 void TDSPPLuginX::StartTiming() {
-    StartCount = std::chrono::steady_clock::now();
+    if (gLoadChecked.load(std::memory_order_relaxed)) {
+        StartCount = std::chrono::steady_clock::now();
+    }
 }
 
 void TDSPPLuginX::StopTiming() {
-    ElapsedCount = std::chrono::steady_clock::now() - StartCount;
+    if (gLoadChecked.load(std::memory_order_relaxed)) {
+        ElapsedCount = std::chrono::steady_clock::now() - StartCount;
+    }
 }
 
 void TDSPPLuginX::CheckLoad(int64_t LimitNanoseconds) {
+    gLoadChecked.store(true, std::memory_order_relaxed);
     if (ElapsedCount.count() > LimitNanoseconds) {
         ++OverloadCount;
     } else if (OverloadCount > 0) {

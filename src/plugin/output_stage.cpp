@@ -30,7 +30,15 @@ void TPluginOutputStage::Apply(double* Buffer, int32_t Frames) {
 void TPluginOutputStage::Follow(const TPluginOutputStage& Leader, double* Buffer, int32_t Frames) const {
     const double left = Leader.CurrentGainL;
     const double right = Leader.CurrentGainR;
-    for (int32_t i = 0; i < Frames; ++i) {
+    // Two frames a step, which the compiler multiplies as vectors of a left and a right gain.
+    int32_t i = 0;
+    for (; i + 2 <= Frames; i += 2) {
+        Buffer[2 * i] *= left;
+        Buffer[2 * i + 1] *= right;
+        Buffer[2 * i + 2] *= left;
+        Buffer[2 * i + 3] *= right;
+    }
+    if (i < Frames) {
         Buffer[2 * i] *= left;
         Buffer[2 * i + 1] *= right;
     }

@@ -1,6 +1,10 @@
 #include "plugin_x_fixture.h"
 #include "support/allocation_counter.h"
 
+#include <chrono>
+#include <limits>
+#include <thread>
+
 namespace {
 
 using sw::test::TGainUnit;
@@ -163,6 +167,44 @@ TEST_F(PluginXTest, TwoIdenticalConnectionsMakeOneLinkAndOneSource) {
     source.DisconnectOutputs();
     EXPECT_EQ(target.Inputs[0].NumLinks(), 0);
     EXPECT_EQ(target.Inputs[0].Input->NumSources(), 0);
+}
+
+// A unit whose processing takes at least a millisecond, and that counts its overloads.
+class TSlowUnit : public TGainUnit {
+public:
+    void ProcessSamples() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        TGainUnit::ProcessSamples();
+    }
+    void Overload() override { ++Overloads; }
+    int Overloads = 0;
+};
+
+TEST_F(PluginXTest, OnceTheLoadIsCheckedBlocksAreTimedAndTooManySlowOnesOverload) {
+    TSlowUnit unit;
+    unit.SetSampleRate(44100, -1);
+    unit.OverloadLimit = 3;
+    std::vector<float> block = Block(44);
+    unit.CheckLoad(std::numeric_limits<int64_t>::max());
+    ASSERT_EQ(unit.OverloadCount, 0) << "a block under the limit counts nothing";
+    unit.ProcessBuffer(block.data(), 88);
+    EXPECT_GE(unit.ElapsedCount, std::chrono::milliseconds(1)) << "the block's time includes its processing";
+
+    const int64_t limit = std::chrono::nanoseconds(std::chrono::microseconds(500)).count();
+    for (int b = 1; b <= 3; ++b) {
+        unit.ProcessBuffer(block.data(), 88);
+        unit.CheckLoad(limit);
+        EXPECT_EQ(unit.OverloadCount, b);
+    }
+    EXPECT_EQ(unit.Overloads, 0) << "overloaded only beyond the limit of blocks";
+    unit.ProcessBuffer(block.data(), 88);
+    unit.CheckLoad(limit);
+    EXPECT_EQ(unit.Overloads, 1);
+    EXPECT_EQ(unit.OverloadCount, 0) << "the count restarts after an overload";
+    unit.ProcessBuffer(block.data(), 88);
+    unit.CheckLoad(limit);
+    unit.CheckLoad(std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(unit.OverloadCount, 0) << "a block within the limit takes one back";
 }
 
 } // namespace
