@@ -6,14 +6,15 @@
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <random>
+#include <string>
+#include <system_error>
+#include <vector>
 
 // The plug-ins of two Debian packages that scripts/setup installs, hosted as the program hosts
 // them: classified through the probe, loaded, and run on noise in one-millisecond blocks.
@@ -32,20 +33,26 @@ const bool kFreshFoldersForRealPluginsTest = sw::test::ResetBeforeEveryTest([] {
 // The shared code library of the LSP package is loaded by its plug-ins; it is no plug-in itself.
 const std::string kLspCoreLibrary = "lsp-plugins-vst2-";
 
+// The shared libraries an installed Debian package holds, from the file list dpkg keeps for it
+// (what `dpkg -L` prints). Read directly: every test process lists both packages before its
+// first case, and starting dpkg for that cost more than many a case.
 std::vector<std::string> PackageLibraries(const std::string& package) {
+    const fs::path info = "/var/lib/dpkg/info";
+    std::ifstream list(info / (package + ".list"));
+    std::error_code error;
+    if (!list.is_open())
+        for (const fs::directory_entry& entry : fs::directory_iterator(info, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(package + ":", 0) == 0 && entry.path().extension() == ".list") {
+                list.open(entry.path());
+                break;
+            }
+        }
     std::vector<std::string> libraries;
-    std::unique_ptr<FILE, int (*)(FILE*)> list(popen(("dpkg -L " + package + " 2>/dev/null").c_str(), "r"),
-                                               pclose);
-    if (!list)
-        return libraries;
-    std::array<char, 4096> line{};
-    while (fgets(line.data(), line.size(), list.get())) {
-        std::string path(line.data());
-        if (!path.empty() && path.back() == '\n')
-            path.pop_back();
+    std::string path;
+    while (std::getline(list, path))
         if (path.size() > 3 && path.compare(path.size() - 3, 3, ".so") == 0 && fs::is_regular_file(path))
             libraries.push_back(path);
-    }
     return libraries;
 }
 
