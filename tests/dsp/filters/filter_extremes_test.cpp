@@ -4,11 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <tuple>
 #include <vector>
 
 namespace {
+
+// Full-scale white noise, uniform in [-1, 1), from a xorshift generator: random enough for a
+// filter's input, and several times cheaper than a standard engine with a distribution, which
+// took most of this test's time on the minutes of noise it feeds.
+class WhiteNoise {
+public:
+    explicit WhiteNoise(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull | 1) {}
+
+    double operator()() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<double>(state_ >> 11) * 0x1.0p-52 - 1.0;
+    }
+
+private:
+    uint64_t state_;
+};
 
 // Every filter type at every corner of its settings (lowest and highest cutoff, resonance and
 // bandwidth) and at a low, the usual and a high rate gets 60 seconds of full-scale white noise
@@ -24,8 +43,7 @@ TEST_P(FilterExtremes, WhiteNoiseForAMinuteStaysFiniteAtEveryCorner) {
     const auto [type, rate] = GetParam();
     TDSPContext context{};
     SetupDSPContext(context, rate, rate / 1000);
-    std::mt19937 random(type);
-    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    WhiteNoise noise(type);
     std::vector<double> block(context.MsLength);
     for (int corner = 0; corner < 8; ++corner) {
         auto filter = CreateFilterOfType(type);
@@ -40,7 +58,7 @@ TEST_P(FilterExtremes, WhiteNoiseForAMinuteStaysFiniteAtEveryCorner) {
             const double hz = 20.0 * std::pow(1000.0, (ms - 60000) / 20000.0);
             for (double& x : block) {
                 phase += hz / rate;
-                x = ms < 60000 ? noise(random) : std::sin(2.0 * 3.141592653589793 * phase);
+                x = ms < 60000 ? noise() : std::sin(2.0 * 3.141592653589793 * phase);
             }
             filter->ProcessBuffer(block.data());
             for (double y : block)
