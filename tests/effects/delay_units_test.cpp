@@ -402,3 +402,19 @@ TEST_F(EffectTest, FourTapDelayReadsItsTapsRoundTheLineAcrossBlockBoundaries) {
         }
     }
 }
+
+TEST_F(EffectTest, MultiDelayPanModulationOfFullDepthSwingsEachPanToBothEdges) {
+    auto render = Open("UNIT04.DLL");
+    render->Set("Pan1ModAmt", 1000);
+    const auto& line = render->UnitAs<FXMultiDelay1::TSynthCardEffect>().Lines[0];
+    double lowest = 1;
+    double highest = 0;
+    for (int ms = 0; ms < 200; ++ms) { // more than two periods of the 523 Hz note's tenth-thousandth
+        render->Render(std::vector<float>(2 * 44, 0.5f), TRenderOutput::Unit);
+        ASSERT_NEAR(line.LeftGain + line.RightGain, 1.0, 1e-12);
+        lowest = std::min(lowest, line.RightGain);
+        highest = std::max(highest, line.RightGain);
+    }
+    EXPECT_EQ(lowest, 0.0);
+    EXPECT_EQ(highest, 1.0);
+}

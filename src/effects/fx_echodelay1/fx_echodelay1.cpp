@@ -104,50 +104,57 @@ void TSynthCardEffect::ProcessSamples() {
     UpdateBuffers();
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
-    const int32_t frames = Context->BlockLength;
-    for (int32_t i = 0; i < frames; ++i) {
-        const double inL = in[2 * i];
-        const double inR = in[2 * i + 1];
-        double& l1 = Left[0][Pos[0]];
-        double& l2 = Left[1][Pos[1]];
-        double& l3 = Left[2][Pos[2]];
-        double& r1 = Right[0][Pos[0]];
-        double& r2 = Right[1][Pos[1]];
-        double& r3 = Right[2][Pos[2]];
-
-        const double a = l1;
-        const double b = l2;
-        const double c = l3;
-        out[2 * i] = (a + b + c) * Wet + inL * Dry;
-        l2 = a - b;
-        l3 = (l2 + c + a) * -0.5f;
-        l2 = (l2 + l3) * 0.5f;
-        l1 = l3 + inL + a * 0.25f;
-
-        const double ar = r1;
-        const double br = r2;
-        const double cr = r3;
-        out[2 * i + 1] = (ar + br + cr) * Wet + inR * Dry;
-        r2 = ar - br;
-        r3 = (r2 + cr - ar) * 0.5f;
-        r2 = (r2 - r3) * 0.5f;
-        r1 = r3 - inR + ar * 0.25f;
-
-        l1 *= Feedback;
-        r1 *= Feedback;
-        l2 *= Feedback2;
-        r2 *= Feedback2;
-        l3 = -(l3 * Feedback3);
-        r3 = -(r3 * Feedback3);
-        if (FilterOn) {
-            l1 = Filters.Left(l1);
-            r1 = Filters.Right(r1);
-        }
-        for (double* v : {&l1, &l2, &l3, &r1, &r2, &r3}) {
-            *v = Bounded(*v);
-        }
+    const auto frames = static_cast<uint32_t>(Context->BlockLength);
+    // The block goes in runs in which no line reaches its end, so positions wrap once a run.
+    for (uint32_t done = 0; done < frames;) {
+        uint32_t run = frames - done;
+        std::array<double*, kLines> left{};
+        std::array<double*, kLines> right{};
         for (std::size_t k = 0; k < kLines; ++k) {
-            if (++Pos[k] == Length[k]) {
+            run = std::min(run, Length[k] - Pos[k]);
+            left[k] = Left[k].data() + Pos[k];
+            right[k] = Right[k].data() + Pos[k];
+        }
+        for (uint32_t n = 0; n < run; ++n) {
+            const std::size_t i = 2 * (done + n);
+            const double inL = in[i];
+            const double inR = in[i + 1];
+
+            const double a = left[0][n];
+            const double b = left[1][n];
+            const double c = left[2][n];
+            out[i] = (a + b + c) * Wet + inL * Dry;
+            double l2 = a - b;
+            const double l3 = (l2 + c + a) * -0.5f;
+            l2 = (l2 + l3) * 0.5f;
+            double l1 = l3 + inL + a * 0.25f;
+
+            const double ar = right[0][n];
+            const double br = right[1][n];
+            const double cr = right[2][n];
+            out[i + 1] = (ar + br + cr) * Wet + inR * Dry;
+            double r2 = ar - br;
+            const double r3 = (r2 + cr - ar) * 0.5f;
+            r2 = (r2 - r3) * 0.5f;
+            double r1 = r3 - inR + ar * 0.25f;
+
+            l1 *= Feedback;
+            r1 *= Feedback;
+            if (FilterOn) {
+                l1 = Filters.Left(l1);
+                r1 = Filters.Right(r1);
+            }
+            left[0][n] = Bounded(l1);
+            right[0][n] = Bounded(r1);
+            left[1][n] = Bounded(l2 * Feedback2);
+            right[1][n] = Bounded(r2 * Feedback2);
+            left[2][n] = Bounded(-(l3 * Feedback3));
+            right[2][n] = Bounded(-(r3 * Feedback3));
+        }
+        done += run;
+        for (std::size_t k = 0; k < kLines; ++k) {
+            Pos[k] += run;
+            if (Pos[k] == Length[k]) {
                 Pos[k] = 0;
             }
         }

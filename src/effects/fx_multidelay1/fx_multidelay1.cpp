@@ -136,6 +136,9 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
         const int32_t slot = route % (kLines - 1);
         const int32_t from = slot < to ? slot : slot + 1;
         Route[static_cast<std::size_t>(to)][static_cast<std::size_t>(from)] = value * 0.001;
+        Routed = std::any_of(Route.begin(), Route.end(), [](const auto& Gains) {
+            return std::any_of(Gains.begin(), Gains.end(), [](double Gain) { return Gain != 0.0; });
+        });
     } else if (Index >= kLength1 && Index < kParamCount) {
         SetLineParameter(Index, value);
     }
@@ -207,49 +210,73 @@ void TSynthCardEffect::ProcessSamples() {
     UpdateBuffers();
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
-    const int32_t frames = Context->BlockLength;
-    // One channel of a frame: the lines heard at their gains, then each line in turn takes the
-    // input and what the others route into it (a line updated before it gives its new value).
-    auto channel = [this](const std::array<double*, kLines>& At, double In, double TMultiLine::*Gain) {
+    const auto frames = static_cast<uint32_t>(Context->BlockLength);
+    // One channel of a frame, Values holding each line's value at its position: the lines heard
+    // at their gains plus the dry input; then each line in turn takes the input and what the
+    // others route into it (a line updated before it gives its new value).
+    auto mix = [this](std::array<double, kLines>& Values, double In, double TMultiLine::*Gain) {
         double wet = 0.0;
         for (std::size_t k = 0; k < kLines; ++k) {
-            wet += *At[k] * Lines[k].*Gain;
+            wet += Values[k] * Lines[k].*Gain;
         }
+        const double out = wet * Wet + In * Dry;
+        static_assert(kLines == 4);
         for (std::size_t k = 0; k < kLines; ++k) {
-            double add = In;
-            for (std::size_t j = 0; j < kLines; ++j) {
-                add += *At[j] * Route[k][j]; // Route[k][k] stays 0
+            if (Routed) {
+                // Written out rather than looped, so that the values stay in registers; the gain
+                // of a line into itself stays 0.
+                const std::array<double, kLines>& gain = Route[k];
+                Values[k] += In + Values[0] * gain[0] + Values[1] * gain[1] + Values[2] * gain[2] +
+                             Values[3] * gain[3];
+            } else {
+                Values[k] += In;
             }
-            *At[k] += add;
         }
-        return wet * Wet + In * Dry;
+        return out;
     };
-    for (int32_t i = 0; i < frames; ++i) {
-        if (ControlDue()) {
-            for (TMultiLine& line : Lines) {
-                line.MovePan();
-            }
-        }
-        ++UpdateCounter;
+    // The block goes in runs in which no line reaches its end, so positions wrap once a run; each
+    // frame works on the lines' values in locals and stores them once.
+    for (uint32_t done = 0; done < frames;) {
+        uint32_t run = frames - done;
         std::array<double*, kLines> left{};
         std::array<double*, kLines> right{};
         for (std::size_t k = 0; k < kLines; ++k) {
-            left[k] = &Lines[k].Left[Lines[k].Pos];
-            right[k] = &Lines[k].Right[Lines[k].Pos];
+            run = std::min(run, Lines[k].Length - Lines[k].Pos);
+            left[k] = Lines[k].Left.data() + Lines[k].Pos;
+            right[k] = Lines[k].Right.data() + Lines[k].Pos;
         }
-        out[2 * i] = channel(left, in[2 * i], &TMultiLine::LeftGain);
-        out[2 * i + 1] = channel(right, in[2 * i + 1], &TMultiLine::RightGain);
-        for (std::size_t k = 0; k < kLines; ++k) {
-            TMultiLine& line = Lines[k];
-            double l = *left[k] * line.Feedback;
-            double r = *right[k] * line.Feedback;
-            if (line.FilterOn) {
-                l = line.Filters.Left(l);
-                r = line.Filters.Right(r);
+        for (uint32_t n = 0; n < run; ++n) {
+            if (ControlDue()) {
+                for (TMultiLine& line : Lines) {
+                    line.MovePan();
+                }
             }
-            *left[k] = std::clamp(l, -kLineLimit, kLineLimit);
-            *right[k] = std::clamp(r, -kLineLimit, kLineLimit);
-            if (++line.Pos == line.Length) {
+            ++UpdateCounter;
+            std::array<double, kLines> l{};
+            std::array<double, kLines> r{};
+            for (std::size_t k = 0; k < kLines; ++k) {
+                l[k] = left[k][n];
+                r[k] = right[k][n];
+            }
+            const std::size_t i = 2 * (done + n);
+            out[i] = mix(l, in[i], &TMultiLine::LeftGain);
+            out[i + 1] = mix(r, in[i + 1], &TMultiLine::RightGain);
+            for (std::size_t k = 0; k < kLines; ++k) {
+                TMultiLine& line = Lines[k];
+                l[k] *= line.Feedback;
+                r[k] *= line.Feedback;
+                if (line.FilterOn) {
+                    l[k] = line.Filters.Left(l[k]);
+                    r[k] = line.Filters.Right(r[k]);
+                }
+                left[k][n] = std::clamp(l[k], -kLineLimit, kLineLimit);
+                right[k][n] = std::clamp(r[k], -kLineLimit, kLineLimit);
+            }
+        }
+        done += run;
+        for (TMultiLine& line : Lines) {
+            line.Pos += run;
+            if (line.Pos == line.Length) {
                 line.Pos = 0;
             }
         }

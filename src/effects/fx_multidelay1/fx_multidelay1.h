@@ -67,6 +67,7 @@ public:
     std::array<TMultiLine, kLines> Lines;
     // Route[k][j]: the gain with which line j's output is added into line k; "Dly"k"To"j sets it.
     std::array<std::array<double, kLines>, kLines> Route{};
+    bool Routed = false; // some gain of Route is not 0
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
