@@ -1,3 +1,5 @@
+#include "package_libraries.h"
+
 #include "base/folders.h"
 #include "platform/ini_file.h"
 #include "support/message_recorder.h"
@@ -7,13 +9,10 @@
 #include "vsthost/vst_probe_child.h"
 
 #include <cmath>
-#include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 // The plug-ins of two Debian packages that scripts/setup installs, hosted as the program hosts
@@ -30,55 +29,11 @@ const bool kFreshFoldersForRealPluginsTest = sw::test::ResetBeforeEveryTest([] {
     SetVstProbeTimeoutMs(120000);
 });
 
-// The shared code library of the LSP package is loaded by its plug-ins; it is no plug-in itself.
-const std::string kLspCoreLibrary = "lsp-plugins-vst2-";
-
-// The shared libraries an installed Debian package holds, from the file list dpkg keeps for it
-// (what `dpkg -L` prints). Read directly: every test process lists both packages before its
-// first case, and starting dpkg for that cost more than many a case.
-std::vector<std::string> PackageLibraries(const std::string& package) {
-    const fs::path info = "/var/lib/dpkg/info";
-    std::ifstream list(info / (package + ".list"));
-    std::error_code error;
-    if (!list.is_open())
-        for (const fs::directory_entry& entry : fs::directory_iterator(info, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(package + ":", 0) == 0 && entry.path().extension() == ".list") {
-                list.open(entry.path());
-                break;
-            }
-        }
-    std::vector<std::string> libraries;
-    std::string path;
-    while (std::getline(list, path))
-        if (path.size() > 3 && path.compare(path.size() - 3, 3, ".so") == 0 && fs::is_regular_file(path))
-            libraries.push_back(path);
-    return libraries;
-}
-
 std::vector<std::string> AllLibraries() {
     std::vector<std::string> all = PackageLibraries("lsp-plugins-vst");
     const std::vector<std::string> dragonfly = PackageLibraries("dragonfly-reverb-vst");
     all.insert(all.end(), dragonfly.begin(), dragonfly.end());
     return all;
-}
-
-bool IsCoreLibrary(const std::string& path) {
-    return fs::path(path).filename().string().rfind(kLspCoreLibrary, 0) == 0;
-}
-
-// The LSP core library keeps allocations in its own globals and never frees them; unloaded after
-// every case, they would be reported as leaks although they are that library's, not the host's.
-// Held loaded for the whole process, they stay reachable, and every other allocation, the
-// host's included, stays leak-checked. Answers whether the library is held.
-bool HoldLspCoreLibrary() {
-    static const bool held = [] {
-        for (const std::string& path : PackageLibraries("lsp-plugins-vst"))
-            if (IsCoreLibrary(path))
-                return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr;
-        return false;
-    }();
-    return held;
 }
 
 TEST(RealPlugins, BothPackagesAreInstalled) {
@@ -144,7 +99,7 @@ double RunNoise(TVSTPlugin& host, int rate, int seconds) {
 TEST_P(RealPlugin, IsClassifiedCachedLoadedAndProcessesAtBothRates) {
     const std::string& library = GetParam();
     const TPluginFileKind kind = ClassifyPluginFile(library);
-    if (IsCoreLibrary(library)) {
+    if (IsLspCoreLibrary(library)) {
         EXPECT_FALSE(kind.Found);
         EXPECT_EQ(messages.Texts(),
                   std::vector<std::string>{library + " is not a usable VST 2 effect: it has no VST "
@@ -153,9 +108,6 @@ TEST_P(RealPlugin, IsClassifiedCachedLoadedAndProcessesAtBothRates) {
     }
     ASSERT_TRUE(kind.Found);
     EXPECT_EQ(kind.Kind, kPluginKindVST);
-    if (library.find("/lsp-plugins/") != std::string::npos) {
-        ASSERT_TRUE(HoldLspCoreLibrary()) << dlerror();
-    }
     EXPECT_EQ(TIniFile(PluginInfoCacheFile(library)).ReadString("PLUGINFO", "ISVST", ""), "1");
     EXPECT_TRUE(messages.boxes.empty());
 
