@@ -3,6 +3,7 @@
 #include "base/file_dialogs.h"
 #include "base/memory_stream.h"
 #include "plugin/effect_factories.h"
+#include "support/test_env.h"
 #include "support/test_plugin.h"
 
 #include <cctype>
@@ -256,7 +257,8 @@ TEST_P(FamilyTest, DamagedProgramsBanksAndStatesChangeNothingAndAreToldOnce) {
         PutLE32(Bytes, at, 0x7FFFFFFF);
         return Bytes;
     };
-    const std::filesystem::path folder = testing::TempDir();
+    // The process's own scratch folder: every case of every unit writes files of the same names.
+    const std::filesystem::path folder = sw::test::ScratchDir();
     const TFileRead readProgram = [&](const std::string& File) {
         FileDialogAnswer answer(File);
         unit.OpenPresetDialog();
