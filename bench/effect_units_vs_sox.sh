@@ -74,3 +74,5 @@ speed AnalogFilter UNIT20.DLL ""
 report MultiFilter UNIT05.DLL "" lowpass 4096
 report Surround UNIT14.DLL "" lowpass 4096
 report MultiShaper UNIT06.DLL "" overdrive
+speed 16BandEQ UNIT28.DLL ""
+speed "Universal FFT" UNIT29.DLL ""

@@ -11,6 +11,8 @@
 #include "effects/fx_distortion_filter_clip/fx_distortion_filter_clip.h"
 #include "effects/fx_echodelay1/fx_echodelay1.h"
 #include "effects/fx_equalizer1/fx_equalizer1.h"
+#include "effects/fx_fft16band_eq1/fx_fft16band_eq1.h"
+#include "effects/fx_fft_filter1/fx_fft_filter1.h"
 #include "effects/fx_flanger1/fx_flanger1.h"
 #include "effects/fx_flanger2/fx_flanger2.h"
 #include "effects/fx_multi_filter1/fx_multi_filter1.h"
@@ -79,6 +81,15 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          "BwfL", 17, 467, 116},
         {"UNIT27.DLL", "FXDelay4Tap1", "TSynthCardEffect", CreateFXDelay4Tap1, "4TapDelay", "4TapDelay",
          "Single delay line with four adjustable positions into the delay", 1239, "DlY4", 23, 467, 186},
+        {"UNIT28.DLL", "FXFFT16BandEQ1", "TSynthCardEffect", CreateFXFFT16BandEQ1, "16BandEQ", "16BandEQ",
+         "Equalizer with 16 adjustable frequency bands including optional individual band modulation .", 1267,
+         "16Eq", 71, 726, 370},
+        {"UNIT29.DLL", "FXFFTFilter1", "TUniversalFFT", CreateFXFFTFilter1, "Universal FFT V 1.01",
+         "Universal FFT",
+         "The input is transformed to the frequency domain and filtered according to mode, then "
+         "re-synthesised "
+         "and passed to the output.",
+         1267, "FFTL", 31, 522, 229},
         {"UNIT36.DLL", "FXShift1", "TSynthCardEffect", CreateFXShift1, "Shift", "Shift",
          "Stereo shifter - delays either left channel or right channel slightly to create a \"phase shift\" "
          "in the signal . ",

@@ -100,6 +100,9 @@ public:
     bool ProcessBuffer(float* Block, int32_t Count);
     // The frames of one block at the rate in force.
     int32_t BlockLength() const { return Context->BlockLength; }
+    // The frames by which the plug-in's output lags its input. An offline render feeds that many
+    // frames more and drops as many from the front, so the result lines up with the selection.
+    virtual int32_t Latency() { return 0; }
 
     void SetContext(TDSPContext* Ctx) override;
     void BeginProcess() override;

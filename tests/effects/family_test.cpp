@@ -119,6 +119,10 @@ class FamilyTest : public EffectTest, public testing::WithParamInterface<std::st
 
 INSTANTIATE_TEST_SUITE_P(Units, FamilyTest, testing::ValuesIn(FamilyModules()), TestName);
 
+// The frame engine's parameters that its editor shows nowhere: the oversampling it does not
+// follow and two reserved ones.
+const std::set<std::string> kWithoutControl = {"Osamp", "Reserved"};
+
 TEST_P(FamilyTest, EveryOwnParameterHasItsControlAndTheBypassFieldIsPlaced) {
     auto render = Open(GetParam());
     TDSPPLuginX& unit = render->Unit();
@@ -126,6 +130,9 @@ TEST_P(FamilyTest, EveryOwnParameterHasItsControlAndTheBypassFieldIsPlaced) {
     for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
         const ParamDescriptor& desc = unit.ParamInfo(i);
         EXPECT_FALSE(desc.Name.empty()) << i;
+        if (desc.GUIControlKind == -1 && kWithoutControl.count(desc.Name) != 0) {
+            continue;
+        }
         EXPECT_GE(desc.PanelIndex, 2) << desc.Name;
         EXPECT_GE(desc.GuiTop, 0) << desc.Name;
         EXPECT_GE(desc.GuiLeft, 0) << desc.Name;
