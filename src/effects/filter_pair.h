@@ -21,6 +21,9 @@ struct TFilterPair {
     // One value through a channel's filter.
     double Left(double Value) { return Run(LeftFilter, Value); }
     double Right(double Value) { return Run(RightFilter, Value); }
+    // Frames interleaved stereo frames through the two filters into Target, interleaved too: a
+    // channel at a time, so a block runs without a virtual call per sample.
+    void RunBlock(const double* Source, double* Target, int32_t Frames);
 
     TDSPMultiFilter LeftFilter;
     TDSPMultiFilter RightFilter;

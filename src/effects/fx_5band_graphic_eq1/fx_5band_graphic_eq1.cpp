@@ -78,20 +78,37 @@ void TSynthCardEffect::ProcessSamples() {
     double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
     const int32_t count = Context->StereoLength;
-    for (int32_t k = 0; k < count; k += 2) {
-        for (int32_t c = 0; c < 2; ++c) {
-            const double x = in[k + c] = FlushSmall(in[k + c]);
+    const double wet = Wet;
+    const double dry = Dry;
+    for (int32_t c = 0; c < 2; ++c) {
+        // The channel's states in locals: stores into the blocks cannot then be stores into them.
+        double x1[kBands], x2[kBands], y1[kBands], y2[kBands];
+        for (std::size_t b = 0; b < Bands.size(); ++b) {
+            x1[b] = Bands[b].X1[c];
+            x2[b] = Bands[b].X2[c];
+            y1[b] = Bands[b].Y1[c];
+            y2[b] = Bands[b].Y2[c];
+        }
+        for (int32_t k = c; k < count; k += 2) {
+            const double x = in[k] = FlushSmall(in[k]);
             double sum = 0.0;
-            for (TBand& band : Bands) {
-                const double y = FlushSmall(band.B0 * x + band.B2 * band.X2[c] - band.A1 * band.Y1[c] -
-                                            band.A2 * band.Y2[c]);
-                band.X2[c] = band.X1[c];
-                band.X1[c] = x;
-                band.Y2[c] = band.Y1[c];
-                band.Y1[c] = y;
+            for (std::size_t b = 0; b < Bands.size(); ++b) {
+                const TBand& band = Bands[b];
+                const double y =
+                    FlushSmall(band.B0 * x + band.B2 * x2[b] - band.A1 * y1[b] - band.A2 * y2[b]);
+                x2[b] = x1[b];
+                x1[b] = x;
+                y2[b] = y1[b];
+                y1[b] = y;
                 sum += y;
             }
-            out[k + c] = x * Dry + Wet * FlushSmall(sum);
+            out[k] = x * dry + wet * FlushSmall(sum);
+        }
+        for (std::size_t b = 0; b < Bands.size(); ++b) {
+            Bands[b].X1[c] = x1[b];
+            Bands[b].X2[c] = x2[b];
+            Bands[b].Y1[c] = y1[b];
+            Bands[b].Y2[c] = y2[b];
         }
     }
 }

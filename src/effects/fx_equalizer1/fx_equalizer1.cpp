@@ -85,19 +85,24 @@ void TSynthCardEffect::ProcessSamples() {
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
     const int32_t count = Context->StereoLength;
-    for (int32_t k = 0; k < count; k += 2) {
-        for (int32_t c = 0; c < 2; ++c) {
-            TState& s = States[static_cast<std::size_t>(c)];
-            const double x = in[k + c];
-            const double v3 = x - s.Low;
-            const double band = A1 * s.Band + A2 * v3;
-            const double low = s.Low + A2 * s.Band + A3 * v3;
-            s.Band = FlushSmall(2 * band - s.Band);
-            s.Low = FlushSmall(2 * low - s.Low);
-            const double high = x - K * band - low;
-            const double y = FlushSmall(GainLow * low + GainBand * band + GainHigh * high);
-            out[k + c] = FlushSmall(y * Wet + x * Dry);
+    const double a1 = A1, a2 = A2, a3 = A3, k = K;
+    const double gl = GainLow, gb = GainBand, gh = GainHigh, wet = Wet, dry = Dry;
+    for (int32_t c = 0; c < 2; ++c) {
+        // The channel's states in locals: a store into the output block cannot then be one into them.
+        double bandState = States[static_cast<std::size_t>(c)].Band;
+        double lowState = States[static_cast<std::size_t>(c)].Low;
+        for (int32_t i = c; i < count; i += 2) {
+            const double x = in[i];
+            const double v3 = x - lowState;
+            const double band = a1 * bandState + a2 * v3;
+            const double low = lowState + a2 * bandState + a3 * v3;
+            bandState = FlushSmall(2 * band - bandState);
+            lowState = FlushSmall(2 * low - lowState);
+            const double high = x - k * band - low;
+            const double y = FlushSmall(gl * low + gb * band + gh * high);
+            out[i] = FlushSmall(y * wet + x * dry);
         }
+        States[static_cast<std::size_t>(c)] = {bandState, lowState};
     }
 }
 

@@ -44,9 +44,9 @@ void TSynthCardEffect::ProcessSamples() {
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
     const int32_t count = Context->StereoLength;
-    for (int32_t k = 0; k < count; k += 2) {
-        out[k] = Filters.Left(in[k]) * Wet + in[k] * Dry;
-        out[k + 1] = Filters.Right(in[k + 1]) * Wet + in[k + 1] * Dry;
+    Filters.RunBlock(in, out, Context->BlockLength);
+    for (int32_t k = 0; k < count; ++k) {
+        out[k] = out[k] * Wet + in[k] * Dry;
     }
     Processed = true;
 }

@@ -50,12 +50,11 @@ void TSynthCardEffect::ProcessSamples() {
     double* out = Outputs[0].Output->OutputBuffer.data();
     const int32_t count = Context->StereoLength;
     const double right = Wet + Dry;
+    // The right filter runs on so that its state follows the input; its part cancels.
+    Filters.RunBlock(in, out, Context->BlockLength);
     for (int32_t k = 0; k < count; k += 2) {
         const double x = in[k];
-        const double f = Filters.Left(x);
-        out[k] = (2 * f - x) * Wet + x * Dry;
-        // The right filter runs on so that its state follows the input; its part cancels.
-        Filters.Right(in[k + 1]);
+        out[k] = (2 * out[k] - x) * Wet + x * Dry;
         out[k + 1] = in[k + 1] * right;
     }
 }
