@@ -80,35 +80,41 @@ void TSynthCardEffect::ProcessSamples() {
     const int32_t count = Context->StereoLength;
     const double wet = Wet;
     const double dry = Dry;
-    for (int32_t c = 0; c < 2; ++c) {
-        // The channel's states in locals: stores into the blocks cannot then be stores into them.
-        double x1[kBands], x2[kBands], y1[kBands], y2[kBands];
+    // The states in locals, so that a store into the blocks cannot be one into them; both
+    // channels in one pass, so that their recurrences overlap.
+    double x1[2][kBands], x2[2][kBands], y1[2][kBands], y2[2][kBands];
+    for (std::size_t c = 0; c < 2; ++c) {
         for (std::size_t b = 0; b < Bands.size(); ++b) {
-            x1[b] = Bands[b].X1[c];
-            x2[b] = Bands[b].X2[c];
-            y1[b] = Bands[b].Y1[c];
-            y2[b] = Bands[b].Y2[c];
+            x1[c][b] = Bands[b].X1[c];
+            x2[c][b] = Bands[b].X2[c];
+            y1[c][b] = Bands[b].Y1[c];
+            y2[c][b] = Bands[b].Y2[c];
         }
-        for (int32_t k = c; k < count; k += 2) {
-            const double x = in[k] = FlushSmall(in[k]);
+    }
+    for (int32_t k = 0; k < count; k += 2) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            double& sample = in[k + static_cast<int32_t>(c)];
+            const double x = sample = FlushSmall(sample);
             double sum = 0.0;
             for (std::size_t b = 0; b < Bands.size(); ++b) {
                 const TBand& band = Bands[b];
                 const double y =
-                    FlushSmall(band.B0 * x + band.B2 * x2[b] - band.A1 * y1[b] - band.A2 * y2[b]);
-                x2[b] = x1[b];
-                x1[b] = x;
-                y2[b] = y1[b];
-                y1[b] = y;
+                    FlushSmall(band.B0 * x + band.B2 * x2[c][b] - band.A1 * y1[c][b] - band.A2 * y2[c][b]);
+                x2[c][b] = x1[c][b];
+                x1[c][b] = x;
+                y2[c][b] = y1[c][b];
+                y1[c][b] = y;
                 sum += y;
             }
-            out[k] = x * dry + wet * FlushSmall(sum);
+            out[k + static_cast<int32_t>(c)] = x * dry + wet * FlushSmall(sum);
         }
+    }
+    for (std::size_t c = 0; c < 2; ++c) {
         for (std::size_t b = 0; b < Bands.size(); ++b) {
-            Bands[b].X1[c] = x1[b];
-            Bands[b].X2[c] = x2[b];
-            Bands[b].Y1[c] = y1[b];
-            Bands[b].Y2[c] = y2[b];
+            Bands[b].X1[c] = x1[c][b];
+            Bands[b].X2[c] = x2[c][b];
+            Bands[b].Y1[c] = y1[c][b];
+            Bands[b].Y2[c] = y2[c][b];
         }
     }
 }

@@ -87,23 +87,24 @@ void TSynthCardEffect::ProcessSamples() {
     const int32_t count = Context->StereoLength;
     const double a1 = A1, a2 = A2, a3 = A3, k = K;
     const double gl = GainLow, gb = GainBand, gh = GainHigh, wet = Wet, dry = Dry;
-    for (int32_t c = 0; c < 2; ++c) {
-        // The channel's states in locals: a store into the output block cannot then be one into them.
-        double bandState = States[static_cast<std::size_t>(c)].Band;
-        double lowState = States[static_cast<std::size_t>(c)].Low;
-        for (int32_t i = c; i < count; i += 2) {
-            const double x = in[i];
-            const double v3 = x - lowState;
-            const double band = a1 * bandState + a2 * v3;
-            const double low = lowState + a2 * bandState + a3 * v3;
-            bandState = FlushSmall(2 * band - bandState);
-            lowState = FlushSmall(2 * low - lowState);
+    // The states in locals, so that a store into the output block cannot be one into them; both
+    // channels in one pass, so that their recurrences overlap.
+    TState s[2] = {States[0], States[1]};
+    for (int32_t i = 0; i < count; i += 2) {
+        for (int32_t c = 0; c < 2; ++c) {
+            const double x = in[i + c];
+            const double v3 = x - s[c].Low;
+            const double band = a1 * s[c].Band + a2 * v3;
+            const double low = s[c].Low + a2 * s[c].Band + a3 * v3;
+            s[c].Band = FlushSmall(2 * band - s[c].Band);
+            s[c].Low = FlushSmall(2 * low - s[c].Low);
             const double high = x - k * band - low;
             const double y = FlushSmall(gl * low + gb * band + gh * high);
-            out[i] = FlushSmall(y * wet + x * dry);
+            out[i + c] = FlushSmall(y * wet + x * dry);
         }
-        States[static_cast<std::size_t>(c)] = {bandState, lowState};
     }
+    States[0] = s[0];
+    States[1] = s[1];
 }
 
 } // namespace FXEqualizer1
