@@ -123,6 +123,8 @@ public:
     // Multiplies parameter Index by Factor in every program (a global parameter once), limited to
     // 0..1; false for an index without a parameter or a negative factor.
     bool ScaleParameter(int32_t Index, float Factor);
+    // Asks which parameter to scale by which percentage, and scales it; true when it was.
+    bool ScaleParameterDialog();
     void ShowAbout();
 
     // Defaults.

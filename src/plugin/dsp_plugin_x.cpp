@@ -4,10 +4,13 @@
 #include "base/ini_helpers.h"
 #include "dsp/dsp_context.h"
 #include "platform/dsp_lock.h"
+#include "plugin/plugin_window.h"
+#include "themes/theme_gui_body.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -83,6 +86,7 @@ TDSPPLuginX::TDSPPLuginX() {
     VendorName = "X";
     HelpContext = 1046;
     ProgramVersion = 1100;
+    DefaultTheme = 1;
     if (gPluginContext == nullptr) {
         InitDefaultContexts();
     }
@@ -108,16 +112,35 @@ TDSPPLuginX::TDSPPLuginX() {
 
 TDSPPLuginX::~TDSPPLuginX() {
     Destroying = true;
+    CancelPostbacks(EditorPostback());
+    delete std::exchange(Window, nullptr);
+    for (TParamState& state : ParamStates) {
+        state.Control = nullptr;
+    }
+    Panels.clear();
+    Body.reset();
     --gLivingPlugins;
     FreeIO();
 }
 
 void TDSPPLuginX::InitPlugin() {
+    CreateSPGUIExtras();
+    try {
+        CreateSPGUIBackground();
+    } catch (...) {
+        // The plug-in works without its editor; the failure was told where it happened.
+    }
+    // Units place their panels on the body; without one there is nothing to place them on.
+    if (Body) {
+        LayoutSPGUI();
+    }
     InitParameters();
     LoadParamDefaults();
     InitPrograms(true);
     ResetControllerMap();
     BuildControllerMap();
+    BuildSPGUIControls();
+    ApplySPGUITheme();
     Initialised = true;
 }
 
@@ -391,6 +414,9 @@ void TDSPPLuginX::ParameterChanged(int32_t Index) {
     default:
         break;
     }
+    if (UpdateCount == 0) {
+        NotifyParamChanged(Index, false);
+    }
 }
 
 void TDSPPLuginX::UpdateGainTargets() {
@@ -461,7 +487,33 @@ void TDSPPLuginX::CheckLoad(int64_t LimitNanoseconds) {
 }
 
 bool TDSPPLuginX::ShowEditor() {
-    return false;
+    return HasEditor() && ShowWindow();
+}
+
+void TDSPPLuginX::ProgramNamesChanged() {
+    SendHostMessage(2064);
+    if (Window != nullptr) {
+        Window->FillProgramList();
+    }
+}
+
+void TDSPPLuginX::ProgramIndexChanged() {
+    SendHostMessage(2065);
+    if (Window != nullptr) {
+        TDspLockGuard lock;
+        Window->SelectCurrentProgram();
+    }
+}
+
+bool TDSPPLuginX::ShowWindow() {
+    if (Window == nullptr) {
+        Window = CreatePluginWindow(*this);
+    }
+    if (Window == nullptr) {
+        return false;
+    }
+    Window->ShowPlaced();
+    return true;
 }
 
 bool TDSPPLuginX::GetProperty(const std::string& Name, TSignalProcessorProperty& Property) const {

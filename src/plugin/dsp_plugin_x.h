@@ -5,6 +5,7 @@
 #include "plugin/midi_queue.h"
 #include "plugin/output_stage.h"
 #include "plugin/sub_preset_store.h"
+#include "themes/theme_gui_buttons.h"
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,15 @@
 #include <vector>
 
 class TDSPPLuginX;
+class TPluginWindow;
+class TSPThemeGUIBody;
+class TSPThemeGUIControl;
+class TSPThemeGUILabel;
+class TSPThemeGUINoteBookButton;
+class TSPThemeGUIPanel;
+class TSPThemeGUIPopupButton;
+class TThemeMenuItem;
+class TThemePopupMenu;
 
 // One link between an output of one plug-in and an input of another; both sides hold one.
 struct TPluginLink {
@@ -155,9 +165,87 @@ public:
     virtual void CheckLoad(int64_t LimitNanoseconds);
     virtual void Overload() {}
 
+    // The themed editor of a plug-in with HasGUI: a body, a title panel with the name and
+    // "Menu...", the unit's panels and one control per parameter whose descriptor asks for one.
+    // InitPlugin builds it; controls are made, changed and drawn on the window thread only, and
+    // a value changed on any other thread reaches its control through the postback channel.
+    virtual void CreateSPGUIExtras() {}
+    virtual void CreateSPGUIBackground();
+    virtual void LayoutSPGUI() {}
+    virtual void BuildSPGUIControls();
+    // The style entries of the body, its panels and the title panel from StyleTable and
+    // StyleRoles.
+    virtual void ApplySPGUITheme();
+    // The editor's answers for the control of parameter Index.
+    virtual void ControlChanged(int32_t Index, float Value);
+    virtual float GetControlValue(int32_t Index);
+    virtual std::string GetControlCaption(int32_t Index);
+    // Asks the control of parameter Index for a redraw, unless an editor update is open.
+    virtual void UpdateFader(int32_t Index);
+    virtual void BeginGUIUpdate();
+    virtual void EndGUIUpdate();
+    virtual void GUIUpdated() {}
+    // Any thread. Immediate redraws the control now (window thread), otherwise later.
+    virtual void NotifyParamChanged(int32_t Index, bool Immediate);
+    // The text of a controller's value: Kind 0 a controller, 1 an RPN, 4 an NRPN (through the
+    // first target of its mapping), 2 the parameter Number itself. Answers 1.
+    virtual int32_t GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value);
+    // The name of choice Value of an enumerated parameter (display kind 108).
+    virtual std::string GetEnumText(int32_t Index, int32_t Value);
+    // Finds the parameter and its plain value that a controller's value stands for.
+    bool MapControllerToParam(int32_t Kind, int32_t Number, double Value, int32_t& Param, double& Plain);
+    // Below 7 the plug-in's own theme choice, 100..105 the global one (kept in the settings).
+    void SetGUITheme(int32_t Choice);
+    // The theme the choices give: ThemeIndex.
+    void ChooseTheme();
+    void ApplyTheme();
+
+    // Builders of a unit's editor. AddSPGuiPanel answers the panel's index in Panels.
+    int32_t AddSPGuiPanel(TSPThemeGUIPanel* Panel);
+    void SetPanelLayout(int32_t Index, int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+    void SetPanelPage(int32_t Index, int32_t PageGroup, int32_t Page, int32_t ActivePage);
+    // A left of -1 or -2 puts the label at the right end of the title panel.
+    void SetTitleLabelBounds(int32_t Left, int32_t Width);
+    TSPThemeGUIPopupButton* AddSPGuiPopupButton(const std::string& Caption, int32_t PanelIndex,
+                                                TGUIPopupEvent Callback, int32_t Tag, int32_t Top,
+                                                int32_t Left);
+    TSPThemeGUINoteBookButton* AddSPGuiNoteBookButton(const std::string& Caption, int32_t PageGroup,
+                                                      TSPThemeGUIControl* Parent, int32_t Page, int32_t Top,
+                                                      int32_t Left);
+    void SetNoteBookButtonLayout(TSPThemeGUINoteBookButton* Button, int32_t PageGroup, int32_t Page,
+                                 int32_t Top, int32_t Left);
+    // A sub-presets button whose menu is the sub-preset menu of group GroupId.
+    TSPThemeGUISubPresetsButton* AddSPGuiSubPresetsButton(const std::string& Caption, int32_t Left,
+                                                          int32_t PanelIndex, int32_t GroupId, int32_t Top);
+    // The group's sub-presets in columns of 15 and 16, picking and loading from its folder, the
+    // clipboard, the files and banks.
+    void BuildSubPresetMenu(TThemeMenuItem& Menu, int32_t Id);
+    // Items "1" to "24" with tags 250 x n, the 13th starting a new column.
+    void AddNumberMenuItems(TThemeMenuItem& Menu, const std::function<void(TThemeMenuItem& Item)>& Handler);
+    // The plug-in's option menu, which "Menu..." shows: MIDI learn, the preset files, the
+    // controllers, the defaults, four options each for this plug-in or for all, help and about.
+    virtual void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag);
+    // The preset files of the plug-in's folder (banks, sub-folders, presets in columns of 24) and
+    // the four file dialogs; nothing without HasFileMenu.
+    virtual void BuildFileMenu(TThemeMenuItem& Menu, uint8_t Flag);
+    void ShowControllerMapDialog();
+    // The menus' choices: tags 0..6 the plug-in's tempo sync, 100..105 the global one; a
+    // negative tag the global modulation resolution, others the plug-in's.
+    void ChooseTempoSync(int32_t Tag);
+    void ChooseModResolution(int32_t Tag);
+
+    // A theme chosen while an update was open is applied when it closes.
+    void EndUpdate(bool Rebuild) override;
+
     virtual bool HasEditor() { return HasGUI; }
-    // No plug-in window exists yet: false.
+    // With an editor: ShowWindow; false when there is no editor or no window could be made.
     virtual bool ShowEditor();
+    // Makes the window once and shows it at its remembered place (an existing one is only
+    // shown); false when the program has no window layer.
+    bool ShowWindow();
+    // The user closed the window, which frees itself: the plug-in forgets it, and the document is
+    // told on the window thread (NotifyCallback).
+    void WindowClosed();
     virtual bool GetProperty(const std::string& Name, TSignalProcessorProperty& Property) const;
     std::string GetFactoryBankName() override;
     std::string GetInstrumentName() override;
@@ -270,6 +358,9 @@ public:
     uint8_t PluginKind = 4;
 
     THostCallback HostCallback;
+    // Set by the document's effect loader: told on the window thread after the window closed.
+    std::function<void(TDSPPLuginX& Plugin)> NotifyCallback;
+    TPluginWindow* Window = nullptr;
     TPluginMidiQueue MidiQueue;
     double BendRaw = 0.0;
     double BendFactor = 0.0;
@@ -300,6 +391,18 @@ public:
 
     TSubPresetStore SubPresets{[this](int32_t Param) { return GetParamNormalized(Param); }};
     std::vector<TSignalProcessorProperty> Properties;
+    // The editor: the body owns the panels and controls; Panels lists the body and every panel
+    // in the order added.
+    std::unique_ptr<TSPThemeGUIBody> Body;
+    std::vector<TSPThemeGUIPanel*> Panels;
+    int32_t BodyPanel = -1;
+    int32_t TitlePanel = -1;
+    TSPThemeGUILabel* TitleLabel = nullptr;
+    TSPThemeGUIPopupButton* MenuButton = nullptr;
+    bool HasFileMenu = true;
+    int16_t ThemeIndex = 1;
+    uint8_t StyleTable[10] = {0, 1, 2, 2, 3, 4, 5, 6, 7, 8};
+    uint8_t StyleRoles[5] = {0, 1, 2, 3, 4};
     int32_t EditorWidth = 400;
     int32_t EditorHeight = 400;
     int32_t StayOnTop = 0; // 0 default, 1 yes, 2 no
@@ -312,8 +415,9 @@ public:
 protected:
     void ParameterChanged(int32_t Index) override;
     void ProgramsChanged() override;
-    void ProgramNamesChanged() override { SendHostMessage(2064); }
-    void ProgramIndexChanged() override { SendHostMessage(2065); }
+    void Changed() override;
+    void ProgramNamesChanged() override;
+    void ProgramIndexChanged() override;
     virtual void ProgramsResetHook() {}
     void ProcessStarted() override;
     virtual void NoteOn(const TPluginMidiEvent& /*Event*/) {}
@@ -340,7 +444,16 @@ private:
                      double Value);
     void ApplyInternalController(int32_t Target, int32_t Key, const TPluginMidiEvent& Event, double X);
 
+    void BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag);
+    // Lists Folder into Menu; Preset counts the presets of the whole menu.
+    void ListPresetFolder(TThemeMenuItem& Menu, const std::string& Folder, int32_t& Preset);
+    // Binds the events of a control of parameter Index to this plug-in.
+    void BindControl(TSPThemeGUIControl& Control, int32_t Index);
+    void HandleEditorPostback(const TPostbackRecord& Record);
+    TPostbackMethod EditorPostback();
+
     TDSPPLuginX* fHandle = nullptr;
+    int32_t fGUIUpdateCount = 0;
 };
 
 // The module's start-up step. Built-in plug-ins need nothing set up before the first is made: the

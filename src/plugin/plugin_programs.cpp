@@ -3,6 +3,7 @@
 #include "base/string_helpers.h"
 #include "platform/dsp_lock.h"
 #include "plugin/dsp_base_plugin.h"
+#include "plugin/plugin_dialogs.h"
 
 #include <charconv>
 
@@ -199,6 +200,16 @@ bool TDSPBasePlugin::ScaleParameter(int32_t Index, float Factor) {
     }
     SetProgram(current);
     return true;
+}
+
+bool TDSPBasePlugin::ScaleParameterDialog() {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < NumParams; ++i) {
+        names.push_back(ParamInfo(i).Name);
+    }
+    int32_t param = -1;
+    float factor = 0;
+    return AskScaleParameter(names, param, factor) && ScaleParameter(param, factor);
 }
 
 void TDSPBasePlugin::ShowAbout() {

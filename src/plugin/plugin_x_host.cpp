@@ -4,6 +4,7 @@
 #include "platform/dsp_lock.h"
 #include "platform/rounding.h"
 #include "plugin/midi_names.h"
+#include "themes/theme_gui_body.h"
 
 namespace {
 
@@ -89,6 +90,11 @@ int32_t TDSPPLuginX::HandleHostMessage(int32_t Code, THostText Text, int32_t Int
 void TDSPPLuginX::SetParamFromGUI(int32_t Index, float Value) {
     {
         TDspLockGuard lock;
+        RefreshAfterChange();
+        // Solo belongs to a host's mixer, not to the plug-in's own editor.
+        if (Index == kParamSolo) {
+            return;
+        }
         SetParamNormalized(Index, Value);
     }
     SendHostMessage(2070, {}, 0, 0, 0.0, Index);
@@ -243,12 +249,16 @@ void TDSPPLuginX::PickMidi(int32_t Kind) {
     }
     PickKind = Kind;
     Picking = true;
+    if (Body) {
+        Body->SelectMode = true;
+    }
 }
 
 void TDSPPLuginX::ControlClicked(int32_t Param) {
     if (!HasGUI || !Picking || Param < 0 || Param >= NumParams) {
         return;
     }
+    Picking = false;
     if (PickKind == 1) {
         if (gMidiLearnHandler.ShowParamDetails) {
             gMidiLearnHandler.ShowParamDetails(*this, Param);

@@ -48,6 +48,7 @@ void TSPThemeGUIPanel::SetSPThemeControlIndex(std::int16_t Index) {
 }
 
 void TSPThemeGUIPanel::SPUpdate() {
+    UpdatePosition();
     SetSPThemeControlIndex(SPThemeControlIndex);
 }
 

@@ -28,6 +28,8 @@ public:
     // Shown as the status tip while the item is the current one.
     std::string Hint;
     bool Checked = false;
+    // A disabled item is shown grey and cannot be chosen.
+    bool Enabled = true;
     // The item starts a new column.
     bool Break = false;
     TClickEvent OnClick;

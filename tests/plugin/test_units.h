@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/dsp_plugin_x.h"
+#include "themes/theme_gui_body.h"
 
 #include <vector>
 
@@ -71,6 +72,46 @@ public:
         }
         LoadParamDefaults();
     }
+};
+
+// An effect unit with an editor of 300 x 200: the body, the title panel and a panel of its own
+// (three panels). Parameter 10 is a knob (0..127), 11 a value field asked for on panel 7, which
+// does not exist, 12 a switch (0..1) with style bits 6, 13 a horizontal slider (0..1, step 1).
+class TEditorUnit : public TDSPPLuginX {
+public:
+    explicit TEditorUnit(int32_t Width = 300, int32_t Height = 200) {
+        PluginName = "EditorUnit";
+        PluginKind = 2;
+        DefaultTheme = 4;
+        HasGUI = true;
+        EditorWidth = Width;
+        EditorHeight = Height;
+        SetUniqueID('E', 'd', 'U', 'n');
+        SetNumParams(14);
+        InitPlugin();
+    }
+
+    void LayoutSPGUI() override {
+        auto* panel = new TSPThemeGUIPanel(Body.get(), "Unit");
+        UnitPanel = AddSPGuiPanel(panel);
+        SetPanelLayout(UnitPanel, 4, 40, EditorWidth - 8, EditorHeight - 44);
+        SetTitleLabelBounds(-1, 84);
+    }
+
+    void InitParameters() override {
+        TDSPPLuginX::InitParameters();
+        SetParamInfo(10, ParamInfo(10), "Depth", 0, 64, 0, 127, "How deep");
+        SetParamGUIInfo(ParamInfo(10), 1, UnitPanel, 20, 30, 1, "DEPTH", 0);
+        SetParamInfo(10, ParamInfo(11), "Lost", 0, 0, 0, 10, "");
+        SetParamGUIInfo(ParamInfo(11), 23, 7, 20, 30, 0, "LOST", 0);
+        SetParamInfo(11, ParamInfo(12), "Switch", 0, 0, 0, 1, "");
+        SetParamGUIInfo(ParamInfo(12), 22, UnitPanel, 120, 30, 0, "SW", 6);
+        SetParamInfo(11, ParamInfo(13), "Slide", 0, 0, 0, 1, "Slides");
+        SetParamGUIInfo(ParamInfo(13), 7, UnitPanel, 80, 110, 0, "SLIDE", 0);
+        LoadParamDefaults();
+    }
+
+    int32_t UnitPanel = -1;
 };
 
 } // namespace sw::test

@@ -6,6 +6,8 @@
 #include "document/wave_file_object.h"
 #include "engine/ui/busy_cursor.h"
 #include "engine/ui/install_sound_setup.h"
+#include "plugin/ui/internal_plugin_window.h"
+#include "plugin/ui/scale_parameter_dialog.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/input_box_dialog.h"
 #include "shell/ui/main_form.h"
@@ -21,6 +23,8 @@ void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
     InstallBusyCursor();
     InstallOptionsDialogs();
     InstallSoundSetupDialogs();
+    InstallPluginWindows();
+    InstallPluginDialogs();
     startup.InstallFrameServices = [](TAAForm_WaveEditorMainForm& frame) {
         InstallDocumentDialogs(&frame, [&frame](std::unique_ptr<TWaveFileObject> document) {
             document.release()->ShowEditorWindow(frame);

@@ -72,7 +72,8 @@ TThemeMenuItem& TThemeMenuWindow::Item(int Index) const {
 }
 
 bool TThemeMenuWindow::Selectable(int Index) const {
-    return Index >= 0 && Index < static_cast<int>(FShown.Items.size()) && !Item(Index).IsSeparator();
+    return Index >= 0 && Index < static_cast<int>(FShown.Items.size()) && !Item(Index).IsSeparator() &&
+           Item(Index).Enabled;
 }
 
 void TThemeMenuWindow::LayOut() {
@@ -141,7 +142,9 @@ void TThemeMenuWindow::paintEvent(QPaintEvent*) {
         const bool current = i == FCurrent;
         if (current)
             painter.fillRect(r, colors.highlight());
-        const QColor text = colors.color(current ? QPalette::HighlightedText : QPalette::WindowText);
+        const QColor text = !item.Enabled
+                                ? colors.color(QPalette::Disabled, QPalette::WindowText)
+                                : colors.color(current ? QPalette::HighlightedText : QPalette::WindowText);
         if (item.Checked)
             DrawCheck(painter, QRect(r.left(), r.top(), kCheckWidth, r.height()), text);
         painter.setPen(text);

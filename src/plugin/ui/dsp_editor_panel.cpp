@@ -1,0 +1,13 @@
+#include "plugin/ui/dsp_editor_panel.h"
+
+#include "plugin/dsp_plugin_x.h"
+#include "themes/theme_gui_body.h"
+
+TDSPEditorPanel::TDSPEditorPanel(QWidget* Parent) : TThemeHostWidget(Parent) {}
+
+void TDSPEditorPanel::Bind(TDSPPLuginX& Plugin) {
+    FPlugin = &Plugin;
+    setFixedSize(Plugin.EditorWidth, Plugin.EditorHeight);
+    AttachBody(Plugin.Body.get());
+    SetHintsShown(true);
+}

@@ -1,0 +1,269 @@
+#include "../plugin_x_fixture.h"
+#include "base/ini_helpers.h"
+#include "controls/ui/quick_button_x.h"
+#include "platform/service_slot.h"
+#include "platform/window_messages.h"
+#include "plugin/ui/dsp_editor_panel.h"
+#include "plugin/ui/internal_plugin_window.h"
+#include "support/test_env.h"
+#include "themes/sp_themes.h"
+#include "themes/theme_gui_body.h"
+#include "themes/theme_gui_state.h"
+#include "themes/theme_popup_menu.h"
+#include "themes/ui/theme_menu_window.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using sw::test::TEditorUnit;
+
+void SavePicture(const QImage& picture, const std::string& name) {
+    const auto path = sw::test::PictureOutputDir() / (name + ".png");
+    EXPECT_TRUE(picture.save(QString::fromStdString(path.string()))) << path;
+}
+
+// The window with the popup windows over it, where the screen shows them.
+void SaveWithPopups(QWidget& window, const std::vector<QWidget*>& popups, const std::string& name) {
+    const QRect shown(window.mapToGlobal(QPoint(0, 0)), window.size());
+    QRect all = shown;
+    for (QWidget* popup : popups) {
+        all |= popup->geometry();
+    }
+    QImage picture(all.size(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    painter.drawImage(shown.topLeft() - all.topLeft(), window.grab().toImage());
+    for (QWidget* popup : popups) {
+        painter.drawImage(popup->geometry().topLeft() - all.topLeft(), popup->grab().toImage());
+    }
+    painter.end();
+    SavePicture(picture, name);
+}
+
+// Clicks a themed button of the editor shown in Window.
+void ClickThemed(TAForm_InternalPlugin& window, const TSPThemeGUIControl& button) {
+    const QPoint centre(button.AbsLeft + button.Width / 2, button.AbsTop + button.Height / 2);
+    QTest::mouseClick(window.EditorPanel, Qt::LeftButton, {}, centre);
+}
+
+// The index of the item Caption among Items.
+int IndexOf(const TThemeMenuItem& items, const std::string& caption) {
+    for (std::size_t k = 0; k < items.Items.size(); ++k) {
+        if (items.Items[k]->Caption == caption) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+// The program's window layer for built-in plug-ins, with the themes as at start-up.
+class PluginWindowTest : public PluginXTest {
+protected:
+    PluginWindowTest() {
+        InitSPThemes();
+        InitSPThemeGUI();
+        InstallPluginWindows();
+    }
+    ~PluginWindowTest() override {
+        unit.reset();
+        Deliver();
+        FreeSPThemeGUI();
+        FreeSPThemes();
+        gPluginTheme = 100;
+    }
+
+    static void Deliver() {
+        QCoreApplication::processEvents();
+        while (ProcessPostedMessages() != 0) {
+        }
+    }
+
+    // Shows the window of a new unit with an editor of Width x Height.
+    TAForm_InternalPlugin& Open(int width = 300, int height = 200) {
+        unit = std::make_unique<TEditorUnit>(width, height);
+        return Show();
+    }
+
+    TAForm_InternalPlugin& Show() {
+        EXPECT_TRUE(unit->ShowEditor());
+        auto* window = dynamic_cast<TAForm_InternalPlugin*>(unit->Window);
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        Deliver();
+        return *window;
+    }
+
+    static QAction* Item(TAForm_InternalPlugin& window, const char* caption) {
+        for (QAction* action : window.pmTools->actions()) {
+            if (action->text() == caption) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    TServiceSeamsSnapshot seams;
+    std::unique_ptr<TEditorUnit> unit;
+};
+
+TEST_F(PluginWindowTest, TheWindowFitsTheEditorUnderItsToolBar) {
+    struct Case {
+        int EditorWidth, EditorHeight, WindowWidth;
+    };
+    for (const Case& c : {Case{300, 200, 378}, Case{377, 150, 378}, Case{600, 300, 612}}) {
+        SCOPED_TRACE(c.EditorWidth);
+        TAForm_InternalPlugin& window = Open(c.EditorWidth, c.EditorHeight);
+        EXPECT_EQ(window.width(), c.WindowWidth);
+        EXPECT_EQ(window.height(), 30 + c.EditorHeight + 30);
+        EXPECT_EQ(window.EditorPanel->size(), QSize(c.EditorWidth, c.EditorHeight));
+        EXPECT_EQ(window.windowTitle(), "EditorUnit (Native Plugin)");
+        EXPECT_EQ(window.parentWidget(), nullptr);
+    }
+}
+
+TEST_F(PluginWindowTest, TheCaptionNamesADisplayNameThatDiffers) {
+    unit = std::make_unique<TEditorUnit>();
+    unit->DisplayName = "Deep Echo";
+    EXPECT_EQ(Show().windowTitle(), "EditorUnit (Native Plugin) - Deep Echo");
+}
+
+TEST_F(PluginWindowTest, ProgramSteppingWrapsAtBothEnds) {
+    TAForm_InternalPlugin& window = Open();
+    ASSERT_EQ(window.cmbxPatches->Items().size(), 128);
+    EXPECT_EQ(window.cmbxPatches->ItemIndex(), 0);
+    QTest::mouseClick(window.btnIncrement, Qt::LeftButton);
+    EXPECT_EQ(window.cmbxPatches->ItemIndex(), 127);
+    EXPECT_EQ(unit->CurrentProgram(), 127);
+    QTest::mouseClick(window.QuickButton3, Qt::LeftButton);
+    EXPECT_EQ(window.cmbxPatches->ItemIndex(), 0);
+    EXPECT_EQ(unit->CurrentProgram(), 0);
+    QTest::mouseClick(window.QuickButton3, Qt::LeftButton);
+    EXPECT_EQ(unit->CurrentProgram(), 1);
+    EXPECT_EQ(window.cmbxPatches->Caption(), window.cmbxPatches->Items()[1]);
+}
+
+TEST_F(PluginWindowTest, ClosingTellsTheDocumentOnceAndReopeningKeepsThePlace) {
+    TAForm_InternalPlugin& window = Open();
+    int told = 0;
+    unit->NotifyCallback = [&](TDSPPLuginX&) { ++told; };
+    window.move(140, 90);
+    Deliver();
+    const QPoint place = window.pos();
+    window.close();
+    EXPECT_EQ(unit->Window, nullptr);
+    Deliver();
+    EXPECT_EQ(told, 1);
+    TAForm_InternalPlugin& again = Show();
+    EXPECT_EQ(again.pos(), place);
+    Deliver();
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(PluginWindowTest, ADocumentsEffectHidesTheHostItemsAndStaysOnTop) {
+    unit = std::make_unique<TEditorUnit>();
+    unit->HostedByDocument = true;
+    TAForm_InternalPlugin& window = Show();
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (const char* hidden : {"Scale Parameter", "Write Controllers To Track", "Change Plugin Port",
+                               "Show PC Keyboard Map", "Reset PC keyboard Transpose To C4"}) {
+        SCOPED_TRACE(hidden);
+        ASSERT_NE(Item(window, hidden), nullptr);
+        EXPECT_FALSE(Item(window, hidden)->isVisible());
+    }
+    EXPECT_TRUE(Item(window, "Reload Default Sub Preset Banks")->isVisible());
+    TEditorUnit free;
+    ASSERT_TRUE(free.ShowEditor());
+    auto* other = dynamic_cast<TAForm_InternalPlugin*>(free.Window);
+    EXPECT_TRUE(Item(*other, "Scale Parameter")->isVisible());
+    EXPECT_FALSE(other->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(PluginWindowTest, PlayPCKeyboardIsKeptInTheSettings) {
+    const std::string file = (sw::test::ScratchDir() / "Plovera_D.ini").string();
+    OpenGlobalIni(file);
+    TAForm_InternalPlugin& window = Open();
+    QAction* play = Item(window, "Play PC keyboard");
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(play->isChecked());
+    play->trigger();
+    EXPECT_FALSE(TIniFile(file).ReadBool("SYNTH", "PARAMSPCKEYBOARD", true));
+    CloseGlobalIni();
+}
+
+TEST_F(PluginWindowTest, TheEditorShowsInEveryTheme) {
+    TAForm_InternalPlugin& window = Open(420, 240);
+    for (int theme = 0; theme < 5; ++theme) {
+        unit->SetGUITheme(theme + 2);
+        Deliver();
+        EXPECT_EQ(unit->Body->SPThemeIndex, theme);
+        const QImage picture = window.grab().toImage();
+        SavePicture(picture, "plugin_window_theme" + std::to_string(theme));
+        // The editor is drawn: the body's own surface, not the scroll box's grey, fills it.
+        EXPECT_NE(picture.pixel(30 + 210, 30 + 120), QColor(40, 40, 40).rgb());
+    }
+}
+
+TEST_F(PluginWindowTest, TheToolsMenuOpensBelowTheMenuButton) {
+    TAForm_InternalPlugin& window = Open();
+    QTest::mouseClick(window.btnMenu, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.pmTools));
+    const QPoint below = window.btnMenu->mapToGlobal(QPoint(0, window.btnMenu->height()));
+    EXPECT_EQ(window.pmTools->pos(), below);
+    SaveWithPopups(window, {window.pmTools}, "plugin_window_tools_menu");
+    window.pmTools->close();
+}
+
+TEST_F(PluginWindowTest, TheEditorsMenuShowsThirtyPresetsInTwoColumns) {
+    unit = std::make_unique<TEditorUnit>(420, 240);
+    const std::filesystem::path folder = unit->GetInstrumentName();
+    for (int k = 1; k <= 30; ++k) {
+        std::ofstream(folder / ("Preset " + std::to_string(100 + k) + ".fxp")) << "x";
+    }
+    TAForm_InternalPlugin& window = Show();
+    ClickThemed(window, *unit->MenuButton);
+    TThemeMenuWindow* menu = window.EditorPanel->OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const int files = IndexOf(unit->Body->PopupMenu->Items, "Preset Files");
+    ASSERT_GE(files, 0);
+    QTest::mouseMove(menu, menu->ItemRect(files).center());
+    QTest::keyClick(menu, Qt::Key_Right);
+    TThemeMenuWindow* presets = menu->Submenu();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(presets));
+    ASSERT_EQ(presets->Columns().size(), 2U);
+    EXPECT_EQ(presets->Columns()[0].size(), 24U);
+    const TThemeMenuItem& items = *unit->Body->PopupMenu->Items.Items[static_cast<std::size_t>(files)];
+    EXPECT_EQ(items.Items[static_cast<std::size_t>(presets->Columns()[1].front())]->Caption, "Preset 125");
+    SaveWithPopups(window, {menu, presets}, "plugin_menu_preset_columns");
+    menu->close();
+}
+
+TEST_F(PluginWindowTest, TheSubPresetMenuShowsItsColumns) {
+    unit = std::make_unique<TEditorUnit>(420, 240);
+    unit->AddSubPresetGroup(3, "Hall");
+    unit->AddSubPresetParam(3, 10);
+    for (int k = 1; k <= 20; ++k) {
+        unit->SubPresets.Store(3, "Hall " + std::to_string(k));
+    }
+    auto* button = unit->AddSPGuiSubPresetsButton("Hall...", 200, unit->UnitPanel, 3, 100);
+    TAForm_InternalPlugin& window = Show();
+    ClickThemed(window, *button);
+    TThemeMenuWindow* menu = window.EditorPanel->OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_GE(menu->Columns().size(), 2U);
+    EXPECT_EQ(menu->Columns()[0].size(), 15U);
+    EXPECT_EQ(menu->Columns()[1].front(), 15);
+    SaveWithPopups(window, {menu}, "plugin_sub_preset_menu");
+    menu->close();
+}
+
+} // namespace
