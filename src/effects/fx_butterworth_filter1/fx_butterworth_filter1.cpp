@@ -4,6 +4,7 @@
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -128,22 +129,31 @@ void TSCReverb3::ProcessSamples() {
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
     const int32_t count = Context->StereoLength;
-    for (int32_t k = 0; k < count; k += 2) {
+    // The states in locals, so that a store into the output block cannot be one into them; the
+    // block runs from one control tick to the next with the coefficients in locals too.
+    THistory h[2] = {History[0], History[1]};
+    int32_t k = 0;
+    while (k < count) {
         if (ControlDue()) {
             ControlTick();
         }
-        ++UpdateCounter;
-        for (int32_t c = 0; c < 2; ++c) {
-            THistory& h = History[static_cast<std::size_t>(c)];
-            const double x = in[k + c];
-            const double y = B0 * x + B1 * h.X1 + B2 * h.X2 - A1 * h.Y1 - A2 * h.Y2;
-            h.X2 = h.X1;
-            h.X1 = x;
-            h.Y2 = h.Y1;
-            h.Y1 = y;
-            out[k + c] = x * Dry + y * Wet;
+        const int32_t run = std::min((count - k) / 2, Context->RateDiv1000 - UpdateCounter);
+        UpdateCounter += run;
+        const double b0 = B0, b1 = B1, b2 = B2, a1 = A1, a2 = A2, wet = Wet, dry = Dry;
+        for (const int32_t end = k + 2 * run; k < end; k += 2) {
+            for (int32_t c = 0; c < 2; ++c) {
+                const double x = in[k + c];
+                const double y = b0 * x + b1 * h[c].X1 + b2 * h[c].X2 - a1 * h[c].Y1 - a2 * h[c].Y2;
+                h[c].X2 = h[c].X1;
+                h[c].X1 = x;
+                h[c].Y2 = h[c].Y1;
+                h[c].Y1 = y;
+                out[k + c] = x * dry + y * wet;
+            }
         }
     }
+    History[0] = h[0];
+    History[1] = h[1];
 }
 
 } // namespace FXButterworthFilter1
