@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int32_t kResetAllControllers = 121;
+
 // Controllers the plug-in base handles itself: volume, balance, pan, expression, their fine
 // parts, and the channel-mode messages.
 bool HandledByBase(int32_t Controller) {
@@ -106,6 +108,26 @@ void TVSTPluginMaster::ProcessMidiData(const TPluginMidiEvent& Event) {
     default:
         break;
     }
+}
+
+void TVSTPluginMaster::ResetMidiState(uint8_t Channel) {
+    TDSPPLuginX::ResetMidiState(Channel);
+    const int32_t first = Channel == 0 ? 0 : std::min<int32_t>(Channel, 15);
+    const int32_t last = Channel == 0 ? 15 : first;
+    for (int32_t channel = first; channel <= last; ++channel) {
+        Host->AddMidiEvent(176 + channel, kResetAllControllers, 0);
+    }
+}
+
+// Channel 0 is every channel to the host.
+void TVSTPluginMaster::AllSoundOff() {
+    TDSPPLuginX::AllSoundOff();
+    Host->AllSoundOff(0);
+}
+
+void TVSTPluginMaster::AllNotesOff() {
+    TDSPPLuginX::AllNotesOff();
+    Host->AllNotesOff(0);
 }
 
 void TVSTPluginMaster::NoteOn(const TPluginMidiEvent& Event) {

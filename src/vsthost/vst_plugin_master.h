@@ -65,6 +65,11 @@ public:
     void SetDefaultControllerMap() override;
     void ProcessMidiEvent(const TPluginMidiEvent& Event) override;
     void ProcessMidiData(const TPluginMidiEvent& Event) override;
+    // The plug-in resets its controllers too: on the channel, or on all 16 for channel 0.
+    void ResetMidiState(uint8_t Channel) override;
+    // Sound off and notes off reach the plug-in on all channels.
+    void AllSoundOff() override;
+    void AllNotesOff() override;
     int32_t HandleHostMessage(int32_t Code, THostText Text, int32_t Int1, int32_t Int2, double Value1,
                               double Value2) override;
     // In MIDI program mode 128 numbered programs "<n>-MIDI" in the one bank "0-".

@@ -77,30 +77,52 @@ TEST_F(VstMasterTest, AutomationWithoutACallbackChangesTheParametersAndOutlivesN
     DrainWindowThread();
 }
 
+// The same message on every channel, "B0 79 00" to "BF 79 00".
+std::vector<std::string> OnEveryChannel(const char* controller) {
+    std::vector<std::string> messages;
+    for (int channel = 0; channel < 16; ++channel) {
+        char text[12];
+        std::snprintf(text, sizeof text, "B%X %s 00", channel, controller);
+        messages.push_back(text);
+    }
+    return messages;
+}
+
 TEST_F(VstMasterTest, MidiReachesThePluginInTheFormsItExpects) {
+    using Send = std::function<void(TVSTPluginMaster&)>;
+    const auto data = [](TPluginMidiEvent event) -> Send {
+        return [event](TVSTPluginMaster& m) { m.ProcessMidiData(event); };
+    };
+    const auto event = [](TPluginMidiEvent event) -> Send {
+        return [event](TVSTPluginMaster& m) { m.ProcessMidiEvent(event); };
+    };
     struct Case {
         std::string name;
         bool programMode;
-        bool data; // through ProcessMidiData, else ProcessMidiEvent
-        TPluginMidiEvent event;
+        Send send;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"RPN", false, true, {20, 300, 1000, 0}, {"B0 65 02", "B0 64 2C", "B0 06 07", "B0 26 68"}},
+        {"RPN", false, data({20, 300, 1000, 0}), {"B0 65 02", "B0 64 2C", "B0 06 07", "B0 26 68"}},
         {"NRPN on channel 3",
          false,
-         true,
-         {21, 300, 1000, 3},
+         data({21, 300, 1000, 3}),
          {"B3 63 02", "B3 62 2C", "B3 06 07", "B3 26 68"}},
-        {"pitch bend", false, true, {224, 0, -8192, 0}, {"E0 00 00"}},
-        {"channel pressure", false, true, {208, 99, 0, 1}, {"D1 63 00"}},
-        {"a named controller through its default alias", false, false, {176, 74, 90, 0}, {"B0 4A 5A"}},
+        {"pitch bend", false, data({224, 0, -8192, 0}), {"E0 00 00"}},
+        {"channel pressure", false, data({208, 99, 0, 1}), {"D1 63 00"}},
+        {"a named controller through its default alias", false, event({176, 74, 90, 0}), {"B0 4A 5A"}},
         {"program of a bank in MIDI program mode",
          true,
-         false,
-         {192, 200, 3, 0},
+         event({192, 200, 3, 0}),
          {"B0 00 01", "B0 20 48", "C0 03 00"}},
-        {"volume in MIDI program mode", true, false, {176, 7, 100, 0}, {"B0 07 64"}},
+        {"volume in MIDI program mode", true, event({176, 7, 100, 0}), {"B0 07 64"}},
+        {"reset all controllers", false, event({176, 121, 0, 0}), OnEveryChannel("79")},
+        {"controllers reset on one channel",
+         false,
+         [](TVSTPluginMaster& m) { m.ResetMidiState(5); },
+         {"B5 79 00"}},
+        {"all sound off", false, event({176, 120, 0, 0}), OnEveryChannel("78")},
+        {"all notes off", false, event({176, 123, 0, 0}), OnEveryChannel("7B")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,10 +130,7 @@ TEST_F(VstMasterTest, MidiReachesThePluginInTheFormsItExpects) {
         auto master = Wrap();
         master->MidiProgramMode = c.programMode;
         const int before = master->Host->MidiQueue().Queued();
-        if (c.data)
-            master->ProcessMidiData(c.event);
-        else
-            master->ProcessMidiEvent(c.event);
+        c.send(*master);
         EXPECT_EQ(QueuedMessages(*master, before), c.expected);
     }
 }
