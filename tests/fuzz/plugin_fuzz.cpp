@@ -51,14 +51,6 @@ Bytes Prefixed(uint8_t choice, Bytes data) {
     return data;
 }
 
-class InputStream : public TMemoryStream {
-public:
-    InputStream(const uint8_t* data, std::size_t size) {
-        WriteBuffer(data, static_cast<int64_t>(size));
-        SetPosition(0);
-    }
-};
-
 void Note(std::vector<std::string>& problems, bool broken, const char* what) {
     if (broken) {
         problems.emplace_back(what);
@@ -187,33 +179,6 @@ const sw::test::TPluginSnapshot& Fresh() {
     return fresh;
 }
 
-// Counts the message boxes of one read, which may tell the user once at most.
-class CountedMessages {
-public:
-    explicit CountedMessages(std::vector<std::string>& problems) : problems_(problems) {
-        previous_ = SetMessageBoxHandler({[this](const std::string&) { ++count_; },
-                                          [this](const std::string&) {
-                                              ++count_;
-                                              return false;
-                                          },
-                                          [this](const std::string&) { ++count_; },
-                                          [this](const std::string&) { ++count_; }});
-    }
-    ~CountedMessages() {
-        SetMessageBoxHandler(previous_);
-        if (count_ > 1) {
-            problems_.push_back(std::to_string(count_) + " messages for one read");
-        }
-    }
-    CountedMessages(const CountedMessages&) = delete;
-    CountedMessages& operator=(const CountedMessages&) = delete;
-
-private:
-    std::vector<std::string>& problems_;
-    MessageBoxHandler previous_;
-    std::size_t count_ = 0;
-};
-
 // Each read answers whether it loaded something; a read that did not must change nothing.
 using Read = bool (*)(TDSPBasePlugin& plugin, const uint8_t* data, std::size_t size,
                       const std::filesystem::path& folder);
@@ -335,6 +300,23 @@ void ReadSubPresets(const uint8_t* data, std::size_t size, const std::filesystem
 }
 
 } // namespace
+
+CountedMessages::CountedMessages(std::vector<std::string>& problems) : problems_(problems) {
+    previous_ = SetMessageBoxHandler({[this](const std::string&) { ++count_; },
+                                      [this](const std::string&) {
+                                          ++count_;
+                                          return false;
+                                      },
+                                      [this](const std::string&) { ++count_; },
+                                      [this](const std::string&) { ++count_; }});
+}
+
+CountedMessages::~CountedMessages() {
+    SetMessageBoxHandler(previous_);
+    if (count_ > 1) {
+        problems_.push_back(std::to_string(count_) + " messages for one read");
+    }
+}
 
 const std::vector<PluginTarget>& PluginTargets() {
     static const std::vector<PluginTarget> targets{

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/memory_stream.h"
+#include "base/message_boxes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,6 +20,30 @@ struct PluginTarget {
     // Reads one input into a fresh plug-in (Folder takes any file it needs).
     void (*Read)(const uint8_t* data, std::size_t size, const std::filesystem::path& folder,
                  std::vector<std::string>& problems);
+};
+
+// A stream over one input, read from its start.
+class InputStream : public TMemoryStream {
+public:
+    InputStream(const uint8_t* data, std::size_t size) {
+        WriteBuffer(data, static_cast<int64_t>(size));
+        SetPosition(0);
+    }
+};
+
+// Counts the message boxes of one read, which may tell the user once at most: more than one is
+// a problem when it goes.
+class CountedMessages {
+public:
+    explicit CountedMessages(std::vector<std::string>& problems);
+    ~CountedMessages();
+    CountedMessages(const CountedMessages&) = delete;
+    CountedMessages& operator=(const CountedMessages&) = delete;
+
+private:
+    std::vector<std::string>& problems_;
+    MessageBoxHandler previous_;
+    std::size_t count_ = 0;
 };
 
 const std::vector<PluginTarget>& PluginTargets();
