@@ -7,6 +7,7 @@
 #include "vsthost/vst_plugin_master.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -75,11 +76,29 @@ bool TVSTPluginMaster::ChunkFits(TStream& Stream, bool ProgramOnly) {
 }
 
 bool TVSTPluginMaster::ReadFxpStream(TStream& Stream) {
-    return ChunkFits(Stream, true) && TDSPPLuginX::ReadFxpStream(Stream);
+    return ChunkFits(Stream, true) && Undoable(Stream, [&] { return TDSPPLuginX::ReadFxpStream(Stream); });
 }
 
 bool TVSTPluginMaster::OpenBankFile(TStream& Stream, int16_t Version) {
-    return ChunkFits(Stream, false) && TDSPPLuginX::OpenBankFile(Stream, Version);
+    return ChunkFits(Stream, false) &&
+           Undoable(Stream, [&] { return TDSPPLuginX::OpenBankFile(Stream, Version); });
+}
+
+// The plug-in takes its chunk as soon as the reader reaches it, before the reader has seen the
+// rest of the data: a read that fails afterwards puts the plug-in and the wrapper back as they
+// were, from what they held before it.
+bool TVSTPluginMaster::Undoable(TStream& Stream, const std::function<bool()>& Read) {
+    const int64_t start = Stream.Position();
+    TMemoryStream saved;
+    WriteState(saved);
+    if (Read()) {
+        return true;
+    }
+    saved.SetPosition(0);
+    TDSPPLuginX::ReadState(saved);
+    ReadWrapperState(saved);
+    Stream.SetPosition(start);
+    return false;
 }
 
 int32_t TVSTPluginMaster::WriteState(TStream& Stream) {
@@ -93,25 +112,18 @@ int32_t TVSTPluginMaster::WriteState(TStream& Stream) {
 }
 
 bool TVSTPluginMaster::ReadState(TStream& Stream) {
-    const int64_t start = Stream.Position();
-    // What the wrapper and its plug-in hold now, to go back to when the state turns out damaged
-    // after its first part was taken.
-    TMemoryStream saved;
-    WriteState(saved);
-    try {
-        if (!TDSPPLuginX::ReadState(Stream)) {
+    return Undoable(Stream, [&] {
+        try {
+            if (!TDSPPLuginX::ReadState(Stream)) {
+                return false;
+            }
+            ReadWrapperState(Stream);
+            return true;
+        } catch (const EReadError& error) {
+            ReportDamage("state", error);
             return false;
         }
-        ReadWrapperState(Stream);
-        return true;
-    } catch (const EReadError& error) {
-        ReportDamage("state", error);
-        saved.SetPosition(0);
-        TDSPPLuginX::ReadState(saved);
-        ReadWrapperState(saved);
-        Stream.SetPosition(start);
-        return false;
-    }
+    });
 }
 
 // The framework's values, the controller map and the wrapper's own block. A state without the

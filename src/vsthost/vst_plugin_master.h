@@ -4,6 +4,7 @@
 #include "vsthost/vst_plugin.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ private:
     void TakeOutputs(int32_t Frames);
     bool ChunkFits(TStream& Stream, bool ProgramOnly);
     void ReadWrapperState(TStream& Stream);
+    // Runs a reader; when it fails, the wrapper and the plug-in go back to what they held.
+    bool Undoable(TStream& Stream, const std::function<bool()>& Read);
     void SaveFactoryBankOnce();
     void SendBankSelect(int32_t Channel, int32_t Bank);
     // Automation reported by the plug-in on any thread, applied on the window thread.
