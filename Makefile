@@ -34,8 +34,11 @@ bench: build
 	scripts/run-benchmarks $(BUILD)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that system
-# libraries keep on their own are passed over as tests/leak_suppressions.txt names them.
+# libraries keep on their own are passed over as tests/leak_suppressions.txt names them. Undefined
+# behaviour fails the test that shows it: by default UBSan only prints, and ctest hides the output
+# of a test that passes.
 asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/leak_suppressions.txt
+asan: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSONWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
