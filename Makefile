@@ -36,9 +36,12 @@ bench: build
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that system
 # libraries keep on their own are passed over as tests/leak_suppressions.txt names them. Undefined
 # behaviour fails the test that shows it: by default UBSan only prints, and ctest hides the output
-# of a test that passes.
+# of a test that passes. A Debug build under both sanitizers runs the tests several times slower
+# than the optimised build (the DSP program, a minute of noise through every filter at every
+# corner, takes far more than ten minutes), so a program's one shuffled process gets an hour.
 asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/leak_suppressions.txt
 asan: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
+asan: export SHUFFLED_TIMEOUT = 3600
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSONWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
