@@ -361,7 +361,7 @@ void TDSPPLuginX::EndGUIUpdate() {
 }
 
 void TDSPPLuginX::NotifyParamChanged(int32_t Index, bool Immediate) {
-    if (!HasGUI) {
+    if (!HasEditor()) {
         return;
     }
     if (Immediate) {

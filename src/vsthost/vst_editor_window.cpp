@@ -10,6 +10,7 @@ template <> TSeamDescription<VstEditorWindowHandler> DescribeSeam() {
                 OptionalSeamMember<&VstEditorWindowHandler::bringToFront>("bringToFront"),
                 OptionalSeamMember<&VstEditorWindowHandler::close>("close"),
                 OptionalSeamMember<&VstEditorWindowHandler::resizeEditor>("resizeEditor"),
+                OptionalSeamMember<&VstEditorWindowHandler::showParamValue>("showParamValue"),
             }};
 }
 

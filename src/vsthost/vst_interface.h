@@ -35,6 +35,14 @@ constexpr std::int32_t VstFourCC(char a, char b, char c, char d) {
 
 inline constexpr std::int32_t kEffectMagic = VstFourCC('V', 's', 't', 'P');
 
+// The size of a plug-in's editor, which it publishes through effEditGetRect.
+struct ERect {
+    std::int16_t top;
+    std::int16_t left;
+    std::int16_t bottom;
+    std::int16_t right;
+};
+
 struct AEffect {
     std::int32_t magic;
     TEffectDispatcher dispatcher;

@@ -175,5 +175,6 @@ private:
     std::int64_t lastEditorIdle_ = 0;
     std::atomic<bool> processing_{false};
     std::atomic<bool> editorShown_{false};
+    std::atomic<bool> editorOpening_{false};
     int processTimeoutMs_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/postback.h"
 #include "platform/dsp_lock.h"
 #include "platform/rounding.h"
+#include "vsthost/vst_editor_window.h"
 #include "vsthost/vst_host_registry.h"
 
 #include <algorithm>
@@ -226,6 +227,18 @@ std::string TVSTPluginMaster::GetEffectName() {
 
 std::string TVSTPluginMaster::GetFactoryBankName() {
     return GetInstrumentName() + GetEffectName() + " Zulk Factory Bank.fxb";
+}
+
+void TVSTPluginMaster::NotifyParamChanged(int32_t Index, bool Immediate) {
+    if (Index <= kParamGain) {
+        TDSPPLuginX::NotifyParamChanged(Index, Immediate);
+    }
+}
+
+void TVSTPluginMaster::UpdateFader(int32_t Index) {
+    if (const VstEditorWindowHandler window = CurrentVstEditorWindow(); Host && window.showParamValue) {
+        window.showParamValue(*Host, Index);
+    }
 }
 
 bool TVSTPluginMaster::ShowEditor() {

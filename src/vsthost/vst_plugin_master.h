@@ -80,6 +80,9 @@ public:
     bool CopyProgram(int32_t Target) override;
 
     bool HasEditor() override { return EditorAvailable; }
+    // The window shows the framework's parameters and the gain (0..10) only.
+    void NotifyParamChanged(int32_t Index, bool Immediate) override;
+    void UpdateFader(int32_t Index) override;
     bool ShowEditor() override;
 
     // One block of the context's length: the stereo input sums into the plug-in's inputs, the

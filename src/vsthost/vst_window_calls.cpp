@@ -39,9 +39,10 @@ VstIntPtr TVSTPlugin::IOChanged() {
     return 0;
 }
 
-// The window changes size on the window thread only, whichever thread asked.
+// The window changes size on the window thread only, whichever thread asked; a size asked while
+// the editor opens is applied once the window is there.
 VstIntPtr TVSTPlugin::SizeWindow(int Width, int Height) {
-    if (!editorShown_)
+    if (!editorShown_ && !editorOpening_)
         return 0;
     PostToWindow(kPostSizeWindow, Width, Height);
     return 1;
@@ -126,7 +127,10 @@ bool TVSTPlugin::ShowEditorWindow() {
             window.bringToFront(*this);
         return false;
     }
-    if (!window.show || !window.show(*this))
+    editorOpening_ = true;
+    const bool shown = window.show && window.show(*this);
+    editorOpening_ = false;
+    if (!shown)
         return false;
     editorShown_ = true;
     return true;

@@ -15,6 +15,7 @@
 #include "platform/dsp_lock.h"
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/ui/dsp_editor_panel.h"
+#include "plugin/ui/window_placement.h"
 
 namespace {
 
@@ -205,22 +206,10 @@ void TAForm_InternalPlugin::Initialise() {
 }
 
 void TAForm_InternalPlugin::ShowPlaced() {
-    const QRect desktop = AvailableArea();
-    const int w = frameGeometry().width();
-    const int h = frameGeometry().height();
-    int left = Plugin->WindowLeft;
-    int top = Plugin->WindowTop;
-    const bool placed = !(left == -10000 && top == -10000);
-    if (!placed || left > desktop.right() || left + w < desktop.left()) {
-        left = desktop.left() + (desktop.width() - w) / 2;
-    }
-    if (!placed || top > desktop.bottom() || top + h < desktop.top()) {
-        top = desktop.top() + (desktop.height() - h) / 2;
-    }
     if (Plugin->HostedByDocument) {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    move(left, top);
+    PlaceOnScreen(*this, Plugin->WindowLeft, Plugin->WindowTop);
     show();
     raise();
 }
@@ -254,14 +243,7 @@ void TAForm_InternalPlugin::StepProgram(int Step) {
     if (Closing) {
         return;
     }
-    const int count = static_cast<int>(cmbxPatches->Items().size());
-    int index = cmbxPatches->ItemIndex() + Step;
-    if (index < 0) {
-        index = count - 1;
-    } else if (index >= count) {
-        index = 0;
-    }
-    cmbxPatches->SetItemIndex(index);
+    StepSelection(*cmbxPatches, Step);
     ApplySelection();
 }
 

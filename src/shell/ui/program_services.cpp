@@ -16,6 +16,7 @@
 #include "shell/ui/parameter_dialogs.h"
 #include "shell/ui/qt_message_boxes.h"
 #include "shell/ui/startup_window.h"
+#include "vsthost/ui/vst_plugin_window.h"
 
 void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
     InstallQtMessageBoxes();
@@ -25,6 +26,7 @@ void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
     InstallSoundSetupDialogs();
     InstallPluginWindows();
     InstallPluginDialogs();
+    InstallVstPluginWindows();
     startup.InstallFrameServices = [](TAAForm_WaveEditorMainForm& frame) {
         InstallDocumentDialogs(&frame, [&frame](std::unique_ptr<TWaveFileObject> document) {
             document.release()->ShowEditorWindow(frame);

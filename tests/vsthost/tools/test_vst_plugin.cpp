@@ -30,6 +30,8 @@ struct TPlugin {
     std::vector<std::string> programNames;
     int program = 0;
     std::string chunk; // the last chunk handed to the host, kept until the next one
+    ERect rect{};      // the editor's size ("edit200", "edit1000")
+    std::thread sizer; // asks the host for another editor size ("sizethread")
 };
 
 bool Has(const std::string& variant, const std::string& flag) {
@@ -167,6 +169,8 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         plugin->stop = true;
         if (plugin->worker.joinable())
             plugin->worker.join();
+        if (plugin->sizer.joinable())
+            plugin->sizer.join();
         delete plugin;
         return 0;
     case effMainsChanged:
@@ -187,7 +191,27 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
     case effEditOpen:
         if (plugin->variant == "ioedit")
             CallIOChanged(plugin, 6);
+        if (Has(plugin->variant, "sizeinopen"))
+            Log("sizeWindow " +
+                std::to_string(plugin->host(effect, audioMasterSizeWindow, 500, 300, nullptr, 0)));
+        if (Has(plugin->variant, "sizethread"))
+            plugin->sizer = std::thread([plugin] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                plugin->host(&plugin->effect, audioMasterSizeWindow, 500, 300, nullptr, 0);
+            });
         return 1;
+    case effEditGetRect:
+        plugin->rect = {0, 0, 240, 320};
+        if (Has(plugin->variant, "edit200"))
+            plugin->rect = {0, 0, 150, 200};
+        if (Has(plugin->variant, "edit1000"))
+            plugin->rect = {0, 0, 300, 1000};
+        *static_cast<ERect**>(ptr) = &plugin->rect;
+        return 1;
+    case effEditClose:
+        if (plugin->sizer.joinable())
+            plugin->sizer.join();
+        return 0;
     case effGetParamName:
         if (Has(plugin->variant, "params8"))
             std::strcpy(static_cast<char*>(ptr), kParams8[index].name);

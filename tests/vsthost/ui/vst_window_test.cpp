@@ -1,0 +1,152 @@
+#include "../vst_master_fixture.h"
+#include "controls/ui/quick_button_x.h"
+#include "platform/service_slot.h"
+#include "support/xvfb_run.h"
+#include "themes/sp_themes.h"
+#include "themes/theme_gui_body.h"
+#include "themes/theme_gui_state.h"
+#include "themes/ui/theme_gui_window.h"
+#include "vsthost/ui/vst_plugin_window.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The VST window needs a real X server: the plug-in's editor is another client's window inside
+// it. Each case runs itself again under Xvfb with Qt on xcb.
+#define RUN_ON_XCB()                                                                                         \
+    if (!sw::test::OnXcb()) {                                                                                \
+        const sw::test::XcbRun run = sw::test::RunThisTestOnXcb();                                           \
+        EXPECT_EQ(run.Status, 0) << "on xcb:\n" << run.Output;                                               \
+        return;                                                                                              \
+    }
+
+void SavePicture(QWidget& window, const std::string& name) {
+    const auto path = sw::test::PictureOutputDir() / (name + ".png");
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(path.string()))) << path;
+}
+
+class VstWindowTest : public VstMasterTest {
+protected:
+    VstWindowTest() {
+        InitSPThemes();
+        InitSPThemeGUI();
+        InstallVstPluginWindows();
+    }
+    ~VstWindowTest() override {
+        wrapper.reset();
+        Deliver();
+        FreeSPThemeGUI();
+        FreeSPThemes();
+    }
+
+    static void Deliver() {
+        QCoreApplication::processEvents();
+        while (ProcessPostedMessages() != 0) {
+        }
+    }
+
+    TAForm_VSTPlugin& Open(const std::string& variant) {
+        wrapper.reset();
+        variant_.reset(); // before the next variant is set: its end clears the setting
+        variant_ = std::make_unique<TestVstVariant>(variant);
+        wrapper = Wrap();
+        EXPECT_TRUE(wrapper->ShowEditor());
+        auto* window = QApplication::topLevelWidgets().isEmpty() ? nullptr : FindWindow();
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        Deliver();
+        return *window;
+    }
+
+    static TAForm_VSTPlugin* FindWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<TAForm_VSTPlugin*>(widget)) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    int Count(const std::string& call) const {
+        const std::vector<std::string> calls = variant_->Calls();
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+
+    TServiceSeamsSnapshot seams;
+    std::unique_ptr<TestVstVariant> variant_;
+    std::unique_ptr<TVSTPluginMaster> wrapper;
+};
+
+TEST_F(VstWindowTest, TheWindowFitsTheEditorBelowTheToolBar) {
+    RUN_ON_XCB();
+    struct Case {
+        const char* Variant;
+        int EditorWidth, EditorHeight, WindowWidth, FrameLeft;
+    };
+    for (const Case& c : {Case{"edit200", 200, 150, 378, 89}, Case{"edit1000", 1000, 300, 1020, 0}}) {
+        SCOPED_TRACE(c.Variant);
+        TAForm_VSTPlugin& window = Open(c.Variant);
+        EXPECT_EQ(window.width(), c.WindowWidth);
+        EXPECT_EQ(window.height(), 57 + c.EditorHeight + 40);
+        EXPECT_EQ(window.Frame->size(), QSize(c.EditorWidth, c.EditorHeight));
+        EXPECT_EQ(window.Frame->x(), c.FrameLeft);
+        EXPECT_EQ(window.windowTitle().toStdString(), "VST: " + wrapper->DisplayName);
+        SavePicture(window, std::string("vst_window_") + c.Variant);
+        wrapper.reset();
+    }
+}
+
+TEST_F(VstWindowTest, TheGenericPanelShowsTheFrameworkControls) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200");
+    int i = 0;
+    for (int param : {0, 1, 2, 3, 4, 10}) {
+        SCOPED_TRACE(param);
+        TSPThemeGUIControl* control = window.GenericPanel->FindControl(param);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->Left, 8 + 50 * i++);
+        EXPECT_EQ(control->Top, 16);
+    }
+}
+
+TEST_F(VstWindowTest, ASizeAskedFromThePluginsThreadIsAppliedOnTheWindowThread) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200+sizethread");
+    QTRY_COMPARE_WITH_TIMEOUT((Deliver(), window.Frame->size()), QSize(500, 300), 5000);
+    EXPECT_EQ(window.width(), 520);
+}
+
+TEST_F(VstWindowTest, ASizeAskedInsideEditOpenIsAppliedAfterwards) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200+sizeinopen");
+    Deliver();
+    EXPECT_EQ(window.Frame->size(), QSize(500, 300));
+}
+
+TEST_F(VstWindowTest, SteppingBeforeTheFirstProgramSelectsTheLast) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200");
+    window.cmbxPatches->SetItemIndex(0);
+    QTest::mouseClick(window.QuickButton2, Qt::LeftButton);
+    EXPECT_EQ(window.cmbxPatches->ItemIndex(), window.cmbxPatches->Items().size() - 1);
+}
+
+TEST_F(VstWindowTest, ClosingClosesTheEditorOnceAndTellsTheDocumentOnce) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200");
+    int told = 0;
+    wrapper->NotifyCallback = [&](TDSPPLuginX&) { ++told; };
+    window.close();
+    Deliver();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(Count("15 0 0 0"), 1);
+    EXPECT_FALSE(wrapper->Host->EditorShown());
+    wrapper.reset();
+    EXPECT_EQ(Count("15 0 0 0"), 1);
+}
+
+} // namespace
