@@ -149,4 +149,42 @@ TEST_F(VstWindowTest, ClosingClosesTheEditorOnceAndTellsTheDocumentOnce) {
     EXPECT_EQ(Count("15 0 0 0"), 1);
 }
 
+TEST_F(VstWindowTest, StayOnTopTellsWhenItAppliesAndADocumentsEffectHidesIt) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200");
+    QMenu* stayOnTop = nullptr;
+    for (QAction* action : window.pmTools->actions()) {
+        if (action->text() == "Stay On Top") {
+            stayOnTop = action->menu();
+            EXPECT_TRUE(action->isVisible());
+        }
+    }
+    ASSERT_NE(stayOnTop, nullptr);
+    stayOnTop->actions()[2]->trigger(); // "No"
+    EXPECT_EQ(wrapper->StayOnTop, 2);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Close and re-open the panel for this change to take effect."});
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    variant_.reset();
+    wrapper.reset();
+    variant_ = std::make_unique<TestVstVariant>("edit200");
+    wrapper = Wrap();
+    wrapper->HostedByDocument = true;
+    ASSERT_TRUE(wrapper->ShowEditor());
+    TAForm_VSTPlugin* document = FindWindow();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->windowFlags() & Qt::WindowStaysOnTopHint);
+    for (QAction* action : document->pmTools->actions()) {
+        const QString text = action->text();
+        if (text == "Stay On Top" || text == "Controllers..." || text == "Scale Parameter" ||
+            text == "PC Keyboard Map" || text == "Play Keyboard") {
+            EXPECT_FALSE(action->isVisible()) << text.toStdString();
+        }
+        if (text == "Recover Bank..." || text == "Load Bank") {
+            EXPECT_TRUE(action->isVisible()) << text.toStdString();
+        }
+    }
+}
+
 } // namespace
