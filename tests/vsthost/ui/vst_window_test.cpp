@@ -8,10 +8,13 @@
 #include "themes/ui/theme_gui_window.h"
 #include "vsthost/ui/vst_plugin_window.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -24,9 +27,12 @@ namespace {
         return;                                                                                              \
     }
 
+// What the X server shows of the window, the plug-in's own editor window inside it included
+// (Qt's own grab would leave the editor out: another client draws it).
 void SavePicture(QWidget& window, const std::string& name) {
     const auto path = sw::test::PictureOutputDir() / (name + ".png");
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(path.string()))) << path;
+    const QPixmap shown = window.screen()->grabWindow(window.winId());
+    EXPECT_TRUE(shown.save(QString::fromStdString(path.string()))) << path;
 }
 
 class VstWindowTest : public VstMasterTest {
@@ -185,6 +191,33 @@ TEST_F(VstWindowTest, StayOnTopTellsWhenItAppliesAndADocumentsEffectHidesIt) {
             EXPECT_TRUE(action->isVisible()) << text.toStdString();
         }
     }
+}
+
+TEST_F(VstWindowTest, AnLspEditorOpensIdlesAndClosesInTheWindow) {
+    const std::string equaliser = "/usr/lib/vst/lsp-plugins/para-equalizer-x16-stereo.so";
+    if (!std::filesystem::exists(equaliser)) {
+        GTEST_SKIP() << "lsp-plugins-vst is installed by scripts/setup";
+    }
+    RUN_ON_XCB();
+    wrapper = Wrap(equaliser);
+    ASSERT_TRUE(wrapper->Host->Loaded()) << wrapper->Host->FailureReason();
+    ASSERT_TRUE(wrapper->ShowEditor());
+    TAForm_VSTPlugin* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_GT(window->Frame->width(), 377);
+    QElapsedTimer idled;
+    idled.start();
+    while (idled.elapsed() < 2000) {
+        wrapper->Host->RequestIdle();
+        Deliver();
+        QTest::qWait(50);
+    }
+    SavePicture(*window, "vst_window_lsp_equalizer");
+    window->close();
+    Deliver();
+    EXPECT_FALSE(wrapper->Host->EditorShown());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
 }
 
 } // namespace
