@@ -120,10 +120,9 @@ TEST_P(RealPlugin, IsClassifiedCachedLoadedAndProcessesAtBothRates) {
     EXPECT_NE(host.GetParamName(0), "Unnamed");
     EXPECT_FALSE(host.GetParamDisplay(0).empty());
 
-    // Ten seconds at the program's usual rate; at the higher rate, after the rate change, two
-    // seconds fill even the hall reverb whose tail is checked.
+    // Ten seconds at the program's usual rate, then ten at the higher rate after the rate change.
     RunNoise(host, 44100, 10);
-    const double tail = RunNoise(host, 96000, 2);
+    const double tail = RunNoise(host, 96000, 10);
     if (library.find("Dragonfly") != std::string::npos &&
         library.find("EarlyReflections") == std::string::npos) {
         EXPECT_GT(tail, 1e-6) << "the reverb's tail sounds after the input stops";
