@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,15 +86,29 @@ bool TVSTPluginMaster::OpenBankFile(TStream& Stream, int16_t Version) {
            Undoable(Stream, [&] { return TDSPPLuginX::OpenBankFile(Stream, Version); });
 }
 
-// The plug-in takes its chunk as soon as the reader reaches it, before the reader has seen the
-// rest of the data: a read that fails afterwards puts the plug-in and the wrapper back as they
-// were, from what they held before it.
+// The plug-in takes its chunk, and a parameter bank its program names, as soon as the reader
+// reaches them, before the reader has seen the rest of the data: a read that fails afterwards
+// puts the plug-in and the wrapper back as they were, from what they held before it. The names
+// are kept apart because a plug-in's bank chunk need not hold them; they go back first, since the
+// plug-in names only its current program, which the state then chooses again.
 bool TVSTPluginMaster::Undoable(TStream& Stream, const std::function<bool()>& Read) {
     const int64_t start = Stream.Position();
     TMemoryStream saved;
     WriteState(saved);
+    std::vector<std::optional<std::string>> names(static_cast<std::size_t>(NumPrograms));
+    for (int32_t i = 0; i < NumPrograms; ++i) {
+        if (std::string name; Host->TryProgramNameIndexed(i, name)) {
+            names[static_cast<std::size_t>(i)] = name;
+        }
+    }
     if (Read()) {
         return true;
+    }
+    for (int32_t i = 0; i < NumPrograms; ++i) {
+        if (const auto& name = names[static_cast<std::size_t>(i)]) {
+            Host->SetProgram(i);
+            Host->SetProgramName(*name);
+        }
     }
     saved.SetPosition(0);
     TDSPPLuginX::ReadState(saved);

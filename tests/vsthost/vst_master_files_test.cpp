@@ -42,6 +42,13 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+std::vector<std::string> ProgramNames(TVSTPluginMaster& wrapper) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < wrapper.NumPrograms; ++i)
+        names.push_back(wrapper.GetProgramName(i));
+    return names;
+}
+
 TEST_F(VstMasterTest, BanksAndProgramsHoldThePluginChunkUnchanged) {
     TestVstVariant variant("params8+chunks");
     auto first = Wrap();
@@ -163,6 +170,25 @@ TEST_F(VstMasterTest, DamagedFilesAndStatesAreRefusedAndChangeNothing) {
          }},
         {"empty program file", [](TVSTPluginMaster&) { return std::string(); },
          [](TVSTPluginMaster& m, const fs::path& f) { m.LoadProgramFile(f); }},
+        // The bank names every program before the damage after it is found; the plug-in's own
+        // bank chunk, which puts the rest back, holds no names.
+        {"state whose named parameter bank is followed by damage",
+         [](TVSTPluginMaster& m) {
+             m.ChunkMode = false;
+             for (int32_t i = 0; i < m.NumPrograms; ++i) {
+                 m.SetProgram(i);
+                 m.SetProgramName(i, "Program " + std::to_string(i + 1));
+             }
+             TMemoryStream state;
+             m.WriteState(state);
+             const std::string bytes = Bytes(state);
+             return bytes.substr(0, bytes.find("BpRm") + 6);
+         },
+         [](TVSTPluginMaster& m, const fs::path& f) {
+             TMemoryStream state;
+             state.LoadFromFile(f);
+             EXPECT_FALSE(m.ReadState(state));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +199,8 @@ TEST_F(VstMasterTest, DamagedFilesAndStatesAreRefusedAndChangeNothing) {
         WriteFile(file, c.make(*source));
         auto target = Wrap();
         target->SetParamNormalized(15, 0.125f);
+        target->SetProgramName(0, "Warm");
+        const std::vector<std::string> names = ProgramNames(*target);
         variant.Clear();
         messages.boxes.clear();
         c.load(*target, file);
@@ -182,6 +210,7 @@ TEST_F(VstMasterTest, DamagedFilesAndStatesAreRefusedAndChangeNothing) {
         EXPECT_EQ(target->GetParamNormalized(15), 0.125f);
         EXPECT_EQ(target->GetParamNormalized(TDSPPLuginX::kParamPan), 0.5f);
         EXPECT_FALSE(target->MidiProgramMode);
+        EXPECT_EQ(ProgramNames(*target), names);
     }
 }
 
