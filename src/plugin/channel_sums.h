@@ -68,6 +68,8 @@ public:
     void SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice) override;
     void DisconnectAll() override;
     int32_t HandleRequest(int32_t Code, int32_t Argument) override;
+    // The plug-in reads its output here: an enabled output sum is where the graph's signal ends.
+    bool HasLiveSink() override { return Enabled; }
 
     const double* LeftInput;
     const double* RightInput;

@@ -354,6 +354,72 @@ void TSPBase::MarkUpstream(TSPBase* Node, int16_t /*Port*/) {
     Busy = false;
 }
 
+bool TSPBase::TraceEventSources(TSPBase* Target, int32_t& Counter) {
+    if (this == Target && Counter > 0) {
+        return true;
+    }
+    if (Busy) {
+        return false;
+    }
+    ++Counter;
+    bool any = false;
+    for (TSPIOPort& input : InputPorts) {
+        if (!input.InOrder || input.Connections.empty()) {
+            continue;
+        }
+        Busy = true;
+        const bool reached = input.Connections.front().WalkSource->TraceEventSources(Target, Counter);
+        Busy = false;
+        if (reached) {
+            input.TargetMarked = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool TSPBase::DependsOn(const TSPBase* Node) {
+    if (this == Node) {
+        return true;
+    }
+    // A loop that does not hold Node would otherwise be followed round for ever.
+    if (Busy) {
+        return false;
+    }
+    for (const TSPIOPort& input : InputPorts) {
+        if (!input.TargetMarked || input.Connections.empty()) {
+            continue;
+        }
+        Busy = true;
+        const bool depends = input.Connections.front().WalkSource->DependsOn(Node);
+        Busy = false;
+        if (depends) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TSPBase::HasLiveSink() {
+    if (Busy || !Enabled) {
+        return false;
+    }
+    for (const TSPIOPort& output : OutputPorts) {
+        for (const TSPConnection& link : output.Connections) {
+            if (link.Peer->InputPorts[static_cast<std::size_t>(link.PeerPort)].Disabled) {
+                continue;
+            }
+            Busy = true;
+            const bool live = link.Peer->HasLiveSink();
+            Busy = false;
+            if (live) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool TSPBase::CollectProcessOrder(int16_t Row, int32_t& Counter, TRTProcsList& List, int16_t Voice) {
     if (!Reachable) {
         return false;

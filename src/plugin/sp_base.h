@@ -133,6 +133,15 @@ public:
     virtual bool CollectProcessOrder(int16_t Row, int32_t& Counter, TRTProcsList& List, int16_t Voice);
     virtual bool FindFeedbackPath(TSPBase* Target, int16_t Row, TRTProcsList& List, int16_t Voice);
     virtual void MarkUpstream(TSPBase* Node, int16_t Port);
+    // Follows the in-order inputs back from this node and marks every input through which the
+    // walk comes back to Target; true when it does. Counter counts the nodes passed, so that
+    // Target does not answer for itself where the walk starts.
+    virtual bool TraceEventSources(TSPBase* Target, int32_t& Counter);
+    // Whether this node is Node, or takes its signal from Node through target-marked inputs.
+    virtual bool DependsOn(const TSPBase* Node);
+    // Whether this enabled node's outputs lead, over enabled inputs, to a node that takes the
+    // signal out of the graph.
+    virtual bool HasLiveSink();
     virtual bool GetProcessEntry(TRTProcEntry& Entry, int16_t Voice);
     virtual bool GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voice);
     // Gives a one-sample delay the loop it closes (Chain holds it first), or none (Chain empty).

@@ -200,8 +200,6 @@ TEST_F(SignalGraphTest, AStoredDelayIsReadByTheVersionThatStoredIt) {
     }
 }
 
-} // namespace
-
 // A node of one input and one output that keeps every event it receives.
 class TEventSink : public TSPBase {
 public:
@@ -294,3 +292,72 @@ TEST_F(SignalGraphTest, DeadInputsLoseTheirValue) {
         EXPECT_EQ(node.InputPorts[0].Value, c.Keeps ? 0.5 : 0.0) << c.What;
     }
 }
+
+// source -> A -> out, with a loop A -> B -> A and a node C outside it that feeds B.
+struct LoopGraph {
+    LoopGraph() {
+        a.ConnectInput(0, 0, &source);
+        a.ConnectInput(1, 0, &b);
+        b.ConnectInput(0, 0, &a);
+        b.ConnectInput(1, 0, &c);
+        c.ConnectInput(0, 0, &source);
+        out.ConnectInput(0, 0, &a);
+    }
+    TInputChannelSum source;
+    TMixNode a;
+    TMixNode b;
+    TMixNode c;
+    TOutPutChannelSum out;
+};
+
+TEST_F(SignalGraphTest, TracingALoopMarksItsInputsAndDependenceFollowsThemOnly) {
+    LoopGraph g;
+    ASSERT_TRUE(g.out.BuildAudioRoutes(0, false));
+    int32_t counter = 0;
+    ASSERT_TRUE(g.a.TraceEventSources(&g.a, counter));
+    EXPECT_TRUE(g.a.InputPorts[1].TargetMarked) << "A's input from B closes the loop";
+    EXPECT_TRUE(g.b.InputPorts[0].TargetMarked) << "B's input from A lies on the loop";
+    EXPECT_FALSE(g.a.InputPorts[0].TargetMarked) << "the source is not on the loop";
+    EXPECT_FALSE(g.b.InputPorts[1].TargetMarked) << "C is not on the loop";
+
+    EXPECT_TRUE(g.a.DependsOn(&g.a));
+    EXPECT_TRUE(g.a.DependsOn(&g.b));
+    EXPECT_TRUE(g.b.DependsOn(&g.a));
+    // Neither lies on the loop: the walk goes round it once and ends.
+    EXPECT_FALSE(g.a.DependsOn(&g.c));
+    EXPECT_FALSE(g.a.DependsOn(&g.source));
+    EXPECT_FALSE(g.a.Busy || g.b.Busy) << "every guard is cleared again";
+}
+
+TEST_F(SignalGraphTest, ALiveSinkIsAnEnabledOutputSumReachedOverEnabledInputs) {
+    struct Case {
+        const char* What;
+        bool SinkEnabled;
+        bool SinkInputDisabled;
+        bool Connected;
+        bool Live;
+    };
+    const Case cases[] = {
+        {"a sink behind the loop", true, false, true, true},
+        {"a sink that is not enabled", false, false, true, false},
+        {"a disabled input of the sink", true, true, true, false},
+        {"only the loop, no sink", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        TMixNode a;
+        TMixNode b;
+        TOutPutChannelSum sink;
+        b.ConnectInput(0, 0, &a);
+        a.ConnectInput(1, 0, &b);
+        if (c.Connected) {
+            sink.ConnectInput(0, 0, &b);
+        }
+        sink.Enabled = c.SinkEnabled;
+        sink.InputPorts[0].Disabled = c.SinkInputDisabled;
+        EXPECT_EQ(a.HasLiveSink(), c.Live) << c.What;
+        a.Enabled = false;
+        EXPECT_FALSE(a.HasLiveSink()) << c.What << ": a node that is not enabled";
+    }
+}
+
+} // namespace
