@@ -125,6 +125,14 @@ void LaneExtremes(const uint8_t* raw, int64_t n, int channels, ToFloat toFloat, 
     }
 }
 
+// An infinite sample counts as the largest finite value of its sign: peaks stay finite, so a view
+// can scale them and the cache, which refuses what is not finite, keeps them.
+void KeepFinite(TExtremes& e) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    e.min = std::max(e.min, -kLargest);
+    e.max = std::min(e.max, kLargest);
+}
+
 // The extremes of n frames of one or two channels in any format: 16-bit and float data are
 // scanned as they are stored, other sizes are decoded into samples first.
 void BlockExtremes(const uint8_t* raw, int64_t n, const WAVEFORMATEX& format, std::vector<float>& samples,
@@ -143,6 +151,8 @@ void BlockExtremes(const uint8_t* raw, int64_t n, const WAVEFORMATEX& format, st
             reinterpret_cast<const uint8_t*>(samples.data()), n, channels, [](float v) { return v; }, left,
             right);
     }
+    KeepFinite(left);
+    KeepFinite(right);
 }
 
 // The extremes of a coarser resolution gathered from the fine blocks it holds, stored when its

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -87,7 +88,8 @@ float PeakSample(const uint8_t* p, const WAVEFORMATEX& format) {
     }
 }
 
-// Minimum and maximum of a channel over frames, starting from 0 and passing over NaNs.
+// Minimum and maximum of a channel over frames, starting from 0, passing over NaNs and taking an
+// infinity as the largest finite value of its sign.
 std::pair<float, float> ReferenceExtremes(const std::vector<uint8_t>& data, const WAVEFORMATEX& format,
                                           int channel, int64_t start, int64_t count) {
     float low = 0, high = 0;
@@ -101,7 +103,8 @@ std::pair<float, float> ReferenceExtremes(const std::vector<uint8_t>& data, cons
         low = v < low ? v : low;
         high = v > high ? v : high;
     }
-    return {low, high};
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    return {std::max(low, -kLargest), std::min(high, kLargest)};
 }
 
 // Long enough for the scan to be shared by two threads; every size and channel count, float data
@@ -151,6 +154,43 @@ TEST_F(WaveFilePeaksTest, EveryEntryHoldsTheExtremesOfItsBlock) {
                     << what << ", scan of block " << block << " entry " << i;
             }
         }
+    }
+}
+
+// Float files made elsewhere may hold what no sound is: infinities, NaNs, huge values. Their
+// peaks stay finite, whether the file is edited in place or through a work copy, so the views can
+// scale them and the next open takes them from the cache instead of scanning again.
+TEST_F(WaveFilePeaksTest, AFloatFileWithInfinitiesAndNaNsGivesFinitePeaksThatTheCacheKeeps) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float samples[] = {1.5e20f, -inf, nan, 0.25f, inf, nan, -0.5f, nan, nan, -inf};
+    std::vector<uint8_t> data(sizeof(samples));
+    std::memcpy(data.data(), samples, sizeof(samples));
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    for (const bool direct : {false, true}) {
+        gWaveOptions->PCMDirect = direct;
+        gWaveOptions->OfflineBits = 32;
+        const std::string name = WriteWav(direct ? "direct.wav" : "offline.wav",
+                                          Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), data);
+        const size_t scansBefore = Scans();
+        auto document = Open(name);
+        ASSERT_EQ(5, document->LengthInFrames());
+        for (const TPeakArray which : {paCoarseL, paMediumL, paFineL}) {
+            EXPECT_EQ(-0.5f, document->Peaks.Array(which)[0]) << "direct " << direct;
+            EXPECT_EQ(kLargest, document->Peaks.Array(which)[1]) << "direct " << direct;
+        }
+        for (const TPeakArray which : {paCoarseR, paMediumR, paFineR}) {
+            EXPECT_EQ(-kLargest, document->Peaks.Array(which)[0]) << "direct " << direct;
+            EXPECT_EQ(0.25f, document->Peaks.Array(which)[1]) << "direct " << direct;
+        }
+        float leftMin, leftMax, rightMin, rightMax;
+        document->ScanPeaks(0, 5, leftMin, leftMax, rightMin, rightMax);
+        EXPECT_EQ(std::tuple(-0.5f, kLargest, -kLargest, 0.25f),
+                  std::tuple(leftMin, leftMax, rightMin, rightMax));
+        const auto peaks = document->Peaks.Array(paFineR);
+        document.reset();
+        auto reopened = Open(name);
+        EXPECT_EQ(scansBefore + 1, Scans()) << "direct " << direct << ": the second open reads the cache";
+        EXPECT_EQ(peaks, reopened->Peaks.Array(paFineR));
     }
 }
 
