@@ -47,31 +47,19 @@ struct ChunkSpot {
     uint32_t Size = 0;
 };
 
-// Walks the chunk headers from offset 12 up to the data chunk, noting a smpl chunk before it.
+// Walks the chunk headers up to the data chunk, as the reader does, noting a smpl chunk before it.
 bool FindDataChunkInFile(TWaveFileStream& file, ChunkSpot& data, ChunkSpot& leadingSampler) {
-    const int64_t fileSize = file.Size();
-    TChunkCursor cursor(file);
-    for (int64_t pos = 12;;) {
-        uint8_t head[8];
-        if (!cursor.Read(pos, head, 4))
-            return false;
-        if (TChunkCursor::IsFiller(head)) {
-            pos = cursor.SkipFiller(pos, fileSize);
-            continue;
-        }
-        if (!cursor.Read(pos + 4, head + 4, 4))
-            return false;
-        const std::string id = NormalChunkId(std::string(reinterpret_cast<char*>(head), 4));
-        const uint32_t stated = GetLE32(head + 4);
-        const auto size = uint32_t(std::min<int64_t>(stated, fileSize - pos - 8));
+    TChunkWalk walk(file);
+    for (TChunkHeader chunk; walk.Next(chunk);) {
+        const std::string id = NormalChunkId(std::string(reinterpret_cast<const char*>(chunk.Id), 4));
         if (id == "data") {
-            data = {pos, size};
+            data = {chunk.Position, chunk.Size};
             return true;
         }
         if (id == "smpl" && leadingSampler.Header < 0)
-            leadingSampler = {pos, size};
-        pos += 8 + int64_t(size) + (stated % 2);
+            leadingSampler = {chunk.Position, chunk.Size};
     }
+    return false;
 }
 
 void WriteRiffSize(TWaveFileStream& file) {

@@ -30,66 +30,41 @@ bool TWaveFile::Open() {
     if (file.ReadAt(0, head, 12) != 12 || Upper(head) != "RIFF" || Upper(head + 8) != "WAVE")
         return false;
 
-    // Every size comes from outside: it is read unsigned, cut back to the file's end, and the
-    // position always moves forward, so a damaged or hostile file cannot make the parse loop,
-    // allocate beyond the file or read out of bounds.
     // The format that applies is the last fmt chunk before the first data chunk; a fmt or data
     // chunk after that is kept as an unknown chunk.
-    // Filler between chunks is passed over only within the RIFF size: behind it, a chunk that a
-    // tool appended is still read, but filler ends the walk, so a long tail of zeros or a sparse
-    // file is never scanned to its end. A RIFF size too small to hold a chunk (one its writer
-    // never came back to) bounds nothing.
-    const int64_t riffEnd = 8 + int64_t(GetLE32(head + 4));
-    const int64_t fillerEnd = riffEnd >= 12 + 8 ? std::min(riffEnd, fileSize) : fileSize;
-    TChunkCursor cursor(file);
+    TChunkWalk walk(file);
     bool dataSeen = false;
-    int64_t pos = 12;
-    for (;;) {
-        uint8_t id[8];
-        if (!cursor.Read(pos, id, 4))
-            break;
-        if (TChunkCursor::IsFiller(id)) {
-            if (pos >= fillerEnd)
-                break;
-            pos = cursor.SkipFiller(pos, fillerEnd);
-            continue;
-        }
-        if (!cursor.Read(pos + 4, id + 4, 4))
-            break;
-        const std::string rawId(reinterpret_cast<const char*>(id), 4);
-        const uint32_t statedSize = GetLE32(id + 4);
-        const int64_t start = pos + 8;
-        const auto size = uint32_t(std::min<int64_t>(statedSize, fileSize - start));
+    for (TChunkHeader header; walk.Next(header);) {
+        const std::string rawId(reinterpret_cast<const char*>(header.Id), 4);
+        const uint32_t size = header.Size;
+        const int64_t start = header.BodyStart();
         TWaveChunk chunk;
         chunk.Id = rawId;
         chunk.Size = size;
         chunk.Position = start;
-        const std::string kind = Upper(id);
+        const std::string kind = Upper(header.Id);
         const bool later = dataSeen && (kind == "FMT " || kind == "DATA");
         if (kind == "FMT " && !later) {
             FormatBlock.fill(0);
             const int64_t n = std::min<int64_t>(size, kFormatBlockSize);
-            cursor.Read(start, FormatBlock.data(), n);
+            walk.Read(start, FormatBlock.data(), n);
         } else if (kind == "SMPL") {
-            uint8_t header[sizeof(TSamplerHeader)] = {};
-            cursor.Read(start, header, std::min<int64_t>(size, sizeof header));
-            std::memcpy(&SamplerHeader, header, sizeof header);
-            const uint32_t room = size > sizeof header ? (size - uint32_t(sizeof header)) / 24 : 0;
+            uint8_t samplerHeader[sizeof(TSamplerHeader)] = {};
+            walk.Read(start, samplerHeader, std::min<int64_t>(size, sizeof samplerHeader));
+            std::memcpy(&SamplerHeader, samplerHeader, sizeof samplerHeader);
+            const uint32_t room =
+                size > sizeof samplerHeader ? (size - uint32_t(sizeof samplerHeader)) / 24 : 0;
             const uint32_t count = std::min(SamplerHeader.SampleLoops, room);
             Loops.resize(count);
-            cursor.Read(start + int64_t(sizeof header), Loops.data(), int64_t(count) * 24);
+            walk.Read(start + int64_t(sizeof samplerHeader), Loops.data(), int64_t(count) * 24);
         } else if (later || (kind != "DATA" && (kind != "FACT" || size > 0))) {
             chunk.HasData = true;
             chunk.Data.resize(size);
-            if (!cursor.Read(start, chunk.Data.data(), size))
+            if (!walk.Read(start, chunk.Data.data(), size))
                 break;
         }
         dataSeen = dataSeen || kind == "DATA";
         Chunks.push_back(std::move(chunk));
-        const int64_t next = start + int64_t(size) + (statedSize % 2);
-        if (next <= pos)
-            break;
-        pos = next;
     }
 
     if (!CheckFormat())

@@ -324,6 +324,41 @@ TEST_F(HostileFilesTest, ADeleteInAFileEditedInPlaceReplacesTheFileWhole) {
     EXPECT_EQ(expected, WorkBytes(*document));
 }
 
+// Filler of any length in front of the data chunk, the RIFF size ending at the chunk or covering
+// the whole file: the file opens, an edit in place finds the data chunk the reader found, the
+// save writes it and the saved file opens again with the edited samples.
+TEST_F(HostileFilesTest, ADataChunkBehindFillerIsFoundByEveryEditAndTheSave) {
+    gWaveOptions->PCMDirect = true;
+    for (const size_t filler : {1u, 2u, 3u, 6u}) {
+        for (const bool riffToTheChunk : {true, false}) {
+            const std::string what = std::to_string(filler) + " filler bytes, RIFF size " +
+                                     (riffToTheChunk ? "to the chunk" : "whole");
+            auto bytes =
+                Hex("52494646 00000000 57415645 666d7420 10000000 0100 0100 401f0000 401f0000 0100 0800");
+            bytes.resize(bytes.size() + filler, 0);
+            const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+            Append(bytes, Hex("64617461 64000000"));
+            const auto data = Counting(100);
+            Append(bytes, data);
+            const uint32_t riffSize = riffToTheChunk ? riff : static_cast<uint32_t>(bytes.size() - 8);
+            std::memcpy(&bytes[4], &riffSize, 4);
+            const std::string name = WriteFile("filler.wav", bytes);
+            {
+                auto document = Open(name);
+                ASSERT_TRUE(document->Info->DirectEdit) << what;
+                ASSERT_EQ(100, document->LengthInFrames()) << what;
+                ASSERT_TRUE(document->DeleteFrames(10, 20, false)) << what;
+                ASSERT_TRUE(document->SaveToFile(name)) << what;
+            }
+            auto expected = data;
+            expected.erase(expected.begin() + 10, expected.begin() + 20);
+            auto reopened = Open(name);
+            EXPECT_EQ(expected, WorkBytes(*reopened)) << what;
+            EXPECT_TRUE(errors.empty()) << what << ": " << errors.front();
+        }
+    }
+}
+
 // A save that was killed left its partial file beside the target: the next save of that target
 // removes it, and a save's own partial file says whose it is.
 TEST_F(HostileFilesTest, TheNextSaveRemovesAPartialFileOfAKilledSave) {
