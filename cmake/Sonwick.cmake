@@ -18,6 +18,18 @@ if(SONWICK_FUZZ)
   target_link_options(sw_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+# sw_picture_tool(TARGET): TARGET is a program that draws pictures with Qt Gui at build time and
+# links no library of ours. A sanitizer build that instruments everything (`make tsan` sets the
+# flags for the whole build) builds it plain: it is no code under test, and ThreadSanitizer,
+# which cannot see how Qt's own uninstrumented thread pool synchronises, would report races inside
+# Qt, stop the tool and so the build.
+function(sw_picture_tool target)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_link_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
+
 # sw_sources(CORE UI): the .cpp files of the current folder and of every subfolder at any depth,
 # split into those under a ui/ folder (Qt Widgets) and the rest. tools/ and program/ folders hold
 # programs of their own and are left out, and so is a subfolder with a CMakeLists.txt of its own,
