@@ -86,6 +86,31 @@ bool TInputChannelSum::BuildAudioRoutes(int16_t /*Row*/, bool /*PerVoice*/) {
     return Reachable;
 }
 
+bool TInputChannelSum::BuildEventRoutes(int16_t /*Row*/, bool /*PerVoice*/) {
+    Reachable = !Disabled;
+    return Reachable;
+}
+
+void TInputChannelSum::SetNumVoices(int16_t Count) {
+    TIOChannelSum::SetNumVoices(Count);
+    PullPositions.assign(static_cast<std::size_t>(NumOutputs() * std::max<int16_t>(NumVoices, 1)), 0);
+}
+
+int32_t TInputChannelSum::PullInputValues(TSPEvent& Event) {
+    if (Event.Port < 0 || Event.Port >= NumOutputs() || Event.Voice < 0 ||
+        Event.Voice >= std::max<int16_t>(NumVoices, 1)) {
+        Event.Value = 0.0;
+        return 0;
+    }
+    int32_t& position = PullPositions[static_cast<std::size_t>(Event.Voice * NumOutputs() + Event.Port)];
+    Event.Value = SumBuffer[static_cast<std::size_t>(position + Event.Port)];
+    position += 2;
+    if (position >= 2 * Context->SamplesPerMs) {
+        position = 0;
+    }
+    return 0;
+}
+
 void TInputChannelSum::DisconnectAll() {
     DisconnectOutputs();
 }
@@ -174,6 +199,21 @@ void TOutPutChannelSum::SetInputBuffer(const double* Buffer, int16_t Port, int16
     } else if (Port == 1) {
         RightInput = Buffer;
     }
+}
+
+int32_t TOutPutChannelSum::PullInputValues(TSPEvent& Event) {
+    TSPBase::PullInputValues(Event);
+    if (Event.Position < 0 || Event.Position >= kMaxPaddedLength) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double value = InputPorts[i].Value;
+        OutputBuffer[2 * static_cast<std::size_t>(Event.Position) + i] = value;
+        if (value != 0.0) {
+            Event.Active = true;
+        }
+    }
+    return 0;
 }
 
 void TOutPutChannelSum::DisconnectAll() {

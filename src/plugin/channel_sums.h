@@ -40,12 +40,24 @@ public:
     void GetOutputBlock(const TSPBlockRequest& Request) override;
     bool GetProcessEntry(TRTProcEntry& Entry, int16_t Voice) override;
     bool BuildAudioRoutes(int16_t Row, bool PerVoice) override;
+    bool BuildEventRoutes(int16_t Row, bool PerVoice) override;
+    // Read sample by sample: each call gives the next sample of the sum on output Event.Port
+    // (left or right) for Event.Voice, wrapping at the end of a one-millisecond block.
+    int32_t PullInputValues(TSPEvent& Event) override;
+    void SetNumVoices(int16_t Count) override;
+    // The sum starts the graph: nothing lies behind it.
+    bool TraceEventSources(TSPBase* /*Target*/, int32_t& /*Counter*/) override { return false; }
+    bool PropagateEventsUp(int16_t /*Input*/, int16_t /*Port*/, TSPBase* /*Caller*/) override {
+        return false;
+    }
     void DisconnectAll() override;
     int16_t NumSources() const { return static_cast<int16_t>(Sources.size()); }
 
     std::vector<TSource> Sources;
     std::vector<double> SumBuffer;
     std::vector<double> WorkBuffer;
+    // The next interleaved position read per output and voice.
+    std::vector<int32_t> PullPositions;
 };
 
 // A plug-in's stereo output: its interleaved output block, which the next plug-in or the host
@@ -66,6 +78,10 @@ public:
     // Runs the order, then answers whether the block holds sound.
     bool RunProcessList() override;
     void SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice) override;
+    // Fetches both inputs' current values into the output block at Event.Position; Event.Active
+    // is set when one is not 0.
+    int32_t PullInputValues(TSPEvent& Event) override;
+    bool TraceEventSources(TSPBase* /*Target*/, int32_t& /*Counter*/) override { return false; }
     void DisconnectAll() override;
     int32_t HandleRequest(int32_t Code, int32_t Argument) override;
     // The plug-in reads its output here: an enabled output sum is where the graph's signal ends.

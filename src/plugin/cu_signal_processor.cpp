@@ -1,5 +1,7 @@
 #include "plugin/cu_signal_processor.h"
 
+#include "base/message_boxes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -63,16 +65,136 @@ void TCuSignalProcessor::SetContext(TDSPContext* Ctx) {
 }
 
 void TCuSignalProcessor::GetOutputBlock(const TSPBlockRequest& Request) {
+    ComputeBlock(Request, false);
+}
+
+void TCuSignalProcessor::GetVoiceBlock(const TSPBlockRequest& Request) {
+    ComputeBlock(Request, true);
+}
+
+void TCuSignalProcessor::ComputeBlock(const TSPBlockRequest& Request, bool PerSample) {
     TDSPControl* object = VoiceObject(Request.Voice);
     if (object == nullptr) {
         TSPBase::GetOutputBlock(Request);
         return;
     }
     if (object->CounterB == 0) {
-        Run(object, object->ProcessBlockProc);
+        CurrentVoice = object;
+        DeliverBlockRoutes(object, Request.Voice);
+        if (PerSample) {
+            for (SampleCounter = 0; SampleCounter < Context->BlockLength; ++SampleCounter) {
+                for (const TSPEventRoute& route : SampleRoutes) {
+                    EventScratch = {0.0, Request.Voice, route.Port, SampleCounter, false};
+                    route.Source->PullInputValues(EventScratch);
+                    SetInputValue(route.Input, Request.Voice, EventScratch.Value);
+                }
+                object->ProcessInputAt(SampleCounter);
+                // ProcessInputAt leaves its result in Output only; the block is what is asked.
+                object->OutBuffer[SampleCounter] = object->Output;
+            }
+        } else {
+            Run(object, object->ProcessBlockProc);
+        }
     }
     object->StepCounterB();
     std::memcpy(Request.Buffer, object->OutBuffer, static_cast<std::size_t>(Context->PaddedBytes));
+}
+
+void TCuSignalProcessor::DeliverBlockRoutes(TDSPControl* Object, int16_t Voice) {
+    for (const TSPEventRoute& route : BlockRoutes) {
+        EventScratch = {0.0, Voice, route.Port, 0, false};
+        route.Source->PullInputValues(EventScratch);
+        TSPBase::SetInputValue(route.Input, Voice, EventScratch.Value);
+        if (route.Input == 0) {
+            Object->FillInput(EventScratch.Value);
+        }
+    }
+}
+
+void TCuSignalProcessor::SetInputValue(int16_t Input, int16_t Voice, double Value) {
+    TSPBase::SetInputValue(Input, Voice, Value);
+    TDSPControl* object = VoiceObject(ClampVoice(Voice));
+    if (Input == 0 && object != nullptr) {
+        object->SetInputAt(Value, SampleCounter);
+    }
+}
+
+int16_t TCuSignalProcessor::ClampVoice(int16_t Voice) const {
+    return PerVoice && Voice >= 0 && Voice < NumVoices ? Voice : 0;
+}
+
+void TCuSignalProcessor::GetOutputValue(TSPEvent& Event) {
+    const TDSPControl* object = VoiceObject(ClampVoice(Event.Voice));
+    Event.Value = object != nullptr ? object->Output : 0.0;
+}
+
+int32_t TCuSignalProcessor::PullInputValues(TSPEvent& Event) {
+    TDSPControl* object = VoiceObject(ClampVoice(Event.Voice));
+    if (object == nullptr) {
+        Event.Value = 0.0;
+        return 0;
+    }
+    CurrentVoice = object;
+    if (object->CounterB == 0) {
+        SampleCounter = std::clamp(Event.Position, 0, Context->BlockLength - 1);
+        DispatchEvents(Event);
+        object->ProcessSample();
+    }
+    Event.Value = object->Output;
+    object->StepCounterB();
+    return object->CounterB;
+}
+
+void TCuSignalProcessor::ReceiveEvent(const TSPEvent& Event) {
+    if (InOrder || !Reachable) {
+        return;
+    }
+    TSPBase::ReceiveEvent(Event);
+    TDSPControl* object = VoiceObject(ClampVoice(Event.Voice));
+    if (object == nullptr) {
+        return;
+    }
+    if (Event.Port == 0) {
+        object->FillInput(Event.Value);
+    }
+    object->UpdateCoefficients();
+    Run(object, object->ProcessBlockProc);
+    TSPEvent sent{object->Output, Event.Voice};
+    SendVoiceEvent(sent, 0);
+}
+
+void TCuSignalProcessor::InitVoiceValues() {
+    if (InOrder || !HasVoiceObjects) {
+        return;
+    }
+    for (int16_t voice = 0; voice < std::min(NumVoices, kMaxVoices); ++voice) {
+        TDSPControl* object = VoiceObject(voice);
+        if (object == nullptr) {
+            continue;
+        }
+        Run(object, object->ProcessBlockProc);
+        TSPEvent sent{object->Output, voice};
+        SendVoiceEvent(sent, 0);
+    }
+}
+
+void TCuSignalProcessor::LinkInputRoute(int16_t Input, TSPBase* /*Peer*/) {
+    const auto route = std::find_if(EventRoutes.begin(), EventRoutes.end(),
+                                    [&](const TSPEventRoute& r) { return r.Input == Input && !r.Linked; });
+    if (route == EventRoutes.end()) {
+        return;
+    }
+    route->Linked = true;
+    InputPorts[static_cast<std::size_t>(Input)].SourceMarked = true;
+}
+
+void TCuSignalProcessor::MarkFeedback(int16_t Input) {
+    if (Input < 0 || Input >= NumInputs()) {
+        ShowError("Error marking feedback connection \r\nCaption : " + ShortName + "\r\n" +
+                  "Description : " + Description);
+        return;
+    }
+    InputPorts[static_cast<std::size_t>(Input)].FeedbackInput = true;
 }
 
 double* TCuSignalProcessor::GetOutputBuffer(int16_t Channel, int16_t Voice) {

@@ -23,8 +23,27 @@ public:
     bool GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voice) override;
     int32_t HandleRequest(int32_t Code, int32_t Argument) override;
 
+    // The event side. An input's event value is kept as its current value; input 0's value is
+    // also the voice object's input: the whole input block for a value pulled per block or
+    // received, the current sample's for a value pulled per sample.
+    void SetInputValue(int16_t Input, int16_t Voice, double Value) override;
+    void GetOutputValue(TSPEvent& Event) override;
+    // Computes the voice's next sample (when its object is due) from the values its routes
+    // pull; Event.Value is the object's output. Answers the object's stepped counter.
+    int32_t PullInputValues(TSPEvent& Event) override;
+    // As GetOutputBlock, but the block is computed one sample at a time, each after the
+    // per-sample routes have delivered that sample's values.
+    void GetVoiceBlock(const TSPBlockRequest& Request) override;
+    void ReceiveEvent(const TSPEvent& Event) override;
+    void InitVoiceValues() override;
+    void LinkInputRoute(int16_t Input, TSPBase* Peer) override;
+    // An input that does not exist is told in an error box.
+    void MarkFeedback(int16_t Input) override;
+
     // The object of a voice, or null.
     TDSPControl* VoiceObject(int16_t Voice) const;
+    // The voice whose object serves Voice: itself with per-voice routing, else voice 0.
+    int16_t ClampVoice(int16_t Voice) const;
 
 protected:
     // The processing object of voice Index; none in the base.
@@ -33,4 +52,10 @@ protected:
 
     std::array<std::unique_ptr<TDSPControl>, kMaxVoices> Voices;
     TDSPControl* CurrentVoice = nullptr;
+
+private:
+    // Pulls every block route's value for Voice into its input.
+    void DeliverBlockRoutes(TDSPControl* Object, int16_t Voice);
+    // The object's next block, computed when its counter is due, into Request.Buffer.
+    void ComputeBlock(const TSPBlockRequest& Request, bool PerSample);
 };

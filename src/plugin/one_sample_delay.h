@@ -45,7 +45,7 @@ public:
     bool IsOneSampleDelay() const override { return true; }
     void TakeChain(TRTProcsList& Chain) override;
     // Gives every voice object its per-sample step by Mode.
-    void UpdateRouting();
+    void UpdateRouting() override;
     // Initial value, ResetOnNote and Mode from a list of values.
     void SetValues(const std::vector<double>& Values);
     void SaveNode(TStream& Stream);

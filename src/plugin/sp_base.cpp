@@ -150,17 +150,29 @@ int32_t TSPBase::HandleRequest(int32_t Code, int32_t Argument) {
     case 19:
         BuildOutputRoutes();
         break;
+    case 20:
+        BuildEventRoutes(0, PerVoice);
+        break;
+    case 24:
+        InitVoiceValues();
+        break;
     case 26:
         ClearDeadInputs();
         break;
     case 27:
         ResetWalk();
         break;
+    case 31:
+        SplitEventRoutes();
+        break;
     case 32:
         SplitAllEvents = Argument != 0;
         break;
     case 33:
         FirstFlag = Argument != 0;
+        break;
+    case 34:
+        PrepareOrderWalk();
         break;
     default:
         break;
@@ -275,6 +287,10 @@ TSPBase* TSPBase::AcceptsVoiceOut(int16_t Voice) {
 }
 
 bool TSPBase::BuildAudioRoutes(int16_t /*Row*/, bool PerVoiceWalk) {
+    return WalkRoutes(false, PerVoiceWalk);
+}
+
+bool TSPBase::WalkRoutes(bool Events, bool PerVoiceWalk) {
     if (Busy) {
         // Entered again through a loop.
         FeedbackSeen = true;
@@ -287,14 +303,19 @@ bool TSPBase::BuildAudioRoutes(int16_t /*Row*/, bool PerVoiceWalk) {
         Reachable = false;
         return false;
     }
-    if (AudioWalked) {
-        return AudioResult;
+    bool& walked = Events ? EventWalked : AudioWalked;
+    bool& result = Events ? EventResult : AudioResult;
+    if (walked) {
+        return result;
     }
-    AudioWalked = true;
+    walked = true;
     Reachable = true;
     InOrder = false;
     Marked = false;
     PerVoice = PerVoiceWalk;
+    if (Events) {
+        ClearEventRoutes();
+    }
     for (TSPIOPort& input : InputPorts) {
         input.ClearWalkFlags();
         if (!input.Connections.empty()) {
@@ -314,7 +335,8 @@ bool TSPBase::BuildAudioRoutes(int16_t /*Row*/, bool PerVoiceWalk) {
         if (link.Peer->OutputPorts[static_cast<std::size_t>(port)].Disabled) {
             continue;
         }
-        TSPBase* source = link.Peer->AcceptsVoiceOut(NumVoices);
+        TSPBase* source =
+            Events ? link.Peer->AcceptsVoiceIn(NumVoices) : link.Peer->AcceptsVoiceOut(NumVoices);
         if (source == nullptr) {
             continue;
         }
@@ -323,7 +345,8 @@ bool TSPBase::BuildAudioRoutes(int16_t /*Row*/, bool PerVoiceWalk) {
         input.Live = true;
         input.InOrder = true;
         Busy = true;
-        const bool routed = source->BuildAudioRoutes(port, PerVoice);
+        const bool routed =
+            Events ? source->BuildEventRoutes(port, PerVoice) : source->BuildAudioRoutes(port, PerVoice);
         Busy = false;
         if (routed) {
             input.Routed = true;
@@ -332,11 +355,15 @@ bool TSPBase::BuildAudioRoutes(int16_t /*Row*/, bool PerVoiceWalk) {
             link.Peer->MarkUpstream(this, port);
             InOrder = true;
             link.ResolvedPort = port;
-            SetInputBuffer(source->GetOutputBuffer(port, 0), i, 0);
+            if (Events) {
+                EventRoutes.push_back({source, i, link.PeerPort, port});
+            } else {
+                SetInputBuffer(source->GetOutputBuffer(port, 0), i, 0);
+            }
             any = true;
         }
     }
-    AudioResult = any;
+    result = any;
     return any;
 }
 
@@ -579,7 +606,7 @@ void TSPBase::ClearWalkFlags() {
 void TSPBase::ResetWalk() {
     ClearWalkFlags();
     FeedbackSeen = Marked = InOrder = VoiceLoop = Busy = false;
-    AudioWalked = AudioResult = false;
+    AudioWalked = AudioResult = EventWalked = EventResult = false;
     OrderCells.clear();
     FeedbackCells.clear();
     ProcessList.clear();

@@ -40,7 +40,8 @@ struct TSPIOPort {
     bool Live = false;
     bool InOrder = false;
     bool UpstreamMarked = false;
-    int16_t RouteCount = 0; // how many audio routes take this output
+    bool FeedbackInput = false; // an event loop closes through this input
+    int16_t RouteCount = 0;     // how many audio routes take this output
 
     int16_t NumConnections() const { return static_cast<int16_t>(Connections.size()); }
     void ClearWalkFlags();
@@ -54,11 +55,24 @@ struct TRTProcEntry {
 };
 using TRTProcsList = std::vector<TRTProcEntry>;
 
-// A control event: its value, the voice it is for and the input port it is delivered to.
+// A control event: its value, the voice it is for and the port it is delivered to or asked of,
+// and for a pull the sample of the block it is for.
 struct TSPEvent {
     double Value = 0.0;
     int16_t Voice = 0;
     int16_t Port = 0;
+    int32_t Position = 0;
+    bool Active = false; // set by a pull that met a value other than 0
+};
+
+// Where an input's events come from: the enabled node and output found behind its connection.
+struct TSPEventRoute {
+    TSPBase* Source = nullptr;
+    int16_t Input = 0;
+    int16_t Output = 0;
+    int16_t Port = 0;    // the source's port the walk resolved
+    bool Marked = false; // an event loop closes through it: it is pulled sample by sample
+    bool Linked = false;
 };
 
 // Where an output sends its events: an input of another node that no audio route takes.
@@ -105,8 +119,10 @@ public:
     // Numbered requests of the graph's builder; answers 1.
     virtual int32_t HandleRequest(int32_t Code, int32_t Argument);
 
-    // The block of output Request.Port (silence in the base).
+    // The block of output Request.Port (silence in the base); GetVoiceBlock computes it sample
+    // by sample.
     virtual void GetOutputBlock(const TSPBlockRequest& Request);
+    virtual void GetVoiceBlock(const TSPBlockRequest& Request);
     // The work buffer of an output channel, or null.
     virtual double* GetOutputBuffer(int16_t Channel, int16_t Voice);
     virtual void SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice);
@@ -123,6 +139,35 @@ public:
     // Takes the event's value as the current value of the input it names.
     virtual void ReceiveEvent(const TSPEvent& Event);
     virtual void ClearInputValue(int16_t Input);
+    // Where a pulled value goes: the current value of Input for Voice.
+    virtual void SetInputValue(int16_t Input, int16_t Voice, double Value);
+    // The current value of output Event.Port for Event.Voice, into Event.Value (0 in the base).
+    virtual void GetOutputValue(TSPEvent& Event);
+    // Fetches the current value of every input with one connection from its source; answers
+    // how many samples the node has stepped (0 in the base).
+    virtual int32_t PullInputValues(TSPEvent& Event);
+    // Pulls the value of every event route for Event.Voice into its input.
+    virtual void DispatchEvents(TSPEvent& Event);
+    // The event-route walk: as the audio-route walk, recording a route for every input it
+    // resolves.
+    virtual bool BuildEventRoutes(int16_t Row, bool PerVoice);
+    virtual void ClearEventRoutes();
+    // Sorts the event routes into those pulled per sample and those pulled per block.
+    virtual void SplitEventRoutes();
+    virtual TSPBase* AcceptsVoiceIn(int16_t Voice);
+    // Event propagation through the inputs (Down) and the event routes (Up): true when a loop
+    // closes behind the node.
+    virtual bool PropagateEventsDown(int16_t Input, int16_t Port, TSPBase* Caller);
+    virtual bool PropagateEventsUp(int16_t Input, int16_t Port, TSPBase* Caller);
+    // Flags Input as the one through which an event loop closes (nothing in the base).
+    virtual void MarkFeedback(int16_t Input);
+    // Links the event route of Input to Peer for per-sample pulls (nothing in the base).
+    virtual void LinkInputRoute(int16_t Input, TSPBase* Peer);
+    // Gives the voices their starting values (nothing in the base).
+    virtual void InitVoiceValues();
+    virtual void UpdateRouting();
+    // Fuses runs of List's entries into chains (nothing in the base); Final after the loops.
+    virtual void GroupChains(TRTProcsList& List, int16_t Voice, bool Final);
     // Clears the value of every input whose source no longer delivers: no connection, the input
     // or the source's output disabled, or the source not reachable.
     virtual void ClearDeadInputs();
@@ -166,6 +211,11 @@ public:
     std::vector<TSPIOPort> OutputPorts;
     TRTProcsList ProcessList;
     std::vector<TSPOutputRoute> OutputRoutes;
+    std::vector<TSPEventRoute> EventRoutes;
+    std::vector<TSPEventRoute> SampleRoutes;
+    std::vector<TSPEventRoute> BlockRoutes;
+    TSPEvent EventScratch;
+    int32_t SampleCounter = 0; // the sample being computed by GetVoiceBlock
     std::string Caption;
     std::string ShortName;
     std::string Description;
@@ -198,10 +248,17 @@ protected:
     TVisitCell& Cell(std::vector<TVisitCell>& Table, int16_t Row, int16_t Voice);
     // Starts a walk of its own: every cell counted before counts as not counted.
     static void NewWalk();
+    // Request 34: the routing of the voice objects, fresh visit tables and, when a loop was
+    // seen, the inputs through which it comes back marked.
+    void PrepareOrderWalk();
+    // The route walk that BuildAudioRoutes and BuildEventRoutes share.
+    bool WalkRoutes(bool Events, bool PerVoice);
     std::vector<TVisitCell> OrderCells;
     std::vector<TVisitCell> FeedbackCells;
     bool AudioWalked = false;
     bool AudioResult = false;
+    bool EventWalked = false;
+    bool EventResult = false;
     // The two mono work buffers of nodes without per-voice objects.
     std::vector<double> WorkLeft;
     std::vector<double> WorkRight;

@@ -329,6 +329,21 @@ TEST_F(SignalGraphTest, TracingALoopMarksItsInputsAndDependenceFollowsThemOnly) 
     EXPECT_FALSE(g.a.Busy || g.b.Busy) << "every guard is cleared again";
 }
 
+TEST_F(SignalGraphTest, ANodeThatSawALoopMarksItsInputsOnItWhenTheOrderWalkIsPrepared) {
+    LoopGraph g;
+    ASSERT_TRUE(g.out.BuildAudioRoutes(0, false));
+    ASSERT_TRUE(g.a.FeedbackSeen);
+    ASSERT_FALSE(g.c.FeedbackSeen);
+
+    g.c.HandleRequest(34, 0);
+    EXPECT_FALSE(g.c.InputPorts[0].TargetMarked) << "C saw no loop";
+    g.a.HandleRequest(34, 0);
+    EXPECT_TRUE(g.a.InputPorts[1].TargetMarked);
+    EXPECT_TRUE(g.b.InputPorts[0].TargetMarked);
+    EXPECT_FALSE(g.a.InputPorts[0].TargetMarked);
+    EXPECT_FALSE(g.b.InputPorts[1].TargetMarked);
+}
+
 TEST_F(SignalGraphTest, ALiveSinkIsAnEnabledOutputSumReachedOverEnabledInputs) {
     struct Case {
         const char* What;
