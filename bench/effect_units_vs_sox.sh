@@ -65,9 +65,11 @@ report Flanger2 UNIT18.DLL "" flanger
 report Flanger3 UNIT19.DLL "" flanger
 report PanMod UNIT23.DLL "" tremolo 3.64 20
 report AmpMod UNIT24.DLL "" tremolo 3.64 100
-report 3BandEQ UNIT21.DLL "" equalizer 1000 1.11q 0
-report 5BandEQ UNIT22.DLL "" equalizer 100 1q 0 equalizer 300 1q 0 equalizer 1000 1q 0 equalizer 3000 1q 0 \
-  equalizer 10000 1q 0
+# sox leaves out an equalizer band of 0 dB, which would time reading the file alone: the bands
+# boost by 6 dB, the 3BandEQ's "Mid" likewise (408 / 68 = 6 dB).
+report 3BandEQ UNIT21.DLL "Mid=408" equalizer 1000 1.11q 6
+report 5BandEQ UNIT22.DLL "" equalizer 100 1q 6 equalizer 300 1q 6 equalizer 1000 1q 6 equalizer 3000 1q 6 \
+  equalizer 10000 1q 6
 report BWFilter UNIT26.DLL "" lowpass 880
 report Distortion2 UNIT25.DLL "" overdrive
 speed AnalogFilter UNIT20.DLL ""

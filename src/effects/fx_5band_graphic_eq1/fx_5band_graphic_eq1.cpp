@@ -80,41 +80,42 @@ void TSynthCardEffect::ProcessSamples() {
     const int32_t count = Context->StereoLength;
     const double wet = Wet;
     const double dry = Dry;
-    // The states in locals, so that a store into the blocks cannot be one into them; both
-    // channels in one pass, so that their recurrences overlap.
-    double x1[2][kBands], x2[2][kBands], y1[2][kBands], y2[2][kBands];
-    for (std::size_t c = 0; c < 2; ++c) {
-        for (std::size_t b = 0; b < Bands.size(); ++b) {
-            x1[c][b] = Bands[b].X1[c];
-            x2[c][b] = Bands[b].X2[c];
-            y1[c][b] = Bands[b].Y1[c];
-            y2[c][b] = Bands[b].Y2[c];
-        }
+    // Both channels' states as lane pairs and the coefficients in locals, so that a store into
+    // the blocks cannot be one into them.
+    constexpr std::size_t bands = kBands;
+    TStereoLanes x1[bands], x2[bands], y1[bands], y2[bands];
+    double b0[bands], b2[bands], a1[bands], a2[bands];
+    for (std::size_t b = 0; b < bands; ++b) {
+        const TBand& band = Bands[b];
+        b0[b] = band.B0;
+        b2[b] = band.B2;
+        a1[b] = band.A1;
+        a2[b] = band.A2;
+        x1[b] = TStereoLanes{band.X1[0], band.X1[1]};
+        x2[b] = TStereoLanes{band.X2[0], band.X2[1]};
+        y1[b] = TStereoLanes{band.Y1[0], band.Y1[1]};
+        y2[b] = TStereoLanes{band.Y2[0], band.Y2[1]};
     }
     for (int32_t k = 0; k < count; k += 2) {
-        for (std::size_t c = 0; c < 2; ++c) {
-            double& sample = in[k + static_cast<int32_t>(c)];
-            const double x = sample = FlushSmall(sample);
-            double sum = 0.0;
-            for (std::size_t b = 0; b < Bands.size(); ++b) {
-                const TBand& band = Bands[b];
-                const double y =
-                    FlushSmall(band.B0 * x + band.B2 * x2[c][b] - band.A1 * y1[c][b] - band.A2 * y2[c][b]);
-                x2[c][b] = x1[c][b];
-                x1[c][b] = x;
-                y2[c][b] = y1[c][b];
-                y1[c][b] = y;
-                sum += y;
-            }
-            out[k + static_cast<int32_t>(c)] = x * dry + wet * FlushSmall(sum);
+        const TStereoLanes x = FlushSmall(LoadFrame(in + k));
+        StoreFrame(in + k, x);
+        TStereoLanes sum{};
+        for (std::size_t b = 0; b < bands; ++b) {
+            const TStereoLanes y = FlushSmall(b0[b] * x + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b]);
+            x2[b] = x1[b];
+            x1[b] = x;
+            y2[b] = y1[b];
+            y1[b] = y;
+            sum += y;
         }
+        StoreFrame(out + k, x * dry + wet * FlushSmall(sum));
     }
-    for (std::size_t c = 0; c < 2; ++c) {
-        for (std::size_t b = 0; b < Bands.size(); ++b) {
-            Bands[b].X1[c] = x1[c][b];
-            Bands[b].X2[c] = x2[c][b];
-            Bands[b].Y1[c] = y1[c][b];
-            Bands[b].Y2[c] = y2[c][b];
+    for (std::size_t b = 0; b < bands; ++b) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            Bands[b].X1[c] = x1[b][c];
+            Bands[b].X2[c] = x2[b][c];
+            Bands[b].Y1[c] = y1[b][c];
+            Bands[b].Y2[c] = y2[b][c];
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/numeric_helpers.h"
 #include "effects/effect_family.h"
+#include "effects/stereo_lanes.h"
 #include "effects/unit_hints.h"
 
 #include <algorithm>
@@ -129,9 +130,11 @@ void TSCReverb3::ProcessSamples() {
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
     const int32_t count = Context->StereoLength;
-    // The states in locals, so that a store into the output block cannot be one into them; the
-    // block runs from one control tick to the next with the coefficients in locals too.
-    THistory h[2] = {History[0], History[1]};
+    // Both channels' states as lane pairs in registers, so that a store into the output block
+    // cannot be one into them; the block runs from one control tick to the next with the
+    // coefficients in locals too.
+    TStereoLanes x1{History[0].X1, History[1].X1}, x2{History[0].X2, History[1].X2};
+    TStereoLanes y1{History[0].Y1, History[1].Y1}, y2{History[0].Y2, History[1].Y2};
     int32_t k = 0;
     while (k < count) {
         if (ControlDue()) {
@@ -141,19 +144,18 @@ void TSCReverb3::ProcessSamples() {
         UpdateCounter += run;
         const double b0 = B0, b1 = B1, b2 = B2, a1 = A1, a2 = A2, wet = Wet, dry = Dry;
         for (const int32_t end = k + 2 * run; k < end; k += 2) {
-            for (int32_t c = 0; c < 2; ++c) {
-                const double x = in[k + c];
-                const double y = b0 * x + b1 * h[c].X1 + b2 * h[c].X2 - a1 * h[c].Y1 - a2 * h[c].Y2;
-                h[c].X2 = h[c].X1;
-                h[c].X1 = x;
-                h[c].Y2 = h[c].Y1;
-                h[c].Y1 = y;
-                out[k + c] = x * dry + y * wet;
-            }
+            const TStereoLanes x = LoadFrame(in + k);
+            const TStereoLanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            StoreFrame(out + k, x * dry + y * wet);
         }
     }
-    History[0] = h[0];
-    History[1] = h[1];
+    for (std::size_t c = 0; c < 2; ++c) {
+        History[c] = {x1[c], x2[c], y1[c], y2[c]};
+    }
 }
 
 } // namespace FXButterworthFilter1

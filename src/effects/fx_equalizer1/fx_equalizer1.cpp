@@ -87,24 +87,24 @@ void TSynthCardEffect::ProcessSamples() {
     const int32_t count = Context->StereoLength;
     const double a1 = A1, a2 = A2, a3 = A3, k = K;
     const double gl = GainLow, gb = GainBand, gh = GainHigh, wet = Wet, dry = Dry;
-    // The states in locals, so that a store into the output block cannot be one into them; both
-    // channels in one pass, so that their recurrences overlap.
-    TState s[2] = {States[0], States[1]};
+    // Both channels' states as lane pairs in registers, so that a store into the output block
+    // cannot be one into them.
+    TStereoLanes bandState{States[0].Band, States[1].Band};
+    TStereoLanes lowState{States[0].Low, States[1].Low};
     for (int32_t i = 0; i < count; i += 2) {
-        for (int32_t c = 0; c < 2; ++c) {
-            const double x = in[i + c];
-            const double v3 = x - s[c].Low;
-            const double band = a1 * s[c].Band + a2 * v3;
-            const double low = s[c].Low + a2 * s[c].Band + a3 * v3;
-            s[c].Band = FlushSmall(2 * band - s[c].Band);
-            s[c].Low = FlushSmall(2 * low - s[c].Low);
-            const double high = x - k * band - low;
-            const double y = FlushSmall(gl * low + gb * band + gh * high);
-            out[i + c] = FlushSmall(y * wet + x * dry);
-        }
+        const TStereoLanes x = LoadFrame(in + i);
+        const TStereoLanes v3 = x - lowState;
+        const TStereoLanes band = a1 * bandState + a2 * v3;
+        const TStereoLanes low = lowState + a2 * bandState + a3 * v3;
+        bandState = FlushSmall(2 * band - bandState);
+        lowState = FlushSmall(2 * low - lowState);
+        const TStereoLanes high = x - k * band - low;
+        const TStereoLanes y = FlushSmall(gl * low + gb * band + gh * high);
+        StoreFrame(out + i, FlushSmall(y * wet + x * dry));
     }
-    States[0] = s[0];
-    States[1] = s[1];
+    for (std::size_t c = 0; c < 2; ++c) {
+        States[c] = {bandState[c], lowState[c]};
+    }
 }
 
 } // namespace FXEqualizer1
