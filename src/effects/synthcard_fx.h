@@ -1,11 +1,13 @@
 #pragma once
 
+#include "effects/unit_panels.h"
 #include "effects/unit_params.h"
 #include "plugin/dsp_plugin_x.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 struct TEffectUnitInfo;
 
@@ -59,6 +61,17 @@ protected:
     void ApplyIdentity(const TEffectUnitInfo& Info);
     // The unit's own parameter table; InitParameters fills it after the framework parameters.
     virtual std::span<const TUnitParam> UnitParams() const = 0;
+    // The unit's own editor panels in the order they are added, the first at kUnitPanel; a panel
+    // comes after the one it lies in. Asked only while the editor is built.
+    virtual std::vector<TUnitPanel> EditorPanels() const { return {}; }
+    // The panel most units show their controls on: under the title panel with one pixel between,
+    // at its left edge and as wide, Height high.
+    TUnitPanel UnitPanel(const char* Caption, int32_t Height) const;
+    // The editor: the unit's panels added to the body, then placed; the title label at top 2,
+    // left 336, 120 wide.
+    void CreateSPGUIBackground() override;
+    void LayoutSPGUI() override;
+    void ApplySPGUITheme() override;
     // Hands the plug-in's context to the unit's own processing objects; runs on every SetContext
     // before the parameters are applied again.
     virtual void ContextChanged() {}

@@ -30,6 +30,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("AmpMod", 80)};
+}
+
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TLfoUnit::ParameterChanged(Index);
     if (Index == kLfoAmplitude) {

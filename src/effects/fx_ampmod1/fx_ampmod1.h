@@ -16,6 +16,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override;
     void ParameterChanged(int32_t Index) override;
     void UpdateGains(double LfoOutput) override { Gain = Base + LfoOutput; }
     double LeftGain() const override { return Gain; }

@@ -54,6 +54,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("Flanger/Chorus", 80), SidePanel("LFO", 2)};
+}
+
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TFlangerBase::ParameterChanged(Index);
     if (Index == kLfoAmp) {

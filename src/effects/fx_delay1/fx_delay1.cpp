@@ -2,6 +2,8 @@
 
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
+#include "themes/theme_gui_buttons.h"
+#include "themes/theme_popup_menu.h"
 
 namespace {
 
@@ -30,6 +32,10 @@ std::span<const TUnitParam> TUniversalDelay::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TUniversalDelay::EditorPanels() const {
+    return {UnitPanel("Delay", 102), SidePanel("Feedback Filter", 2)};
+}
+
 void TUniversalDelay::ContextChanged() {
     TSynthCardDelay::ContextChanged();
     Filters.SetContext(Context);
@@ -38,6 +44,19 @@ void TUniversalDelay::ContextChanged() {
 void TUniversalDelay::ParameterChanged(int32_t Index) {
     TSynthCardDelay::ParameterChanged(Index);
     Filters.ApplyFeedbackFilter(Index, kFilter, GetParamFloat(Index), FilterOn);
+}
+
+void TUniversalDelay::ApplySPGUITheme() {
+    TSynthCardDelay::ApplySPGUITheme();
+    if (!Body) {
+        return;
+    }
+    AddSPGuiPopupButton(
+        "Beat", kUnitPanel,
+        [this](TSPThemeGUIControl&, TThemePopupMenu& Menu, bool) {
+            AddNumberMenuItems(Menu.Items, [this](TThemeMenuItem& Item) { SelectBeat(Item.Tag / 250); });
+        },
+        0, 83, 8);
 }
 
 void TUniversalDelay::SelectBeat(int32_t Item) {

@@ -31,8 +31,11 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override;
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
+    // Also the "Beat" button on the unit panel, whose menu offers 1 to 24 sixteenth notes.
+    void ApplySPGUITheme() override;
 };
 
 TDSPPLuginX* const* CreateFXDelay1();

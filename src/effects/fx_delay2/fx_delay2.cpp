@@ -29,6 +29,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("Delay", 80)};
+}
+
 void TSynthCardEffect::ProcessSamples() {
     UpdateBuffers();
     const double* in = Inputs[0].Input->SumBuffer.data();

@@ -42,6 +42,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("4Tap", 182)};
+}
+
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TSynthCardDelay::ParameterChanged(Index);
     const float value = GetParamFloat(Index);

@@ -33,6 +33,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override;
     void ParameterChanged(int32_t Index) override;
     void ProgramLoaded(int32_t Index, int32_t Version) override;
 

@@ -41,6 +41,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("Distortion", 80)};
+}
+
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TSynthcardFX::ParameterChanged(Index);
     const float value = GetParamFloat(Index);

@@ -45,6 +45,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("EchoDelay", 182), SidePanel("Feedback Filter", 8)};
+}
+
 void TSynthCardEffect::ContextChanged() {
     TSynthCardDelay::ContextChanged();
     Filters.SetContext(Context);

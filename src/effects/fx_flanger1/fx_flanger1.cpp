@@ -46,6 +46,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("Flanger", 80), SidePanel("LFO", 2)};
+}
+
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TFlangerBase::ParameterChanged(Index);
     const float value = GetParamFloat(Index);

@@ -15,7 +15,9 @@ using U = TSynthCardEffect;
 constexpr TUnitParam kParams[] = {
     {U::kDry, "Dry Out", 46, 0, 200, 35, 0, kDryHint, kKnob, kUnitPanel, 36, 96, "Dry", 0},
     {U::kWet, "Wet Out", 46, 0, 200, 65, 0, kWetHint, kKnob, kUnitPanel, 36, 52, "Wet", 0},
-    {U::kMinDelay, "Min Delay", 40, 1, 150, 6, 0, kMinDelayHint, kKnob, U::kLfoPanel, 26, 282, "MinDly", 0},
+    // Beside "Shift+" on the unit panel: the LFO panel has no room right of its "Amp" knob, where the
+    // knob would lie outside the panel and not be seen.
+    {U::kMinDelay, "Min Delay", 40, 1, 150, 6, 0, kMinDelayHint, kKnob, kUnitPanel, 106, 112, "MinDly", 0},
     {U::kFeedback, "Feedback", 60, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 36, 8, "Fbk", 0},
     {U::kRegeneration, "Regeneration", 59, 0, 127, 0, 0, "Mixes the output back into the input", kKnob,
      kUnitPanel, 106, 20, "Regen", 0},
@@ -55,6 +57,10 @@ TSynthCardEffect::TSynthCardEffect() : TFlangerBase(0.5) {
 
 std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
+}
+
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("Flanger2", 170), SidePanel("LFO", 2)};
 }
 
 void TSynthCardEffect::UpdateLevels() {

@@ -112,6 +112,23 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    static constexpr const char* kCaptions[kLines] = {"Delay1", "Delay2", "Delay3", "Delay4"};
+    constexpr int32_t kDelayHeight = 150;
+    constexpr int32_t kFilterWidth = 130;
+    constexpr int32_t kFilterHeight = 146;
+    const TUnitPanel unit = UnitPanel("Multi-Delay", 80);
+    const int32_t width = unit.Width / 2 - 2;
+    std::vector<TUnitPanel> panels{unit};
+    for (int32_t line = 0; line < kLines; ++line) {
+        const int32_t left = unit.Left + (line % 2) * (width + 2);
+        const int32_t top = unit.Top + unit.Height + 1 + (line / 2) * (kDelayHeight + 1);
+        panels.push_back({kCaptions[line], BodyPanel, left, top, width, kDelayHeight});
+        panels.push_back({"Flt", DelayPanel(line), width - kFilterWidth - 2, 2, kFilterWidth, kFilterHeight});
+    }
+    return panels;
+}
+
 void TSynthCardEffect::ContextChanged() {
     TSynthCardDelay::ContextChanged();
     for (TMultiLine& line : Lines) {

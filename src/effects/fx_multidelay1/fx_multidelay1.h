@@ -71,6 +71,9 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    // "Multi-Delay", then the delay panels of the lines in two rows of two, each with its "Flt"
+    // panel inside at its right.
+    std::vector<TUnitPanel> EditorPanels() const override;
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
     void ProgramLoaded(int32_t Index, int32_t Version) override;

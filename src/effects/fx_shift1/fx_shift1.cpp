@@ -42,6 +42,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    return {UnitPanel("Shift", 80)};
+}
+
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TSynthCardDelay::ParameterChanged(Index);
     switch (Index) {
