@@ -8,6 +8,8 @@
 #include "effects/fx_multidelay1/fx_multidelay1.h"
 #include "effects/fx_shift1/fx_shift1.h"
 #include "effects/synthcard_delay.h"
+#include "platform/window_messages.h"
+#include "support/allocation_counter.h"
 
 #include <array>
 #include <functional>
@@ -265,6 +267,65 @@ TEST_F(EffectTest, ALengthChangeEmptiesTheLinesOfEchoDelayAndMultiDelay) {
         }
         EXPECT_EQ(unit.Lines[2].Length, 880u);
     }
+}
+
+// EchoDelay's longest lines at the highest rates take gigabytes. Memory that cannot hold new lines
+// leaves the unit as it was, and the user is told once, on the window thread.
+TEST_F(EffectTest, EchoDelayKeepsItsLinesWhenMemoryCannotHoldLongerOnesAndSaysSo) {
+    auto deliver = [] {
+        while (ProcessPostedMessages() != 0) {
+        }
+    };
+    const std::vector<float> noise = sw::test::Noise(300);
+    auto changed = Open("UNIT03.DLL");
+    auto kept = Open("UNIT03.DLL");
+    for (TEffectRender* render : {changed.get(), kept.get()}) {
+        render->Set("Length Unit", 0);
+        render->Set("Length", 10);
+        render->Render(noise, TRenderOutput::Unit);
+    }
+    auto& unit = changed->UnitAs<FXEchoDelay1::TSynthCardEffect>();
+    {
+        // 4096 ticks of 5 ms, lines 2 and 3 ten times as long: 69 MB a line at 44.1 kHz.
+        const TAllocationLimit limit(64 << 20);
+        changed->Set("Length Unit", 1);
+        changed->Set("Length", 4096);
+        changed->Set("Scale2", 1000);
+        changed->Set("Scale3", 1000);
+        for (int block = 0; block < 3; ++block) {
+            EXPECT_EQ(changed->Render(noise, TRenderOutput::Unit), kept->Render(noise, TRenderOutput::Unit))
+                << "block " << block << ": the echo goes on through the lines it had";
+        }
+    }
+    EXPECT_EQ(unit.Length, (std::array<uint32_t, 3>{440, 880, 1760}));
+    EXPECT_TRUE(messages.boxes.empty()) << "nothing is shown from inside processing";
+    deliver();
+    EXPECT_EQ(messages.boxes,
+              std::vector<std::string>{"error: Not enough memory for the delay lines of EchoDelay "
+                                       "at this length (289 MB). The delay keeps its previous "
+                                       "length."});
+    // A length that memory holds is taken as before.
+    changed->Set("Length Unit", 0);
+    changed->Set("Length", 20);
+    changed->Render(noise, TRenderOutput::Unit);
+    EXPECT_EQ(unit.Length, (std::array<uint32_t, 3>{880, 8800, 8800}));
+
+    // Without any lines yet (a huge program before the first block), the dry signal comes alone.
+    auto fresh = Open("UNIT03.DLL");
+    auto& empty = fresh->UnitAs<FXEchoDelay1::TSynthCardEffect>();
+    fresh->Set("Length", 4096);
+    fresh->Set("Scale2", 1000);
+    fresh->Set("Scale3", 1000);
+    {
+        const TAllocationLimit limit(64 << 20);
+        const std::vector<double> out = fresh->Render(noise, TRenderOutput::Unit);
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            ASSERT_EQ(out[k], static_cast<double>(noise[k]) * empty.Dry) << k;
+        }
+    }
+    EXPECT_EQ(empty.Length, (std::array<uint32_t, 3>{0, 0, 0}));
+    deliver();
+    EXPECT_EQ(messages.boxes.size(), 2U);
 }
 
 TEST_F(EffectTest, EchoDelayAndMultiDelayKeepTheirLinesWithinEightyEightAtFullFeedbackAndRouting) {

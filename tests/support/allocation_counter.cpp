@@ -7,12 +7,15 @@
 namespace {
 thread_local bool tCounting = false;
 thread_local int64_t tAllocations = 0;
+thread_local std::size_t tLimit = static_cast<std::size_t>(-1);
 
 // Every form of new comes here and every form of delete goes to free: a form left to the library
 // would pair its own allocator with this one's (a mismatch that AddressSanitizer reports).
 void* Allocate(std::size_t size, std::size_t alignment) {
     if (tCounting)
         ++tAllocations;
+    if (size > tLimit)
+        return nullptr;
     size = size ? size : 1;
     if (alignment <= alignof(std::max_align_t))
         return std::malloc(size);
@@ -36,6 +39,14 @@ void StartCountingAllocations() {
 int64_t StopCountingAllocations() {
     tCounting = false;
     return tAllocations;
+}
+
+TAllocationLimit::TAllocationLimit(std::size_t Bytes) : fPrevious(tLimit) {
+    tLimit = Bytes;
+}
+
+TAllocationLimit::~TAllocationLimit() {
+    tLimit = fPrevious;
 }
 
 void* operator new(std::size_t size) {

@@ -1,10 +1,15 @@
 #include "effects/fx_echodelay1/fx_echodelay1.h"
 
+#include "base/message_boxes.h"
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
+#include "engine/postback.h"
 #include "platform/rounding.h"
 
 #include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
 
 namespace FXEchoDelay1 {
 
@@ -39,6 +44,10 @@ TSynthCardEffect::TSynthCardEffect() {
     SetLevelParams(kDry, kWet, kFeedback);
     SetLengthParams(kUnit, kLength);
     Filters.SetContext(Context);
+}
+
+TSynthCardEffect::~TSynthCardEffect() {
+    CancelPostbacks(PostbackMethod<TSynthCardEffect, &TSynthCardEffect::LinesRefused>(this));
 }
 
 std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
@@ -91,17 +100,43 @@ void TSynthCardEffect::UpdateBuffers() {
     const std::array<uint32_t, kLines> wanted{first,
                                               static_cast<uint32_t>(std::max(RoundToInt(first * Scale2), 1)),
                                               static_cast<uint32_t>(std::max(RoundToInt(first * Scale3), 1))};
+    // Every new line is made before any is taken, so that a failure leaves all as they were.
+    std::array<std::vector<double>, kLines> left;
+    std::array<std::vector<double>, kLines> right;
+    try {
+        for (std::size_t k = 0; k < kLines; ++k) {
+            if (wanted[k] != Length[k]) {
+                left[k].assign(wanted[k], 0.0);
+                right[k].assign(wanted[k], 0.0);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        double bytes = 0;
+        for (std::size_t k = 0; k < kLines; ++k) {
+            if (wanted[k] != Length[k]) {
+                bytes += 2.0 * sizeof(double) * wanted[k];
+            }
+        }
+        PostbackCall(0, nullptr, PostbackMethod<TSynthCardEffect, &TSynthCardEffect::LinesRefused>(this),
+                     static_cast<float>(bytes / (1024 * 1024)), 0);
+        return;
+    }
     for (std::size_t k = 0; k < kLines; ++k) {
         if (Pos[k] >= wanted[k]) {
             Pos[k] = 0;
         }
         if (wanted[k] != Length[k]) {
             Length[k] = wanted[k];
-            Left[k].assign(wanted[k], 0.0);
-            Right[k].assign(wanted[k], 0.0);
+            Left[k].swap(left[k]);
+            Right[k].swap(right[k]);
             BuffersChanged = true;
         }
     }
+}
+
+void TSynthCardEffect::LinesRefused(const TPostbackRecord& Record) {
+    ShowError("Not enough memory for the delay lines of " + PluginName + " at this length (" +
+              std::to_string(std::lround(Record.Value)) + " MB). The delay keeps its previous length.");
 }
 
 void TSynthCardEffect::ProcessSamples() {
@@ -109,6 +144,14 @@ void TSynthCardEffect::ProcessSamples() {
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
     const auto frames = static_cast<uint32_t>(Context->BlockLength);
+    if (Length[0] == 0) {
+        // No lines could be had yet: empty lines give the dry signal alone.
+        for (uint32_t i = 0; i < 2 * frames; ++i) {
+            out[i] = in[i] * Dry;
+        }
+        Processed = true;
+        return;
+    }
     // The block goes in runs in which no line reaches its end, so positions wrap once a run.
     for (uint32_t done = 0; done < frames;) {
         uint32_t run = frames - done;

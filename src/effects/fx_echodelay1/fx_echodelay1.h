@@ -5,6 +5,8 @@
 
 #include <array>
 
+struct TPostbackRecord;
+
 namespace FXEchoDelay1 {
 
 // "EchoDelay": three stereo lines fed into one another, line 1 as long as "Length" and lines 2
@@ -34,8 +36,11 @@ public:
     static constexpr std::size_t kLines = 3;
 
     TSynthCardEffect();
+    ~TSynthCardEffect() override;
     // Takes a pending length: lines 2 and 3 follow line 1 by their scales, each line at least one
-    // sample; a line whose length changed starts empty.
+    // sample; a line whose length changed starts empty. Lines that memory cannot hold (the longest
+    // settings at the highest rates ask for gigabytes) are not taken: the unit keeps the lines,
+    // lengths and positions it had and tells the user once on the window thread.
     void UpdateBuffers() override;
     void UpdateLength() override;
     void ProcessSamples() override;
@@ -55,6 +60,9 @@ protected:
     std::vector<TUnitPanel> EditorPanels() const override;
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
+
+private:
+    void LinesRefused(const TPostbackRecord& Record);
 };
 
 } // namespace FXEchoDelay1
