@@ -10,6 +10,10 @@
 class TCuSignalProcessor : public TSPBase {
 public:
     static constexpr int16_t kMaxVoices = 10;
+    // The chain query of a voice object (QueryValue): given in Value how many entries follow it
+    // in a run of processors, it answers in Result how many of them it can run with itself as
+    // one entry (0 in the base).
+    static constexpr int32_t kChainQuery = 1;
 
     TCuSignalProcessor();
     ~TCuSignalProcessor() override;
@@ -39,6 +43,9 @@ public:
     void LinkInputRoute(int16_t Input, TSPBase* Peer) override;
     // An input that does not exist is told in an error box.
     void MarkFeedback(int16_t Input) override;
+    // Fuses runs of processors in List, as far as their first objects take them, into one
+    // entry each.
+    void GroupChains(TRTProcsList& List, int16_t Voice, bool Final) override;
 
     // The object of a voice, or null.
     TDSPControl* VoiceObject(int16_t Voice) const;

@@ -15,6 +15,15 @@ void AppendOnce(TRTProcsList& List, TRTProcEntry Entry) {
     }
 }
 
+// Lets the first processor of List fuse what runs of its entries can run as one.
+void GroupChainsOf(TRTProcsList& List, bool Final) {
+    const auto processor =
+        std::find_if(List.begin(), List.end(), [](const TRTProcEntry& e) { return e.Node->IsProcessor; });
+    if (processor != List.end()) {
+        processor->Node->GroupChains(List, 0, Final);
+    }
+}
+
 } // namespace
 
 void TSPIOPort::ClearWalkFlags() {
@@ -571,11 +580,13 @@ void TSPBase::BuildProcessOrder() {
             for (std::size_t i = 0; i < members.size(); ++i) {
                 members[i].Node->ChainIndex = static_cast<int32_t>(i);
             }
+            GroupChainsOf(members, false);
         } else {
             members.clear();
         }
         delay->TakeChain(members);
     }
+    GroupChainsOf(ProcessList, true);
 }
 
 bool TSPBase::GetProcessEntry(TRTProcEntry& /*Entry*/, int16_t /*Voice*/) {

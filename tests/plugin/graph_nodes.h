@@ -17,9 +17,15 @@ public:
         }
     }
     void ProcessConnectedSample() override { OutBuffer[DSPSampleIndex] = Mix(DSPSampleIndex); }
+    // Answers the chain query with ChainTakes.
+    void QueryValue(int32_t Id, int32_t& Index, double /*Value*/, double& Result) override {
+        Index = -1;
+        Result = Id == TCuSignalProcessor::kChainQuery ? ChainTakes : 0.0;
+    }
 
     double Gain = 1.0;
     double Feedback = 1.0;
+    int32_t ChainTakes = 0;
 
 private:
     double Mix(int32_t i) const { return Inputs[0][i] * Gain + Inputs[1][i] * Feedback; }
@@ -28,7 +34,8 @@ private:
 // A graph node of two inputs and one output around a TMixObject.
 class TMixNode : public TCuSignalProcessor {
 public:
-    explicit TMixNode(double Gain = 1.0, double Feedback = 1.0) : fGain(Gain), fFeedback(Feedback) {
+    explicit TMixNode(double Gain = 1.0, double Feedback = 1.0, int32_t ChainTakes = 0)
+        : fGain(Gain), fFeedback(Feedback), fChainTakes(ChainTakes) {
         SetPorts(2, 1);
         SetNumVoices(1);
     }
@@ -38,12 +45,14 @@ protected:
         auto object = std::make_unique<TMixObject>();
         object->Gain = fGain;
         object->Feedback = fFeedback;
+        object->ChainTakes = fChainTakes;
         return object;
     }
 
 private:
     double fGain;
     double fFeedback;
+    int32_t fChainTakes;
 };
 
 // The source of a test graph: an input sum whose left channel is Values.

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 using sw::test::FeedLeft;
@@ -118,20 +122,22 @@ TEST_F(SignalGraphTest, ADelayOutsideALoopOutputsItsInputOneSampleLate) {
 }
 
 // A loop source -> mix -> (n - 2 unity nodes) -> delay -> mix, so that the delay's chain has n
-// entries: y[t] = x[t] + 0.5 y[t - 1].
-class FeedbackChain : public SignalGraphTest, public testing::WithParamInterface<int> {};
+// entries: y[t] = x[t] + 0.5 y[t - 1]. Fused, the nodes after the delay take over every entry
+// behind them, so that the chain runs them as one.
+class FeedbackChain : public SignalGraphTest, public testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(FeedbackChain, GivesWhatTheRecursionGives) {
-    const int entries = GetParam();
+    const auto [entries, fused] = GetParam();
+    const int32_t takes = fused ? 9 : 0;
     TInputChannelSum source;
-    TMixNode mix(1.0, 0.5);
+    TMixNode mix(1.0, 0.5, takes);
     TSPOneSampleDelay delay;
     delay.Mode = 0; // without the denormal noise, so that the values are exact
     delay.SetNumVoices(1);
     std::vector<std::unique_ptr<TMixNode>> unity;
     TSPBase* last = &mix;
     for (int i = 0; i < entries - 2; ++i) {
-        unity.push_back(std::make_unique<TMixNode>());
+        unity.push_back(std::make_unique<TMixNode>(1.0, 1.0, takes));
         unity.back()->ConnectInput(0, 0, last);
         last = unity.back().get();
     }
@@ -143,7 +149,7 @@ TEST_P(FeedbackChain, GivesWhatTheRecursionGives) {
     ASSERT_TRUE(out.BuildAudioRoutes(0, false));
     out.BuildProcessOrder();
     EXPECT_EQ(OrderOf(out), (std::vector<TSPBase*>{&source, &delay, &out}));
-    EXPECT_EQ(static_cast<TDSPOneSampleDelay*>(delay.VoiceObject(0))->ChainLength, entries);
+    EXPECT_EQ(static_cast<TDSPOneSampleDelay*>(delay.VoiceObject(0))->ChainLength, fused ? 2 : entries);
 
     const int32_t frames = out.Context->BlockLength;
     double expected = 0.0;
@@ -163,7 +169,53 @@ TEST_P(FeedbackChain, GivesWhatTheRecursionGives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, FeedbackChain, testing::Values(2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Entries, FeedbackChain,
+                         testing::Combine(testing::Values(2, 3, 4, 5, 6), testing::Bool()));
+
+TEST_F(SignalGraphTest, RunsOfProcessorsFuseAsFarAsTheirFirstObjectTakesThem) {
+    struct Case {
+        const char* What;
+        std::vector<int32_t> Takes;     // each node's answer; -1 for a node that is no processor
+        std::vector<std::size_t> Sizes; // how many nodes each entry runs
+    };
+    const Case cases[] = {
+        {"nobody takes anything", {0, 0, 0, 0}, {1, 1, 1, 1}},
+        {"the largest answer wins", {1, 2, 0, 0}, {1, 3}},
+        {"a tie goes to the first run", {2, 2, 0, 0}, {3, 1}},
+        {"an answer is cut to the run behind", {0, 0, 7, 0}, {1, 1, 2}},
+        {"a node that is no processor ends a run", {3, -1, 1, 0}, {1, 1, 2}},
+        {"runs fuse one after the other", {1, 0, 1, 0}, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<TSPBase>> nodes;
+        std::vector<const TSPBase*> ran;
+        TRTProcsList list;
+        for (const int32_t takes : c.Takes) {
+            if (takes < 0) {
+                nodes.push_back(std::make_unique<TInputChannelSum>());
+            } else {
+                nodes.push_back(std::make_unique<TMixNode>(1.0, 1.0, takes));
+            }
+            TSPBase* node = nodes.back().get();
+            list.push_back({[&ran, node] { ran.push_back(node); }, node});
+        }
+        TMixNode().GroupChains(list, 0, true);
+        for (const TRTProcEntry& entry : list) {
+            entry.Process();
+        }
+        std::vector<const TSPBase*> all;
+        for (const auto& node : nodes) {
+            all.push_back(node.get());
+        }
+        EXPECT_EQ(ran, all) << c.What << ": every node runs once, in order";
+        ASSERT_EQ(list.size(), c.Sizes.size()) << c.What;
+        std::size_t next = 0;
+        for (std::size_t e = 0; e < list.size(); ++e) {
+            EXPECT_EQ(list[e].Node, all[next]) << c.What << ": entry " << e << " is its run's first";
+            next += c.Sizes[e];
+        }
+    }
+}
 
 TEST_F(SignalGraphTest, AStoredDelayIsReadByTheVersionThatStoredIt) {
     struct Case {
