@@ -50,6 +50,9 @@ public:
 
 protected:
     void ContextChanged() override { OutputFilters.SetContext(Context); }
+    std::vector<TUnitPanel> EditorPanels() const override {
+        return {UnitPanel("EQ", 80), SidePanel("Filter", 2)};
+    }
     void ParameterChanged(int32_t Index) override;
     // Changes the spectra of the current frame: bins 0..N-1 of SpecRe and SpecIm per channel
     // (0 left, 1 right).

@@ -5,6 +5,7 @@
 #include "effects/eq_flush.h"
 #include "effects/unit_hints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -69,6 +70,14 @@ void TSynthCardEffect::DesignBand(TBand& Band, double Centre, double Octaves) {
     Band.B2 = -kBandGain * alpha / a0;
     Band.A1 = -2 * cs / a0;
     Band.A2 = (1 - alpha) / a0;
+}
+
+// The editor holds 81 pixels under the title panel: a panel of 90 would have its lower border cut
+// off by the editor's edge.
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    TUnitPanel panel = UnitPanel("EQ-5Band", 90);
+    panel.Height = std::min(panel.Height, EditorHeight - 1 - panel.Top);
+    return {panel};
 }
 
 void TSynthCardEffect::ProcessSamples() {

@@ -12,6 +12,7 @@ using U = TSynthCardEffect;
 
 constexpr int32_t kKnobTop = 32;
 constexpr int32_t kFilterKnobTop = 26;
+constexpr int32_t kPanelHeight = 80;
 constexpr uint8_t kFlag = 1;
 
 constexpr TUnitParam kParams[] = {
@@ -97,6 +98,17 @@ void TSynthCardEffect::InitParameters() {
                           row.Max, range.Min, range.Max, kFloatStep, kLegacyScale, row.Hint);
     }
     LoadParamDefaults();
+}
+
+// The filter before the clipper under it on the left, the one after it at its right; created
+// clipper, after, before.
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    const TUnitPanel distortion = UnitPanel("Distortion", kPanelHeight);
+    const int32_t top = distortion.Top + distortion.Height + 1;
+    const int32_t width = distortion.Width / 2 - 2;
+    return {distortion,
+            {"Post-Filter", BodyPanel, distortion.Left + width + 2, top, width, kPanelHeight},
+            {"Pre-Filter", BodyPanel, distortion.Left, top, width, kPanelHeight}};
 }
 
 void TSynthCardEffect::ContextChanged() {

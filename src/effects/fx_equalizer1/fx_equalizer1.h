@@ -30,6 +30,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override { return {UnitPanel("EQ", 90)}; }
     void ContextChanged() override { UpdateCoefficients(); }
     void ParameterChanged(int32_t Index) override;
 

@@ -75,6 +75,16 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return rows;
 }
 
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    std::vector<TUnitPanel> panels = TFX_FFTEffectBase::EditorPanels();
+    const TUnitPanel eq = panels.front();
+    const TUnitPanel bands{"Bands", BodyPanel, eq.Left, eq.Top + eq.Height + 1, eq.Width - 2, 90};
+    panels.push_back(bands);
+    panels.push_back(
+        {"Band Modulation", BodyPanel, eq.Left, bands.Top + bands.Height + 1, eq.Width - 2, 158});
+    return panels;
+}
+
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TFX_FFTEffectBase::ParameterChanged(Index);
     TDspLockGuard lock;

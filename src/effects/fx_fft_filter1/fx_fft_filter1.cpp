@@ -85,6 +85,24 @@ std::span<const TUnitParam> TUniversalFFT::UnitParams() const {
     return kParams;
 }
 
+// "FFT Filter" covers the base's empty panels. The row of the three small panels lies at top 132
+// of the editor: 8 from the left and 8 above the bottom of "FFT Filter".
+std::vector<TUnitPanel> TUniversalFFT::EditorPanels() const {
+    std::vector<TUnitPanel> panels = TFX_FFTEffectBase::EditorPanels();
+    const TUnitPanel filter = UnitPanel("FFT Filter", 192);
+    const int32_t top = 132 - filter.Top;
+    panels.push_back(filter);
+    panels.push_back({"Smoothing Filter", kFFTFilterPanel, 8, top, 254, 86});
+    panels.push_back({"Frq Mod", kFFTFilterPanel, 8 + 254 + 2, top, 94, 86});
+    panels.push_back({"Amp Mod", kFFTFilterPanel, 8 + 254 + 2 + 94 + 2, top, 94, 86});
+    return panels;
+}
+
+void TUniversalFFT::ApplySPGUITheme() {
+    TFX_FFTEffectBase::ApplySPGUITheme();
+    SetTitleLabelBounds(350, 160);
+}
+
 void TUniversalFFT::InitParameters() {
     TFX_FFTEffectBase::InitParameters();
     for (const TPlacement& p : kBaseControls) {

@@ -33,6 +33,8 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override;
+    void ApplySPGUITheme() override;
     void ParameterChanged(int32_t Index) override;
     void ProcessSpectrum() override;
 

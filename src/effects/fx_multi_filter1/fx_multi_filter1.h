@@ -17,6 +17,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override { return {UnitPanel("Multi-Filter", 80)}; }
     void ContextChanged() override { Filters.SetContext(Context); }
     void ParameterChanged(int32_t Index) override;
 };

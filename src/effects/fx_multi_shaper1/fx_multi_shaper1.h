@@ -18,6 +18,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override { return {UnitPanel("Multi-Shaper", 80)}; }
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
 };

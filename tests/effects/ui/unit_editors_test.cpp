@@ -40,6 +40,8 @@ struct TEditorCase {
     const char* ModuleFileName;
     const char* Module;
     std::vector<TShownPanel> Panels;
+    int TitleLeft = 336;
+    int TitleWidth = 120;
 };
 
 // Units in the program's window layer, with the themes as at start-up.
@@ -116,6 +118,10 @@ bool Inside(const TRect& inner, const TRect& outer) {
            inner.Bottom <= outer.Bottom;
 }
 
+bool Meet(const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
 std::string Describe(const TRect& r) {
     return std::to_string(r.Left) + "," + std::to_string(r.Top) + " - " + std::to_string(r.Right) + "," +
            std::to_string(r.Bottom);
@@ -154,6 +160,33 @@ const std::vector<TEditorCase>& Cases() {
         {"UNIT24.DLL", "FXAmpMod1", {Unit467("AmpMod", 80)}},
         {"UNIT36.DLL", "FXShift1", {Unit467("Shift", 80)}},
         {"UNIT27.DLL", "FXDelay4Tap1", {Unit467("4Tap", 182)}},
+        {"UNIT20.DLL", "FXRKFilter1", {{"AnalogFilter", 1, 34, 573, 80}}},
+        {"UNIT21.DLL", "FXEqualizer1", {Unit467("EQ", 90)}},
+        // 90 high in the Part's table, but the editor ends 81 below the title panel.
+        {"UNIT22.DLL", "FX5BandGraphicEQ1", {Unit467("EQ-5Band", 81)}},
+        {"UNIT26.DLL", "FXButterworthFilter1", {Unit467("Butterworth Filter", 80)}},
+        {"UNIT25.DLL",
+         "FXDistortionFilterClip",
+         {Unit467("Distortion", 80), {"Post-Filter", 232, 115, 229, 80}, {"Pre-Filter", 1, 115, 229, 80}}},
+        {"UNIT05.DLL", "FXMultiFilter1", {Unit467("Multi-Filter", 80)}},
+        {"UNIT06.DLL", "FXMultiShaper1", {Unit467("Multi-Shaper", 80)}},
+        {"UNIT14.DLL", "FXSurround1", {Unit467("Surround", 80)}},
+        {"UNIT28.DLL",
+         "FXFFT16BandEQ1",
+         {{"EQ", 1, 34, 722, 80},
+          Side("Filter", 2),
+          {"Bands", 1, 115, 720, 90},
+          {"Band Modulation", 1, 206, 720, 158}}},
+        {"UNIT29.DLL",
+         "FXFFTFilter1",
+         {{"EQ", 1, 34, 518, 80},
+          Side("Filter", 2),
+          {"FFT Filter", 1, 34, 518, 192},
+          {"Smoothing Filter", 9, 132, 254, 86},
+          {"Frq Mod", 265, 132, 94, 86},
+          {"Amp Mod", 361, 132, 94, 86}},
+         350,
+         160},
     };
     return cases;
 }
@@ -177,15 +210,20 @@ TEST_F(UnitEditorTest, EveryUnitShowsItsPanelsWithEveryControlInside) {
                       Describe({want.Left, want.Top, want.Left + want.Width, want.Top + want.Height}));
         }
         EXPECT_EQ(unit.TitleLabel->Top, 2);
-        EXPECT_EQ(unit.TitleLabel->Left, 336);
-        EXPECT_EQ(unit.TitleLabel->Width, 120);
+        EXPECT_EQ(unit.TitleLabel->Left, c.TitleLeft);
+        EXPECT_EQ(unit.TitleLabel->Width, c.TitleWidth);
         EXPECT_EQ(unit.TitleLabel->Caption, info.Name);
         // Every unit is an effect: its title panel holds the bypass field.
         ASSERT_NE(unit.ParamStates[4].Control, nullptr);
         EXPECT_EQ(unit.ParamStates[4].Control->GetCaption(), "BYPASS");
-        // Every own control was drawn whole inside its panel and inside the editor: none is cut off
-        // or hidden.
+        // Every own control was drawn whole inside its panel and inside the editor, clear of the
+        // controls before it: none is cut off, hidden or drawn over another. (The FFT engine's
+        // "Osamp" and "Reserved" are the only parameters without a control.)
+        std::vector<std::pair<TRect, std::string>> shown;
         for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
+            if (unit.ParamInfo(i).GUIControlKind == -1) {
+                continue;
+            }
             const TSPThemeGUIControl* control = unit.ParamStates[static_cast<std::size_t>(i)].Control;
             SCOPED_TRACE(unit.ParamInfo(i).Name);
             ASSERT_NE(control, nullptr);
@@ -193,6 +231,11 @@ TEST_F(UnitEditorTest, EveryUnitShowsItsPanelsWithEveryControlInside) {
                 << Describe(control->BoundsRect()) << " in " << Describe(control->Parent->BoundsRect());
             EXPECT_TRUE(Inside(control->BoundsRect(), unit.Body->BoundsRect()))
                 << Describe(control->BoundsRect()) << " in " << Describe(unit.Body->BoundsRect());
+            for (const auto& [place, name] : shown) {
+                EXPECT_FALSE(Meet(control->BoundsRect(), place))
+                    << Describe(control->BoundsRect()) << " meets " << name;
+            }
+            shown.emplace_back(control->BoundsRect(), unit.ParamInfo(i).Name);
         }
         window.close();
         Deliver();
