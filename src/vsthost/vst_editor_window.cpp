@@ -11,6 +11,8 @@ template <> TSeamDescription<VstEditorWindowHandler> DescribeSeam() {
                 OptionalSeamMember<&VstEditorWindowHandler::close>("close"),
                 OptionalSeamMember<&VstEditorWindowHandler::resizeEditor>("resizeEditor"),
                 OptionalSeamMember<&VstEditorWindowHandler::showParamValue>("showParamValue"),
+                OptionalSeamMember<&VstEditorWindowHandler::refreshPrograms>("refreshPrograms"),
+                OptionalSeamMember<&VstEditorWindowHandler::selectProgram>("selectProgram"),
             }};
 }
 

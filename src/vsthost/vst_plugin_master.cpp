@@ -7,6 +7,7 @@
 #include "engine/postback.h"
 #include "platform/dsp_lock.h"
 #include "platform/rounding.h"
+#include "themes/theme_popup_menu.h"
 #include "vsthost/vst_editor_window.h"
 #include "vsthost/vst_host_registry.h"
 
@@ -17,6 +18,11 @@
 namespace {
 
 std::atomic<int64_t> gLastWrapper{0};
+// The display kind of the plug-in's own parameters: their texts are the plug-in's.
+constexpr int32_t kHostedDisplayKind = 35;
+constexpr std::size_t kControllerTextMax = 20;
+// The host message that shows the plug-in's editor.
+constexpr int32_t kShowEditorCode = 2039;
 
 std::string Folded(const std::string& Text) {
     std::string folded = Trim(Text);
@@ -132,7 +138,7 @@ void TVSTPluginMaster::BuildParameters() {
         const std::string name = HostedParamName(*Host, k);
         float value = 0.0f;
         Host->GetParameter(k, value);
-        desc.DisplayKind = 35;
+        desc.DisplayKind = kHostedDisplayKind;
         desc.MinInt = 0;
         desc.MaxInt = 100000000;
         desc.MinValue = 0.0f;
@@ -243,6 +249,53 @@ void TVSTPluginMaster::UpdateFader(int32_t Index) {
 
 bool TVSTPluginMaster::ShowEditor() {
     return EditorAvailable && Host->ShowEditorWindow();
+}
+
+void TVSTPluginMaster::ProgramNamesChanged() {
+    TDSPPLuginX::ProgramNamesChanged();
+    if (const VstEditorWindowHandler window = CurrentVstEditorWindow();
+        Host->EditorShown() && window.refreshPrograms) {
+        window.refreshPrograms(*Host);
+    }
+}
+
+void TVSTPluginMaster::ProgramIndexChanged() {
+    TDSPPLuginX::ProgramIndexChanged();
+    if (const VstEditorWindowHandler window = CurrentVstEditorWindow();
+        Host->EditorShown() && window.selectProgram) {
+        TDspLockGuard lock;
+        window.selectProgram(*Host);
+    }
+}
+
+void TVSTPluginMaster::BeginGUIUpdate() {
+    TDSPPLuginX::BeginGUIUpdate();
+    Host->BeginUpdate();
+}
+
+void TVSTPluginMaster::EndGUIUpdate() {
+    TDSPPLuginX::EndGUIUpdate();
+    Host->EndUpdate();
+}
+
+int32_t TVSTPluginMaster::GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text,
+                                               double Value) {
+    const int32_t answer = TDSPPLuginX::GetControllerDisplay(Kind, Number, Text, Value);
+    int32_t param = -1;
+    double plain = 0;
+    if (MapControllerToParam(Kind, Number, Value, param, plain) && Hosted(param) &&
+        ParamInfo(param).DisplayKind == kHostedDisplayKind) {
+        Text = Host->GetParamDisplay(param - kFirstHostedParam).substr(0, kControllerTextMax);
+    }
+    return answer;
+}
+
+void TVSTPluginMaster::BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) {
+    if (EditorAvailable) {
+        Menu.Add("Show VST Editor for " + Host->PluginName(), kShowEditorCode,
+                 [this](TThemeMenuItem& Item) { HandleHostMessage(Item.Tag, {}, 0, 0, 0.0, 0.0); });
+    }
+    TDSPPLuginX::BuildPluginMenu(Menu, Flag);
 }
 
 TDSPPLuginX* const* CreateVSTPluginMaster() {

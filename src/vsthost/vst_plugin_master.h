@@ -83,6 +83,13 @@ public:
     // The window shows the framework's parameters and the gain (0..10) only.
     void NotifyParamChanged(int32_t Index, bool Immediate) override;
     void UpdateFader(int32_t Index) override;
+    // The plug-in's editor is not idled while an update is open.
+    void BeginGUIUpdate() override;
+    void EndGUIUpdate() override;
+    // A controller mapped to a parameter of the plug-in shows the plug-in's own text of it.
+    int32_t GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) override;
+    // With an editor, the command that shows it comes first.
+    void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) override;
     bool ShowEditor() override;
 
     // One block of the context's length: the stereo input sums into the plug-in's inputs, the
@@ -101,6 +108,9 @@ public:
 
 protected:
     void ParameterChanged(int32_t Index) override;
+    // The VST window, when shown, lists the programs again or moves its selection.
+    void ProgramNamesChanged() override;
+    void ProgramIndexChanged() override;
     void NoteOn(const TPluginMidiEvent& Event) override;
     void NoteOff(const TPluginMidiEvent& Event) override;
 

@@ -151,6 +151,26 @@ TEST_F(VstMasterTest, MidiProgramModeListsNumberedProgramsInOneBank) {
     EXPECT_EQ(name, "41");
 }
 
+// The plug-in's own text of its parameter, cut to a controller's 20 characters; the framework's
+// parameters keep the framework's text.
+TEST_F(VstMasterTest, AControllerOfAPluginParameterShowsThePluginsText) {
+    TestVstVariant variant("params8");
+    auto master = Wrap();
+    master->SetParamNormalized(16, 0.25f);
+    std::string text;
+    master->GetControllerDisplay(2, 16, text, 0.25);
+    EXPECT_EQ(text, "0.250 of the whole");
+    master->ControllerMap.DeleteMapping(cstCC, 20);
+    master->ControllerMap.AddMapping(cstCC, 0, 16, 20);
+    master->GetControllerDisplay(0, 20, text, 64);
+    EXPECT_EQ(text, "0.250 of the whole");
+    master->SetParamNormalized(16, 0.125f);
+    master->GetControllerDisplay(0, 20, text, 64);
+    EXPECT_EQ(text, "0.125 of the whole");
+    master->GetControllerDisplay(2, TDSPPLuginX::kParamPan, text, 0.5);
+    EXPECT_EQ(text.find("whole"), std::string::npos);
+}
+
 TEST_F(VstMasterTest, CopyProgramUsesThePluginsCopyOrCopiesByHand) {
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "plug-in copies" : "copied by hand");

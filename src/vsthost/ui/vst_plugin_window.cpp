@@ -458,5 +458,15 @@ void InstallVstPluginWindows() {
             window->ShowParamValue(Index);
         }
     };
+    handler.refreshPrograms = [](TVSTPlugin& Host) {
+        if (TAForm_VSTPlugin* window = WindowOf(Host)) {
+            window->RefreshPrograms();
+        }
+    };
+    handler.selectProgram = [](TVSTPlugin& Host) {
+        if (TAForm_VSTPlugin* window = WindowOf(Host)) {
+            window->SelectProgram();
+        }
+    };
     SetVstEditorWindowHandler(handler);
 }

@@ -222,6 +222,12 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         if (Has(plugin->variant, "params8"))
             std::strcpy(static_cast<char*>(ptr), kParams8[index].label);
         return 0;
+    case effGetParamDisplay:
+        // Longer than a controller's text may be.
+        if (Has(plugin->variant, "params8"))
+            std::snprintf(static_cast<char*>(ptr), 24, "%.3f of the whole",
+                          static_cast<double>(plugin->values[static_cast<std::size_t>(index)]));
+        return 0;
     case effSetProgram:
         if (value >= 0 && value < effect->numPrograms)
             plugin->program = static_cast<int>(value);
@@ -336,7 +342,7 @@ AEffect* Create(TAudioMasterCallback host) {
     e.numInputs =
         variant == "absurd-inputs" ? -1 : (Has(variant, "mono") ? 1 : (Has(variant, "in3") ? 3 : 2));
     e.numOutputs = variant == "absurd-outputs" ? 5000 : (Has(variant, "mono") ? 1 : 2);
-    e.flags = effFlagsCanReplacing | effFlagsHasEditor;
+    e.flags = effFlagsCanReplacing | (Has(variant, "noeditor") ? 0 : effFlagsHasEditor);
     if (variant == "accumulating")
         e.flags = 0;
     if (variant == "instrument")

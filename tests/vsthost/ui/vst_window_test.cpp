@@ -1,10 +1,12 @@
 #include "../vst_master_fixture.h"
+#include "base/input_box.h"
 #include "controls/ui/quick_button_x.h"
 #include "platform/service_slot.h"
 #include "support/xvfb_run.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
 #include "themes/theme_gui_state.h"
+#include "themes/theme_popup_menu.h"
 #include "themes/ui/theme_gui_window.h"
 #include "vsthost/ui/vst_plugin_window.h"
 
@@ -30,6 +32,7 @@ namespace {
 // What the X server shows of the window, the plug-in's own editor window inside it included
 // (Qt's own grab would leave the editor out: another client draws it).
 void SavePicture(QWidget& window, const std::string& name) {
+    window.repaint(); // what changed since the last paint, drawn before the server is asked
     const auto path = sw::test::PictureOutputDir() / (name + ".png");
     const QPixmap shown = window.screen()->grabWindow(window.winId());
     EXPECT_TRUE(shown.save(QString::fromStdString(path.string()))) << path;
@@ -191,6 +194,61 @@ TEST_F(VstWindowTest, StayOnTopTellsWhenItAppliesAndADocumentsEffectHidesIt) {
             EXPECT_TRUE(action->isVisible()) << text.toStdString();
         }
     }
+}
+
+// A program chosen or renamed elsewhere shows in the selector at once, not when the user next
+// opens it.
+TEST_F(VstWindowTest, ProgramChangesAndRenamesReachTheSelectorAtOnce) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200");
+    wrapper->SetProgram(2);
+    Deliver();
+    EXPECT_EQ(window.cmbxPatches->ItemIndex(), 2);
+    const InputBoxHandler previous =
+        SetInputBoxHandler({[](const std::string&, const std::string&, std::string& text) {
+            text = "Lead";
+            return true;
+        }});
+    for (QAction* action : window.pmTools->actions()) {
+        if (action->text() == "Rename Preset") {
+            action->trigger();
+        }
+    }
+    SetInputBoxHandler(previous);
+    Deliver();
+    ASSERT_GT(window.cmbxPatches->Items().size(), 2);
+    EXPECT_EQ(window.cmbxPatches->Items()[2].toStdString(), "2-Lead");
+    EXPECT_EQ(window.cmbxPatches->Text().toStdString(), "2-Lead");
+    EXPECT_EQ(window.cmbxPatches->ItemIndex(), 2);
+    EXPECT_EQ(wrapper->GetProgramName(2), "Lead");
+    SavePicture(window, "vst_window_program_renamed");
+}
+
+// The effect's own menu offers the plug-in's editor first when there is one.
+TEST_F(VstWindowTest, TheEffectMenuShowsThePluginsEditor) {
+    RUN_ON_XCB();
+    variant_ = std::make_unique<TestVstVariant>("edit200");
+    wrapper = Wrap();
+    TThemeMenuItem menu;
+    wrapper->BuildPluginMenu(menu, 0);
+    ASSERT_FALSE(menu.Items.empty());
+    TThemeMenuItem& show = *menu.Items.front();
+    EXPECT_EQ(show.Caption, "Show VST Editor for " + wrapper->DisplayName);
+    show.OnClick(show);
+    TAForm_VSTPlugin* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(wrapper->Host->EditorShown());
+    SavePicture(*window, "vst_window_from_effect_menu");
+
+    wrapper.reset();
+    variant_.reset();
+    variant_ = std::make_unique<TestVstVariant>("noeditor");
+    wrapper = Wrap();
+    TThemeMenuItem plain;
+    wrapper->BuildPluginMenu(plain, 0);
+    ASSERT_FALSE(plain.Items.empty());
+    EXPECT_EQ(plain.Items.front()->Caption.rfind("Show VST Editor", 0), std::string::npos);
 }
 
 TEST_F(VstWindowTest, AnLspEditorOpensIdlesAndClosesInTheWindow) {
