@@ -87,6 +87,11 @@ void TSynthCardEffect::ProcessSamples() {
     const int32_t count = Context->StereoLength;
     const double a1 = A1, a2 = A2, a3 = A3, k = K;
     const double gl = GainLow, gb = GainBand, gh = GainHigh, wet = Wet, dry = Dry;
+    // The integrators' next states, 2 band - state and 2 low - state, multiplied out, so that
+    // each state reaches the next through one product and two sums; the input's share is added
+    // first, as it does not wait for the previous sample.
+    const double bandFromBand = 2 * a1 - 1, bandFromInput = 2 * a2;
+    const double lowFromLow = 1 - 2 * a3, lowFromBand = 2 * a2, lowFromInput = 2 * a3;
     // Both channels' states as lane pairs in registers, so that a store into the output block
     // cannot be one into them.
     TStereoLanes bandState{States[0].Band, States[1].Band};
@@ -96,8 +101,10 @@ void TSynthCardEffect::ProcessSamples() {
         const TStereoLanes v3 = x - lowState;
         const TStereoLanes band = a1 * bandState + a2 * v3;
         const TStereoLanes low = lowState + a2 * bandState + a3 * v3;
-        bandState = FlushSmall(2 * band - bandState);
-        lowState = FlushSmall(2 * low - lowState);
+        const TStereoLanes nextBand = bandFromInput * x + bandFromBand * bandState - bandFromInput * lowState;
+        const TStereoLanes nextLow = lowFromInput * x + lowFromBand * bandState + lowFromLow * lowState;
+        bandState = FlushSmall(nextBand);
+        lowState = FlushSmall(nextLow);
         const TStereoLanes high = x - k * band - low;
         const TStereoLanes y = FlushSmall(gl * low + gb * band + gh * high);
         StoreFrame(out + i, FlushSmall(y * wet + x * dry));
