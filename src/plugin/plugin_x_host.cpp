@@ -3,12 +3,11 @@
 #include "base/message_boxes.h"
 #include "platform/dsp_lock.h"
 #include "platform/rounding.h"
+#include "platform/service_slot.h"
 #include "plugin/midi_names.h"
 #include "themes/theme_gui_body.h"
 
 namespace {
-
-TMidiLearnHandler gMidiLearnHandler;
 
 template <class T> T* Argument(THostText& Text) {
     T** pointer = std::get_if<T*>(&Text);
@@ -17,10 +16,18 @@ template <class T> T* Argument(THostText& Text) {
 
 } // namespace
 
+template <> TSeamDescription<TMidiLearnHandler> DescribeSeam() {
+    // Both open the controller-map dialogs, which come with their own windows; until the program
+    // has them, a picked control opens nothing.
+    return {"MIDI learn",
+            {
+                OptionalSeamMember<&TMidiLearnHandler::ShowParamDetails>("ShowParamDetails"),
+                OptionalSeamMember<&TMidiLearnHandler::MapToNextController>("MapToNextController"),
+            }};
+}
+
 TMidiLearnHandler SetMidiLearnHandler(TMidiLearnHandler Handler) {
-    TMidiLearnHandler previous = std::move(gMidiLearnHandler);
-    gMidiLearnHandler = std::move(Handler);
-    return previous;
+    return ServiceSlot<TMidiLearnHandler>::Instance().Install(std::move(Handler));
 }
 
 void TDSPPLuginX::SendHostMessage(int32_t Code, THostText Text, int32_t Int1, int32_t Int2, double Value1,
@@ -259,11 +266,12 @@ void TDSPPLuginX::ControlClicked(int32_t Param) {
         return;
     }
     Picking = false;
+    const TMidiLearnHandler handler = ServiceSlot<TMidiLearnHandler>::Instance().Current();
     if (PickKind == 1) {
-        if (gMidiLearnHandler.ShowParamDetails) {
-            gMidiLearnHandler.ShowParamDetails(*this, Param);
+        if (handler.ShowParamDetails) {
+            handler.ShowParamDetails(*this, Param);
         }
-    } else if (gMidiLearnHandler.MapToNextController) {
-        gMidiLearnHandler.MapToNextController(*this, Param, PickKind);
+    } else if (handler.MapToNextController) {
+        handler.MapToNextController(*this, Param, PickKind);
     }
 }

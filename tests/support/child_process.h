@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -11,5 +12,12 @@ namespace sw::test {
 // its standard output and error go to Output when that is a descriptor. -1 when it cannot fork.
 pid_t SpawnChild(const std::vector<std::string>& args, int output,
                  const std::vector<std::string>& environment = {});
+
+// Waits until the child ended, with its wait status in Status; false when it has not ended by the
+// deadline.
+bool WaitChild(pid_t pid, std::chrono::seconds limit, int& status);
+
+// Ends the child: SIGTERM, then SIGKILL when it has not ended within ten seconds.
+void StopChild(pid_t pid);
 
 } // namespace sw::test

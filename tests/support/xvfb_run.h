@@ -11,8 +11,9 @@ struct XcbRun {
 };
 
 // Runs the current test once more in a new process of this test program, on Qt's xcb platform and
-// an X server of its own (Xvfb, on a display it picks itself, so that tests running at once never
-// meet), for what only a real window system shows: the window manager's view of a window. Inside
+// an X server of its own (support/x_server.h: Xvfb with a 1920 x 1080 screen, on a display it
+// picks itself, so that tests running at once never meet), for what only a real window system
+// shows: another client's window embedded in ours, the window manager's view of a window. Inside
 // that run OnXcb() is true.
 XcbRun RunThisTestOnXcb();
 bool OnXcb();

@@ -1,5 +1,7 @@
 #include "plugin/ui/internal_plugin_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -21,6 +23,11 @@ namespace {
 
 constexpr int kToolbarHeight = 30;
 constexpr int kNarrowestWindow = 378;
+// The tool bar as designed ends at x = 480 with the "+" button, beyond the right edge of a window
+// narrower than that.
+constexpr int kToolbarRight = 484;
+constexpr int kSelectorWidth = 224;
+constexpr int kDiskButtonsGap = 29;
 constexpr TColor kEditorBackground = 2631720; // red, green and blue 40 each
 constexpr TColor kToolbarColor = RGBColor(192, 192, 192);
 
@@ -192,6 +199,7 @@ void TAForm_InternalPlugin::Initialise() {
         panelHeight > screen.height() ? screen.height() - 20 : kToolbarHeight + panelHeight + 30;
     setFixedSize(windowWidth, windowHeight);
     pnlToolbar->setGeometry(0, 0, windowWidth, kToolbarHeight);
+    FitToolbar(windowWidth);
     sbEditor->setGeometry(0, kToolbarHeight, windowWidth, windowHeight - kToolbarHeight);
     FillProgramList();
     const std::string& name = Plugin->PluginName;
@@ -203,6 +211,20 @@ void TAForm_InternalPlugin::Initialise() {
         HideHostItems();
     }
     Ready = true;
+}
+
+void TAForm_InternalPlugin::FitToolbar(int Width) {
+    // Every button stays reachable: a narrow window first closes the gap before the buttons that
+    // step presets on disk, then narrows the program selector by what is still missing.
+    const int missing = std::max(0, kToolbarRight - Width);
+    const int gapTaken = std::min(missing, kDiskButtonsGap - 4);
+    const int narrowed = missing - gapTaken;
+    cmbxPatches->resize(kSelectorWidth - narrowed, cmbxPatches->height());
+    btnIncrement->move(290 - narrowed, 4);
+    QuickButton3->move(321 - narrowed, 4);
+    QuickButton1->move(382 - missing, 4);
+    QuickButton4->move(415 - missing, 4);
+    QuickButton5->move(448 - missing, 4);
 }
 
 void TAForm_InternalPlugin::ShowPlaced() {

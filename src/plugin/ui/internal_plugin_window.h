@@ -56,6 +56,7 @@ private:
     void StepPresetFromDisk(int Direction);
     // Hides the items of a host that a document's effect has no use for.
     void HideHostItems();
+    void FitToolbar(int Width);
 };
 
 // Installs the window of built-in plug-ins for the program.

@@ -125,6 +125,23 @@ TEST_F(PluginWindowTest, TheWindowFitsTheEditorUnderItsToolBar) {
         EXPECT_EQ(window.EditorPanel->size(), QSize(c.EditorWidth, c.EditorHeight));
         EXPECT_EQ(window.windowTitle(), "EditorUnit (Native Plugin)");
         EXPECT_EQ(window.parentWidget(), nullptr);
+        // Every tool bar control is inside the window, none over the next one.
+        const std::vector<QWidget*> row = {window.btnMenu,      window.cmbxPatches,  window.btnIncrement,
+                                           window.QuickButton3, window.QuickButton1, window.QuickButton4,
+                                           window.QuickButton5};
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            EXPECT_LE(row[k]->geometry().right(), window.width() - 1) << k;
+            if (k > 0) {
+                EXPECT_GT(row[k]->x(), row[k - 1]->geometry().right()) << k;
+            }
+        }
+        if (c.WindowWidth >= 484) {
+            EXPECT_EQ(window.QuickButton5->x(), 448);
+            EXPECT_EQ(window.cmbxPatches->width(), 224);
+        }
+        if (c.EditorWidth == 300) {
+            SavePicture(window.grab().toImage(), "plugin_window_narrow");
+        }
     }
 }
 

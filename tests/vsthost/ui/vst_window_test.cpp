@@ -1,4 +1,5 @@
 #include "../vst_master_fixture.h"
+#include "base/file_dialogs.h"
 #include "base/input_box.h"
 #include "controls/ui/quick_button_x.h"
 #include "platform/service_slot.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -80,6 +83,15 @@ protected:
         return nullptr;
     }
 
+    static QAction* Item(TAForm_VSTPlugin& window, const char* caption) {
+        for (QAction* action : window.pmTools->actions()) {
+            if (action->text() == caption) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
     int Count(const std::string& call) const {
         const std::vector<std::string> calls = variant_->Calls();
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -92,6 +104,7 @@ protected:
 
 TEST_F(VstWindowTest, TheWindowFitsTheEditorBelowTheToolBar) {
     RUN_ON_XCB();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080));
     struct Case {
         const char* Variant;
         int EditorWidth, EditorHeight, WindowWidth, FrameLeft;
@@ -249,6 +262,88 @@ TEST_F(VstWindowTest, TheEffectMenuShowsThePluginsEditor) {
     wrapper->BuildPluginMenu(plain, 0);
     ASSERT_FALSE(plain.Items.empty());
     EXPECT_EQ(plain.Items.front()->Caption.rfind("Show VST Editor", 0), std::string::npos);
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A file of the plug-in saved under another plug-in's identifier (the big-endian fxID at 16).
+std::string UnderAnotherIdentifier(std::string bytes) {
+    return bytes.replace(16, 4, "Othr");
+}
+
+TEST_F(VstWindowTest, ForeignFilesChangeNothingWhileRecoverBankReadsAnOldBank) {
+    RUN_ON_XCB();
+    TAForm_VSTPlugin& window = Open("edit200+params8+chunks");
+    const std::filesystem::path folder = sw::test::ScratchDir();
+    wrapper->SetParamNormalized(15, 0.25f);
+    wrapper->SaveBankToFile(folder / "own.fxb");
+    wrapper->SaveProgramFile(folder / "own.fxp");
+    const std::string bank = ReadBytes(folder / "own.fxb");
+    const std::string program = ReadBytes(folder / "own.fxp");
+    WriteBytes(folder / "other.fxb", UnderAnotherIdentifier(bank));
+    WriteBytes(folder / "other.fxp", UnderAnotherIdentifier(program));
+    WriteBytes(folder / "empty.fxb", "");
+    WriteBytes(folder / "cut.fxp", program.substr(0, 40));
+    // Old versions wrote four bytes between the bank's header and its chunk, under the identifier
+    // they had then.
+    WriteBytes(folder / "old.fxb", UnderAnotherIdentifier(bank).insert(160, 4, '\0'));
+
+    struct Case {
+        const char* Command;
+        const char* File;
+        float Value;  // parameter 15 afterwards
+        bool Message; // a message tells why nothing was loaded
+    };
+    for (const Case& c :
+         {Case{"Load Bank", "other.fxb", 0.75f, true}, Case{"Load Preset", "other.fxp", 0.75f, true},
+          Case{"Load Bank", "empty.fxb", 0.75f, true}, Case{"Load Preset", "cut.fxp", 0.75f, true},
+          Case{"Recover Bank...", "old.fxb", 0.25f, false}}) {
+        SCOPED_TRACE(std::string(c.Command) + " " + c.File);
+        wrapper->SetParamNormalized(15, 0.75f);
+        const QStringList programs = window.cmbxPatches->Items();
+        messages.boxes.clear();
+        std::vector<std::string> asked;
+        const FileDialogHandler previous =
+            SetFileDialogHandler({[&](const FileDialogRequest& request, std::string& chosen) {
+                                      asked.push_back(request.Title);
+                                      chosen = (folder / c.File).string();
+                                      return true;
+                                  },
+                                  {}});
+        QAction* command = Item(window, c.Command);
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+        Deliver();
+        SetFileDialogHandler(previous);
+
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_FLOAT_EQ(wrapper->GetParamNormalized(15), c.Value);
+        EXPECT_EQ(FindWindow(), &window);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.cmbxPatches->Items(), programs);
+        const std::vector<std::string> texts = messages.Texts();
+        if (c.Message) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].rfind("Invalid ", 0), 0u) << texts[0];
+        } else {
+            EXPECT_EQ(texts,
+                      std::vector<std::string>{
+                          "Previous Plovera had bug when saving banks. It does'nt affect VST saved in "
+                          "project or Quendar VST plugins.\r\n\r\nThis command will recover .fxb banks you "
+                          "saved from your non-Quendar VST's using Plovera. Use this command only for fxb "
+                          "saved with Plovera 1.69 or previous versions."});
+            EXPECT_EQ(asked, std::vector<std::string>{"Open Bank"});
+        }
+    }
 }
 
 TEST_F(VstWindowTest, AnLspEditorOpensIdlesAndClosesInTheWindow) {
