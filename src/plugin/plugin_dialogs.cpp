@@ -3,12 +3,12 @@
 #include "platform/service_slot.h"
 
 template <> TSeamDescription<TPluginDialogsHandler> DescribeSeam() {
-    // The controller-map and quick-help dialogs come with their own windows; until the program
-    // has them, their menu items open nothing.
+    // The controller-map editor comes with its own window; until the program has it, its menu
+    // item opens nothing.
     return {"Plug-in dialogs",
             {
                 OptionalSeamMember<&TPluginDialogsHandler::ShowControllerMap>("ShowControllerMap"),
-                OptionalSeamMember<&TPluginDialogsHandler::ShowQuickHelp>("ShowQuickHelp"),
+                SeamMember<&TPluginDialogsHandler::ShowQuickHelp>("ShowQuickHelp"),
                 SeamMember<&TPluginDialogsHandler::AskScaleParameter>("AskScaleParameter"),
             }};
 }

@@ -17,11 +17,11 @@ template <class T> T* Argument(THostText& Text) {
 } // namespace
 
 template <> TSeamDescription<TMidiLearnHandler> DescribeSeam() {
-    // Both open the controller-map dialogs, which come with their own windows; until the program
-    // has them, a picked control opens nothing.
+    // Mapping a picked control opens the controller-map editor, which comes with its own window;
+    // until the program has it, picking a control to map opens nothing.
     return {"MIDI learn",
             {
-                OptionalSeamMember<&TMidiLearnHandler::ShowParamDetails>("ShowParamDetails"),
+                SeamMember<&TMidiLearnHandler::ShowParamDetails>("ShowParamDetails"),
                 OptionalSeamMember<&TMidiLearnHandler::MapToNextController>("MapToNextController"),
             }};
 }

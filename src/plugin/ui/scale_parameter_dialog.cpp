@@ -9,24 +9,7 @@
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
 #include "controls/ui/quick_panel.h"
-#include "plugin/plugin_dialogs.h"
-
-namespace {
-
-void AddLabel(QWidget* Parent, const char* Caption, int Left, int Top) {
-    auto* label = new TQuickLabel(Caption, Parent);
-    label->move(Left, Top);
-    label->adjustSize();
-}
-
-TQuickButtonX* AddButton(QWidget* Parent, const char* Caption, QRect Bounds) {
-    auto* button = new TQuickButtonX(Parent);
-    button->SetCaption(Caption);
-    button->setGeometry(Bounds);
-    return button;
-}
-
-} // namespace
+#include "plugin/ui/dialog_controls.h"
 
 TModalForm_ScaleParameter::TModalForm_ScaleParameter(const std::vector<std::string>& Names, QWidget* Parent)
     : QDialog(Parent, Qt::Tool) {
@@ -72,18 +55,4 @@ void TModalForm_ScaleParameter::btnOkClick() {
     } else {
         ShowInfo("Select a parameter and check the percentage");
     }
-}
-
-void InstallPluginDialogs() {
-    TPluginDialogsHandler handler = {};
-    handler.AskScaleParameter = [](const std::vector<std::string>& Names, int32_t& Param, float& Factor) {
-        TModalForm_ScaleParameter dialog(Names);
-        if (dialog.exec() != QDialog::Accepted) {
-            return false;
-        }
-        Param = dialog.lbParam->currentRow();
-        Factor = dialog.Factor();
-        return true;
-    };
-    SetPluginDialogsHandler(handler);
 }

@@ -27,6 +27,3 @@ public:
 private:
     void btnOkClick();
 };
-
-// Installs the plug-in dialogs of the windows for the program.
-void InstallPluginDialogs();

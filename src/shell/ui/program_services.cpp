@@ -7,7 +7,7 @@
 #include "engine/ui/busy_cursor.h"
 #include "engine/ui/install_sound_setup.h"
 #include "plugin/ui/internal_plugin_window.h"
-#include "plugin/ui/scale_parameter_dialog.h"
+#include "plugin/ui/plugin_dialogs_ui.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/input_box_dialog.h"
 #include "shell/ui/main_form.h"

@@ -1,10 +1,16 @@
 #include "../plugin_x_fixture.h"
 #include "base/ini_helpers.h"
 #include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_label.h"
+#include "controls/ui/quick_lists.h"
 #include "platform/service_slot.h"
 #include "platform/window_messages.h"
 #include "plugin/ui/dsp_editor_panel.h"
 #include "plugin/ui/internal_plugin_window.h"
+#include "plugin/ui/parameter_details_dialog.h"
+#include "plugin/ui/plugin_dialogs_ui.h"
+#include "plugin/ui/quick_help_dialog.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
@@ -70,8 +76,10 @@ protected:
         InitSPThemes();
         InitSPThemeGUI();
         InstallPluginWindows();
+        InstallPluginDialogs();
     }
     ~PluginWindowTest() override {
+        EXPECT_EQ(sw::test::StopPendingModalWatches(), 0);
         unit.reset();
         Deliver();
         FreeSPThemeGUI();
@@ -107,6 +115,30 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // Opens the editor's "Menu..." and chooses Caption, or Caption of the submenu Group.
+    void ChooseFromEditorMenu(TAForm_InternalPlugin& window, const std::string& caption,
+                              const std::string& group = {}) {
+        ClickThemed(window, *unit->MenuButton);
+        TThemeMenuWindow* menu = window.EditorPanel->OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const TThemeMenuItem* items = &unit->Body->PopupMenu->Items;
+        if (!group.empty()) {
+            const int index = IndexOf(*items, group);
+            ASSERT_GE(index, 0) << group;
+            QTest::mouseMove(menu, menu->ItemRect(index).center());
+            QTest::keyClick(menu, Qt::Key_Right);
+            items = items->Items[static_cast<std::size_t>(index)].get();
+            menu = menu->Submenu();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        }
+        const int index = IndexOf(*items, caption);
+        ASSERT_GE(index, 0) << caption;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->ItemRect(index).center());
+        Deliver();
     }
 
     TServiceSeamsSnapshot seams;
@@ -281,6 +313,31 @@ TEST_F(PluginWindowTest, TheSubPresetMenuShowsItsColumns) {
     EXPECT_EQ(menu->Columns()[1].front(), 15);
     SaveWithPopups(window, {menu}, "plugin_sub_preset_menu");
     menu->close();
+}
+
+TEST_F(PluginWindowTest, TheEditorsMenuOpensQuickHelpAndPickInfoOpensAParametersDetails) {
+    TAForm_InternalPlugin& window = Open();
+    bool helped = false;
+    WhenModalShown<TModalForm_QuickHelp>([&](TModalForm_QuickHelp& dialog) {
+        helped = true;
+        EXPECT_EQ(dialog.Address(), kDefaultPluginWebPage);
+        dialog.reject();
+    });
+    ChooseFromEditorMenu(window, "Quick Help...");
+    EXPECT_TRUE(helped);
+
+    unit->ControllerMap.AddMapping(cstCC, 0, 10, 74)->AsInteger = true;
+    ChooseFromEditorMenu(window, "Pick Info", "Pick MIDI");
+    const float before = unit->GetParamNormalized(10);
+    std::string shown;
+    WhenModalShown<TModalForm_ParameterDetails>([&](TModalForm_ParameterDetails& dialog) {
+        shown =
+            dialog.lblName->text().toStdString() + "; " + dialog.lbControllers->item(0)->text().toStdString();
+        dialog.reject();
+    });
+    ClickThemed(window, *unit->ParamStates[10].Control);
+    EXPECT_EQ(shown, "Parameter Name: Depth; Controller - 74 (Int)");
+    EXPECT_EQ(unit->GetParamNormalized(10), before);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_lists.h"
 #include "platform/service_slot.h"
+#include "plugin/ui/plugin_dialogs_ui.h"
 #include "plugin/ui/scale_parameter_dialog.h"
 #include "support/modal_dialog.h"
 #include "support/test_env.h"
