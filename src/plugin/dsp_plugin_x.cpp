@@ -4,6 +4,7 @@
 #include "base/ini_helpers.h"
 #include "dsp/dsp_context.h"
 #include "platform/dsp_lock.h"
+#include "plugin/plugin_dialogs.h"
 #include "plugin/plugin_window.h"
 #include "themes/theme_gui_body.h"
 
@@ -112,6 +113,7 @@ TDSPPLuginX::TDSPPLuginX() {
 
 TDSPPLuginX::~TDSPPLuginX() {
     Destroying = true;
+    ForgetPluginDialogs(*this);
     CancelPostbacks(EditorPostback());
     delete std::exchange(Window, nullptr);
     for (TParamState& state : ParamStates) {

@@ -3,11 +3,10 @@
 #include "platform/service_slot.h"
 
 template <> TSeamDescription<TPluginDialogsHandler> DescribeSeam() {
-    // The controller-map editor comes with its own window; until the program has it, its menu
-    // item opens nothing.
     return {"Plug-in dialogs",
             {
-                OptionalSeamMember<&TPluginDialogsHandler::ShowControllerMap>("ShowControllerMap"),
+                SeamMember<&TPluginDialogsHandler::ShowControllerMap>("ShowControllerMap"),
+                SeamMember<&TPluginDialogsHandler::PluginGone>("PluginGone"),
                 SeamMember<&TPluginDialogsHandler::ShowQuickHelp>("ShowQuickHelp"),
                 SeamMember<&TPluginDialogsHandler::AskScaleParameter>("AskScaleParameter"),
             }};
@@ -21,6 +20,13 @@ void ShowControllerMap(TDSPPLuginX& Plugin) {
     if (const TPluginDialogsHandler handler = ServiceSlot<TPluginDialogsHandler>::Instance().Current();
         handler.ShowControllerMap) {
         handler.ShowControllerMap(Plugin);
+    }
+}
+
+void ForgetPluginDialogs(TDSPPLuginX& Plugin) {
+    if (const TPluginDialogsHandler handler = ServiceSlot<TPluginDialogsHandler>::Instance().Current();
+        handler.PluginGone) {
+        handler.PluginGone(Plugin);
     }
 }
 

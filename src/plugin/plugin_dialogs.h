@@ -12,6 +12,8 @@ class TDSPPLuginX;
 // handler nothing opens.
 struct TPluginDialogsHandler {
     std::function<void(TDSPPLuginX& Plugin)> ShowControllerMap;
+    // The plug-in goes: a window that shows it (its controller map) goes with it.
+    std::function<void(TDSPPLuginX& Plugin)> PluginGone;
     std::function<void(TDSPPLuginX& Plugin)> ShowQuickHelp;
     // Offers the parameter Names; true with the one chosen and its factor (0 to below 10).
     std::function<bool(const std::vector<std::string>& Names, int32_t& Param, float& Factor)>
@@ -21,5 +23,6 @@ struct TPluginDialogsHandler {
 // Replaces the handler; returns the one installed before.
 TPluginDialogsHandler SetPluginDialogsHandler(TPluginDialogsHandler Handler);
 void ShowControllerMap(TDSPPLuginX& Plugin);
+void ForgetPluginDialogs(TDSPPLuginX& Plugin);
 void ShowQuickHelp(TDSPPLuginX& Plugin);
 bool AskScaleParameter(const std::vector<std::string>& Names, int32_t& Param, float& Factor);

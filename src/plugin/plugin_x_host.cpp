@@ -17,12 +17,10 @@ template <class T> T* Argument(THostText& Text) {
 } // namespace
 
 template <> TSeamDescription<TMidiLearnHandler> DescribeSeam() {
-    // Mapping a picked control opens the controller-map editor, which comes with its own window;
-    // until the program has it, picking a control to map opens nothing.
     return {"MIDI learn",
             {
                 SeamMember<&TMidiLearnHandler::ShowParamDetails>("ShowParamDetails"),
-                OptionalSeamMember<&TMidiLearnHandler::MapToNextController>("MapToNextController"),
+                SeamMember<&TMidiLearnHandler::MapToNextController>("MapToNextController"),
             }};
 }
 

@@ -16,3 +16,7 @@ TQuickLabel* AddLabel(QWidget* Parent, const char* Caption, int Left, int Top) {
     label->adjustSize();
     return label;
 }
+
+QString LeftText(const std::string& Text, std::size_t Length) {
+    return QString::fromStdString(Text.substr(0, Length));
+}

@@ -3,6 +3,7 @@
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
 #include "plugin/dsp_base_plugin.h"
+#include "plugin/ui/dialog_controls.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ TQuickLabel* DetailLine(QWidget* Parent, int Top) {
     auto* label = new TQuickLabel(QString(), Parent);
     label->setGeometry(8, Top, 344, 16);
     return label;
-}
-
-QString Cut(const std::string& Text, std::size_t Length) {
-    return QString::fromStdString(Text.substr(0, Length));
 }
 
 } // namespace
@@ -67,9 +64,9 @@ void TModalForm_ParameterDetails::Fill(TDSPBasePlugin& Plugin, int32_t Param) {
         return;
     }
     const ParamDescriptor& descriptor = Plugin.ParamInfo(Param);
-    lblName->setText("Parameter Name: " + Cut(descriptor.Name, 40));
-    lblCaption->setText("GUI Caption: " + Cut(descriptor.Caption, 45));
-    lblDetails->setText("Details: " + Cut(descriptor.Hint, 105));
+    lblName->setText("Parameter Name: " + LeftText(descriptor.Name, 40));
+    lblCaption->setText("GUI Caption: " + LeftText(descriptor.Caption, 45));
+    lblDetails->setText("Details: " + LeftText(descriptor.Hint, 105));
     lblIndex->setText("Parameter Index: " + QString::number(Param));
     std::vector<std::string> lines = ParameterMappingLines(Plugin, Param);
     if (lines.empty()) {

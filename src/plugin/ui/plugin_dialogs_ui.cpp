@@ -1,15 +1,20 @@
 #include "plugin/ui/plugin_dialogs_ui.h"
 
+#include "controls/ui/quick_lists.h"
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/plugin_dialogs.h"
+#include "plugin/ui/param_map_info_dialog.h"
 #include "plugin/ui/parameter_details_dialog.h"
 #include "plugin/ui/quick_help_dialog.h"
 #include "plugin/ui/scale_parameter_dialog.h"
 
 void InstallPluginDialogs() {
     TPluginDialogsHandler handler = {};
+    handler.ShowControllerMap = [](TDSPPLuginX& Plugin) { ShowParamMapWindow(Plugin); };
+    handler.PluginGone = [](TDSPPLuginX& Plugin) { CloseParamMapWindow(Plugin); };
     handler.ShowQuickHelp = [](TDSPPLuginX& Plugin) {
-        TModalForm_QuickHelp dialog(Plugin.QuickHelpText.empty() ? kDefaultPluginWebPage : Plugin.QuickHelpText);
+        TModalForm_QuickHelp dialog(Plugin.QuickHelpText.empty() ? kDefaultPluginWebPage
+                                                                 : Plugin.QuickHelpText);
         dialog.exec();
     };
     handler.AskScaleParameter = [](const std::vector<std::string>& Names, int32_t& Param, float& Factor) {
@@ -27,6 +32,9 @@ void InstallPluginDialogs() {
         TModalForm_ParameterDetails dialog;
         dialog.Fill(Plugin, Param);
         dialog.exec();
+    };
+    learn.MapToNextController = [](TDSPPLuginX& Plugin, int32_t Param, int32_t Kind) {
+        ShowParamMapWindow(Plugin).MapParameter(Param, Kind);
     };
     SetMidiLearnHandler(learn);
 }

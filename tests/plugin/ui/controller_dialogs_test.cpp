@@ -3,8 +3,12 @@
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
+#include "controls/ui/quick_panel.h"
 #include "platform/service_slot.h"
+#include "plugin/midi_names.h"
 #include "plugin/plugin_dialogs.h"
+#include "plugin/ui/cell_grid.h"
+#include "plugin/ui/map_controller_dialog.h"
 #include "plugin/ui/parameter_details_dialog.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
 #include "plugin/ui/quick_help_dialog.h"
@@ -27,7 +31,10 @@ void SavePicture(QWidget& dialog, const std::string& name) {
 
 class ControllerDialogsTest : public PluginXTest {
 protected:
-    ControllerDialogsTest() { InstallPluginDialogs(); }
+    ControllerDialogsTest() {
+        InitXsMidi();
+        InstallPluginDialogs();
+    }
     ~ControllerDialogsTest() override { EXPECT_EQ(sw::test::StopPendingModalWatches(), 0); }
 
     TServiceSeamsSnapshot seams;
@@ -42,11 +49,11 @@ TEST_F(ControllerDialogsTest, TheCalculatorConvertsAndLimitsItsNumbers) {
         bool Encode;                         // else De-Encode
         const char *ShownEncoded, *ShownCoarse, *ShownFine;
     };
-    for (const Case& c : {Case{"129", "", "", false, "129", "1", "1"}, Case{"-5", "", "", false, "0", "0", "0"},
-                          Case{"99999", "", "", false, "16383", "127", "127"},
-                          Case{"abc", "", "", false, "abc", "0", "0"},
-                          Case{"", "200", "127", true, "16383", "127", "127"},
-                          Case{"", "3", "-1", true, "384", "3", "0"}, Case{"", "x", "5", true, "5", "x", "5"}}) {
+    for (const Case& c :
+         {Case{"129", "", "", false, "129", "1", "1"}, Case{"-5", "", "", false, "0", "0", "0"},
+          Case{"99999", "", "", false, "16383", "127", "127"}, Case{"abc", "", "", false, "abc", "0", "0"},
+          Case{"", "200", "127", true, "16383", "127", "127"}, Case{"", "3", "-1", true, "384", "3", "0"},
+          Case{"", "x", "5", true, "5", "x", "5"}}) {
         SCOPED_TRACE(std::string(c.Encoded) + "/" + c.Coarse + "/" + c.Fine);
         calculator.edtEncoded->setText(c.Encoded);
         calculator.edtCoarse->setText(c.Coarse);
@@ -87,6 +94,53 @@ TEST_F(ControllerDialogsTest, ParameterDetailsListTheControllersMappedToTheParam
     dialog.Fill(unit, 13);
     ASSERT_EQ(dialog.lbControllers->count(), 1);
     EXPECT_EQ(dialog.lbControllers->item(0)->text(), "No controllers currently mapped for parameter");
+}
+
+TEST_F(ControllerDialogsTest, TheMapControllerDialogOffersTheNumbersAndTargetsOfEachKind) {
+    TEditorUnit unit;
+    TfrmMapController dialog(unit);
+    dialog.Initialise();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.cmbxNumber->count(), 128);
+    EXPECT_EQ(dialog.dgParams->RowCount(), unit.NumParams + 1);
+    dialog.SelectTarget(10);
+    EXPECT_EQ(dialog.TargetIndex(), 10);
+    SavePicture(dialog, "map_controller_dialog");
+
+    dialog.SetControllerKind(cstRPN);
+    EXPECT_EQ(dialog.cmbxNumber->count(), 16384);
+    dialog.SetNumber(5000);
+    EXPECT_EQ(dialog.Number(), 5000);
+    dialog.SetControllerKind(cstCC);
+    EXPECT_EQ(dialog.Number(), 0);
+    dialog.SetControllerKind(cstPitchBend);
+    EXPECT_EQ(dialog.cmbxNumber->count(), 1);
+    EXPECT_EQ(dialog.ControllerKind(), cstPitchBend);
+
+    dialog.SetTargetKind(1);
+    dialog.SelectTarget(kCtrlKeyPressure);
+    EXPECT_EQ(dialog.dgParams->Row(), 2); // channel pressure, key pressure and pitch bend come first
+    dialog.SelectTarget(7);
+    EXPECT_EQ(dialog.TargetIndex(), 7);
+    dialog.SetTargetKind(2);
+    EXPECT_FALSE(dialog.pnlParams->isVisible());
+    EXPECT_EQ(dialog.TargetIndex(), -1);
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ControllerDialogsTest, TheMapControllerDialogRefusesOkWithoutATarget) {
+    TEditorUnit unit;
+    TfrmMapController dialog(unit);
+    dialog.Initialise();
+    dialog.SetTargetKind(3); // the unit's inputs have no links
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{
+                                    "Please check that all selected indexes are valid before proceeding..."});
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 // Takes the requests to open a web page instead of a browser.

@@ -7,6 +7,8 @@
 #include "platform/window_messages.h"
 #include "plugin/ui/dsp_editor_panel.h"
 #include "plugin/ui/internal_plugin_window.h"
+#include "plugin/ui/map_controller_dialog.h"
+#include "plugin/ui/param_map_info_dialog.h"
 #include "plugin/ui/parameter_details_dialog.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
 #include "plugin/ui/quick_help_dialog.h"
@@ -128,6 +130,9 @@ protected:
         if (!group.empty()) {
             const int index = IndexOf(*items, group);
             ASSERT_GE(index, 0) << group;
+            // Two moves: a pointer already at the item's centre (left there by an earlier menu in
+            // the same place) would not move, and the item would not be hovered.
+            QTest::mouseMove(menu, menu->ItemRect(index).topLeft() + QPoint(2, 2));
             QTest::mouseMove(menu, menu->ItemRect(index).center());
             QTest::keyClick(menu, Qt::Key_Right);
             items = items->Items[static_cast<std::size_t>(index)].get();
@@ -338,6 +343,40 @@ TEST_F(PluginWindowTest, TheEditorsMenuOpensQuickHelpAndPickInfoOpensAParameters
     ClickThemed(window, *unit->ParamStates[10].Control);
     EXPECT_EQ(shown, "Parameter Name: Depth; Controller - 74 (Int)");
     EXPECT_EQ(unit->GetParamNormalized(10), before);
+}
+
+TEST_F(PluginWindowTest, PickControllerMapsTheClickedParameterToTheNextFreeControllerInTheEditor) {
+    TAForm_InternalPlugin& window = Open();
+    ChooseFromEditorMenu(window, "Controllers");
+    TAForm_ParamMapInfoDlg* editor = FindParamMapWindow(*unit);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    // Out of the way of the menu the test points at next; mapping shows it again.
+    editor->hide();
+
+    const int32_t free = unit->ControllerMap.FindFreeNumber(cstCC);
+    ASSERT_GE(free, 0);
+    ChooseFromEditorMenu(window, "Pick Controller", "Pick MIDI");
+    const float before = unit->GetParamNormalized(10);
+    bool asked = false;
+    WhenModalShown<TfrmMapController>([&](TfrmMapController& dialog) {
+        asked = true;
+        EXPECT_EQ(dialog.ControllerKind(), cstCC);
+        EXPECT_EQ(dialog.Number(), free);
+        EXPECT_EQ(dialog.TargetIndex(), 10);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    });
+    ClickThemed(window, *unit->ParamStates[10].Control);
+    EXPECT_TRUE(asked);
+    const TParamCtrlRow* row = unit->ControllerMap.GetRow(cstCC, free, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->TargetKind, 0);
+    EXPECT_EQ(row->Target, 10);
+    EXPECT_EQ(unit->GetParamNormalized(10), before);
+    EXPECT_EQ(FindParamMapWindow(*unit), editor);
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_GE(editor->SelectedRow(), 0);
+    EXPECT_EQ(editor->Rows()[static_cast<std::size_t>(editor->SelectedRow())].Number, free);
 }
 
 } // namespace

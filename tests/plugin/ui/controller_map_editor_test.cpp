@@ -1,0 +1,212 @@
+#include "../plugin_x_fixture.h"
+#include "base/memory_stream.h"
+#include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_lists.h"
+#include "controls/ui/quick_panel.h"
+#include "controls/ui/track_bar.h"
+#include "platform/service_slot.h"
+#include "plugin/midi_names.h"
+#include "plugin/ui/cell_grid.h"
+#include "plugin/ui/controller_rows.h"
+#include "plugin/ui/map_controller_dialog.h"
+#include "plugin/ui/param_map_info_dialog.h"
+#include "plugin/ui/plugin_dialogs_ui.h"
+#include "support/modal_dialog.h"
+#include "support/test_env.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using sw::test::TEditorUnit;
+
+// The map's stream form: what a command changed, or did not.
+std::string MapBytes(TParamCtrlMap& Map) {
+    TMemoryStream stream;
+    Map.WriteToStream(stream);
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+}
+
+class ControllerMapEditorTest : public PluginXTest {
+protected:
+    ControllerMapEditorTest() {
+        InitXsMidi();
+        InstallPluginDialogs();
+    }
+    ~ControllerMapEditorTest() override {
+        unit.reset(); // closes the editor with the plug-in
+        EXPECT_EQ(sw::test::StopPendingModalWatches(), 0);
+    }
+
+    TAForm_ParamMapInfoDlg& Open() {
+        TAForm_ParamMapInfoDlg& editor = ShowParamMapWindow(*unit);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        return editor;
+    }
+
+    // Selects the row of source Kind and Number in the editor's list.
+    static void SelectRow(TAForm_ParamMapInfoDlg& editor, int32_t Kind, int32_t Number) {
+        for (std::size_t k = 0; k < editor.Rows().size(); ++k) {
+            if (editor.Rows()[k].Kind == Kind && editor.Rows()[k].Number == Number) {
+                editor.xGrid->SetRow(static_cast<int>(k) + 1);
+                editor.xGrid->SetRow(static_cast<int>(k) + 1);
+                editor.dgTargets->SetRow(1);
+                editor.Refresh();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << Kind << " " << Number;
+    }
+
+    TServiceSeamsSnapshot seams;
+    std::unique_ptr<TEditorUnit> unit = std::make_unique<TEditorUnit>();
+};
+
+TEST_F(ControllerMapEditorTest, TheListsShowTheirRowsAndTexts) {
+    TParamCtrlMap& map = unit->ControllerMap;
+    map.Clear();
+    EXPECT_EQ(ControllerRows(map, cfStandard).size(), 131u);
+    EXPECT_TRUE(ControllerRows(map, cfAllMappings).empty());
+    map.AddMapping(cstCC, 0, 10, 20);
+    map.AddMapping(cstCC, 1, 74, 21);
+    map.AddMapping(cstCC, 0, 13, 22);
+    map.GetMapping(cstCC, 22)->Name = "  Sweep ";
+    map.AddMapping(cstCC, 0, 10, 23);
+    map.GetMapping(cstCC, 23)->Rows.clear();
+    map.AddMapping(cstRPN, 2, -1, 3);
+    map.AddMapping(cstPitchBend, 0, 12, 0);
+    struct Case {
+        int32_t Kind, Number;
+        const char* Text;
+    };
+    for (const Case& c : {Case{cstCC, 20, "Depth"}, Case{cstCC, 21, MidiControllerNames[74].c_str()},
+                          Case{cstCC, 22, "Sweep"}, Case{cstCC, 23, "No Target"},
+                          Case{cstRPN, 3, "Alias(Set The Label)"}, Case{cstPitchBend, 0, "Switch"}}) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(MappingText(*unit, *map.GetMapping(c.Kind, c.Number)), c.Text);
+    }
+    const std::vector<TControllerRow> all = ControllerRows(map, cfAllMappings);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(ControllerRowText(all.front(), cfAllMappings), "PitchWheel");
+    EXPECT_EQ(ControllerRowText(all.back(), cfAllMappings), "RPN-3");
+    EXPECT_EQ(ControllerRowText(all.back(), cfRPN), "3");
+
+    TAForm_ParamMapInfoDlg& editor = Open();
+    EXPECT_EQ(editor.xGrid->RowCount(), 132);
+    EXPECT_EQ(editor.windowTitle().toStdString(), unit->DisplayName + ":- Controller Map");
+}
+
+TEST_F(ControllerMapEditorTest, ARowWithoutAMappingIsRefusedItsCommands) {
+    unit->ControllerMap.Clear();
+    TAForm_ParamMapInfoDlg& editor = Open();
+    SelectRow(editor, cstCC, 40);
+    const std::string before = MapBytes(unit->ControllerMap);
+    QTest::mouseClick(editor.btnDelete, Qt::LeftButton);
+    EXPECT_EQ(MapBytes(unit->ControllerMap), before);
+    EXPECT_FALSE(editor.btnEditLabel->isVisible());
+    EXPECT_FALSE(editor.btnDeleteTarget->isVisible());
+    EXPECT_FALSE(editor.dgTargets->isVisible());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No assigned controller selected."});
+}
+
+TEST_F(ControllerMapEditorTest, CommandsThatReplaceTheMapAskFirstAndChangeNothingOnNo) {
+    unit->ControllerMap.AddMapping(cstCC, 0, 10, 20);
+    TAForm_ParamMapInfoDlg& editor = Open();
+    const std::string before = MapBytes(unit->ControllerMap);
+    for (TQuickButtonX* button : {editor.btnAutoMap, editor.btnDefaults, editor.btnClear}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(MapBytes(unit->ControllerMap), before);
+    EXPECT_EQ(
+        messages.boxes,
+        (std::vector<std::string>{
+            "ask: Mapping all the parameters will replace any existing mappings and also take up much more "
+            "extra memory in files and RAM. Only do this if you sure it is what you want. You can just reset "
+            "it afterwards by setting the defaults.\r\n\r\nDo you want to continue?",
+            "ask: Reset all controller mappings?", "ask: Clear all mappings?"}));
+}
+
+TEST_F(ControllerMapEditorTest, MovingMinAloneChangesTheCurveAndTheMapAtOnce) {
+    unit->ControllerMap.Clear();
+    unit->ControllerMap.AddMapping(cstCC, 1, 7, 7);
+    TParamCtrlRow* row = unit->ControllerMap.AddMapping(cstCC, 0, 10, 20);
+    row->Curve = 6;
+    unit->ControllerMap.AddMapping(cstNRPN, 0, 12, 7);
+    unit->ControllerMap.AddMapping(cstRPN, 0, 13, 2);
+    unit->ControllerMap.AddMapping(cstKeyPressure, 1, kCtrlKeyPressure, 0);
+    unit->ControllerMap.AddMapping(cstChannelPressure, 1, kCtrlChannelPressure, 0);
+    unit->ControllerMap.AddMapping(cstPitchBend, 2, -1, 0);
+    unit->ControllerMap.Changed();
+    TAForm_ParamMapInfoDlg& editor = Open();
+    editor.cmbxMIDIType->setCurrentIndex(cfAllMappings);
+    SelectRow(editor, cstCC, 20);
+    ASSERT_TRUE(editor.pnlCurve->isVisible());
+    EXPECT_EQ(editor.cmbxCurve->currentText(), "Thin Center2");
+    EXPECT_TRUE(editor.pnlParam->isVisible());
+    const QImage before = editor.pbCurve->grab().toImage();
+    editor.tbMin->setValue(1000);
+    editor.tbAmount->setValue(400);
+    const auto path = sw::test::PictureOutputDir() / "controller_map_editor.png";
+    EXPECT_TRUE(editor.grab().save(QString::fromStdString(path.string())));
+    editor.tbAmount->setValue(0);
+    row = unit->ControllerMap.GetRow(cstCC, 20, 0);
+    EXPECT_EQ(row->RangeLow, 1000);
+    EXPECT_DOUBLE_EQ(row->Start, 0.25);
+    EXPECT_NE(editor.pbCurve->grab().toImage(), before);
+    EXPECT_EQ(editor.lblMin->text(), "0.250");
+}
+
+TEST_F(ControllerMapEditorTest, AnRpnMappingMadeFromTheStandardListShowsTheRpnList) {
+    unit->ControllerMap.Clear();
+    TAForm_ParamMapInfoDlg& editor = Open();
+    WhenModalShown<TfrmMapController>([](TfrmMapController& dialog) {
+        dialog.SetControllerKind(cstRPN);
+        dialog.SetNumber(9);
+        dialog.SelectTarget(11);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(editor.btnNew, Qt::LeftButton);
+    EXPECT_EQ(editor.Filter(), cfRPN);
+    ASSERT_NE(unit->ControllerMap.GetRow(cstRPN, 9, 0), nullptr);
+    EXPECT_EQ(unit->ControllerMap.GetRow(cstRPN, 9, 0)->Target, 11);
+    ASSERT_GE(editor.SelectedRow(), 0);
+    EXPECT_EQ(editor.Rows()[static_cast<std::size_t>(editor.SelectedRow())].Number, 9);
+}
+
+TEST_F(ControllerMapEditorTest, ANewControllerNumberForATargetMovesEveryTargetOfThatController) {
+    TParamCtrlMap& map = unit->ControllerMap;
+    map.Clear();
+    map.AddMapping(cstCC, 0, 10, 20);
+    map.AddMapping(cstCC, 0, 12, 20);
+    TAForm_ParamMapInfoDlg& editor = Open();
+    SelectRow(editor, cstCC, 20);
+    editor.dgTargets->SetRow(2);
+    WhenModalShown<TfrmMapController>([](TfrmMapController& dialog) {
+        EXPECT_EQ(dialog.TargetIndex(), 12);
+        dialog.SetNumber(30);
+        dialog.SelectTarget(13);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(editor.EditTarget(editor.SelectedRow(), 1));
+    EXPECT_EQ(map.GetMapping(cstCC, 20), nullptr);
+    const TParamCtrlMapping* moved = map.GetMapping(cstCC, 30);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->Rows.size(), 2u);
+    EXPECT_EQ(moved->Rows[0].Target, 10);
+    EXPECT_EQ(moved->Rows[1].Target, 13);
+}
+
+TEST_F(ControllerMapEditorTest, TheEditorGoesWithItsPlugin) {
+    Open();
+    EXPECT_NE(FindParamMapWindow(*unit), nullptr);
+    TDSPPLuginX* gone = unit.get();
+    unit.reset();
+    EXPECT_EQ(FindParamMapWindow(*gone), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<TAForm_ParamMapInfoDlg*>(window), nullptr);
+    }
+}
+
+} // namespace
