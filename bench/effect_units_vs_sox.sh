@@ -78,3 +78,7 @@ report Surround UNIT14.DLL "" lowpass 4096
 report MultiShaper UNIT06.DLL "" overdrive
 speed 16BandEQ UNIT28.DLL ""
 speed "Universal FFT" UNIT29.DLL ""
+report Reverb UNIT02.DLL "" reverb
+report Reverb2 UNIT11.DLL "" reverb
+report XVerb UNIT12.DLL "" reverb
+report ModVerb UNIT13.DLL "" reverb

@@ -19,6 +19,10 @@
 #include "effects/fx_multi_shaper1/fx_multi_shaper1.h"
 #include "effects/fx_multidelay1/fx_multidelay1.h"
 #include "effects/fx_pan1/fx_pan1.h"
+#include "effects/fx_reverb/fx_reverb.h"
+#include "effects/fx_reverb2/fx_reverb2.h"
+#include "effects/fx_reverb3/fx_reverb3.h"
+#include "effects/fx_reverb4/fx_reverb4.h"
 #include "effects/fx_rkfilter1/fx_rkfilter1.h"
 #include "effects/fx_shift1/fx_shift1.h"
 #include "effects/fx_surround1/fx_surround1.h"
@@ -27,6 +31,8 @@
 
 const std::vector<TEffectUnitInfo>& EffectUnits() {
     static const std::vector<TEffectUnitInfo> units{
+        {"UNIT02.DLL", "FXReverb", "TSynthCardEffect", CreateFXReverb, "Reverb", "Reverb",
+         "Reverberation by extracting different points from a single delay line", 1246, "rvTr", 28, 510, 200},
         {"UNIT03.DLL", "FXEchoDelay1", "TSynthCardEffect", CreateFXEchoDelay1, "EchoDelay", "EchoDelay",
          "Three delay lines where the output of each is fed into the others . Delay 2 and 3 is adjusted by "
          "scale 1 and 2 .",
@@ -42,6 +48,12 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          "MultiShaper", "Different types of wave shaping ...", 1250, "MshP", 14, 467, 116},
         {"UNIT10.DLL", "FXDelay1", "TUniversalDelay", CreateFXDelay1, "UniversalDelay", "Universal Delay",
          "A filtered circular delay line", 1215, "DlY2", 20, 467, 140},
+        {"UNIT11.DLL", "FXReverb2", "TSCReverb2", CreateFXReverb2, "Reverb2", "Reverb2",
+         "A multi-tap filtered delay line that reverberates.", 1245, "rvb2", 26, 510, 200},
+        {"UNIT12.DLL", "FXReverb3", "TSCReverb3", CreateFXReverb3, "XVerb", "XVerb",
+         "A multi - tap filtered delay line that reverberates . ", 1244, "xvbr", 24, 510, 200},
+        {"UNIT13.DLL", "FXReverb4", "TSCReverb3", CreateFXReverb4, "ModVerb", "ModVerb",
+         "A multi - tap filtered delay line that reverberates . ", 1259, "MVBR", 32, 540, 294},
         {"UNIT14.DLL", "FXSurround1", "TSynthCardEffect", CreateFXSurround1, "Surround", "Surround",
          "Surround sound effect.", 1046, "sTkS", 16, 467, 116},
         {"UNIT15.DLL", "FXDelay2", "TSynthCardEffect", CreateFXDelay2, "Delay", "Delay",

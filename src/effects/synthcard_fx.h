@@ -4,6 +4,7 @@
 #include "effects/unit_params.h"
 #include "plugin/dsp_plugin_x.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -88,6 +89,19 @@ protected:
         }
         UpdateCounter = 0;
         return true;
+    }
+    // Frames frames in runs from one control update to the next: Tick() when an update is due,
+    // then Run(First, Count) over the frames up to the next one.
+    template <class TTick, class TRun> void RunBetweenUpdates(int32_t Frames, TTick&& Tick, TRun&& Run) {
+        for (int32_t done = 0; done < Frames;) {
+            if (ControlDue()) {
+                Tick();
+            }
+            const int32_t run = std::min(Frames - done, Context->RateDiv1000 - UpdateCounter);
+            UpdateCounter += run;
+            Run(done, run);
+            done += run;
+        }
     }
     // The single-precision 1/127 of the feedback parameters.
     static double FeedbackFactor(float Value) { return Value * 0.007874016f; }

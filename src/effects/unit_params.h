@@ -37,7 +37,7 @@ struct TUnitParam {
 
 // The rows of A followed by those of B, as one table.
 template <std::size_t N, std::size_t M>
-constexpr std::array<TUnitParam, N + M> JoinRows(const TUnitParam (&A)[N],
+constexpr std::array<TUnitParam, N + M> JoinRows(const std::array<TUnitParam, N>& A,
                                                  const std::array<TUnitParam, M>& B) {
     std::array<TUnitParam, N + M> rows{};
     for (std::size_t i = 0; i < N; ++i) {
@@ -47,6 +47,11 @@ constexpr std::array<TUnitParam, N + M> JoinRows(const TUnitParam (&A)[N],
         rows[N + i] = B[i];
     }
     return rows;
+}
+template <std::size_t N, std::size_t M>
+constexpr std::array<TUnitParam, N + M> JoinRows(const TUnitParam (&A)[N],
+                                                 const std::array<TUnitParam, M>& B) {
+    return JoinRows(std::to_array(A), B);
 }
 
 // Fills the descriptors of the rows (style index 1 for every control).

@@ -186,14 +186,22 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFinite) {
 const std::set<std::pair<std::string, std::string>> kUnboundedByTheirEnds = {
     {"UNIT20.DLL", "Cutoff"},
     {"UNIT20.DLL", "Bounce Frequency"},
+    // At its maximum XVerb's loop filter is undamped: the loop runs into the bound of its line,
+    // which holds no steady state to compare with.
+    {"UNIT12.DLL", "Q"},
 };
+
+// Units whose tails outlast half a second (the tap reverbs' lines are over a second long): their
+// peaks are measured over three seconds, once the tail of the setting before has settled.
+const std::set<std::string> kLongTails = {"UNIT02.DLL", "UNIT11.DLL", "UNIT12.DLL", "UNIT13.DLL"};
 
 TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
     constexpr int32_t kRate = 44100;
     constexpr int32_t kHalfSecond = kRate / 2;
     auto render = Open(GetParam());
     TDSPPLuginX& unit = render->Unit();
-    const std::vector<float> sine = sw::test::Sine(kHalfSecond, 441, kRate, 0.5f);
+    const int32_t stage = kLongTails.count(GetParam()) != 0 ? 6 * kHalfSecond : kHalfSecond;
+    const std::vector<float> sine = sw::test::Sine(stage, 441, kRate, 0.5f);
     for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
         if (kUnboundedByTheirEnds.count({GetParam(), unit.ParamInfo(i).Name}) != 0) {
             continue;
