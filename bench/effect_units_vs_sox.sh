@@ -82,3 +82,7 @@ report Reverb UNIT02.DLL "" reverb
 report Reverb2 UNIT11.DLL "" reverb
 report XVerb UNIT12.DLL "" reverb
 report ModVerb UNIT13.DLL "" reverb
+report PRCRev UNIT30.DLL "" reverb
+report NRev UNIT31.DLL "" reverb
+report PitchShift2 UNIT34.DLL "Coarse=1" pitch 100
+report Chorus2 UNIT37.DLL "" chorus 0.7 0.9 55 0.4 0.25 2 -s

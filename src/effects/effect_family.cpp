@@ -25,6 +25,10 @@
 #include "effects/fx_reverb4/fx_reverb4.h"
 #include "effects/fx_rkfilter1/fx_rkfilter1.h"
 #include "effects/fx_shift1/fx_shift1.h"
+#include "effects/fx_stk_chorus/fx_stk_chorus.h"
+#include "effects/fx_stk_nrev/fx_stk_nrev.h"
+#include "effects/fx_stk_pitshift/fx_stk_pitshift.h"
+#include "effects/fx_stk_prcrev/fx_stk_prcrev.h"
 #include "effects/fx_surround1/fx_surround1.h"
 
 #include <stdexcept>
@@ -102,10 +106,19 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          "re-synthesised "
          "and passed to the output.",
          1267, "FFTL", 31, 522, 229},
+        {"UNIT30.DLL", "FXSTKPRCRev", "TSynthCardEffect", CreateFXSTKPRCRev, "PRCRev", "PRCRev",
+         "The simple reverberator class of the Synthesis ToolKit (STK): two all-passes into two combs .",
+         1330, "stKp", 12, 467, 116},
+        {"UNIT31.DLL", "FXSTKNrev", "TSynthCardEffect", CreateFXSTKNrev, "NRev", "NRev",
+         "CCRMA's NRev reverberator class . Derived from CLM NRev function .", 1212, "stKR", 12, 467, 116},
+        {"UNIT34.DLL", "FXSTKPitShift", "TSynthCardEffect", CreateFXSTKPitShift, "PitchShift2", "PitchShift2",
+         "Simple pitch shift unit", 1249, "stKP", 13, 467, 116},
         {"UNIT36.DLL", "FXShift1", "TSynthCardEffect", CreateFXShift1, "Shift", "Shift",
          "Stereo shifter - delays either left channel or right channel slightly to create a \"phase shift\" "
          "in the signal . ",
          1046, "sHFt", 14, 467, 116},
+        {"UNIT37.DLL", "FXSTKChorus", "TSynthCardEffect", CreateFXSTKChorus, "Chorus2", "Chorus2",
+         "Simple chorus unit", 1248, "stKC", 13, 467, 116},
     };
     return units;
 }

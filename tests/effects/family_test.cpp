@@ -97,7 +97,13 @@ TEST_F(EffectTest, TheLoaderFindsEveryUnitOfTheFamilyByItsModuleFileName) {
         EXPECT_EQ(unit.PluginName, info.Name);
         EXPECT_EQ(unit.DisplayName, info.DisplayName);
         EXPECT_EQ(unit.Description, info.Description);
-        EXPECT_EQ(unit.VendorName, "Vantrel");
+        // The two reverberators credit the toolkit their concept comes from.
+        if (std::string(info.Module) == "FXSTKPRCRev" || std::string(info.Module) == "FXSTKNrev") {
+            EXPECT_NE(unit.VendorName.find("STK"), std::string::npos) << info.Name;
+            EXPECT_NE(unit.VendorName.find("1995"), std::string::npos) << info.Name;
+        } else {
+            EXPECT_EQ(unit.VendorName, "Vantrel") << info.Name;
+        }
         EXPECT_EQ(unit.HelpContext, info.HelpContext) << info.Name;
         EXPECT_EQ(std::string(unit.UniqueIDChars, 4), info.Id) << info.Name;
         EXPECT_EQ(unit.NumParams, info.Params) << info.Name;

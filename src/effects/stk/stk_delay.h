@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dsp/dsp_control.h"
+
+#include <cstdint>
+#include <vector>
+
+// The storage of a delay line: a ring of L = maximum delay + 1 values (and 100 spare ones that
+// are never read), an input and an output pointer, the current delay and a gain.
+class TDSPSTK_Filter : public TDSPControl {
+public:
+    // Zeroes the ring and the output value.
+    void Clear();
+    // A ring for delays up to MaxDelay, cleared, the input pointer at 0, then Delay set.
+    virtual void SetLength(int32_t MaxDelay, double Delay);
+    virtual void SetDelay(double Delay) = 0;
+    // The output of the last step.
+    double LastOut() const { return Output; }
+
+    int32_t InPoint = 0;
+    int32_t OutPoint = 0;
+    int32_t L = 0;
+    double Delay = 0.0;
+
+protected:
+    // Moves a pointer on by one, back to 0 at the end of the ring.
+    int32_t Next(int32_t Point) const { return Point + 1 >= L ? 0 : Point + 1; }
+
+    std::vector<double> Ring;
+};
+
+// A delay line of whole samples: a step stores the input and gives the value written Delay
+// steps before (the input itself at 0). A new line holds up to 4096 samples and is set to 2000.
+class TDSPSTK_DElay : public TDSPSTK_Filter {
+public:
+    TDSPSTK_DElay();
+    // Rounded to whole samples and kept within 0..L - 1.
+    void SetDelay(double NewDelay) override;
+    double Tick(double X) {
+        InPoint = Next(InPoint);
+        Ring[static_cast<std::size_t>(InPoint)] = X;
+        OutPoint = Next(OutPoint);
+        Output = Ring[static_cast<std::size_t>(OutPoint)];
+        return Output;
+    }
+    void ProcessSample() override { Tick(Input); }
+};
+
+// A delay line read between samples, interpolated linearly towards the newer one.
+class TDSPSTK_DelayL : public TDSPSTK_DElay {
+public:
+    // A new ring takes its delay whatever delay the old one had.
+    void SetLength(int32_t MaxDelay, double Delay) override;
+    // Kept within 0..L - 1; the same delay again changes nothing.
+    void SetDelay(double NewDelay) override;
+    double Tick(double X) {
+        InPoint = Next(InPoint);
+        Ring[static_cast<std::size_t>(InPoint)] = X;
+        OutPoint = Next(OutPoint);
+        const double a = Ring[static_cast<std::size_t>(OutPoint)];
+        Output = a + Alpha * (Ring[static_cast<std::size_t>(Next(OutPoint))] - a);
+        return Output;
+    }
+    void ProcessSample() override { Tick(Input); }
+
+    double Alpha = 0.0;
+
+private:
+    double LastDelay = -1000.0;
+};

@@ -1,0 +1,117 @@
+#include "effect_fixture.h"
+
+#include "dsp/numeric_helpers.h"
+#include "effects/fx_stk_nrev/fx_stk_nrev.h"
+#include "effects/fx_stk_pitshift/fx_stk_pitshift.h"
+#include "effects/fx_stk_prcrev/fx_stk_prcrev.h"
+
+using sw::test::Channel;
+using sw::test::TRenderOutput;
+
+TEST_F(EffectTest, ReverberatorLinesArePrimeLengthsScaledToTheRate) {
+    struct TCase {
+        const char* Block;
+        double Rate;
+        std::vector<int32_t> Lengths;
+    };
+    const TCase cases[] = {
+        {"PRCRev", 44100, {353, 1097, 1777, 2137}},
+        {"PRCRev", 48000, {389, 1201, 1949, 2333}},
+        {"NRev", 25641, {1433, 1601, 1867, 2053, 2251, 2399, 347, 113, 37, 59, 53, 43, 37, 29}},
+        {"NRev", 44100, {2467, 2753, 3217, 3533, 3877, 4127, 599, 197, 67, 101, 97, 73, 67, 53}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<int32_t> lengths;
+        if (std::string(c.Block) == "PRCRev") {
+            const auto found = TDSPSTK_PRCRev::Lengths(c.Rate);
+            lengths.assign(found.begin(), found.end());
+        } else {
+            const auto found = TDSPSTK_NRev::Lengths(c.Rate);
+            lengths.assign(found.begin(), found.end());
+        }
+        EXPECT_EQ(lengths, c.Lengths) << c.Block << " at " << c.Rate;
+    }
+    EXPECT_TRUE(TDSPSTK_Reverb::IsPrime(2));
+    EXPECT_FALSE(TDSPSTK_Reverb::IsPrime(9));
+    EXPECT_FALSE(TDSPSTK_Reverb::IsPrime(25));
+}
+
+TEST_F(EffectTest, ReverberatorUnitsBuildTheirCombsForTheTimeAndRate) {
+    for (const char* module : {"UNIT30.DLL", "UNIT31.DLL"}) {
+        for (const int32_t rate : {44100, 48000}) {
+            auto render = Open(module, rate);
+            render->Set("RTime", 1500);
+            render->Render(std::vector<float>(2 * 48, 0.0f), TRenderOutput::Unit);
+            const std::string what = std::string(module) + " at " + std::to_string(rate);
+            auto check = [&](const auto& Block, const auto& Lengths, std::size_t FirstComb) {
+                for (std::size_t i = 0; i < Block.Combs.size(); ++i) {
+                    const int32_t length = Lengths[FirstComb + i];
+                    // A line of L cells delays by L - 1 samples.
+                    EXPECT_EQ(Block.Combs[i].L, length + 1) << what;
+                    EXPECT_DOUBLE_EQ(Block.CombCoefficient[i], std::pow(10.0, -3.0 * length / (1.5 * rate)))
+                        << what;
+                }
+            };
+            if (std::string(module) == "UNIT30.DLL") {
+                for (const auto& block : render->UnitAs<FXSTKPRCRev::TSynthCardEffect>().Blocks) {
+                    check(block, TDSPSTK_PRCRev::Lengths(rate), 2);
+                }
+            } else {
+                for (const auto& block : render->UnitAs<FXSTKNrev::TSynthCardEffect>().Blocks) {
+                    check(block, TDSPSTK_NRev::Lengths(rate), 0);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EffectTest, ANewReverbTimeRestartsTheTailAndKeepsTheMix) {
+    for (const char* module : {"UNIT30.DLL", "UNIT31.DLL"}) {
+        auto render = Open(module);
+        render->Set("Mix", 100);
+        const std::vector<double> ringing = render->Render(sw::test::Impulse(4400), TRenderOutput::Unit);
+        ASSERT_GT(Peak(ringing, 2 * 4000), 1e-4) << module << ": the tail should still ring";
+        render->Set("RTime", 2000);
+        const std::vector<double> after =
+            render->Render(std::vector<float>(2 * 440, 0.0f), TRenderOutput::Unit);
+        EXPECT_EQ(Peak(after), 0.0) << module;
+        const double mix = module == std::string("UNIT30.DLL")
+                               ? render->UnitAs<FXSTKPRCRev::TSynthCardEffect>().Blocks[0].EffectMix
+                               : render->UnitAs<FXSTKNrev::TSynthCardEffect>().Blocks[0].EffectMix;
+        EXPECT_DOUBLE_EQ(mix, 100.0f / 127.0) << module;
+    }
+}
+
+TEST_F(EffectTest, PitchShift2UnshiftedDelaysTheWetPartBy512Samples) {
+    auto render = Open("UNIT34.DLL");
+    render->Set("Coarse", 0);
+    render->Set("Fine", 0);
+    render->Set("Mix", 64);
+    const std::vector<double> out = render->Render(sw::test::Impulse(1100), TRenderOutput::Unit);
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        ExpectSpikes(Channel(out, channel), {{0, 0.496063}, {512, 0.503937}}, "PitchShift2");
+    }
+    // A fine shift alone moves the lines.
+    render->Set("Fine", 50);
+    render->Render(sw::test::Impulse(1), TRenderOutput::Unit);
+    EXPECT_DOUBLE_EQ(render->UnitAs<FXSTKPitShift::TSynthCardEffect>().Blocks[0].Rate,
+                     1 - std::exp2(0.5 / 12));
+}
+
+TEST_F(EffectTest, Chorus2AtMixZeroIsTheInputAndItsDepthChangesNothing) {
+    const std::vector<float> noise = sw::test::Noise(3000);
+    auto render = Open("UNIT37.DLL");
+    render->Set("Mix", 0);
+    const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        ASSERT_EQ(out[k], noise[k]) << k;
+    }
+    std::vector<double> depths[2];
+    for (int k = 0; k < 2; ++k) {
+        auto chorus = Open("UNIT37.DLL");
+        chorus->Set("ModGain", k == 0 ? 0 : 127);
+        depths[k] = chorus->Render(noise, TRenderOutput::Unit);
+    }
+    EXPECT_EQ(depths[0], depths[1]);
+    EXPECT_NE(depths[0], std::vector<double>(noise.begin(), noise.end()));
+}
