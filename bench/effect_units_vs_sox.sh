@@ -84,5 +84,11 @@ report XVerb UNIT12.DLL "" reverb
 report ModVerb UNIT13.DLL "" reverb
 report PRCRev UNIT30.DLL "" reverb
 report NRev UNIT31.DLL "" reverb
+report XSReverb UNIT32.DLL "" reverb
+# PitchShift does the same work at every shift (its setting names hold spaces, so it runs at its
+# defaults); PitchShift2 a semitone up, as sox does.
+report PitchShift UNIT33.DLL "" pitch 100
 report PitchShift2 UNIT34.DLL "Coarse=1" pitch 100
+report Chorus UNIT35.DLL "" chorus 0.7 0.9 55 0.4 0.25 2 -t
 report Chorus2 UNIT37.DLL "" chorus 0.7 0.9 55 0.4 0.25 2 -s
+report Chorus3 UNIT38.DLL "" chorus 0.6 0.9 50 0.4 0.25 2 -t 60 0.32 0.4 2.3 -t 40 0.3 0.3 1.3 -s

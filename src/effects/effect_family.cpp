@@ -4,11 +4,14 @@
 #include "effects/fx_ampmod1/fx_ampmod1.h"
 #include "effects/fx_butterworth_filter1/fx_butterworth_filter1.h"
 #include "effects/fx_chlanger1/fx_chlanger1.h"
+#include "effects/fx_chorus1/fx_chorus1.h"
+#include "effects/fx_chorus3/fx_chorus3.h"
 #include "effects/fx_delay1/fx_delay1.h"
 #include "effects/fx_delay2/fx_delay2.h"
 #include "effects/fx_delay4tap1/fx_delay4tap1.h"
 #include "effects/fx_distortion1/fx_distortion1.h"
 #include "effects/fx_distortion_filter_clip/fx_distortion_filter_clip.h"
+#include "effects/fx_dly_pitch_scale11/fx_dly_pitch_scale11.h"
 #include "effects/fx_echodelay1/fx_echodelay1.h"
 #include "effects/fx_equalizer1/fx_equalizer1.h"
 #include "effects/fx_fft16band_eq1/fx_fft16band_eq1.h"
@@ -30,6 +33,7 @@
 #include "effects/fx_stk_pitshift/fx_stk_pitshift.h"
 #include "effects/fx_stk_prcrev/fx_stk_prcrev.h"
 #include "effects/fx_surround1/fx_surround1.h"
+#include "effects/fx_xsreverb1/fx_xsreverb1.h"
 
 #include <stdexcept>
 
@@ -111,14 +115,23 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          1330, "stKp", 12, 467, 116},
         {"UNIT31.DLL", "FXSTKNrev", "TSynthCardEffect", CreateFXSTKNrev, "NRev", "NRev",
          "CCRMA's NRev reverberator class . Derived from CLM NRev function .", 1212, "stKR", 12, 467, 116},
+        {"UNIT32.DLL", "FXXSReverb1", "TSynthCardEffect", CreateFXXSReverb1, "XSReverb", "XSReverb",
+         "Multi Size Utility Reverb with pre-filter", 1240, "xsRv", 21, 540, 116},
+        {"UNIT33.DLL", "FXDlyPitchScale11", "TSynthCardEffect", CreateFXDlyPitchScale11, "PitchShift",
+         "PitchShift", "Apply PitchShift to a signal . The shift uses the delay modulation method .", 1312,
+         "pCHs", 15, 467, 116},
         {"UNIT34.DLL", "FXSTKPitShift", "TSynthCardEffect", CreateFXSTKPitShift, "PitchShift2", "PitchShift2",
          "Simple pitch shift unit", 1249, "stKP", 13, 467, 116},
+        {"UNIT35.DLL", "FXChorus1", "TSynthCardEffect", CreateFXChorus1, "Chorus", "Chorus",
+         "Chorus - Chorus FX ...", 1311, "CHrS", 28, 467, 200},
         {"UNIT36.DLL", "FXShift1", "TSynthCardEffect", CreateFXShift1, "Shift", "Shift",
          "Stereo shifter - delays either left channel or right channel slightly to create a \"phase shift\" "
          "in the signal . ",
          1046, "sHFt", 14, 467, 116},
         {"UNIT37.DLL", "FXSTKChorus", "TSynthCardEffect", CreateFXSTKChorus, "Chorus2", "Chorus2",
          "Simple chorus unit", 1248, "stKC", 13, 467, 116},
+        {"UNIT38.DLL", "FXChorus3", "TSynthCardEffect", CreateFXChorus3, "Chorus3", "Chorus3",
+         "A chorus with 3 modulated taps into the signal.", 1256, "Chr3", 19, 467, 116},
     };
     return units;
 }

@@ -197,9 +197,11 @@ const std::set<std::pair<std::string, std::string>> kUnboundedByTheirEnds = {
     {"UNIT12.DLL", "Q"},
 };
 
-// Units whose tails outlast half a second (the tap reverbs' lines are over a second long): their
-// peaks are measured over three seconds, once the tail of the setting before has settled.
-const std::set<std::string> kLongTails = {"UNIT02.DLL", "UNIT11.DLL", "UNIT12.DLL", "UNIT13.DLL"};
+// Units whose tails outlast half a second (the tap reverbs' lines are over a second long, the
+// small reverbs ring as long): their peaks are measured over three seconds, once the tail of the
+// setting before has settled.
+const std::set<std::string> kLongTails = {"UNIT02.DLL", "UNIT11.DLL", "UNIT12.DLL", "UNIT13.DLL",
+                                          "UNIT32.DLL"};
 
 TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
     constexpr int32_t kRate = 44100;
