@@ -17,6 +17,7 @@
 #include "platform/dsp_lock.h"
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/ui/dsp_editor_panel.h"
+#include "plugin/ui/pc_key_map_dialog.h"
 #include "plugin/ui/window_placement.h"
 
 namespace {
@@ -151,7 +152,7 @@ void TAForm_InternalPlugin::BuildToolsMenu() {
     miPCkeyboard->setCheckable(true);
     connect(miPCkeyboard, &QAction::triggered, this,
             [](bool Checked) { IniWriteBool("SYNTH", "PARAMSPCKEYBOARD", Checked); });
-    add("Show PC Keyboard Map", nullptr);
+    add("Show PC Keyboard Map", [] { ShowPCKeyMap(); });
     add("Reset PC keyboard Transpose To C4", nullptr);
     pmTools->addSeparator();
     add("Scale Parameter", [this] { Plugin->ScaleParameterDialog(); });

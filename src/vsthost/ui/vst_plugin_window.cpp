@@ -15,6 +15,7 @@
 #include "controls/ui/quick_panel.h"
 #include "platform/dsp_lock.h"
 #include "plugin/plugin_dialogs.h"
+#include "plugin/ui/pc_key_map_dialog.h"
 #include "plugin/ui/window_placement.h"
 #include "themes/theme_gui_body.h"
 #include "themes/ui/theme_gui_window.h"
@@ -230,7 +231,7 @@ void TAForm_VSTPlugin::BuildToolsMenu() {
     add(pmTools, "Change Plugin Port", nullptr)->setVisible(false);
     pmTools->addSeparator()->setVisible(false);
     add(pmTools, "Reset Keyboard Transpose", nullptr);
-    add(pmTools, "PC Keyboard Map", nullptr);
+    add(pmTools, "PC Keyboard Map", [] { ShowPCKeyMap(); });
     QAction* play = add(pmTools, "Play Keyboard", nullptr);
     play->setCheckable(true);
     connect(play, &QAction::triggered, this,
