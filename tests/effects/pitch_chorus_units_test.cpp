@@ -126,3 +126,29 @@ TEST_F(EffectTest, Chorus3TapsReadBehindTheWritePositionOrWrapRoundTheRing) {
     EXPECT_NEAR(left[4390], 1.95, 1e-12);
     EXPECT_LT(Peak(left, 1, 4389), 1e-12);
 }
+
+TEST_F(EffectTest, ChorusKeepDataRunsTheLineOnOnlyWhileTimedProcessingHasNoInput) {
+    for (const float keep : {0.0f, 1.0f}) {
+        auto render = Open("UNIT35.DLL");
+        render->Set("Unit", 0);
+        render->Set("Length", 10);
+        render->Set("Feedback", 127);
+        render->Set("Keep Data", keep);
+        render->Render(sw::test::Impulse(44), TRenderOutput::Unit);
+        // Timed processing without an input link: the blocks that follow have no input.
+        TDSPPLuginX& unit = render->Unit();
+        const std::vector<double>& out = unit.Outputs[0].Output->OutputBuffer;
+        double echo = 0;
+        for (int block = 1; block < 12; ++block) {
+            unit.ProcessTimed();
+            if (block == 10) {
+                echo = std::abs(out[0]); // frame 440: the cell the impulse went into
+            }
+        }
+        if (keep == 0) {
+            EXPECT_EQ(echo, 0.0);
+        } else {
+            EXPECT_GT(echo, 0.5);
+        }
+    }
+}
