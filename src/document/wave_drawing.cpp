@@ -15,7 +15,10 @@ struct TBand {
     int32_t top;
     int32_t bottom;
 
+    // A value that is no number (a float file may hold one) is drawn as silence.
     int32_t Y(float scale, float value) const {
+        if (std::isnan(value))
+            return centre;
         const double y = std::clamp(centre - static_cast<double>(scale) * value, static_cast<double>(top),
                                     static_cast<double>(bottom));
         return RoundToInt(y);

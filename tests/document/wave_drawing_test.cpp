@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ public:
             }
         }
     }
+    void SetSampleValue(float value) { sampleValue_ = value; }
     void SetScanLevels(TPeakPair left, TPeakPair right) {
         scanLeft_ = left;
         scanRight_ = right;
@@ -75,7 +77,7 @@ public:
         if (spike_ >= 0) {
             return index / channels_ == spike_ ? 1.0f : 0.0f;
         }
-        return 0.5f;
+        return sampleValue_;
     }
 
     std::vector<std::pair<int64_t, int64_t>> scans;
@@ -85,6 +87,7 @@ private:
     int64_t frames_;
     int channels_;
     int64_t spike_ = -1;
+    float sampleValue_ = 0.5f;
     TPeakPair scanLeft_{-0.05f, 0.05f}, scanRight_{-0.05f, 0.05f};
     std::vector<float> peaks_[6];
 };
@@ -218,6 +221,33 @@ TEST(WaveDrawingTest, ValuesAreClampedToTheirBand) {
     DrawWaveform(source, canvas, args);
     EXPECT_EQ((std::vector<TStroke>{{0, 130, 0, 230}, {0, 130, 0, 30}, {0, 330, 0, 430}, {0, 330, 0, 230}}),
               canvas.Column(0));
+}
+
+// A float file may hold infinities and NaNs: whether drawn from scans or from samples, every line
+// stays in its channel's band, and a NaN is drawn at the centre line.
+TEST(WaveDrawingTest, ValuesThatAreNoSoundStayInTheirBand) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float value : {nan, inf, -inf, 1e30f}) {
+        for (const int64_t frames : {256000, 500}) {
+            FakeSource source(frames, 2);
+            source.DropPeaks();
+            source.SetScanLevels({value, value}, {value, value});
+            source.SetSampleValue(value);
+            TStrokeRecorder canvas;
+            DrawWaveform(source, canvas, Args({0, 0, 1000, 400}, 100, 0, frames));
+            ASSERT_FALSE(canvas.strokes.empty());
+            for (const TStroke& stroke : canvas.strokes) {
+                // The left band is rows 0 to 200, the right one 200 to 400; each line stays in one.
+                const bool inLeft = stroke.y0 <= 200 && stroke.y1 <= 200 && stroke.y0 >= 0 && stroke.y1 >= 0;
+                const bool inRight =
+                    stroke.y0 >= 200 && stroke.y1 >= 200 && stroke.y0 <= 400 && stroke.y1 <= 400;
+                ASSERT_TRUE(inLeft || inRight) << value << ", " << frames << " frames: " << stroke;
+                if (std::isnan(value)) {
+                    ASSERT_TRUE(stroke.y1 == 100 || stroke.y1 == 300) << frames << " frames: " << stroke;
+                }
+            }
+        }
+    }
 }
 
 TEST(WaveDrawingTest, OnlyColumnsInsideTheClipAreDrawn) {
