@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -352,6 +353,15 @@ TEST_F(VstWindowTest, AnLspEditorOpensIdlesAndClosesInTheWindow) {
         GTEST_SKIP() << "lsp-plugins-vst is installed by scripts/setup";
     }
     RUN_ON_XCB();
+    // The LSP core library keeps allocations in its own globals and never frees them; held loaded
+    // for the rest of the process, they stay reachable instead of being reported as the host's
+    // leaks once the plug-in is unloaded.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(equaliser).parent_path())) {
+        if (entry.path().filename().string().rfind("lsp-plugins-vst2-", 0) == 0) {
+            ASSERT_NE(dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL), nullptr) << dlerror();
+        }
+    }
     wrapper = Wrap(equaliser);
     ASSERT_TRUE(wrapper->Host->Loaded()) << wrapper->Host->FailureReason();
     ASSERT_TRUE(wrapper->ShowEditor());
