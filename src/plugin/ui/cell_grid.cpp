@@ -89,6 +89,14 @@ void TCellGrid::paintEvent(QPaintEvent*) {
             OnDrawCell(painter, column, row, QRect(left, line * rowHeight_, widths_[column], rowHeight_));
             left += widths_[column];
         }
+        if (row == row_) {
+            // The selected row keeps its colours; a dotted frame shows it whatever they are.
+            painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(0, line * rowHeight_, left, rowHeight_).adjusted(1, 1, -2, -2));
+            painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+            painter.drawRect(QRect(0, line * rowHeight_, left, rowHeight_).adjusted(2, 2, -3, -3));
+        }
     }
 }
 

@@ -49,8 +49,8 @@ TfrmMapController::TfrmMapController(TDSPPLuginX& Plugin, QWidget* Parent)
     for (const char* kind : {"Controller", "RPN", "NRPN", "ChanAft", "KeyAft", "PitchWheel"}) {
         cmbxType->addItem(kind);
     }
-    cmbxNumber = AddChoice(this, "CONTROLLER NUMBER:", 184, 8, 120);
-    cmbxMapTo = AddChoice(this, "MAP CONTROLLER TO:", 320, 8, 160);
+    cmbxNumber = AddChoice(this, "CONTROLLER NUMBER:", 184, 8, 140);
+    cmbxMapTo = AddChoice(this, "MAP CONTROLLER TO:", 344, 8, 176);
     for (const char* kind : {"Parameter", "Internal", "Alias", "Input Level"}) {
         cmbxMapTo->addItem(kind);
     }
