@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+namespace FftEffectBaseRows {
 namespace {
 
 using U = TFX_FFTEffectBase;
@@ -36,6 +37,7 @@ constexpr TUnitParam kBaseParams[] = {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 } // namespace
+} // namespace FftEffectBaseRows
 
 TFX_FFTEffectBase::TFX_FFTEffectBase() {
     SetLevelParams(kDry, kWet);
@@ -45,7 +47,7 @@ TFX_FFTEffectBase::TFX_FFTEffectBase() {
 void TFX_FFTEffectBase::InitParameters() {
     // The frame engine's rows first, so a unit's own table may place their controls anew.
     TDSPPLuginX::InitParameters();
-    SetUnitParams(*this, kBaseParams);
+    SetUnitParams(*this, FftEffectBaseRows::kBaseParams);
     SetUnitParams(*this, UnitParams());
     LoadParamDefaults();
 }
@@ -136,13 +138,13 @@ void TFX_FFTEffectBase::ProcessFrame() {
             read = (read + 1) & kRingMask;
         }
         RadixTwoTransform(FrameRe[c].data(), FrameIm[c].data(), SpecRe[c].data(), SpecIm[c].data(), Bits,
-                          kTwoPi);
+                          FftEffectBaseRows::kTwoPi);
     }
     ReadPos = (ReadPos + Length - Hop) & kRingMask;
     ProcessSpectrum();
     for (std::size_t c = 0; c < 2; ++c) {
         RadixTwoTransform(SpecRe[c].data(), SpecIm[c].data(), FrameRe[c].data(), FrameIm[c].data(), Bits,
-                          -kTwoPi);
+                          -FftEffectBaseRows::kTwoPi);
         int32_t add = AddPos;
         for (std::size_t k = 0; k < n; ++k) {
             OutRing[c][static_cast<std::size_t>(add)] += FrameRe[c][k] * Scale * Window[k];

@@ -5,6 +5,7 @@
 #include "themes/theme_gui_buttons.h"
 #include "themes/theme_popup_menu.h"
 
+namespace UniversalDelayRows {
 namespace {
 
 using U = TUniversalDelay;
@@ -20,6 +21,7 @@ constexpr TUnitParam kOwnParams[] = {
 constexpr auto kParams = JoinRows(kOwnParams, FeedbackFilterRows(U::kFilter, U::kFilterPanel));
 
 } // namespace
+} // namespace UniversalDelayRows
 
 TUniversalDelay::TUniversalDelay() {
     ApplyIdentity(EffectUnit("FXDelay1"));
@@ -29,7 +31,7 @@ TUniversalDelay::TUniversalDelay() {
 }
 
 std::span<const TUnitParam> TUniversalDelay::UnitParams() const {
-    return kParams;
+    return UniversalDelayRows::kParams;
 }
 
 std::vector<TUnitPanel> TUniversalDelay::EditorPanels() const {

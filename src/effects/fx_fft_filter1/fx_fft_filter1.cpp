@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+namespace UniversalFftRows {
 namespace {
 
 using U = TUniversalFFT;
@@ -76,13 +77,14 @@ double Step(double& Phase, double Speed, double Depth) {
 }
 
 } // namespace
+} // namespace UniversalFftRows
 
 TUniversalFFT::TUniversalFFT() {
     ApplyIdentity(EffectUnit("FXFFTFilter1"));
 }
 
 std::span<const TUnitParam> TUniversalFFT::UnitParams() const {
-    return kParams;
+    return UniversalFftRows::kParams;
 }
 
 // "FFT Filter" covers the base's empty panels. The row of the three small panels lies at top 132
@@ -105,9 +107,9 @@ void TUniversalFFT::ApplySPGUITheme() {
 
 void TUniversalFFT::InitParameters() {
     TFX_FFTEffectBase::InitParameters();
-    for (const TPlacement& p : kBaseControls) {
-        SetParamGUIInfo(ParamInfo(p.Index), p.Control, p.Panel, p.Left, p.Top, kControlStyle, p.Caption,
-                        p.StyleBits);
+    for (const auto& p : UniversalFftRows::kBaseControls) {
+        SetParamGUIInfo(ParamInfo(p.Index), p.Control, p.Panel, p.Left, p.Top,
+                        UniversalFftRows::kControlStyle, p.Caption, p.StyleBits);
     }
 }
 
@@ -122,7 +124,7 @@ void TUniversalFFT::ParameterChanged(int32_t Index) {
         FrqModAmount = value * 0.001;
         break;
     case kFrqModSpd:
-        FrqModSpeed = Speed(value, *Context);
+        FrqModSpeed = UniversalFftRows::Speed(value, *Context);
         break;
     case kAmt:
         Amount = value * 0.01;
@@ -131,7 +133,7 @@ void TUniversalFFT::ParameterChanged(int32_t Index) {
         AmtModAmount = value * 0.01;
         break;
     case kAmtModSpd:
-        AmtModSpeed = Speed(value, *Context);
+        AmtModSpeed = UniversalFftRows::Speed(value, *Context);
         break;
     case kSwapReIm:
         Swap = value == 1;
@@ -151,8 +153,8 @@ void TUniversalFFT::ParameterChanged(int32_t Index) {
 }
 
 void TUniversalFFT::ProcessSamples() {
-    FrqMod = Step(FrqPhase, FrqModSpeed, FrqModAmount);
-    AmtMod = Step(AmtPhase, AmtModSpeed, AmtModAmount);
+    FrqMod = UniversalFftRows::Step(FrqPhase, FrqModSpeed, FrqModAmount);
+    AmtMod = UniversalFftRows::Step(AmtPhase, AmtModSpeed, AmtModAmount);
     TFX_FFTEffectBase::ProcessSamples();
 }
 
