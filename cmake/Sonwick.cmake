@@ -95,14 +95,41 @@ function(sw_subsystem name)
   if(ui)
     add_library(sw_${name}_ui STATIC ${ui})
     target_link_libraries(sw_${name}_ui PUBLIC sw_${name} Qt6::Widgets ${A_UI_DEPS})
-    # The windows are the only Qt classes with signals and slots. moc runs for these libraries
-    # alone: elsewhere its scan and the extra source it adds to every target would buy nothing (a
-    # target that declares a Qt class outside ui/ turns AUTOMOC on for itself).
-    set_target_properties(sw_${name}_ui PROPERTIES AUTOMOC ON)
+    sw_moc(sw_${name}_ui ${ui})
   else()
     add_library(sw_${name}_ui INTERFACE)
     target_link_libraries(sw_${name}_ui INTERFACE sw_${name} Qt6::Widgets ${A_UI_DEPS})
   endif()
+endfunction()
+
+# sw_moc(TARGET SOURCES...): the windows are the only Qt classes with signals and slots, so moc runs
+# for the window libraries alone, over every header beside their sources (a class that gains
+# Q_OBJECT needs no new configure run). Its code for the whole library is one source that joins
+# the unity batches, where the Qt headers it needs are parsed already; CMake's AUTOMOC would
+# compile it apart, as one more translation unit per library. moc reads each header alone, without
+# include paths: the class declaration is all it needs, and following the includes made every run
+# parse the Qt headers, about a second apiece.
+function(sw_moc target)
+  set(folders)
+  foreach(source ${ARGN})
+    get_filename_component(folder ${source} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(headers)
+  foreach(folder ${folders})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.h)
+    list(APPEND headers ${found})
+  endforeach()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc.cpp)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/Moc.cmake)
+  string(REPLACE ";" "$<SEMICOLON>" header_list "${headers}")
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DMOC=$<TARGET_FILE:Qt6::moc> -DHEADERS=${header_list}
+            -DOUTPUT=${output} -P ${script}
+    DEPENDS ${headers} ${script} Qt6::moc
+    COMMENT "Running moc for ${target}" VERBATIM)
+  target_sources(${target} PRIVATE ${output})
 endfunction()
 
 # sw_tests(NAME [GUI] [LINK ...] [UI_LINK ...])
