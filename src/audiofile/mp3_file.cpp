@@ -5,6 +5,7 @@
 
 #include "dsp/numeric_helpers.h"
 
+namespace Mp3Feed {
 namespace {
 
 // The decoder is fed this many bytes at a time and gives at most kOutputBytes per call, so memory
@@ -15,6 +16,7 @@ constexpr int kOutputBytes = 8192;
 constexpr int kSeekSearchLimit = 1729;
 
 } // namespace
+} // namespace Mp3Feed
 
 TMP3File::~TMP3File() {
     Close();
@@ -51,8 +53,8 @@ bool TMP3File::Open() {
     SetFormat(format);
     StreamStart = h.Offset;
     StreamEnd = Info.FileSize - (MP3Info.HasTag ? kID3v1Size : 0);
-    Input.assign(kInputBytes, 0);
-    Output.assign(kOutputBytes, 0);
+    Input.assign(Mp3Feed::kInputBytes, 0);
+    Output.assign(Mp3Feed::kOutputBytes, 0);
     Ring.Clear();
     InputEnded = false;
     return Opened = true;
@@ -86,16 +88,17 @@ int64_t TMP3File::ReadSamples(void* Buffer, int64_t Count) {
     while (Ring.Count() < Count && !InputEnded) {
         // What the decoder still holds comes first; new input only when it has nothing more.
         int produced = 0;
-        int result = MpgLib_DecodeChunk(DecoderHandle, nullptr, 0, produced, kOutputBytes, Output.data());
+        int result =
+            MpgLib_DecodeChunk(DecoderHandle, nullptr, 0, produced, Mp3Feed::kOutputBytes, Output.data());
         if (produced == 0) {
-            const int64_t room = std::min<int64_t>(kInputBytes, StreamEnd - FileStream->Position());
+            const int64_t room = std::min<int64_t>(Mp3Feed::kInputBytes, StreamEnd - FileStream->Position());
             const int64_t n = room > 0 ? FileStream->Read(Input.data(), room) : 0;
             if (n <= 0) {
                 // No input is left and the decoder gave nothing more: the stream is done.
                 InputEnded = true;
                 break;
             }
-            result = MpgLib_DecodeChunk(DecoderHandle, Input.data(), int(n), produced, kOutputBytes,
+            result = MpgLib_DecodeChunk(DecoderHandle, Input.data(), int(n), produced, Mp3Feed::kOutputBytes,
                                         Output.data());
         }
         if (result == -1 && !ErrorKept) {
@@ -115,7 +118,7 @@ void TMP3File::SetPosition(int64_t Milliseconds) {
         std::clamp<int64_t>(Milliseconds * bytesPerMs + StreamStart, StreamStart, StreamEnd);
     FileStream->Seek(target, 0);
     TMP3FrameHeader header;
-    if (FindFrame(*FileStream, kSeekSearchLimit, header))
+    if (FindFrame(*FileStream, Mp3Feed::kSeekSearchLimit, header))
         FileStream->Seek(header.Offset, 0);
     else
         FileStream->Seek(target, 0);

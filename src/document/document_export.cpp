@@ -16,6 +16,7 @@
 #include "document/wave_file_play_buf.h"
 #include "platform/temp_beside.h"
 
+namespace ExportRun {
 namespace {
 
 // Frames moved between the raw file and memory at once.
@@ -188,6 +189,7 @@ void Tell(const TExportEncoder& encoder, const std::string& fileName, const TRun
 }
 
 } // namespace
+} // namespace ExportRun
 
 bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const std::string& fileName,
                     bool normalize) {
@@ -196,19 +198,19 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
         ReportSaveError(fileName);
         return false;
     }
-    TRunEnd end;
+    ExportRun::TRunEnd end;
     bool opened = false;
     bool ok = false;
     try {
         // The encoder is set up before any audio is read; a refusal was told by the encoder.
         opened = encoder.Open(temp.Name());
-        ok = opened && Run(document, encoder, normalize, end);
+        ok = opened && ExportRun::Run(document, encoder, normalize, end);
     } catch (const std::exception& error) {
-        end.Failure = Sentence(error.what());
+        end.Failure = ExportRun::Sentence(error.what());
     } catch (...) {
-        end.Failure = Sentence({});
+        end.Failure = ExportRun::Sentence({});
     }
-    ok = Finish(encoder, ok, end) && ok;
+    ok = ExportRun::Finish(encoder, ok, end) && ok;
     ok = ok && temp.ReplaceTarget();
     if (ok)
         return true;
@@ -216,7 +218,7 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
         if (!encoder.Failure.empty())
             ShowError(encoder.Failure);
     } else {
-        Tell(encoder, fileName, end);
+        ExportRun::Tell(encoder, fileName, end);
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "controls/font_helpers.h"
 #include "themes/theme_control.h"
 
+namespace DefaultLooks {
 namespace {
 
 struct TFontLook {
@@ -107,11 +108,13 @@ const TLook kValueEditB = Row(Grey(238), 0, Grey(170), Grey(34), TFontLook{"Smal
                               false, false, 1, 1, Grey(238));
 
 } // namespace
+} // namespace DefaultLooks
 
 void TSPThemeControl::SetDefaults() {
-    for (auto [style, look] : {std::pair{StyleA.get(), &kBaseA}, std::pair{StyleB.get(), &kBaseB}}) {
+    for (auto [style, look] :
+         {std::pair{StyleA.get(), &DefaultLooks::kBaseA}, std::pair{StyleB.get(), &DefaultLooks::kBaseB}}) {
         style->BeginUpdate();
-        Apply(*style, *look);
+        DefaultLooks::Apply(*style, *look);
         style->SetFrameCount(1);
         style->NewPicture();
         style->UpdateBitmap();
@@ -122,34 +125,34 @@ void TSPThemeControl::SetDefaults() {
 void TSPThemeFader::SetDefaults() {
     TSPThemeControl::SetDefaults();
     if (IsSlider)
-        ApplyInUpdate(*this, kSliderA, kSliderB);
+        DefaultLooks::ApplyInUpdate(*this, DefaultLooks::kSliderA, DefaultLooks::kSliderB);
     else
-        ApplyInUpdate(*this, kKnobA, kKnobB);
+        DefaultLooks::ApplyInUpdate(*this, DefaultLooks::kKnobA, DefaultLooks::kKnobB);
 }
 
 void TSPThemeSwitch::SetDefaults() {
     TSPThemeControl::SetDefaults();
-    ApplyInUpdate(*this, kSwitchA, kSwitchB);
+    DefaultLooks::ApplyInUpdate(*this, DefaultLooks::kSwitchA, DefaultLooks::kSwitchB);
 }
 
 void TSPThemeLabel::SetDefaults() {
     TSPThemeControl::SetDefaults();
-    ApplyInUpdate(*this, kLabelA, kLabelB);
+    DefaultLooks::ApplyInUpdate(*this, DefaultLooks::kLabelA, DefaultLooks::kLabelB);
 }
 
 void TSPThemeVUMeter::SetDefaults() {
     TSPThemeControl::SetDefaults();
     // Without an update: each setter notifies.
-    Apply(*StyleA, kMeterA);
-    Apply(*StyleB, kMeterB);
+    DefaultLooks::Apply(*StyleA, DefaultLooks::kMeterA);
+    DefaultLooks::Apply(*StyleB, DefaultLooks::kMeterB);
 }
 
 void TSPThemeSurface::SetDefaults() {
     TSPThemeControl::SetDefaults();
-    ApplyInUpdate(*this, kSurfaceA, kSurfaceB);
+    DefaultLooks::ApplyInUpdate(*this, DefaultLooks::kSurfaceA, DefaultLooks::kSurfaceB);
 }
 
 void TSPThemeValueEdit::SetDefaults() {
     TSPThemeControl::SetDefaults();
-    ApplyInUpdate(*this, kValueEditA, kValueEditB, true);
+    DefaultLooks::ApplyInUpdate(*this, DefaultLooks::kValueEditA, DefaultLooks::kValueEditB, true);
 }

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
+namespace XFilterLine {
 namespace {
 
 constexpr int32_t kMaxShiftMs = 255;
 
 } // namespace
+} // namespace XFilterLine
 
 TZulkXFilter::TZulkXFilter() {
     for (auto* slots : {&LeftSlots, &RightSlots})
@@ -72,7 +74,7 @@ void TZulkXFilter::Rebuild() {
 
 void TZulkXFilter::AllocResources() {
     TDSPStereoEffect::AllocResources();
-    MaxLen = Context->SamplesPerMs * kMaxShiftMs;
+    MaxLen = Context->SamplesPerMs * XFilterLine::kMaxShiftMs;
     LineLeft.Allocate(MaxLen);
     LineRight.Allocate(MaxLen);
     SumBuffer.assign(kWorkBufferLength, 0.0);

@@ -7,6 +7,7 @@
 #include "audiofile/resampler.h"
 #include "document/play_window.h"
 
+namespace PlayWindowCases {
 namespace {
 
 constexpr int64_t kFrames = 4128; // a play window with its margin
@@ -75,3 +76,4 @@ TEST(StereoSplineRuns, EveryValueIsTheSplineOfItsFrameAndChannel) {
 }
 
 } // namespace
+} // namespace PlayWindowCases

@@ -9,6 +9,7 @@
 #include "controls/embedded_picture.h"
 #include "theme_fixture.h"
 
+namespace ThemePictureCases {
 namespace {
 
 const QRgb kKey = qRgb(255, 0, 255);
@@ -219,3 +220,5 @@ TEST(ThemePicturesTest, FacesFieldsLabelsAndSurfacesHaveTheirLook) {
         EXPECT_LE(rowStep(159, 0), 2 * rowStep(79, 80) + 1) << name;
     }
 }
+
+} // namespace ThemePictureCases
