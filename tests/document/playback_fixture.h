@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "base/master_factors.h"
@@ -13,7 +15,13 @@
 class GainEffect : public TDocumentEffect {
 public:
     explicit GainEffect(float factor) : Factor(factor) {}
+    void LoadEffect(const std::string&) override {}
     bool HasEffect() const override { return true; }
+    bool HasEditor() const override { return false; }
+    bool ShowWindow() override { return false; }
+    void SetOnClosed(std::function<void()>) override {}
+    void RestoreProgram() override {}
+    void Idle() override {}
     int32_t SampleRate() const override { return Rate; }
     void SetSampleRate(int32_t rate) override { Rate = rate; }
     bool ProcessBuffer(float* buffer, int32_t count) override {
