@@ -21,6 +21,8 @@ int GetScreenLogPixelsY() {
     return 96;
 }
 
+// Each face goes to an installed family of about its width: panel captions and
+// value fields are placed for the original faces and a wider family clips them.
 QString MapFontFamily(const std::string& name) {
     static const std::array<std::pair<const char*, const char*>, 9> kMap = {{
         {"arial", "Liberation Sans"},
@@ -30,7 +32,7 @@ QString MapFontFamily(const std::string& name) {
         {"verdana", "DejaVu Sans"},
         {"ms sans serif", "DejaVu Sans"},
         {"small fonts", "DejaVu Sans"},
-        {"trebuchet ms", "DejaVu Sans"},
+        {"trebuchet ms", "Liberation Sans"},
         {"ms shell dlg", "DejaVu Sans"},
     }};
     const std::string key = Lower(name);

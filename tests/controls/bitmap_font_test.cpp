@@ -180,6 +180,7 @@ TEST(FontHelpersTest, DesktopNamesMapToInstalledFamilies) {
     EXPECT_EQ(MapFontFamily("TAHOMA"), "DejaVu Sans");
     EXPECT_EQ(MapFontFamily("MS Sans Serif"), "DejaVu Sans");
     EXPECT_EQ(MapFontFamily("Courier New"), "Liberation Mono");
+    EXPECT_EQ(MapFontFamily("Trebuchet Ms"), "Liberation Sans");
     EXPECT_EQ(MapFontFamily("DejaVu Serif"), "DejaVu Serif");
     const QFont f = CreateFontHandle("Arial", 9, fsBold, 0);
     EXPECT_EQ(f.family(), "Liberation Sans");
