@@ -3,6 +3,7 @@
 #include "base/file_dialogs.h"
 #include "base/memory_stream.h"
 #include "plugin/effect_factories.h"
+#include "plugin/effect_modules.h"
 #include "support/test_env.h"
 #include "support/test_plugin.h"
 
@@ -91,6 +92,8 @@ TEST_F(EffectTest, TheLoaderFindsEveryUnitOfTheFamilyByItsModuleFileName) {
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         EXPECT_EQ(FindEffectFactory("/some/folder/" + lower), info.Factory) << info.ModuleFileName;
+        // The Effects menu shows the unit under its display name, which leads to its row.
+        EXPECT_EQ(CardModuleFileName(info.DisplayName), info.ModuleFileName) << info.DisplayName;
 
         TEffectRender render(info.ModuleFileName);
         TDSPPLuginX& unit = render.Unit();
