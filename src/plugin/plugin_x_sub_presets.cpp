@@ -7,6 +7,7 @@
 #include "base/input_box.h"
 #include "base/memory_stream.h"
 #include "base/message_boxes.h"
+#include "base/stream_errors.h"
 #include "base/stream_helpers.h"
 #include "base/string_helpers.h"
 #include "platform/dsp_lock.h"
@@ -171,9 +172,23 @@ void TDSPPLuginX::LoadSubPreset(int32_t Id) {
 }
 
 void TDSPPLuginX::LoadSubPresetFile(int32_t Id, const std::string& FileName) {
-    TDspLockGuard lock;
-    TFileStream file(FileName, TFileMode::OpenRead);
-    SelectSubPreset(Id, ReadSubPreset(file, Id, true, true));
+    bool read = false;
+    {
+        TDspLockGuard lock;
+        try {
+            TFileStream file(FileName, TFileMode::OpenRead);
+            const int32_t index = ReadSubPreset(file, Id, true, true);
+            // A record that is not there, or not whole, leaves the stream where it was; one of
+            // another group is read past its header and has told the user so already.
+            read = file.Position() != 0;
+            SelectSubPreset(Id, index);
+        } catch (const EFOpenError&) {
+            // told below, as a file that holds no sub-preset
+        }
+    }
+    if (!read) {
+        ReportInvalid("sub-preset", FileName + " holds no whole sub-preset.");
+    }
 }
 
 void TDSPPLuginX::SaveSubPresetBank(int32_t Id) {

@@ -188,6 +188,52 @@ TEST_F(SubPresetsTest, AFileOfAnotherGroupIsRefusedWithAMessage) {
     EXPECT_EQ(unit.GetParamNormalized(10), 0.5f);
 }
 
+TEST_F(SubPresetsTest, AFileWithoutAWholeSubPresetIsToldAndChangesNothing) {
+    struct Case {
+        const char* What;
+        std::function<void(TStream&)> Write;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](TStream&) {}},
+        {"another file", [](TStream& out) { out.WriteBuffer("CcnK0000", 8); }},
+        {"cut in its header",
+         [](TStream& out) {
+             out.WriteBuffer("sPsT", 4);
+             WriteInt16(out, 28);
+         }},
+        {"cut in its name",
+         [](TStream& out) {
+             TMemoryStream whole;
+             WriteRecord(whole, 3, "Cathedral", {0.5f, 0.5f});
+             out.WriteBuffer(whole.Memory(), 12);
+         }},
+    };
+    unit.SetParamNormalized(10, 0.25f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string file = (sw::test::ScratchDir() / "bad.spi").string();
+        {
+            TFileStream out(file, TFileMode::Create);
+            c.Write(out);
+        }
+        messages.boxes.clear();
+        unit.LoadSubPresetFile(3, file);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Invalid sub-preset for SubPresetUnit, will not load.\n" + file +
+                                           " holds no whole sub-preset."});
+        EXPECT_EQ(hall.NumSubPresets(), 0);
+        EXPECT_EQ(hall.CurrentName, "");
+        EXPECT_EQ(unit.GetParamNormalized(10), 0.25f);
+    }
+
+    // A path through a regular file cannot be opened by anyone.
+    const std::string unreadable = (sw::test::ScratchDir() / "bad.spi" / "x.spi").string();
+    messages.boxes.clear();
+    unit.LoadSubPresetFile(3, unreadable);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(unit.GetParamNormalized(10), 0.25f);
+}
+
 TEST_F(SubPresetsTest, CopiedValuesPasteIntoTheGroup) {
     unit.SetParamNormalized(12, 0.3f);
     unit.SetParamNormalized(13, 0.6f);

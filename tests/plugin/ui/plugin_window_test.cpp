@@ -1,10 +1,13 @@
 #include "../plugin_x_fixture.h"
 #include "base/ini_helpers.h"
+#include "base/memory_stream.h"
+#include "base/stream_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
 #include "platform/service_slot.h"
 #include "platform/window_messages.h"
+#include "plugin/data_reader.h"
 #include "plugin/ui/dsp_editor_panel.h"
 #include "plugin/ui/internal_plugin_window.h"
 #include "plugin/ui/map_controller_dialog.h"
@@ -122,7 +125,13 @@ protected:
     // Opens the editor's "Menu..." and chooses Caption, or Caption of the submenu Group.
     void ChooseFromEditorMenu(TAForm_InternalPlugin& window, const std::string& caption,
                               const std::string& group = {}) {
-        ClickThemed(window, *unit->MenuButton);
+        ChooseFromMenuOf(window, *unit->MenuButton, caption, group);
+    }
+
+    // Opens the menu of the themed Button and chooses Caption, or Caption of the submenu Group.
+    void ChooseFromMenuOf(TAForm_InternalPlugin& window, const TSPThemeGUIControl& button,
+                          const std::string& caption, const std::string& group = {}) {
+        ClickThemed(window, button);
         TThemeMenuWindow* menu = window.EditorPanel->OpenMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -318,6 +327,49 @@ TEST_F(PluginWindowTest, TheSubPresetMenuShowsItsColumns) {
     EXPECT_EQ(menu->Columns()[1].front(), 15);
     SaveWithPopups(window, {menu}, "plugin_sub_preset_menu");
     menu->close();
+}
+
+TEST_F(PluginWindowTest, APickedSubPresetFileAppliesOrIsToldWhenItHoldsNone) {
+    unit = std::make_unique<TEditorUnit>(420, 240);
+    unit->AddSubPresetGroup(3, "Hall");
+    unit->AddSubPresetParam(3, 10);
+    auto* button = unit->AddSPGuiSubPresetsButton("Hall...", 200, unit->UnitPanel, 3, 100);
+    const std::filesystem::path folder = unit->SubPresetFolder("Hall");
+    TMemoryStream good;
+    good.WriteBuffer("sPsT", 4);
+    WriteInt16(good, 28);
+    WriteInt16(good, 3);
+    WriteStr16(good, "Cathedral");
+    WriteInt32(good, 1);
+    WriteFloat(good, 0.5f);
+    const auto* bytes = static_cast<const char*>(good.Memory());
+    std::ofstream(folder / "Good.spi", std::ios::binary).write(bytes, good.Size());
+    std::ofstream(folder / "Cut.spi", std::ios::binary).write(bytes, 12);
+    std::ofstream(folder / "Empty.spi", std::ios::binary);
+    TAForm_InternalPlugin& window = Show();
+    const float before = unit->GetParamNormalized(10);
+    ASSERT_NE(before, 0.5f);
+
+    struct Case {
+        const char* File;
+        float Value; // parameter 10 afterwards
+        std::size_t Messages;
+    };
+    for (const Case& c : {Case{"Cut", before, 1}, Case{"Empty", before, 1}, Case{"Good", 0.5f, 0}}) {
+        SCOPED_TRACE(c.File);
+        messages.boxes.clear();
+        ChooseFromMenuOf(window, *button, c.File, "Pick Sub-Preset");
+        ASSERT_EQ(messages.Texts().size(), c.Messages);
+        if (c.Messages > 0) {
+            EXPECT_EQ(messages.Texts()[0], "Invalid sub-preset for EditorUnit, will not load.\n" +
+                                               (folder / (std::string(c.File) + ".spi")).string() +
+                                               " holds no whole sub-preset.");
+        }
+        EXPECT_EQ(unit->GetParamNormalized(10), c.Value);
+        EXPECT_EQ(unit->FindSubPresetGroup(3)->NumSubPresets(), 0);
+        EXPECT_EQ(unit->Window, &window);
+        EXPECT_TRUE(window.isVisible());
+    }
 }
 
 TEST_F(PluginWindowTest, TheEditorsMenuOpensQuickHelpAndPickInfoOpensAParametersDetails) {
