@@ -16,6 +16,8 @@ namespace {
 
 // The codes whose character differs from the code itself; letters and digits are their own codes.
 constexpr std::pair<uint16_t, char> kPunctuation[] = {{219, '['}, {187, '='}, {221, ']'}};
+// The digit keys of the numeric pad, which lowercase letters stand for in a map (a = pad 1).
+constexpr uint16_t kNumPad0 = 96;
 
 } // namespace
 
@@ -75,6 +77,9 @@ std::string PCKeyText(uint16_t Code) {
     if ((Code >= 'A' && Code <= 'Z') || (Code >= '0' && Code <= '9')) {
         return std::string(1, static_cast<char>(Code));
     }
+    if (Code >= kNumPad0 && Code <= kNumPad0 + 9) {
+        return std::string(1, static_cast<char>('0' + Code - kNumPad0));
+    }
     for (const auto& [code, character] : kPunctuation) {
         if (code == Code) {
             return std::string(1, character);
@@ -84,13 +89,13 @@ std::string PCKeyText(uint16_t Code) {
 }
 
 uint16_t PCKeyCodeOf(char32_t Character) {
-    if ((Character >= U'A' && Character <= U'Z') || (Character >= U'0' && Character <= U'9')) {
-        return static_cast<uint16_t>(Character);
-    }
     for (const auto& [code, character] : kPunctuation) {
         if (static_cast<char32_t>(character) == Character) {
             return code;
         }
     }
-    return 0;
+    if (Character <= U' ' || Character == 0x7F || Character > 0xFFFF) {
+        return 0;
+    }
+    return static_cast<uint16_t>(Character);
 }

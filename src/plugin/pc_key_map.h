@@ -25,7 +25,11 @@ bool SavePCKeyMap(const std::string& FileName, const TPCKeyMap& Map);
 // could lead elsewhere ("/", "..") are made harmless first.
 std::string PCKeyMapFile(const std::string& Name);
 
-// The character a key code stands for ("" when it has none: the arrows, unknown codes).
+// The character a key code stands for: letters, digits (also those of the numeric pad), "[", "="
+// and "]"; "" for the arrows and every other code.
 std::string PCKeyText(uint16_t Code);
-// The key code of a typed character, 0 for one that no key code stands for.
+// The code stored for a character typed in the map's editor: the character's own code, as the map
+// files hold it, so an uppercase letter or a digit gives its key's code and a lowercase letter the
+// code of another key ("a" is 97, the numeric pad's 1); "[", "=" and "]" give their keys' codes.
+// 0 for blanks and control characters, which are not stored.
 uint16_t PCKeyCodeOf(char32_t Character);

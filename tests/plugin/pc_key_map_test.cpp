@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -103,15 +104,36 @@ TEST(PCKeyMapTest, ATypedNameNamesAFileInsideTheMapsFolder) {
 }
 
 TEST(PCKeyMapTest, KeyCodesAndCharactersMatchBothWays) {
-    for (const auto& [code, text] : std::vector<std::pair<uint16_t, std::string>>{
-             {65, "A"}, {90, "Z"}, {48, "0"}, {219, "["}, {187, "="}, {221, "]"}, {37, ""}, {0, ""}}) {
+    for (const auto& [code, text] : std::vector<std::pair<uint16_t, std::string>>{{65, "A"},
+                                                                                  {90, "Z"},
+                                                                                  {48, "0"},
+                                                                                  {219, "["},
+                                                                                  {187, "="},
+                                                                                  {221, "]"},
+                                                                                  {37, ""},
+                                                                                  {0, ""},
+                                                                                  {112, ""}}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(PCKeyText(code), text);
         if (!text.empty()) {
             EXPECT_EQ(PCKeyCodeOf(static_cast<char32_t>(text[0])), code);
         }
     }
-    EXPECT_EQ(PCKeyCodeOf(U'a'), 0);
+    // Other typed characters store their own code, as the map files hold them: a lowercase letter
+    // is the code of another key ("a" the numeric pad's 1, "p" the first function key).
+    for (const auto& [typed, code, text] :
+         std::vector<std::tuple<char32_t, uint16_t, std::string>>{{U'a', 97, "1"},
+                                                                  {U'`', 96, "0"},
+                                                                  {U'p', 112, ""},
+                                                                  {U';', 59, ""},
+                                                                  {U' ', 0, ""},
+                                                                  {U'\t', 0, ""},
+                                                                  {0x7F, 0, ""},
+                                                                  {0x1F600, 0, ""}}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(PCKeyCodeOf(typed), code);
+        EXPECT_EQ(PCKeyText(code), text);
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "plugin/dsp_plugin_x.h"
 #include "themes/theme_gui_body.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace sw::test {
@@ -111,7 +113,26 @@ public:
         LoadParamDefaults();
     }
 
+    // The notes that reached the unit since the last call, once its MIDI queue is applied, as
+    // "on <note> <velocity> <channel>" or "off <note> <channel>".
+    std::vector<std::string> TakeNotes() {
+        FlushMidiEvents();
+        return std::exchange(Notes, {});
+    }
+
     int32_t UnitPanel = -1;
+
+protected:
+    void NoteOn(const TPluginMidiEvent& Event) override {
+        Notes.push_back("on " + std::to_string(Event.Data1) + " " + std::to_string(Event.Data2) + " " +
+                        std::to_string(Event.Data3));
+    }
+    void NoteOff(const TPluginMidiEvent& Event) override {
+        Notes.push_back("off " + std::to_string(Event.Data1) + " " + std::to_string(Event.Data3));
+    }
+
+private:
+    std::vector<std::string> Notes;
 };
 
 } // namespace sw::test

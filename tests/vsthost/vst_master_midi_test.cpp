@@ -13,20 +13,6 @@ struct HostCall {
     bool operator==(const HostCall&) const = default;
 };
 
-// The short messages queued for the plug-in from the First on, as hex bytes ("B0 65 02").
-std::vector<std::string> QueuedMessages(TVSTPluginMaster& master, int First) {
-    std::vector<std::string> messages;
-    const TVstMidiQueue& queue = master.Host->MidiQueue();
-    for (int i = First; i < queue.Queued(); ++i) {
-        const char* data = queue.Event(i).midiData;
-        char text[12];
-        std::snprintf(text, sizeof text, "%02X %02X %02X", static_cast<unsigned char>(data[0]),
-                      static_cast<unsigned char>(data[1]), static_cast<unsigned char>(data[2]));
-        messages.push_back(text);
-    }
-    return messages;
-}
-
 void DrainWindowThread() {
     while (ProcessPostedMessages() > 0) {
     }

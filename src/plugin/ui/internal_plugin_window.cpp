@@ -18,6 +18,7 @@
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/ui/dsp_editor_panel.h"
 #include "plugin/ui/pc_key_map_dialog.h"
+#include "plugin/ui/pc_keyboard_input.h"
 #include "plugin/ui/window_placement.h"
 
 namespace {
@@ -97,6 +98,8 @@ TAForm_InternalPlugin::TAForm_InternalPlugin(TDSPPLuginX& Plugin) : QWidget(null
 
     pmTools = new QMenu(this);
     BuildToolsMenu();
+    Keyboard =
+        std::make_unique<TPCKeyboardInput>(*this, Plugin, [this] { return miPCkeyboard->isChecked(); });
 
     btnMenu->OnClick = [this](QWidget*) {
         pmTools->popup(btnMenu->mapToGlobal(QPoint(0, btnMenu->height())));
@@ -110,6 +113,7 @@ TAForm_InternalPlugin::TAForm_InternalPlugin(TDSPPLuginX& Plugin) : QWidget(null
 }
 
 TAForm_InternalPlugin::~TAForm_InternalPlugin() {
+    Keyboard.reset();
     Closing = true;
     delete sbEditor->takeWidget();
     EditorPanel = nullptr;

@@ -4,10 +4,13 @@
 
 #include "plugin/plugin_window.h"
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class TDSPEditorPanel;
 class TDSPPLuginX;
+class TPCKeyboardInput;
 class TQuickButtonX;
 class TQuickPanel;
 class TQuickPopupCombo;
@@ -43,6 +46,8 @@ public:
     TDSPEditorPanel* EditorPanel;
     QMenu* pmTools;
     QAction* miPCkeyboard = nullptr;
+    // Plays the plug-in from the computer keyboard while "Play PC keyboard" is checked.
+    std::unique_ptr<TPCKeyboardInput> Keyboard;
     bool Closing = false;
     bool Ready = false;
 

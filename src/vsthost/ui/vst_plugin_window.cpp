@@ -13,9 +13,11 @@
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_check_box.h"
 #include "controls/ui/quick_panel.h"
+#include "options/pc_keyboard_channel.h"
 #include "platform/dsp_lock.h"
 #include "plugin/plugin_dialogs.h"
 #include "plugin/ui/pc_key_map_dialog.h"
+#include "plugin/ui/pc_keyboard_input.h"
 #include "plugin/ui/window_placement.h"
 #include "themes/theme_gui_body.h"
 #include "themes/ui/theme_gui_window.h"
@@ -133,6 +135,8 @@ TAForm_VSTPlugin::TAForm_VSTPlugin(TVSTPlugin& VstHost)
 
     pmTools = new QMenu(this);
     BuildToolsMenu();
+    Keyboard =
+        std::make_unique<TPCKeyboardInput>(*this, *Wrapper, [this] { return cbxPCKeyboard->isChecked(); });
 
     SpeedButton3->OnClick = [this](QWidget*) {
         pmTools->popup(SpeedButton3->mapToGlobal(QPoint(0, SpeedButton3->height())));
@@ -156,6 +160,7 @@ TAForm_VSTPlugin::TAForm_VSTPlugin(TVSTPlugin& VstHost)
 }
 
 TAForm_VSTPlugin::~TAForm_VSTPlugin() {
+    Keyboard.reset();
     Windows().erase(Host);
     delete GenericPanel;
     GenericPanel = nullptr;
@@ -234,12 +239,15 @@ void TAForm_VSTPlugin::BuildToolsMenu() {
     add(pmTools, "PC Keyboard Map", [] { ShowPCKeyMap(); });
     QAction* play = add(pmTools, "Play Keyboard", nullptr);
     play->setCheckable(true);
-    connect(play, &QAction::triggered, this,
-            [](bool Checked) { IniWriteBool("SYNTH", "VSTPCKEYBOARD", Checked); });
+    // The item and the box are one setting.
+    connect(play, &QAction::triggered, this, [this](bool Checked) {
+        cbxPCKeyboard->setChecked(Checked);
+        IniWriteBool("SYNTH", "VSTPCKEYBOARD", Checked);
+    });
     QMenu* channels = pmTools->addMenu("PC Keyboard Channel");
     for (int channel = 0; channel < 16; ++channel) {
-        QAction* item = add(channels, std::to_string(channel + 1).c_str(),
-                            [channel] { IniWriteInteger("KEYBOARD", "CHANNEL", channel); });
+        QAction* item =
+            add(channels, std::to_string(channel + 1).c_str(), [channel] { SetPCKeyboardChannel(channel); });
         item->setCheckable(true);
         item->setData(channel);
     }
@@ -249,7 +257,7 @@ void TAForm_VSTPlugin::BuildToolsMenu() {
         for (QAction* choice : stayOnTop->actions()) {
             choice->setChecked(choice->data().toInt() == Wrapper->StayOnTop);
         }
-        const int channel = IniReadInteger("KEYBOARD", "CHANNEL", 0);
+        const int channel = PCKeyboardChannel();
         for (QAction* item : channels->actions()) {
             item->setChecked(item->data().toInt() == channel);
         }

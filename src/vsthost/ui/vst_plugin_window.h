@@ -4,11 +4,14 @@
 
 #include "controls/ui/quick_form.h"
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class TQuickButtonX;
 class TQuickCheckBox;
 class TQuickPanel;
+class TPCKeyboardInput;
 class TQuickPopupCombo;
 class TSPThemeGUIWindow;
 class TVSTPlugin;
@@ -56,6 +59,8 @@ public:
     TQuickButtonX* QuickButton3;
     TQuickCheckBox* cbxPCKeyboard;
     TQuickButtonX* QuickButton1;
+    // Plays the plug-in from the computer keyboard while "Play PC Keyboard" is checked.
+    std::unique_ptr<TPCKeyboardInput> Keyboard;
     TSPThemeGUIWindow* GenericPanel;
     TVSTFrame* Frame;
     QMenu* pmTools;

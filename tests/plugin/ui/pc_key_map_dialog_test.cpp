@@ -42,6 +42,12 @@ TEST_F(PCKeyMapDialogTest, AHeldKeyTakesTheTypedCharacter) {
     QTest::mouseRelease(editor.pBox, Qt::LeftButton, {}, KeyCentre(4));
     EXPECT_EQ(gPCKeyMap[4], 65);
     EXPECT_EQ(PCKeyText(gPCKeyMap[4]), "A");
+    // Without Shift a letter stores its own character's code: "a" is the numeric pad's 1.
+    QTest::mousePress(editor.pBox, Qt::LeftButton, {}, KeyCentre(2));
+    QTest::keyClick(editor.pBox, 'a');
+    QTest::mouseRelease(editor.pBox, Qt::LeftButton, {}, KeyCentre(2));
+    EXPECT_EQ(gPCKeyMap[2], 97);
+    EXPECT_EQ(PCKeyText(gPCKeyMap[2]), "1");
     const auto path = sw::test::PictureOutputDir() / "pc_key_map_dialog.png";
     EXPECT_TRUE(editor.grab().save(QString::fromStdString(path.string())));
 
@@ -57,6 +63,7 @@ TEST_F(PCKeyMapDialogTest, AHeldKeyTakesTheTypedCharacter) {
     }
     TPCKeyMap expected{};
     SetDefaultPCKeyMap(expected);
+    expected[2] = 97;
     expected[4] = 65;
     EXPECT_EQ(gPCKeyMap, expected);
     QTest::mouseClick(editor.btnDefaults, Qt::LeftButton);

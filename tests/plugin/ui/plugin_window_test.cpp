@@ -23,6 +23,8 @@
 #include "themes/theme_popup_menu.h"
 #include "themes/ui/theme_menu_window.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -258,6 +260,31 @@ TEST_F(PluginWindowTest, PlayPCKeyboardIsKeptInTheSettings) {
     play->trigger();
     EXPECT_FALSE(TIniFile(file).ReadBool("SYNTH", "PARAMSPCKEYBOARD", true));
     CloseGlobalIni();
+}
+
+TEST_F(PluginWindowTest, KeysOfTheMapPlayTheUnitWhilePlayPCKeyboardIsChecked) {
+    TAForm_InternalPlugin& window = Open();
+    window.activateWindow();
+    using Notes = std::vector<std::string>;
+    // A key typed on a control of the window plays before the control sees it; repeats of a held
+    // key play nothing more.
+    QTest::keyPress(window.btnMenu, Qt::Key_Z);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z", true);
+    QApplication::sendEvent(window.btnMenu, &repeat);
+    QTest::keyRelease(window.btnMenu, Qt::Key_Z);
+    QTest::keyClick(window.btnMenu, Qt::Key_Right);
+    QTest::keyPress(window.btnMenu, Qt::Key_1, Qt::KeypadModifier); // not in the default map
+    QTest::keyPress(window.btnMenu, Qt::Key_S);
+    EXPECT_EQ(unit->TakeNotes(), (Notes{"on 60 100 0", "off 60 0", "on 62 100 0"}));
+    // A window that loses the keyboard ends what is held.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &deactivate);
+    EXPECT_EQ(unit->TakeNotes(), (Notes{"off 62 0"}));
+
+    // Unchecked, the keys are the controls' again.
+    Item(window, "Play PC keyboard")->trigger();
+    QTest::keyClick(window.btnMenu, Qt::Key_Z);
+    EXPECT_EQ(unit->TakeNotes(), Notes{});
 }
 
 TEST_F(PluginWindowTest, TheEditorShowsInEveryTheme) {

@@ -1,7 +1,10 @@
 #include "../vst_master_fixture.h"
 #include "base/file_dialogs.h"
+#include "base/ini_helpers.h"
 #include "base/input_box.h"
 #include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_check_box.h"
+#include "options/pc_keyboard_channel.h"
 #include "platform/service_slot.h"
 #include "support/xvfb_run.h"
 #include "themes/sp_themes.h"
@@ -208,6 +211,43 @@ TEST_F(VstWindowTest, StayOnTopTellsWhenItAppliesAndADocumentsEffectHidesIt) {
             EXPECT_TRUE(action->isVisible()) << text.toStdString();
         }
     }
+}
+
+// Keys of the PC-keyboard map typed in the window play the plug-in on the channel chosen in the
+// tools menu; the choice is kept for the run and written to the settings, which are not read back.
+TEST_F(VstWindowTest, KeysPlayThePluginOnTheChannelChosenInTheMenu) {
+    RUN_ON_XCB();
+    const std::string file = (sw::test::ScratchDir() / "Plovera_D.ini").string();
+    OpenGlobalIni(file);
+    TAForm_VSTPlugin& window = Open("edit200");
+    QMenu* channels = Item(window, "PC Keyboard Channel")->menu();
+    ASSERT_EQ(channels->actions().size(), 16);
+    channels->actions()[4]->trigger(); // "5"
+    EXPECT_EQ(PCKeyboardChannel(), 4);
+    EXPECT_EQ(TIniFile(file).ReadInteger("KEYBOARD", "CHANNEL", -1), 4);
+    IniWriteInteger("KEYBOARD", "CHANNEL", 9);
+    window.pmTools->aboutToShow();
+    EXPECT_TRUE(channels->actions()[4]->isChecked());
+    EXPECT_FALSE(channels->actions()[9]->isChecked());
+
+    const int before = wrapper->Host->MidiQueue().Queued();
+    QTest::keyPress(window.cmbxPatches, Qt::Key_Z);
+    QTest::keyRelease(window.cmbxPatches, Qt::Key_Z);
+    wrapper->FlushMidiEvents();
+    // The host ends a key before it starts it again.
+    EXPECT_EQ(QueuedMessages(*wrapper, before),
+              (std::vector<std::string>{"84 3C 00", "94 3C 64", "84 3C 00"}));
+
+    // "Play Keyboard" is the hidden box's setting: off, keys play nothing.
+    Item(window, "Play Keyboard")->trigger();
+    EXPECT_FALSE(window.cbxPCKeyboard->isChecked());
+    EXPECT_FALSE(TIniFile(file).ReadBool("SYNTH", "VSTPCKEYBOARD", true));
+    const int after = wrapper->Host->MidiQueue().Queued();
+    QTest::keyClick(window.cmbxPatches, Qt::Key_Z);
+    wrapper->FlushMidiEvents();
+    EXPECT_EQ(wrapper->Host->MidiQueue().Queued(), after);
+    SetPCKeyboardChannel(0);
+    CloseGlobalIni();
 }
 
 // A program chosen or renamed elsewhere shows in the selector at once, not when the user next
