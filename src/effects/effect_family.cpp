@@ -35,10 +35,13 @@
 #include "effects/fx_surround1/fx_surround1.h"
 #include "effects/fx_xsreverb1/fx_xsreverb1.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-const std::vector<TEffectUnitInfo>& EffectUnits() {
-    static const std::vector<TEffectUnitInfo> units{
+namespace {
+
+std::vector<TEffectUnitInfo>& FamilyTable() {
+    static std::vector<TEffectUnitInfo> units{
         {"UNIT02.DLL", "FXReverb", "TSynthCardEffect", CreateFXReverb, "Reverb", "Reverb",
          "Reverberation by extracting different points from a single delay line", 1246, "rvTr", 28, 510, 200},
         {"UNIT03.DLL", "FXEchoDelay1", "TSynthCardEffect", CreateFXEchoDelay1, "EchoDelay", "EchoDelay",
@@ -134,6 +137,22 @@ const std::vector<TEffectUnitInfo>& EffectUnits() {
          "A chorus with 3 modulated taps into the signal.", 1256, "Chr3", 19, 467, 116},
     };
     return units;
+}
+
+} // namespace
+
+const std::vector<TEffectUnitInfo>& EffectUnits() {
+    return FamilyTable();
+}
+
+void AddEffectUnit(const TEffectUnitInfo& Info) {
+    std::vector<TEffectUnitInfo>& units = FamilyTable();
+    const auto same = [&Info](const TEffectUnitInfo& unit) {
+        return std::string(unit.Module) == Info.Module;
+    };
+    if (std::none_of(units.begin(), units.end(), same)) {
+        units.push_back(Info);
+    }
 }
 
 const TEffectUnitInfo& EffectUnit(const std::string& Module) {

@@ -25,6 +25,10 @@ struct TEffectUnitInfo {
 
 // The family table: the one registry of the units.
 const std::vector<TEffectUnitInfo>& EffectUnits();
+// Adds the row of a unit that a library above this one holds (the multi-effect); a module already
+// in the table keeps its row. Called by that library's start-up step, before the effect loader
+// is used.
+void AddEffectUnit(const TEffectUnitInfo& Info);
 // The row of a module ("FXDelay2"); throws std::out_of_range for a module without one.
 const TEffectUnitInfo& EffectUnit(const std::string& Module);
 

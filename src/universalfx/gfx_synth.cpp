@@ -35,8 +35,7 @@ TSynthcardGFXSynth::TSynthcardGFXSynth() {
     Sections = {fReverb.get(), fDistortion.get(), fChorus.get(), fXFilter.get(),
                 fDelay.get(),  fPhaser.get(),     fEq.get()};
     fReverb->IdleCounter = &IdleBlocks;
-    OutFilterL.SetContext(Context);
-    OutFilterR.SetContext(Context);
+    OutStage.SetContext(Context);
     SetSectionContexts();
     AllocResources();
 }
@@ -71,8 +70,7 @@ TDSPStereoEffect* TSynthcardGFXSynth::Section(TSectionKind Kind) const {
 
 void TSynthcardGFXSynth::SetContext(TDSPContext* Ctx) {
     TDSPPLuginX::SetContext(Ctx);
-    OutFilterL.SetContext(Context);
-    OutFilterR.SetContext(Context);
+    OutStage.SetContext(Context);
     SetSectionContexts();
     TDspLockGuard lock;
     UpdateShifts();
@@ -162,7 +160,9 @@ void TSynthcardGFXSynth::SetSectionOrder(TDSPStereoEffect* Moved, int32_t Slot) 
     TDSPStereoEffect* other = Sections[static_cast<std::size_t>(Slot)];
     for (int32_t kind = kReverb; kind <= kEq; ++kind) {
         const int16_t param = ParamOfId[static_cast<std::size_t>(kFirstOrderId + kind)];
-        if (Section(static_cast<TSectionKind>(kind)) == other && param >= 0) {
+        // While all parameters are applied (an update bracket is open), the displaced section's
+        // own order value is still to come: writing over it would lose the stored order.
+        if (Section(static_cast<TSectionKind>(kind)) == other && param >= 0 && UpdateCount == 0) {
             SetParamFloat(param, static_cast<float>(old));
         }
     }
@@ -289,6 +289,7 @@ void TSynthcardGFXSynth::ProcessBlock() {
             Timeout = std::max(Timeout, fDelay->LongestDelayMs + 100);
         }
         if (IdleBlocks < Timeout) {
+            ApplyModulation();
             PreStage.Process(LeftBlock.data(), RightBlock.data(), frames, PreAmpActive, PreAmp);
             ProcessSections();
             PostStage.Process(LeftBlock.data(), RightBlock.data(), frames, PostAmpActive, PostAmp);
@@ -308,8 +309,19 @@ void TSynthcardGFXSynth::ProcessBlock() {
             OutputActive = true;
         }
     }
+    if (OutStage.TunerOn) {
+        // The engine never rests while the tone sounds.
+        OutputActive = true;
+        OutStage.MixTuner(out, length, Context->InvSampleRate);
+    }
     if (OutputActive) {
         IdleBlocks = 0;
     }
     ++IdleBlocks;
+}
+
+void TSynthcardGFXSynth::ProcessOutput() {
+    // Every block, a quiet one too: the filter and the gain must not jump in and out with the
+    // level.
+    OutStage.Process(Outputs[0].Output->OutputBuffer.data(), Context->BlockLength);
 }

@@ -7,6 +7,8 @@
 #include "universalfx/delay_section.h"
 #include "universalfx/distortion_section.h"
 #include "universalfx/eq_section.h"
+#include "universalfx/gfx_output_stage.h"
+#include "universalfx/gfx_param_table.h"
 #include "universalfx/gfx_shift_stage.h"
 #include "universalfx/phaser_section.h"
 #include "universalfx/reverb_section.h"
@@ -53,8 +55,24 @@ public:
     // Both stages from PreShift and PostShift (tenths of milliseconds) at the context's rate.
     void UpdateShifts();
 
-    // One block of LeftBlock and RightBlock into output 0's OutputBuffer.
+    // The editor: the section panels and the "FX Out" container with its sub-pages, page
+    // buttons, sub-preset buttons and the delay's "Beat" menu.
+    static constexpr int32_t kMainPageGroup = 10;
+    static constexpr int32_t kFxPageGroup = 19;
+    void CreateSPGUIBackground() override;
+    virtual void CreateSectionPanels();
+    void ApplySPGUITheme() override;
+    // Item n of the "Beat" menu: the delay in ticks, both lengths n quarter seconds.
+    void BeatMenuChosen(int32_t Item);
+    std::array<TSPThemeGUINoteBookButton*, 10> PageButtons{};
+    std::array<TSPThemeGUISubPresetsButton*, 8> SubPresetButtons{};
+
+    // One block of LeftBlock and RightBlock into output 0's OutputBuffer, the tuner tone added.
     virtual void ProcessBlock();
+    // The output filter and the limiter or output gain on output 0's OutputBuffer.
+    virtual void ProcessOutput();
+    // The plug-in menu with the tuner's items after the base's.
+    void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) override;
     virtual void ProcessSections();
 
     TDSPStereoEffect* Section(TSectionKind Kind) const;
@@ -69,8 +87,7 @@ public:
 
     // The processing order: slot 0 runs first. Each section stands in exactly one slot.
     std::array<TDSPStereoEffect*, kSlots> Sections{};
-    TDSPMultiFilter OutFilterL;
-    TDSPMultiFilter OutFilterR;
+    TGfxOutputStage OutStage;
     std::vector<double> LeftBlock;
     std::vector<double> RightBlock;
     std::vector<double> CopyL;
@@ -92,14 +109,62 @@ public:
     // handling does nothing of its own.
     bool EngineReady = false;
     // Engine parameter identifier (0..316) to plug-in parameter, -1 where none.
-    std::array<int16_t, 317> ParamOfId{};
+    std::array<int16_t, kGfxEngineParams> ParamOfId{};
+    // Plug-in parameter to engine parameter identifier, -1 for the framework's.
+    std::vector<int16_t> IdOfParam;
+
+    // The engine's descriptors after the framework's, once the map is filled.
+    void InitParameters() override;
+    int32_t GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) override;
+    void SetDefaultControllerMap() override;
+    // Applies again every modulation target whose identifier lies in Low..High.
+    void ReapplyTargets(int32_t Low, int32_t High);
+    // IdOfParam from ParamOfId, and the modulation targets.
+    void BuildModulationTargets();
+    // Once per processed block: steps the LFOs and re-applies every target a slot reaches.
+    void ApplyModulation();
+
+    // The value of a modulatable parameter after its conversion, before modulation.
+    std::array<float, kGfxEngineParams> BaseValue{};
+    // "LeftRight" 0 or "Left" 1 (2..7 have no name) of the sections with two channel settings.
+    uint8_t DistChannelMode = 0;
+    uint8_t PhaserChannelMode = 0;
+    uint8_t DelayChannelMode = 0;
+    uint8_t ChorusChannelMode = 0;
+    uint8_t XFilterChannelMode = 0;
+    uint8_t EqChannelMode = 0;
+    int32_t ModTargetCount = 0;
+    std::array<uint8_t, kGfxModTargets> TargetTouched{};
+    std::array<float, kGfxEngineParams> ModSum{};
+    // For the slots' source and destination parameters: the target each last reached.
+    std::array<int16_t, kGfxEngineParams> SlotTarget{};
+    bool ModulationWasOn = false;
 
 protected:
+    // The controls of the section panels (UnitPanel false) or of the unit's own panel.
+    void PlaceControls(bool UnitPanel);
+    // The sub-preset group Group takes the parameters of engine identifiers First..Last.
+    void AddSubPresetRange(int32_t Group, int32_t First, int32_t Last);
+    void ParameterChanged(int32_t Index) override;
     void TempoChanged() override;
     void SetSectionContexts();
     void PassTempo();
 
 private:
+    // The reaction to a change of engine parameter Id.
+    void EngineParamChanged(int32_t Id);
+    void SlotChanged(int32_t Id);
+    void ChannelModeChanged(int32_t Id);
+    // The handler of modulation target Id: its setter with (1 + X) x its base value, under the
+    // rules that tie a right channel to its left twin.
+    void RunHandler(int32_t Id, double X);
+    void SetTarget(int32_t Id, double Value);
+    // The channel mode of the section parameter Id belongs to; 0 for sections without one.
+    uint8_t ChannelModeOf(int32_t Id) const;
+    int32_t IdInt(int32_t Id);
+    float IdFloat(int32_t Id);
+    void ReportFilterFault();
+    void OutputParamChanged(int32_t Id, int32_t Value);
     void ProcessSeries();
     void ProcessParallel();
     // Makes the section of Kind anew and puts it where the old one stood.
@@ -115,4 +180,5 @@ private:
     std::unique_ptr<TZulkEq> fEq;
     std::array<std::unique_ptr<TDSPOscillator>, kLfos> fLfos;
     bool fOrderGuard = false;
+    bool fFilterFaultReported = false;
 };

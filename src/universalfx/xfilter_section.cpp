@@ -14,8 +14,8 @@ constexpr int32_t kMaxShiftMs = 255;
 } // namespace XFilterLine
 
 TZulkXFilter::TZulkXFilter() {
-    for (auto* slots : {&LeftSlots, &RightSlots})
-        for (TXFilterSlot& slot : *slots)
+    for (auto* bank : {&LeftSlots, &RightSlots})
+        for (TXFilterSlot& slot : *bank)
             slot.Filter.ShareContext();
 }
 
@@ -41,12 +41,12 @@ void TZulkXFilter::SetShift(double value) {
     UpdateCoefficients();
 }
 
-void TZulkXFilter::RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& slots, float& total,
+void TZulkXFilter::RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& bank, float& total,
                                   int32_t& loopLength, double& phaseStep) {
     const double perMs = Context->SamplesPerMs;
     total = 0.0f;
     for (int32_t k = 0; k < FilterCount; ++k) {
-        TXFilterSlot& slot = slots[k];
+        TXFilterSlot& slot = bank[k];
         slot.LenMs = TempoSync ? slot.Length * MsPerTick : static_cast<float>(slot.Length);
         slot.LenSamples = RoundToInt3(perMs * slot.LenMs);
         total += slot.LenMs;
@@ -55,7 +55,7 @@ void TZulkXFilter::RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& slots, 
     phaseStep = 1.0 / loopLength;
     float start = 0.0f;
     for (int32_t k = 0; k < FilterCount; ++k) {
-        TXFilterSlot& slot = slots[k];
+        TXFilterSlot& slot = bank[k];
         slot.Width = static_cast<float>(slot.LenSamples) / loopLength;
         slot.Start = start;
         slot.Center = slot.Width * 0.5f + slot.Start;
@@ -89,8 +89,8 @@ void TZulkXFilter::FreeResources() {
 
 void TZulkXFilter::SetContext(TDSPContext* ctx) {
     TDSPStereoEffect::SetContext(ctx);
-    for (auto* slots : {&LeftSlots, &RightSlots})
-        for (TXFilterSlot& slot : *slots)
+    for (auto* bank : {&LeftSlots, &RightSlots})
+        for (TXFilterSlot& slot : *bank)
             slot.Filter.SetContext(Context);
     Rebuild();
 }
@@ -137,9 +137,9 @@ void TZulkXFilter::AddSlot(TXFilterSlot& slot, const double* filtered, double* s
     slot.Phase = phase;
 }
 
-void TZulkXFilter::ProcessChannel(std::array<TXFilterSlot, kMaxFilters>& slots, double* io, TShiftLine& line,
+void TZulkXFilter::ProcessChannel(std::array<TXFilterSlot, kMaxFilters>& bank, double* io, TShiftLine& line,
                                   double phaseStep, double wetGain, double dryGain) {
-    // Each filter runs over the whole block at once; the slots' shares are added in slot order,
+    // Each filter runs over the whole block at once; the filters' shares are added in slot order,
     // so every sum is the one that sample by sample gives.
     const double* noise = DenormalNoise;
     const int32_t count = Context->MsLength;
@@ -151,8 +151,8 @@ void TZulkXFilter::ProcessChannel(std::array<TXFilterSlot, kMaxFilters>& slots, 
         sum[i] = 0.0;
     }
     for (int32_t k = 0; k < FilterCount; ++k) {
-        slots[k].Filter.ProcessRun(input, filtered, count);
-        AddSlot(slots[k], filtered, sum, phaseStep, count);
+        bank[k].Filter.ProcessRun(input, filtered, count);
+        AddSlot(bank[k], filtered, sum, phaseStep, count);
     }
     for (int32_t i = 0; i < count; ++i) {
         const double a = io[i] + noise[i];

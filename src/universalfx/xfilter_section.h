@@ -66,10 +66,10 @@ public:
     std::array<TXFilterSlot, kMaxFilters> RightSlots;
 
 private:
-    void RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& slots, float& total, int32_t& loopLength,
+    void RebuildChannel(std::array<TXFilterSlot, kMaxFilters>& bank, float& total, int32_t& loopLength,
                         double& phaseStep);
     // One channel's block in place: its filters faded (or summed), then its shift line.
-    void ProcessChannel(std::array<TXFilterSlot, kMaxFilters>& slots, double* io, TShiftLine& line,
+    void ProcessChannel(std::array<TXFilterSlot, kMaxFilters>& bank, double* io, TShiftLine& line,
                         double phaseStep, double wetGain, double dryGain);
     // Adds one slot's filter output for the block, weighted by its place in the loop, to sum.
     void AddSlot(TXFilterSlot& slot, const double* filtered, double* sum, double phaseStep,

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The editor panels of the multi-effect, by their index in the plug-in's Panels: the body and the
+// title panel come first, then the engine's panels in the order it makes them, then the unit's.
+enum TGfxPanel : int32_t {
+    kReverbPanel = 2,
+    kChorusPanel,
+    kDistortionPanel,
+    kXFilterPanel,
+    kDelayPanel,
+    kPhaserPanel,
+    kFxOutPanel,
+    kFxPanel,
+    kFxModPanel,
+    kLimiterPanel,
+    kOutFilterPanel,
+    kEqPanel,
+    kUnitPanel,
+};
+
+// The editor's control kinds.
+enum : int32_t { kKnob = 1, kSwitch = 22, kValueField = 23, kChoiceField = 25 };
+
+// Where an engine parameter's control stands.
+struct TGfxPlacement {
+    int16_t Id;
+    int32_t Panel;
+    int32_t Kind;
+    int32_t Top;
+    int32_t Left;
+    const char* Caption;
+    int32_t StyleBits;
+    int32_t StyleIndex;
+};
+
+// Every engine parameter but "FX Reset", by identifier: the section panels' and, for the twenty
+// global ones, the unit panel's.
+std::span<const TGfxPlacement> GfxPlacements();

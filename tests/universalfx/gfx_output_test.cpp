@@ -1,0 +1,141 @@
+#include "dsp/dsp_context.h"
+#include "dsp/numeric_helpers.h"
+#include "gfx_fixture.h"
+#include "support/allocation_counter.h"
+#include "themes/theme_popup_menu.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+TEST_F(GfxParamsTest, TheLimiterHoldsALoudInputAtItsThreshold) {
+    Set("Limiter Enabled", 1);
+    const double* out = nullptr;
+    for (int32_t block = 0; block < 100; ++block) {
+        out = Block(1.0);
+    }
+    const int32_t frames = engine->Context->BlockLength;
+    EXPECT_NEAR(out[2 * frames - 2], 0.75, 1e-4);
+    EXPECT_NEAR(out[2 * frames - 1], 0.75, 1e-4);
+    // With amount 0 only the output gain acts.
+    Set("Limiter Amount", 0);
+    out = Block(1.0);
+    EXPECT_NEAR(out[0], 1.0, 1e-9);
+}
+
+TEST_F(GfxParamsTest, AnOutputGainCloseToOneLeavesTheSamplesAsTheyAre) {
+    struct Case {
+        float Value;
+        bool Scaled;
+    };
+    for (const Case c : {Case{1000, false}, Case{999, false}, Case{1001, false}, Case{998, true},
+                         Case{1002, true}, Case{500, true}}) {
+        Set("Output Gain", c.Value);
+        // A quiet block too: the gain acts on every block.
+        for (double level : {0.3, 0.0004}) {
+            const double* out = Block(level);
+            const double expected = c.Scaled ? level * ParamToGain(c.Value * 0.001) : level;
+            EXPECT_EQ(out[0], expected) << c.Value << " at " << level;
+        }
+    }
+}
+
+TEST_F(GfxParamsTest, TheLimiterTimesFollowTheRate) {
+    engine->SetSampleRate(48000, -1);
+    EXPECT_DOUBLE_EQ(engine->OutStage.LimAttack, 2 / (1 + TimecentsToMs(-7657) * 0.001 * 48000));
+    EXPECT_DOUBLE_EQ(engine->OutStage.LimRelease, 2 / (1 + TimecentsToMs(-2332) * 0.001 * 48000));
+}
+
+TEST_F(GfxParamsTest, TheTunerAddsItsToneToSilence) {
+    engine->OutStage.TunerOn = true;
+    engine->OutStage.TunerNote = 69;
+    const int32_t frames = engine->Context->BlockLength;
+    for (int32_t block = 0; block < 1000; ++block) {
+        const double* out = Block(0.0);
+        ASSERT_TRUE(engine->OutputActive);
+        for (int32_t i = 0; i < frames; ++i) {
+            const double n = block * frames + i;
+            const double expected = std::sin(2 * std::numbers::pi * 440 * n / 44100);
+            ASSERT_NEAR(out[2 * i], expected, 1e-4) << n;
+            ASSERT_NEAR(out[2 * i + 1], expected, 1e-4) << n;
+        }
+    }
+}
+
+TEST(GfxOutputStageTest, TheTunerShapesAtTheirPhases) {
+    struct Case {
+        int32_t Shape;
+        double Phase;
+        double Value;
+    };
+    const Case cases[] = {
+        {2, 0.0, -1}, {2, 0.4999999, -1}, {2, 0.5, 1}, {2, 0.99, 1}, {1, 0.0, -1}, {1, 0.75, 0.5},
+        {3, 0.0, -1}, {3, 0.25, 0},       {3, 0.5, 1}, {3, 0.75, 0}, {0, 0.25, 1}, {0, 0.75, -1},
+    };
+    for (const Case& c : cases) {
+        TGfxOutputStage stage;
+        stage.TunerShape = c.Shape;
+        stage.TunerPhase = c.Phase;
+        double frame[2] = {0.5, -0.5};
+        stage.MixTuner(frame, 1, 0.0);
+        EXPECT_NEAR(frame[0], 0.5 + c.Value, 1e-12) << c.Shape << " at " << c.Phase;
+        EXPECT_NEAR(frame[1], -0.5 + c.Value, 1e-12) << c.Shape << " at " << c.Phase;
+    }
+}
+
+TEST_F(GfxParamsTest, TheTunerMenuShowsAndSetsNoteAndShape) {
+    TThemeMenuItem menu;
+    engine->BuildPluginMenu(menu, 0);
+    TThemeMenuItem* tuner = nullptr;
+    for (auto& item : menu.Items) {
+        if (item->Caption == "Tuner") {
+            tuner = item.get();
+        }
+    }
+    ASSERT_NE(tuner, nullptr);
+    ASSERT_EQ(tuner->Items.size(), 4u);
+    TThemeMenuItem& pitch = *tuner->Items[1];
+    ASSERT_EQ(pitch.Items.size(), 128u);
+    for (std::size_t note = 0; note < 128; ++note) {
+        EXPECT_EQ(pitch.Items[note]->Checked, note == 72) << note;
+        EXPECT_EQ(pitch.Items[note]->Break, note > 0 && note % 12 == 0) << note;
+    }
+    TThemeMenuItem& shape = *tuner->Items[2];
+    EXPECT_EQ(shape.Items[0]->Caption, "Sine");
+    EXPECT_TRUE(shape.Items[0]->Checked);
+    EXPECT_FALSE(tuner->Items[0]->Checked);
+
+    pitch.Items[60]->OnClick(*pitch.Items[60]);
+    shape.Items[2]->OnClick(*shape.Items[2]);
+    tuner->Items[0]->OnClick(*tuner->Items[0]);
+    EXPECT_EQ(engine->OutStage.TunerNote, 60);
+    EXPECT_EQ(engine->OutStage.TunerShape, 2);
+    EXPECT_TRUE(engine->OutStage.TunerOn);
+}
+
+TEST_F(GfxParamsTest, ABlockOfEverythingAllocatesNothing) {
+    Set("FxPower", 1);
+    for (const char* power : {"Reverb On", "Dist Power Switch", "PhsOn", "DlyOn", "ChrsOn", "XFilter On/Off",
+                              "EQ Power Switch", "FXMod On/Off", "Limiter Enabled", "Out Filter On"}) {
+        Set(power, 1);
+    }
+    Set("FX Pre-Shift", 100);
+    Set("FX Post-Shift", -100);
+    for (int k = 1; k <= 16; ++k) {
+        Set("FXMod Src" + std::to_string(k), static_cast<float>(1 + k % 6));
+        Set("FX Mod Dst" + std::to_string(k), static_cast<float>(k * 8));
+    }
+    engine->OutStage.TunerOn = true;
+    for (int32_t block = 0; block < 20; ++block) {
+        Block(0.5);
+    }
+    StartCountingAllocations();
+    for (int32_t block = 0; block < 200; ++block) {
+        Block(block % 2 == 0 ? 0.5 : -0.5);
+    }
+    EXPECT_EQ(StopCountingAllocations(), 0);
+}
+
+} // namespace
