@@ -217,6 +217,14 @@ public:
     void RefreshEditorWindow();
     // The file name and how it is edited: " ( Destructive Edit )" in place, else the work format.
     std::string GetEditModeCaption() const;
+    // An offline work copy becomes 32-bit floats (bits 32) or 16-bit integers; a file edited in
+    // place is opened again as an offline copy of bits (OfflineBits when negative), after the user
+    // was asked to save it. False when nothing changed: the user kept the file, or the conversion
+    // failed, which is shown and leaves the document as it was.
+    bool ChangeWorkBits(int32_t bits);
+    // They ask first, keep the selection and keep a loaded effect.
+    void ForceOfflineCommand();
+    void ForceOffline32Command();
 
     // --- saving ---
     bool Save();

@@ -254,12 +254,23 @@ void BuildEditMenu(QMenu& menu, TWaveFileObject& document) {
             canEdit && undo.Count() > 0);
         menu.addSeparator();
     }
-    if (!document.Info->DirectEdit) {
+    const bool direct = document.Info->DirectEdit;
+    if (direct) {
+        Add(
+            menu, {"Force Offline Edit Mode", "Edits the file offline in a copy of the file"},
+            [&document] { document.ForceOfflineCommand(); }, canEdit);
+    } else {
         Add(
             menu,
             {"Undo All/Revert", "Reverts the wave back to the state when it was opened or saved.", 0,
              undoEnabled ? QKeySequence() : QKeySequence(Qt::CTRL | Qt::Key_Z)},
             [&document] { document.RevertRequest(); }, canEdit);
+    }
+    const WAVEFORMATEX& work = document.Info->WorkFormat;
+    const bool floatCopy = !direct && work.wFormatTag == WAVE_FORMAT_IEEE_FLOAT && work.wBitsPerSample == 32;
+    if (canEdit && !floatCopy) {
+        Add(menu, {"Force Offline 32 Bit Edit Mode", "Edits the file offline in a 32 bit copy of the file"},
+            [&document] { document.ForceOffline32Command(); });
     }
     menu.addSeparator();
     Add(

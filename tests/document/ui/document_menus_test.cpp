@@ -77,6 +77,62 @@ TEST_F(DocumentMenusTest, EditMenuShowsTheUndoStepsAndTheirShortcuts) {
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Z), Find(plain, "Undo All/Revert")->shortcut());
 }
 
+// A file edited in place offers to leave for an offline copy; a copy that is already 32-bit
+// floats has no 32-bit mode to go to.
+TEST_F(DocumentMenusTest, EditMenuOffersTheEditModesThatChangeSomething) {
+    struct Case {
+        const char* name;
+        bool direct;
+        WAVEFORMATEX format;
+        bool revert;
+        bool offline;
+        bool offline32;
+    };
+    const Case cases[] = {
+        {"float copy", false, Format(1, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), true, false, false},
+        {"16-bit copy", false, Format(1, 44100, 16), true, false, true},
+        {"in place", true, Format(1, 44100, 16), false, true, true},
+        {"float in place", true, Format(1, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gWaveOptions->PCMDirect = c.direct;
+        std::vector<uint8_t> data(400, 0);
+        auto document = Open(WriteWav("m.wav", c.format, data));
+        ASSERT_EQ(c.direct, document->Info->DirectEdit);
+        QMenu menu;
+        BuildEditMenu(menu, *document);
+        EXPECT_EQ(c.revert, Find(menu, "Undo All/Revert") != nullptr);
+        EXPECT_EQ(c.offline, Find(menu, "Force Offline Edit Mode") != nullptr);
+        EXPECT_EQ(c.offline32, Find(menu, "Force Offline 32 Bit Edit Mode") != nullptr);
+        if (c.direct) {
+            EXPECT_EQ("Edits the file offline in a copy of the file",
+                      Find(menu, "Force Offline Edit Mode")->statusTip().toStdString());
+            EXPECT_TRUE(Find(menu, "Force Offline Edit Mode")->isEnabled());
+        }
+        if (c.offline32) {
+            EXPECT_EQ("Edits the file offline in a 32 bit copy of the file",
+                      Find(menu, "Force Offline 32 Bit Edit Mode")->statusTip().toStdString());
+        }
+    }
+
+    gWaveOptions->PCMDirect = true;
+    gWaveOptions->OfflineBits = 16;
+    auto document = Open(WriteWav("d.wav", Format(2, 44100, 16), Pcm16(100, 2)));
+    QMenu menu;
+    BuildEditMenu(menu, *document);
+    SavePicture(menu, "edit_menu_in_place.png");
+    answerYes = true;
+    Find(menu, "Force Offline Edit Mode")->trigger();
+    EXPECT_FALSE(document->Info->DirectEdit);
+    EXPECT_EQ(16, document->Info->WorkFormat.wBitsPerSample);
+    document->SetPlaying(true);
+    QMenu playing;
+    BuildEditMenu(playing, *document);
+    EXPECT_EQ(nullptr, Find(playing, "Force Offline 32 Bit Edit Mode"))
+        << "it is added only when it can be used";
+}
+
 TEST_F(DocumentMenusTest, NothingCanBeEditedWhilePlaying) {
     auto document = OpenFloats(Ramp(1000));
     document->SetLoop(0, 100);
