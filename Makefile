@@ -59,18 +59,25 @@ fuzz: setup
 # waveform, the record they share); the other DSP tests are single-threaded arithmetic.
 TSAN_DSP_TESTS = SharedContext.*:MultiFilterTest.Switching*:SelectorTest.*:WaveTableTest.Concurrent*
 
-# The engine's, the platform layer's and the plug-in framework's tests and the threaded DSP tests
-# under ThreadSanitizer, where audio callbacks, timers, registrations, locks, queues, plug-in
-# editors and what the audio thread shares meet.
+# The documents' tests where an effect is loaded, swapped and shown while documents play on the
+# engine's thread.
+TSAN_DOCUMENT_TESTS = EnginePlaybackTest.*Effect*
+
+# The engine's, the platform layer's and the plug-in framework's tests, the threaded DSP tests and
+# the documents' effect tests under ThreadSanitizer, where audio callbacks, timers, registrations,
+# locks, queues, plug-in editors and what the audio thread shares meet.
 tsan: setup
 	$(MAKE) build-tsan/build.ninja BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session test_dsp test_platform test_plugin
+	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session test_dsp test_platform test_plugin \
+		test_document
 	cd build-tsan && ctest -L 'engine|platform|plugin' -j $(JOBS) --output-on-failure --timeout 900
 	build-tsan/tests/engine/test_engine --gtest_shuffle
 	build-tsan/tests/platform/test_platform --gtest_shuffle
 	build-tsan/tests/plugin/test_plugin --gtest_shuffle
 	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)'
 	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)' --gtest_shuffle
+	build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)'
+	build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)' --gtest_shuffle
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -8,6 +8,7 @@
 #include "base/file_messages.h"
 #include "base/folders.h"
 #include "base/message_boxes.h"
+#include "document/document_dialogs.h"
 #include "document/wave_file_object.h"
 #include "options/wave_options.h"
 
@@ -48,8 +49,8 @@ bool ConvertOfflineCopy(TWaveFileObject& document, int32_t bits) {
     {
         TFileLock lock(document);
         try {
-            ok = ConvertWaveFile(document.Work.FileName(), converted, 0, size, document.Info->WorkFormat, target,
-                                 true, true);
+            ok = ConvertWaveFile(document.Work.FileName(), converted, 0, size, document.Info->WorkFormat,
+                                 target, true, true);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -168,4 +169,21 @@ void TWaveFileObject::ForceOfflineCommand() {
 
 void TWaveFileObject::ForceOffline32Command() {
     ForceOffline(*this, "Go to offline 32 bit edit mode?", 32);
+}
+
+void TWaveFileObject::ApplyEffectCommand() {
+    const WAVEFORMATEX& work = Info->WorkFormat;
+    if (work.wFormatTag != WAVE_FORMAT_IEEE_FLOAT || work.wBitsPerSample != 32) {
+        switch (AskYesNoCancel(
+            "That command works best when the file is edited in 32 bit float format. Convert now?")) {
+        case TYesNoCancel::Cancel:
+            return;
+        case TYesNoCancel::Yes:
+            ChangeWorkBitsKeepingSelection(*this, 32);
+            break;
+        case TYesNoCancel::No:
+            break;
+        }
+    }
+    ApplyEffect();
 }

@@ -4,6 +4,7 @@
 #include "base/message_boxes.h"
 #include "document/wave_files_manager.h"
 #include "engine/program_client.h"
+#include "engine/window_timer.h"
 #include "options/wave_options.h"
 #include "platform/dsp_lock.h"
 
@@ -56,6 +57,9 @@ TWaveFileObject::~TWaveFileObject() {
     if (gWaveFilesManager != nullptr) {
         gWaveFilesManager->RemoveFile(this);
     }
+    // The effect goes whoever holds it: the audio thread no longer renders the document.
+    EffectTimer.reset();
+    EffectLoader.reset();
     Views.clear();
     Recorder.reset();
     Work.Close();

@@ -22,6 +22,7 @@
 #include "engine/engine_types.h"
 #include "engine/postback.h"
 
+class TWindowTimer;
 class TXSDiskWaveFile;
 
 class TWaveFileObject;
@@ -139,6 +140,29 @@ public:
     // Gives a loaded effect the engine's output rate.
     void UpdateEffectRate();
 
+    // --- effect loading ---
+    // Loads the effect of a built-in module file name or a plug-in file and opens its window.
+    // Nothing loaded (a name no effect answers to, an effect without a window) leaves no effect.
+    void LoadAndShowEffect(const std::string& moduleFileName);
+    // Puts a loader that holds a prepared effect in place of the one there, under the DSP lock:
+    // the audio thread never sees a half-made effect, and the old one is freed after the lock.
+    void CreateEffectLoader(std::unique_ptr<TDocumentEffect> loader);
+    // Nothing while EffectHoldCount holds the effect.
+    void FreeEffectLoader();
+    // The user closed the effect's window: the effect goes.
+    void EffectClosed() { FreeEffectLoader(); }
+    // Every 100 ms while an effect is loaded: the effect's idle work, unless playback drives it.
+    void EffectIdle();
+    bool EffectLoaded() const { return EffectLoader && EffectLoader->HasEffect(); }
+    // The Effects menu's commands.
+    void LoadVSTCommand();
+    void RecentVSTClick(const std::string& fileName) { LoadAndShowEffect(fileName); }
+    void ReloadLastEffectCommand();
+    // Offers the 32-bit float work copy the effect works best on, then applies the effect.
+    void ApplyEffectCommand();
+    // Renders the selection through the loaded effect.
+    void ApplyEffect();
+
     // --- undo steps of the edits above ---
     std::unique_ptr<TUndoRedo> BeginUndoStep(const std::string& name, int16_t kind);
     void PushUndoStep(std::unique_ptr<TUndoRedo> step);
@@ -240,6 +264,8 @@ public:
 
     // --- data (see the field list of the document) ---
     std::unique_ptr<TDocumentEffect> EffectLoader;
+    // Runs EffectIdle while an effect is loaded.
+    std::unique_ptr<TWindowTimer> EffectTimer;
     uint8_t DrawStyle = 1;
     TWaveFileEvent OnWaveChange;
     std::unique_ptr<TAudioFileInfo> Info;

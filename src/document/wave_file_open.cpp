@@ -172,6 +172,7 @@ bool TWaveFileObject::ChangeClosedFile(const std::function<void()>& change) {
 }
 
 void TWaveFileObject::CloseFile() {
+    FreeEffectLoader();
     CloseWorkStream();
     if (!Work.FileName().empty() && Work.FileName() != Filename && !Info->DirectEdit) {
         RemoveOpenedQuietly(Work.FileName());

@@ -4,7 +4,6 @@
 #include "document/play_cursor.h"
 #include "document/play_window.h"
 #include "document/wave_file_object.h"
-#include "document/wave_files_manager.h"
 #include "engine/sound_engine.h"
 #include "platform/dsp_lock.h"
 
@@ -95,13 +94,6 @@ void TWaveFileObject::FillPlayWindow() {
     }
     ReadStereoFrames(PlayWindow.data(), PlayWindowRaw.data(), WindowLength + kPlayWindowMargin, WindowStart);
     ++PlayWindowReads;
-}
-
-void TWaveFileObject::UpdateEffectRate() {
-    const int32_t rate = gWaveFilesManager != nullptr ? gWaveFilesManager->OutputSampleRate() : 0;
-    if (EffectLoader && EffectLoader->HasEffect() && rate > 0 && rate != EffectLoader->SampleRate()) {
-        EffectLoader->SetSampleRate(rate);
-    }
 }
 
 namespace {

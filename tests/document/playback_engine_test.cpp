@@ -8,6 +8,7 @@
 #include "engine/sound_engine.h"
 #include "platform/dsp_lock.h"
 #include "playback_fixture.h"
+#include "scripted_effect.h"
 #include "support/test_sound_driver.h"
 
 namespace {
@@ -145,6 +146,79 @@ TEST_F(EnginePlaybackTest, TenThousandStartsAndStopsWhileAnotherDocumentPlays) {
     EXPECT_EQ(LastBlock(), std::vector<float>(88, 0.25f));
     EXPECT_TRUE(steady->Playing);
     EXPECT_FALSE(flicker->PlayBuffersReady);
+}
+
+// The new effect is made while the document goes on playing through the one it had, and the
+// render never meets an effect that is not ready.
+TEST_F(EnginePlaybackTest, AnEffectIsSwappedInWhileTheDocumentPlaysThroughTheOldOne) {
+    ScriptedEffects effects;
+    effects.script.withEditor = {"UNIT02.DLL", "UNIT35.DLL"};
+    auto document = OpenConstant(441000, 0.25f, "fx.wav");
+    document->SetPlayMode(playLooped);
+    document->SetPlaying(true);
+    document->LoadAndShowEffect("UNIT35.DLL");
+    int loads = 0;
+    effects.script.whileLoading = [&] {
+        ++loads;
+        if (HasFailure()) {
+            return;
+        }
+        const int64_t before = effects.log.processed;
+        RunBlocks(10);
+        EXPECT_GT(effects.log.processed, before) << "the old effect is heard while the new one loads";
+    };
+    for (int i = 0; i < 20; ++i) {
+        document->LoadAndShowEffect(i % 2 == 0 ? "UNIT02.DLL" : "UNIT35.DLL");
+    }
+    RunBlocks(5);
+    EXPECT_EQ(20, loads);
+    EXPECT_EQ(0, effects.log.unloadedRenders);
+    EXPECT_TRUE(document->EffectLoaded());
+    document->SetPlaying(false);
+}
+
+// A message about an effect waits for the user without holding up any playing document.
+TEST_F(EnginePlaybackTest, AnotherDocumentKeepsPlayingWhileAnEffectMessageIsOpen) {
+    ScriptedEffects effects;
+    effects.script.withoutEditor = {"plain.so"};
+    auto playing = OpenConstant(441000, 0.25f, "playing.wav");
+    playing->SetPlayMode(playLooped);
+    playing->SetPlaying(true);
+    auto other = OpenConstant(1000, 0.5f, "other.wav");
+    std::vector<std::string> shown;
+    SetMessageBoxHandler({[&](const std::string& text) {
+                              shown.push_back(text);
+                              RunBlocks(10);
+                              EXPECT_EQ(LastBlock(), std::vector<float>(88, 0.25f));
+                          },
+                          {},
+                          {}});
+    other->LoadAndShowEffect("plain.so");
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "That plugin has no editor window. Only plugins with editor windows are supported."},
+        shown);
+    EXPECT_EQ(nullptr, other->EffectLoader);
+    playing->SetPlaying(false);
+}
+
+// The effect runs at the rate the engine plays at: a loader is given it before its effect is
+// made, and again when playback starts after the engine's rate changed.
+TEST_F(EnginePlaybackTest, TheEffectRunsAtTheEngineRate) {
+    ScriptedEffects effects;
+    effects.script.withEditor = {"UNIT02.DLL"};
+    auto document = OpenConstant(4410, 0.25f, "rate.wav");
+    ASSERT_TRUE(DSESetOutputSampleRate(&gProgramEngineClient, 48000));
+    document->LoadAndShowEffect("UNIT02.DLL");
+    EXPECT_EQ((std::vector<std::string>{"rate 48000", "load UNIT02.DLL", "show"}), effects.log.Events());
+    ASSERT_TRUE(DSESetOutputSampleRate(&gProgramEngineClient, 44100));
+    document->SetPlaying(true);
+    EXPECT_EQ(44100, document->EffectLoader->SampleRate());
+    document->SetPlaying(false);
+    ASSERT_TRUE(DSESetOutputSampleRate(&gProgramEngineClient, 48000));
+    document->SetPlaying(true);
+    EXPECT_EQ(48000, document->EffectLoader->SampleRate());
+    document->SetPlaying(false);
 }
 
 struct DriverModeCase {

@@ -38,8 +38,9 @@ TEST_F(WaveFileEditModeTest, ChangeWorkBitsConvertsTheOfflineCopy) {
         std::vector<uint8_t> converted;
     };
     const Case cases[] = {
-        {"float to 16", Format(1, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), Bytes<float>({0.5f, -0.25f, -1.0f, 0.0f}),
-         16, Format(1, 44100, 16), Bytes<int16_t>({16384, -8192, -32768, 0})},
+        {"float to 16", Format(1, 44100, 32, WAVE_FORMAT_IEEE_FLOAT),
+         Bytes<float>({0.5f, -0.25f, -1.0f, 0.0f}), 16, Format(1, 44100, 16),
+         Bytes<int16_t>({16384, -8192, -32768, 0})},
         {"int 32 to float", Format(2, 48000, 32), Bytes<int32_t>({1 << 30, -2147483647 - 1, 12345, -7}), 32,
          Format(2, 48000, 32, WAVE_FORMAT_IEEE_FLOAT),
          Bytes<float>({1073741824.0f * scale, -1.0f, 12345.0f * scale, -7.0f * scale})},
@@ -89,10 +90,12 @@ TEST_F(WaveFileEditModeTest, ForcingOfflineReopensTheFileAsACopyKeepingTheSelect
     const WAVEFORMATEX pcm = Format(2, 44100, 16);
     const WAVEFORMATEX floats = Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT);
     const Case cases[] = {
-        {"offline", &TWaveFileObject::ForceOfflineCommand, true, 32, "Go to offline edit mode?", false, floats},
-        {"offline 16", &TWaveFileObject::ForceOfflineCommand, true, 16, "Go to offline edit mode?", false, pcm},
-        {"offline 32", &TWaveFileObject::ForceOffline32Command, true, 16, "Go to offline 32 bit edit mode?", false,
+        {"offline", &TWaveFileObject::ForceOfflineCommand, true, 32, "Go to offline edit mode?", false,
          floats},
+        {"offline 16", &TWaveFileObject::ForceOfflineCommand, true, 16, "Go to offline edit mode?", false,
+         pcm},
+        {"offline 32", &TWaveFileObject::ForceOffline32Command, true, 16, "Go to offline 32 bit edit mode?",
+         false, floats},
         {"refused", &TWaveFileObject::ForceOfflineCommand, false, 32, "Go to offline edit mode?", true, pcm},
     };
     for (const Case& c : cases) {

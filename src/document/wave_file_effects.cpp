@@ -1,0 +1,118 @@
+#include <utility>
+
+#include "base/audio_files_history.h"
+#include "base/file_dialogs.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "base/message_boxes.h"
+#include "base/string_helpers.h"
+#include "document/wave_file_object.h"
+#include "document/wave_files_manager.h"
+#include "engine/window_timer.h"
+#include "platform/dsp_lock.h"
+
+namespace {
+
+constexpr char kFXSection[] = "SonwikOptionsFXOPTIONS";
+constexpr char kPrevEffect[] = "PREVEFFECT";
+constexpr int32_t kEffectIdleMs = 100;
+
+// The engine's output rate, when it has one, so that the effect sounds right while the document
+// plays through it.
+void GiveEngineRate(TDocumentEffect& loader) {
+    const int32_t rate = gWaveFilesManager != nullptr ? gWaveFilesManager->OutputSampleRate() : 0;
+    if (rate > 0 && rate != loader.SampleRate()) {
+        loader.SetSampleRate(rate);
+    }
+}
+
+} // namespace
+
+void TWaveFileObject::UpdateEffectRate() {
+    if (EffectLoaded()) {
+        GiveEngineRate(*EffectLoader);
+    }
+}
+
+// The new effect is loaded, and any message about it shown, before the DSP lock is taken: a
+// plug-in that takes its time (or waits on threads of its own) and an open message box stall
+// neither this document's playback through the old effect nor any other document's.
+void TWaveFileObject::LoadAndShowEffect(const std::string& moduleFileName) {
+    auto loader = CreateDocumentEffect();
+    if (loader) {
+        GiveEngineRate(*loader);
+        loader->LoadEffect(moduleFileName);
+    }
+    if (!loader || !loader->HasEffect()) {
+        FreeEffectLoader();
+        return;
+    }
+    IniWriteString(kFXSection, kPrevEffect, moduleFileName);
+    if (!loader->HasEditor()) {
+        loader.reset();
+        FreeEffectLoader();
+        ShowInfo("That plugin has no editor window. Only plugins with editor windows are supported.");
+        return;
+    }
+    CreateEffectLoader(std::move(loader));
+    EffectLoader->ShowWindow();
+}
+
+void TWaveFileObject::CreateEffectLoader(std::unique_ptr<TDocumentEffect> loader) {
+    loader->SetOnClosed([this] { EffectClosed(); });
+    {
+        TDspLockGuard lock;
+        EffectLoader.swap(loader);
+    }
+    loader.reset();
+    if (!EffectTimer) {
+        EffectTimer = std::make_unique<TWindowTimer>(kEffectIdleMs, [this] { EffectIdle(); });
+    }
+    EffectTimer->SetEnabled(true);
+}
+
+// Only taking the loader away holds the DSP lock; closing the effect's window and freeing the
+// plug-in happen after it.
+void TWaveFileObject::FreeEffectLoader() {
+    if (EffectHoldCount > 0) {
+        return;
+    }
+    EffectTimer.reset();
+    std::unique_ptr<TDocumentEffect> loader;
+    {
+        TDspLockGuard lock;
+        loader.swap(EffectLoader);
+    }
+}
+
+void TWaveFileObject::EffectIdle() {
+    if (Playing || !EffectLoaded()) {
+        return;
+    }
+    TDspLockGuard lock;
+    EffectLoader->Idle();
+}
+
+void TWaveFileObject::LoadVSTCommand() {
+    FileDialogRequest request;
+    request.Title = "Open Plugin...";
+    request.DefaultExt = "so";
+    request.Filter = "VST Plugin Files(*.so)|*.so";
+    request.InitialDir = IniReadString("PATHS", "BROWSEVSTPLUGINPATH", gPluginsDir);
+    request.FileMustExist = true;
+    std::string chosen;
+    if (!OpenFileDialog(request, chosen)) {
+        return;
+    }
+    AddToHistoryFile(chosen, gVSTFXHistoryFile);
+    IniWriteString("PATHS", "BROWSEVSTPLUGINPATH", ExtractPathPart(chosen));
+    LoadAndShowEffect(chosen);
+}
+
+void TWaveFileObject::ReloadLastEffectCommand() {
+    const std::string previous = Trim(IniReadString(kFXSection, kPrevEffect, ""));
+    if (!previous.empty()) {
+        LoadAndShowEffect(previous);
+    }
+}
