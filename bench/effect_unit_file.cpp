@@ -2,7 +2,7 @@
 // registered under its module file name and prepared as the effect loader prepares it, renders
 // every frame of a stereo 16-bit PCM WAV file through ProcessBuffer in one-millisecond blocks of
 // floats, the file read as it goes and the output discarded; prints the CPU seconds of the whole
-// run and a checksum.
+// run and a checksum. A "_" in NAME stands for a space of the parameter's name.
 #include "base/folders.h"
 #include "dsp/signal_constants.h"
 #include "effects/effect_family.h"
@@ -10,7 +10,9 @@
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/params_info_manager.h"
 #include "stereo16_wav.h"
+#include "universalfx/universal_fx.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,9 +24,11 @@ bool SetParameters(TDSPPLuginX& unit, int argc, char** argv) {
     for (int a = 3; a < argc; ++a) {
         const std::string setting = argv[a];
         const auto equals = setting.find('=');
+        std::string name = setting.substr(0, equals);
+        std::replace(name.begin(), name.end(), '_', ' ');
         bool found = false;
         for (int32_t p = 0; p < unit.NumParams && equals != std::string::npos; ++p) {
-            if (unit.ParamInfo(p).Name == setting.substr(0, equals)) {
+            if (unit.ParamInfo(p).Name == name) {
                 unit.SetParamValue(p, std::stof(setting.substr(equals + 1)));
                 found = true;
             }
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
     CreateSignalConstants();
     InitDefaultContexts();
     EffectUnitsStartup();
+    UniversalFxStartup();
     const TEffectFactory factory = FindEffectFactory(argv[1]);
     if (factory == nullptr) {
         std::fprintf(stderr, "No effect unit %s\n", argv[1]);

@@ -92,3 +92,10 @@ report PitchShift2 UNIT34.DLL "Coarse=1" pitch 100
 report Chorus UNIT35.DLL "" chorus 0.7 0.9 55 0.4 0.25 2 -t
 report Chorus2 UNIT37.DLL "" chorus 0.7 0.9 55 0.4 0.25 2 -s
 report Chorus3 UNIT38.DLL "" chorus 0.6 0.9 50 0.4 0.25 2 -t 60 0.32 0.4 2.3 -t 40 0.3 0.3 1.3 -s
+# The multi-effect with all seven sections on in series, defaults otherwise, against one sox run
+# of their peers; its limiter alone against sox's compander with the same attack and release.
+report "Zaviruduz AR" UNIT01.DLL \
+  "FxPower=1 Reverb_On=1 Dist_Power_Switch=1 PhsOn=1 DlyOn=1 ChrsOn=1 XFilter_On/Off=1 EQ_Power_Switch=1" \
+  reverb chorus 0.7 0.9 55 0.4 0.25 2 -t echos 0.8 0.7 450 0.5 phaser 0.8 0.74 3 0.4 0.5 -t overdrive \
+  equalizer 1000 1q 6 lowpass 4096 lowpass 4096 lowpass 4096 lowpass 4096
+report "AR limiter" UNIT01.DLL "Limiter_Enabled=1" compand 0.012,0.26 -70,-70,-2.5,-2.5
