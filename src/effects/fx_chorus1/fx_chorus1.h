@@ -43,6 +43,9 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override {
+        return {UnitPanel("Chorus", 170), SidePanel("LFO", 2)};
+    }
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
 

@@ -29,6 +29,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override { return {UnitPanel("Chorus3", 80)}; }
     void ParameterChanged(int32_t Index) override;
 
 private:

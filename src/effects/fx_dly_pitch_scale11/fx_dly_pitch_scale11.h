@@ -19,6 +19,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override { return {UnitPanel("PitchShift", 80)}; }
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
 };

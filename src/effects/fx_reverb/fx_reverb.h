@@ -37,6 +37,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override { return LineAndFilterPanels("Reverb"); }
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
 

@@ -14,6 +14,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override { return LineAndFilterPanels("XVerb"); }
 };
 
 } // namespace FXReverb3

@@ -47,6 +47,15 @@ std::span<const TUnitParam> TSCReverb3::UnitParams() const {
     return kParams;
 }
 
+// "Basic" with the loop filter's panel at its right, the taps' panel under it.
+std::vector<TUnitPanel> TSCReverb3::EditorPanels() const {
+    const TUnitPanel basic = UnitPanel("Basic", 92);
+    const int32_t below = basic.Top + basic.Height + 1;
+    return {basic,
+            {"Offsets And Modulation", BodyPanel, basic.Left, below, basic.Width, 160},
+            {"Filter", kUnitPanel, basic.Width - 248, 2, 246, 80}};
+}
+
 void TSCReverb3::ParameterChanged(int32_t Index) {
     TSweptTapReverb::ParameterChanged(Index);
     const double value = GetParamFloat(Index);

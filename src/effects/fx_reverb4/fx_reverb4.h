@@ -29,6 +29,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override;
     void ParameterChanged(int32_t Index) override;
     void PlaceTaps() override;
     void ControlTick() override;

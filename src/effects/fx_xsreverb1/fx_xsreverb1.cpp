@@ -44,6 +44,12 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
     return kParams;
 }
 
+// The pre-filter's panel at the unit panel's right, 2 pixels inside its edge.
+std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
+    const TUnitPanel unit = UnitPanel("XSReverb", 80);
+    return {unit, {"Filter", kUnitPanel, unit.Width - 278, 2, 276, 76}};
+}
+
 void TSynthCardEffect::ContextChanged() {
     TSynthcardReverb::ContextChanged();
     Filters.SetContext(Context);

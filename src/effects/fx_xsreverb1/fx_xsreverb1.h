@@ -39,6 +39,7 @@ public:
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
+    std::vector<TUnitPanel> EditorPanels() const override;
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
 

@@ -3,6 +3,7 @@
 #include "effects/synthcard_fx.h"
 
 #include <array>
+#include <vector>
 
 // The base of the units on the toolkit blocks: one block per channel, both set alike and run in
 // step. Parameter 10 is the mix of both; the unit's other parameters only mark a change, which
@@ -32,6 +33,10 @@ public:
 protected:
     // The marked change into one block.
     virtual void ApplyChange(TBlock& Block) = 0;
+    // One panel under the title panel, captioned with the unit's name.
+    std::vector<TUnitPanel> EditorPanels() const override {
+        return {this->UnitPanel(this->PluginName.c_str(), 80)};
+    }
     void ContextChanged() override {
         TBase::ContextChanged();
         for (TBlock& block : Blocks) {

@@ -187,6 +187,22 @@ const std::vector<TEditorCase>& Cases() {
           {"Amp Mod", 361, 132, 94, 86}},
          350,
          160},
+        {"UNIT02.DLL", "FXReverb", {{"Reverb", 1, 34, 506, 160}, {"Filter", 217, 36, 288, 80}}},
+        {"UNIT11.DLL", "FXReverb2", {{"Reverb2", 1, 34, 506, 160}, {"Filter", 217, 36, 288, 80}}},
+        {"UNIT12.DLL", "FXReverb3", {{"XVerb", 1, 34, 506, 160}, {"Filter", 217, 36, 288, 80}}},
+        {"UNIT13.DLL",
+         "FXReverb4",
+         {{"Basic", 1, 34, 536, 92},
+          {"Offsets And Modulation", 1, 127, 536, 160},
+          {"Filter", 289, 36, 246, 80}}},
+        {"UNIT32.DLL", "FXXSReverb1", {{"XSReverb", 1, 34, 536, 80}, {"Filter", 259, 36, 276, 76}}},
+        {"UNIT30.DLL", "FXSTKPRCRev", {Unit467("PRCRev", 80)}},
+        {"UNIT31.DLL", "FXSTKNrev", {Unit467("NRev", 80)}},
+        {"UNIT34.DLL", "FXSTKPitShift", {Unit467("PitchShift2", 80)}},
+        {"UNIT37.DLL", "FXSTKChorus", {Unit467("Chorus2", 80)}},
+        {"UNIT33.DLL", "FXDlyPitchScale11", {Unit467("PitchShift", 80)}},
+        {"UNIT35.DLL", "FXChorus1", {Unit467("Chorus", 170), Side("LFO", 2)}},
+        {"UNIT38.DLL", "FXChorus3", {Unit467("Chorus3", 80)}},
     };
     return cases;
 }
