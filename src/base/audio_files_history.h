@@ -11,7 +11,7 @@ class QObject;
 
 // A most-recently-used list of files or folders, kept in a text file with one path per line,
 // newest first, at most 23 entries and no entry twice. Paths compare exactly (file names are
-// case-sensitive). The menu operations belong to the window layer (sw_shell_ui).
+// case-sensitive). The menu operations belong to the window layer (sw_controls_ui).
 class TAudioFilesHistory {
 public:
     static constexpr int kMaxCount = 23;

@@ -88,7 +88,8 @@ private:
 class ScriptedEffects {
 public:
     ScriptedEffects() {
-        previous_ = SetDocumentEffectFactory([this] { return std::make_unique<ScriptedEffect>(script, log); });
+        previous_ =
+            SetDocumentEffectFactory([this] { return std::make_unique<ScriptedEffect>(script, log); });
     }
     ~ScriptedEffects() { SetDocumentEffectFactory(previous_); }
     ScriptedEffects(const ScriptedEffects&) = delete;

@@ -17,11 +17,11 @@
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
 #include "controls/ui/command_item.h"
+#include "controls/ui/history_menus.h"
 #include "document/document_dialogs.h"
 #include "document/ui/document_dialogs_qt.h"
 #include "shell/engine_client.h"
 #include "shell/media_preview.h"
-#include "shell/ui/history_menus.h"
 
 namespace fs = std::filesystem;
 

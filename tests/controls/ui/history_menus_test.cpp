@@ -1,4 +1,4 @@
-#include "shell/ui/history_menus.h"
+#include "controls/ui/history_menus.h"
 
 #include "support/test_env.h"
 
