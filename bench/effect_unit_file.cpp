@@ -10,6 +10,7 @@
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/params_info_manager.h"
 #include "stereo16_wav.h"
+#include "universalfx/section_units.h"
 #include "universalfx/universal_fx.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     CreateSignalConstants();
     InitDefaultContexts();
     EffectUnitsStartup();
+    SectionUnitsStartup();
     UniversalFxStartup();
     const TEffectFactory factory = FindEffectFactory(argv[1]);
     if (factory == nullptr) {

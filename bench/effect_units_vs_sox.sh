@@ -85,6 +85,7 @@ report ModVerb UNIT13.DLL "" reverb
 report PRCRev UNIT30.DLL "" reverb
 report NRev UNIT31.DLL "" reverb
 report XSReverb UNIT32.DLL "" reverb
+report ReverbX UNIT07.DLL "" reverb
 # PitchShift does the same work at every shift (its setting names hold spaces, so it runs at its
 # defaults); PitchShift2 a semitone up, as sox does.
 report PitchShift UNIT33.DLL "" pitch 100
@@ -99,3 +100,5 @@ report "Zaviruduz AR" UNIT01.DLL \
   reverb chorus 0.7 0.9 55 0.4 0.25 2 -t echos 0.8 0.7 450 0.5 phaser 0.8 0.74 3 0.4 0.5 -t overdrive \
   equalizer 1000 1q 6 lowpass 4096 lowpass 4096 lowpass 4096 lowpass 4096
 report "AR limiter" UNIT01.DLL "Limiter_Enabled=1" compand 0.012,0.26 -70,-70,-2.5,-2.5
+report ChorusX UNIT08.DLL "" chorus 0.7 0.9 55 0.4 0.25 2 -t
+report PhaserX UNIT09.DLL "" phaser

@@ -67,7 +67,7 @@ constexpr int32_t kDelayRight = 104;
 void TSynthcardGFXSynth::PlaceControls(bool UnitPanel) {
     for (const TGfxPlacement& place : GfxPlacements()) {
         const int16_t param = ParamOfId[static_cast<std::size_t>(place.Id)];
-        if (param < 0 || (place.Panel == kUnitPanel) != UnitPanel) {
+        if (param < 0 || (place.Panel == kGfxUnitPanel) != UnitPanel) {
             continue;
         }
         SetParamGUIInfo(ParamInfo(param), place.Kind, place.Panel, place.Left, place.Top, place.StyleIndex,

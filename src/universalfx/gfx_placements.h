@@ -18,11 +18,12 @@ enum TGfxPanel : int32_t {
     kLimiterPanel,
     kOutFilterPanel,
     kEqPanel,
-    kUnitPanel,
+    kGfxUnitPanel,
 };
 
-// The editor's control kinds.
-enum : int32_t { kKnob = 1, kSwitch = 22, kValueField = 23, kChoiceField = 25 };
+// The editor's control kinds (named apart from the effect units' own, which a unity batch
+// may hold beside these).
+enum : int32_t { kGfxKnob = 1, kGfxSwitch = 22, kGfxValueField = 23, kGfxChoiceField = 25 };
 
 // Where an engine parameter's control stands.
 struct TGfxPlacement {

@@ -9,6 +9,10 @@ namespace {
 
 constexpr int32_t kMaxShiftMs = 255;
 constexpr double kMaxShift = 254.5;
+// Full feedback with cross-feed on top passes unity round the loop, which then runs away to
+// infinity: what the loop carries into the next sample stays within +-88, the bound the effect
+// units keep their delay lines within. A loop below unity never comes near it.
+constexpr double kPhaserFeedbackLimit = 88.0;
 
 bool Store(double& field, float value, double low, double high) {
     if (value == field)
@@ -163,8 +167,8 @@ void TZulkPhaser::ProcessStereo(double* left, double* right) {
         const double w = xL;
         xL = w + xR * crossRL;
         xR = xR + w * crossLR;
-        fbL = xL * feedbackL;
-        fbR = xR * feedbackR;
+        fbL = std::clamp(xL * feedbackL, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
+        fbR = std::clamp(xR * feedbackR, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
         left[i] = LineLeft.Step(gains.Dry(left[i], gains.DryLeft) + xL * gains.WetLeft);
         right[i] = LineRight.Step(gains.Dry(right[i], gains.DryRight) + xR * gains.WetRight);
     }

@@ -28,7 +28,7 @@ void TUniversalFX::LayoutSPGUI() {
     const int32_t left = title.Left;
     const int32_t width = title.Width;
     const int32_t unitTop = title.Top + title.Height + 1;
-    SetPanelLayout(kUnitPanel, left, unitTop, width, kUnitPanelHeight);
+    SetPanelLayout(kGfxUnitPanel, left, unitTop, width, kUnitPanelHeight);
     const int32_t pageTop = unitTop + kUnitPanelHeight + kPageGap;
     for (int32_t panel : {kReverbPanel, kChorusPanel, kDistortionPanel, kXFilterPanel, kDelayPanel,
                           kPhaserPanel, kEqPanel, kFxOutPanel}) {
@@ -56,7 +56,7 @@ void TUniversalFX::ApplySPGUITheme() {
     if (!Body || PageButtons[0] == nullptr) {
         return;
     }
-    const TSPThemeGUIPanel& unit = *Panels.at(kUnitPanel);
+    const TSPThemeGUIPanel& unit = *Panels.at(kGfxUnitPanel);
     const int32_t top = unit.Top + unit.Height + 2;
     const int32_t pagePanels[] = {kReverbPanel, kChorusPanel, kDistortionPanel, kXFilterPanel,
                                   kDelayPanel,  kPhaserPanel, kEqPanel,         kFxOutPanel};

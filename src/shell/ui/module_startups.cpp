@@ -30,6 +30,7 @@
 #include "shell/ui/splash_window.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_state.h"
+#include "universalfx/section_units.h"
 #include "universalfx/universal_fx.h"
 
 const std::vector<TModuleStartup>& ModuleStartups() {
@@ -63,6 +64,7 @@ const std::vector<TModuleStartup>& ModuleStartups() {
         {"CreateParamsInfoManager", CreateParamsInfoManager},
         {"DSPPluginXStartup", DSPPluginXStartup},
         {"EffectUnitsStartup", EffectUnitsStartup},
+        {"SectionUnitsStartup", SectionUnitsStartup},
         {"UniversalFxStartup", UniversalFxStartup},
         {"CreateWaveOptions", CreateWaveOptions},
         {"InitWaveFileClass", InitWaveFileClass},

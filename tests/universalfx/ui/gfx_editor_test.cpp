@@ -80,14 +80,14 @@ TEST_F(GfxEditorTest, ThePanelsStandWhereThePagesShowThem) {
     TAForm_InternalPlugin& window = Open();
     TUniversalFX& unit = Unit();
     EXPECT_EQ(window.EditorPanel->size(), QSize(772, 314));
-    ASSERT_EQ(unit.UnitPanel, kUnitPanel);
+    ASSERT_EQ(unit.UnitPanel, kGfxUnitPanel);
     struct Shown {
         int32_t Panel;
         const char* Caption;
         const char* Bounds;
     };
     const Shown panels[] = {
-        {kUnitPanel, "Zaviruduz AR", "1,34 768x106"},
+        {kGfxUnitPanel, "Zaviruduz AR", "1,34 768x106"},
         {kReverbPanel, "Reverb", "1,160 768x150"},
         {kChorusPanel, "Chorus", "1,160 768x150"},
         {kDistortionPanel, "Distortion", "1,160 768x150"},
@@ -128,7 +128,7 @@ TEST_F(GfxEditorTest, EveryEngineParameterButResetHasOneControlAndTheGlobalOnesA
             continue;
         }
         ASSERT_NE(control, nullptr) << desc.Name;
-        if (desc.PanelIndex == kUnitPanel) {
+        if (desc.PanelIndex == kGfxUnitPanel) {
             ++onUnitPanel[id];
         }
     }
