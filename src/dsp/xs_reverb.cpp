@@ -7,10 +7,11 @@ namespace {
 constexpr double kCombLengths[4] = {20, 40, 80, 160};
 constexpr double kAllPassLengths[4] = {10, 80, 40, 150};
 
-// Runs one member's per-sample step on x.
-double Run(TDSPControl& member, double x) {
+// Runs one member's per-sample step on x. The step is named by the member's own class, so that
+// it is called directly and inlined rather than through the virtual table nine times a sample.
+template <class TMember> double Run(TMember& member, double x) {
     member.Input = x;
-    member.ProcessSample();
+    member.TMember::ProcessSample();
     return member.Output;
 }
 

@@ -115,22 +115,27 @@ void TSynthCardEffect::UpdateBuffers() {
     }
 }
 
+// The pre-filter runs over the whole block first, into the output block, and each channel's
+// reverb then runs over it alone: the channels share nothing, and a run of one filter or one
+// reverb at a time calls each member directly.
 void TSynthCardEffect::ProcessSamples() {
     UpdateBuffers();
     const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
-    const int32_t count = Context->StereoLength;
-    for (int32_t k = 0; k < count; k += 2) {
-        for (int32_t c = 0; c < 2; ++c) {
-            const double x = in[k + c];
-            TDSPXSReverb1& reverb = Reverbs[static_cast<std::size_t>(c)];
-            if (FilterOn) {
-                reverb.Input = c == 0 ? Filters.Left(x) : Filters.Right(x);
-            } else {
-                reverb.Input = x;
-            }
-            reverb.ProcessSample();
-            out[k + c] = reverb.Output * Wet + x * Dry;
+    const int32_t frames = Context->BlockLength;
+    const double* source = in;
+    if (FilterOn) {
+        Filters.RunBlock(in, out, frames);
+        source = out;
+    }
+    const double wet = Wet;
+    const double dry = Dry;
+    for (int32_t c = 0; c < 2; ++c) {
+        TDSPXSReverb1& reverb = Reverbs[static_cast<std::size_t>(c)];
+        for (int32_t k = c; k < 2 * frames; k += 2) {
+            reverb.Input = source[k];
+            reverb.TDSPXSReverb1::ProcessSample();
+            out[k] = reverb.Output * wet + in[k] * dry;
         }
     }
 }
