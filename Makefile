@@ -63,17 +63,19 @@ TSAN_DSP_TESTS = SharedContext.*:MultiFilterTest.Switching*:SelectorTest.*:WaveT
 # engine's thread.
 TSAN_DOCUMENT_TESTS = EnginePlaybackTest.*Effect*
 
-# The engine's, the platform layer's and the plug-in framework's tests, the threaded DSP tests and
-# the documents' effect tests under ThreadSanitizer, where audio callbacks, timers, registrations,
-# locks, queues, plug-in editors and what the audio thread shares meet.
+# The engine's, the platform layer's, the plug-in framework's and the VST host's tests, the
+# threaded DSP tests and the documents' effect tests under ThreadSanitizer, where audio callbacks,
+# timers, registrations, locks, queues, plug-in editors, a hosted plug-in's own threads and what
+# the audio thread shares meet.
 tsan: setup
 	$(MAKE) build-tsan/build.ninja BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session test_dsp test_platform test_plugin \
-		test_document
-	cd build-tsan && ctest -L 'engine|platform|plugin' -j $(JOBS) --output-on-failure --timeout 900
+		test_vsthost test_document
+	cd build-tsan && ctest -L '^(engine|platform|plugin|vsthost)$$' -j $(JOBS) --output-on-failure --timeout 900
 	build-tsan/tests/engine/test_engine --gtest_shuffle
 	build-tsan/tests/platform/test_platform --gtest_shuffle
 	build-tsan/tests/plugin/test_plugin --gtest_shuffle
+	build-tsan/tests/vsthost/test_vsthost --gtest_shuffle
 	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)'
 	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)' --gtest_shuffle
 	build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)'

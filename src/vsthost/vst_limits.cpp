@@ -1,5 +1,7 @@
 #include "vsthost/vst_limits.h"
 
+#include "vsthost/vst_channel_counts.h"
+
 namespace {
 
 bool Absurd(std::int32_t count) {
@@ -9,10 +11,10 @@ bool Absurd(std::int32_t count) {
 } // namespace
 
 std::string AbsurdCountReason(const AEffect& Effect) {
-    if (Absurd(Effect.numInputs))
-        return "it declares " + std::to_string(Effect.numInputs) + " inputs";
-    if (Absurd(Effect.numOutputs))
-        return "it declares " + std::to_string(Effect.numOutputs) + " outputs";
+    if (const std::int32_t inputs = InputCountOf(Effect); Absurd(inputs))
+        return "it declares " + std::to_string(inputs) + " inputs";
+    if (const std::int32_t outputs = OutputCountOf(Effect); Absurd(outputs))
+        return "it declares " + std::to_string(outputs) + " outputs";
     if (Absurd(Effect.numPrograms))
         return "it declares " + std::to_string(Effect.numPrograms) + " programs";
     return {};

@@ -1,5 +1,7 @@
 #include "vsthost/vst_plugin_master.h"
 
+#include "vsthost/vst_channel_counts.h"
+
 #include <algorithm>
 
 void TVSTPluginMaster::SetContext(TDSPContext* Ctx) {
@@ -57,7 +59,7 @@ bool TVSTPluginMaster::ProcessReplacing() {
 
 // Input sum j feeds plug-in inputs 2j and 2j + 1; a lone last input gets the sum's mid signal.
 void TVSTPluginMaster::FeedInputs(int32_t Frames) {
-    const int32_t channels = std::min(Host->Effect()->numInputs, Host->InputCount());
+    const int32_t channels = std::min(InputCountOf(*Host->Effect()), Host->InputCount());
     float* const* inputs = Host->Inputs();
     for (std::size_t j = 0; j < Inputs.size(); ++j) {
         const auto left = static_cast<int32_t>(2 * j);
@@ -83,7 +85,7 @@ void TVSTPluginMaster::FeedInputs(int32_t Frames) {
 // Plug-in outputs 2j and 2j + 1 go to output sum j; a lone output goes to both channels, at half
 // level when it is the last of several, at full level when it is the plug-in's only one.
 void TVSTPluginMaster::TakeOutputs(int32_t Frames) {
-    const int32_t channels = std::min(Host->Effect()->numOutputs, Host->OutputCount());
+    const int32_t channels = std::min(OutputCountOf(*Host->Effect()), Host->OutputCount());
     const float* const* outputs = Host->Outputs();
     bool sound = false;
     for (std::size_t j = 0; j < Outputs.size(); ++j) {

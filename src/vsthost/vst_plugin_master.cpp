@@ -8,6 +8,7 @@
 #include "platform/dsp_lock.h"
 #include "platform/rounding.h"
 #include "themes/theme_popup_menu.h"
+#include "vsthost/vst_channel_counts.h"
 #include "vsthost/vst_editor_window.h"
 #include "vsthost/vst_host_registry.h"
 
@@ -103,18 +104,19 @@ void TVSTPluginMaster::InitPlugin() {
 }
 
 void TVSTPluginMaster::PairPorts() {
-    const AEffect& effect = *Host->Effect();
+    const std::int32_t inputs = InputCountOf(*Host->Effect());
+    const std::int32_t outputs = OutputCountOf(*Host->Effect());
     const auto pairs = [](int32_t Channels) { return (Channels + 1) / 2; };
     NumInputs = 1;
     NumOutputs = 1;
     if (Host->IsSynth()) {
-        if (effect.numOutputs > 2) {
-            NumOutputs = pairs(effect.numOutputs);
+        if (outputs > 2) {
+            NumOutputs = pairs(outputs);
         }
-    } else if (effect.numInputs > 2) {
-        NumInputs = pairs(effect.numInputs);
-        if (effect.numOutputs > 2) {
-            NumOutputs = pairs(effect.numOutputs);
+    } else if (inputs > 2) {
+        NumInputs = pairs(inputs);
+        if (outputs > 2) {
+            NumOutputs = pairs(outputs);
         }
     }
     CreateIO();

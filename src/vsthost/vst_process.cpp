@@ -1,5 +1,6 @@
 #include "platform/dsp_lock.h"
 #include "vsthost/vst_call_guard.h"
+#include "vsthost/vst_channel_counts.h"
 #include "vsthost/vst_limits.h"
 #include "vsthost/vst_mutexes.h"
 #include "vsthost/vst_plugin.h"
@@ -41,15 +42,15 @@ void TVSTPlugin::AllocateBuffers() {
         spareOutput_.reset(new float[kMaxPaddedLength]());
     }
     Resize(inputs_, inputPointers_, spareInput_.get(),
-           BufferCount(loaded_ && effect_, effect_ ? effect_->numInputs : 0));
+           BufferCount(loaded_ && effect_, effect_ ? InputCountOf(*effect_) : 0));
     Resize(outputs_, outputPointers_, spareOutput_.get(),
-           BufferCount(loaded_ && effect_, effect_ ? effect_->numOutputs : 0));
+           BufferCount(loaded_ && effect_, effect_ ? OutputCountOf(*effect_) : 0));
 }
 
 // A plug-in may change its counts on any thread; a block runs only while they fit the buffers.
 bool TVSTPlugin::CountsFitBuffers() const {
-    const std::int32_t ins = effect_->numInputs;
-    const std::int32_t outs = effect_->numOutputs;
+    const std::int32_t ins = InputCountOf(*effect_);
+    const std::int32_t outs = OutputCountOf(*effect_);
     return ins >= 0 && outs >= 0 && ins <= InputCount() && outs <= OutputCount();
 }
 

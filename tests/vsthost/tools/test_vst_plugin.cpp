@@ -2,7 +2,7 @@
 // call it receives to the file SW_TEST_VST_LOG names (the log outlives the library); the variant
 // named by SW_TEST_VST_VARIANT when its entry is called decides how it behaves. A variant is one
 // name or several switches joined by "+" ("params8+chunks").
-#include "vsthost/vst_interface.h"
+#include "vsthost/vst_channel_counts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,7 +92,7 @@ void CallHostKeepingFp(TPlugin* plugin) {
 }
 
 void CallIOChanged(TPlugin* plugin, int outputs) {
-    plugin->effect.numOutputs = outputs;
+    StoreChannelCount(plugin->effect.numOutputs, outputs);
     const VstIntPtr answer = plugin->host(&plugin->effect, audioMasterIOChanged, 0, 0, nullptr, 0);
     Log("ioChanged " + std::to_string(outputs) + " " + std::to_string(answer));
 }
@@ -285,8 +285,8 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
 }
 
 void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
-    const int ins = effect->numInputs;
-    const int outs = effect->numOutputs;
+    const int ins = InputCountOf(*effect);
+    const int outs = OutputCountOf(*effect);
     for (int c = 0; c < outs; ++c)
         for (int i = 0; i < frames; ++i)
             outputs[c][i] = inputs[c % ins][i];
@@ -300,9 +300,11 @@ void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int
 
 void ProcessAccumulating(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
     const bool instrument = PluginOf(effect)->variant == "instrument";
-    for (int c = 0; c < effect->numOutputs; ++c)
+    const int ins = InputCountOf(*effect);
+    const int outs = OutputCountOf(*effect);
+    for (int c = 0; c < outs; ++c)
         for (int i = 0; i < frames; ++i)
-            outputs[c][i] += instrument ? 0.25f : inputs[c % effect->numInputs][i];
+            outputs[c][i] += instrument ? 0.25f : inputs[c % ins][i];
 }
 
 float GetParameter(AEffect* effect, std::int32_t index) {
