@@ -193,9 +193,18 @@ TEST_F(VstIOChanged, APluginThreadChangingCountsWhilePlayingNeitherDeadlocksNorO
             ++blocks;
         }
     });
+    const auto changes = [&variant] {
+        Calls made;
+        for (const std::string& call : variant.Calls())
+            if (call.rfind("ioChanged", 0) == 0)
+                made.push_back(call);
+        return made;
+    };
+    // Plays until the plug-in's thread has changed its counts many times: on a loaded machine
+    // that thread may get few turns in the first blocks.
     const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + 10s;
-    while ((blocks < 2000 || std::chrono::steady_clock::now() < start + 300ms) &&
+    const auto deadline = start + 30s;
+    while ((blocks < 2000 || std::chrono::steady_clock::now() < start + 300ms || changes().size() <= 10) &&
            std::chrono::steady_clock::now() < deadline) {
         ProcessPostedMessages();
         std::this_thread::sleep_for(1ms);
@@ -207,14 +216,10 @@ TEST_F(VstIOChanged, APluginThreadChangingCountsWhilePlayingNeitherDeadlocksNorO
     host.Dispatch(effMainsChanged, 0, 0);
     ProcessPostedMessages();
     EXPECT_EQ(host.OutputCount(), host.Effect()->numOutputs);
-    int changes = 0;
-    for (const std::string& call : variant.Calls()) {
-        if (call.rfind("ioChanged", 0) != 0)
-            continue;
-        ++changes;
+    const Calls made = changes();
+    for (const std::string& call : made)
         EXPECT_EQ(call.back(), '0') << "answered from a plug-in thread: " << call;
-    }
-    EXPECT_GT(changes, 10);
+    EXPECT_GT(made.size(), 10u);
 }
 
 } // namespace
