@@ -4,8 +4,10 @@
 
 #include <jack/jack.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -115,6 +117,21 @@ bool JackServerAnswers(const std::string& serverName) {
     return true;
 }
 
+struct JackClient::Link {
+    std::atomic<JackClientEvents*> Events{nullptr};
+    // Held by a notification while it runs, so that once the client is let go of none is still
+    // inside the events object.
+    std::mutex Lock;
+
+    template <class Call> void Notify(Call call) {
+        std::lock_guard lock(Lock);
+        if (JackClientEvents* events = Events.load(std::memory_order_acquire))
+            call(*events);
+    }
+};
+
+JackClient::JackClient() = default;
+
 JackClient::~JackClient() {
     Close();
 }
@@ -134,40 +151,47 @@ bool JackClient::Open(const std::string& serverName, const std::string& clientNa
         return false;
     }
     fClient = client;
+    fLink = std::make_unique<Link>();
+    fLink->Events = events;
+    Link* link = fLink.get();
     jack->setProcess(
         client,
         [](jack_nframes_t frames, void* arg) {
-            static_cast<JackClientEvents*>(arg)->JackProcess(frames);
+            if (JackClientEvents* events = static_cast<Link*>(arg)->Events.load(std::memory_order_acquire))
+                events->JackProcess(frames);
             return 0;
         },
-        events);
+        link);
     jack->setBufferSize(
         client,
         [](jack_nframes_t frames, void* arg) {
-            static_cast<JackClientEvents*>(arg)->JackBufferSizeChanged(frames);
+            static_cast<Link*>(arg)->Notify(
+                [frames](JackClientEvents& events) { events.JackBufferSizeChanged(frames); });
             return 0;
         },
-        events);
+        link);
     jack->setSampleRate(
         client,
         [](jack_nframes_t rate, void* arg) {
-            static_cast<JackClientEvents*>(arg)->JackSampleRateChanged(rate);
+            static_cast<Link*>(arg)->Notify(
+                [rate](JackClientEvents& events) { events.JackSampleRateChanged(rate); });
             return 0;
         },
-        events);
+        link);
     jack->setXrun(
         client,
         [](void* arg) {
-            static_cast<JackClientEvents*>(arg)->JackXrun();
+            static_cast<Link*>(arg)->Notify([](JackClientEvents& events) { events.JackXrun(); });
             return 0;
         },
-        events);
+        link);
     jack->onInfoShutdown(
         client,
         [](jack_status_t, const char* reason, void* arg) {
-            static_cast<JackClientEvents*>(arg)->JackShutdown(reason ? reason : "");
+            static_cast<Link*>(arg)->Notify(
+                [reason](JackClientEvents& events) { events.JackShutdown(reason ? reason : ""); });
         },
-        events);
+        link);
     return true;
 }
 
@@ -191,6 +215,7 @@ void JackClient::Close() {
     if (!fClient)
         return;
     Jack()->clientClose(AsClient(fClient));
+    fLink.reset();
     fClient = nullptr;
     fInputs.clear();
     fOutputs.clear();
@@ -242,9 +267,36 @@ float* JackClient::OutputBuffer(int index, uint32_t frames) const {
 }
 
 bool JackClient::Activate() {
-    if (fClient && !fActive)
+    if (fClient && !fActive) {
         fActive = Jack()->activate(AsClient(fClient)) == 0;
+        if (!fActive)
+            LetGo();
+    }
     return fActive;
+}
+
+// libjack starts the process thread of an activation and waits about a second for it to run. On a
+// loaded machine the thread may start later: libjack then fails the activation but leaves the
+// thread to run on the client, and closing the client frees what that thread is about to use (the
+// program crashed a moment later). So a client whose activation failed is never closed: it is
+// deactivated (which stops a thread that did start), its callbacks reach nothing from now on, and
+// it is kept, with what its callbacks are given, for the life of the process.
+void JackClient::LetGo() {
+    Jack()->deactivate(AsClient(fClient));
+    {
+        std::lock_guard lock(fLink->Lock);
+        fLink->Events = nullptr;
+    }
+    static std::mutex keptLock;
+    static auto* kept = new std::vector<std::pair<void*, std::unique_ptr<Link>>>();
+    {
+        std::lock_guard lock(keptLock);
+        kept->emplace_back(fClient, std::move(fLink));
+    }
+    fClient = nullptr;
+    fInputs.clear();
+    fOutputs.clear();
+    fActive = false;
 }
 
 void JackClient::Deactivate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +36,7 @@ public:
 
 class JackClient {
 public:
-    JackClient() = default;
+    JackClient();
     ~JackClient();
     JackClient(const JackClient&) = delete;
     JackClient& operator=(const JackClient&) = delete;
@@ -66,6 +67,8 @@ public:
     float* InputBuffer(int index, uint32_t frames) const;
     float* OutputBuffer(int index, uint32_t frames) const;
 
+    // False when the server did not take the client in; the client is then let go of (see
+    // LetGo), and the next Open makes a new one.
     bool Activate();
     // Returns when the process callback runs no more.
     void Deactivate();
@@ -80,7 +83,12 @@ public:
     uint32_t PhysicalLatency(bool playback) const;
 
 private:
+    struct Link;
+    void LetGo();
+
     void* fClient = nullptr;
+    // What libjack's callbacks are given: the events object, until the client is let go of.
+    std::unique_ptr<Link> fLink;
     std::vector<void*> fInputs;
     std::vector<void*> fOutputs;
     bool fActive = false;

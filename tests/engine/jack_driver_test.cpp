@@ -397,8 +397,6 @@ TEST_F(JackDriverTest, ConnectionsOfOtherClientsOutlastAStopAndStart) {
     const std::string out2 = client.OutputPortName(1);
     const std::string in1 = client.InputPortName(0);
     const std::string in2 = client.InputPortName(1);
-    ASSERT_EQ(jack_connect(fProbe, out1.c_str(), jack_port_name(listener)), 0);
-    ASSERT_EQ(jack_disconnect(fProbe, "system:capture_1", in1.c_str()), 0);
     using Names = std::vector<std::string>;
     // Another client sees a change of the server's graph from the next period on.
     const auto seen = [&](const std::vector<std::pair<std::string, Names>>& expected) {
@@ -409,6 +407,11 @@ TEST_F(JackDriverTest, ConnectionsOfOtherClientsOutlastAStopAndStart) {
             return true;
         });
     };
+    ASSERT_EQ(jack_connect(fProbe, out1.c_str(), jack_port_name(listener)), 0);
+    ASSERT_EQ(jack_disconnect(fProbe, "system:capture_1", in1.c_str()), 0);
+    // The stop takes the connections as the driver sees them: on a loaded machine the next period
+    // may be late.
+    ASSERT_TRUE(seen({{out1, {"probe:in", "system:playback_1"}}, {in1, {}}}));
     driver->SetOutputActive(false);
     driver->SetOutputActive(true);
     ASSERT_TRUE(driver->OutputRunning);

@@ -1,0 +1,114 @@
+// The JACK client layer against a real JACK server with its dummy backend.
+#include "platform/jack_client.h"
+
+#include "support/child_process.h"
+#include "support/jack_server.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CountingEvents : public JackClientEvents {
+public:
+    void JackProcess(uint32_t) override { Periods.fetch_add(1); }
+    void JackBufferSizeChanged(uint32_t) override {}
+    void JackSampleRateChanged(uint32_t) override {}
+    void JackShutdown(const std::string&) override {}
+    std::atomic<int> Periods{0};
+};
+
+template <class Done> bool WaitUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!done())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(2ms);
+    return true;
+}
+
+constexpr const char* kChildMark = "SW_TEST_LATE_JACK_THREAD_CHILD";
+
+// The child's part: the activation's thread starts three seconds late.
+void ActivateWithALateThread() {
+    sw::test::JackServer server({.Rate = 48000, .Period = 256});
+    const auto delayNextThread =
+        reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "sw_test_delay_next_jack_thread"));
+    const auto lateThreads =
+        reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "sw_test_late_jack_threads_started"));
+    ASSERT_TRUE(delayNextThread && lateThreads) << "the late-thread library is not preloaded";
+    std::string error;
+    {
+        CountingEvents events;
+        JackClient client;
+        ASSERT_TRUE(client.Open(server.Name(), "late", &events, error)) << error;
+        ASSERT_TRUE(client.RegisterPorts(0, 2));
+        delayNextThread(3000);
+        EXPECT_FALSE(client.Activate());
+        EXPECT_FALSE(client.IsOpen());
+    }
+    // The late thread starts now, while the process has no other client.
+    ASSERT_TRUE(WaitUntil([&] { return lateThreads() == 1; }));
+    CountingEvents events;
+    JackClient client;
+    ASSERT_TRUE(client.Open(server.Name(), "next", &events, error)) << error;
+    ASSERT_TRUE(client.RegisterPorts(0, 2));
+    ASSERT_TRUE(client.Activate());
+    EXPECT_TRUE(WaitUntil([&] { return events.Periods.load() >= 50; }));
+    client.Deactivate();
+    client.Close();
+}
+
+// libjack waits only about a second for the thread an activation starts, and on a loaded machine
+// the thread may start later: the activation fails, the client is given up, and the process goes
+// on (the next client plays) instead of crashing when that thread starts. Run in a child process
+// with a library preloaded that starts the thread late.
+TEST(JackClientTest, AnActivationWhoseThreadStartsLateFailsAndTheProcessGoesOn) {
+    if (std::getenv(kChildMark)) {
+        ActivateWithALateThread();
+        return;
+    }
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path log = sw::test::ScratchDir() / "late-thread-child.log";
+    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(output, 0);
+    const auto withOption = [](const char* name, const char* option) {
+        const char* options = std::getenv(name);
+        return std::string(name) + "=" + (options ? options : "") + ":" + option;
+    };
+    const pid_t child = sw::test::SpawnChild(
+        {std::filesystem::read_symlink("/proc/self/exe").string(),
+         std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
+        output,
+        {std::string(kChildMark) + "=1", std::string("LD_PRELOAD=") + SW_TEST_LATE_JACK_THREAD,
+         // AddressSanitizer would refuse a library loaded ahead of its runtime; the late thread is
+         // libjack's, left running on the client given up, which ThreadSanitizer calls a leak.
+         withOption("ASAN_OPTIONS", "verify_asan_link_order=0"),
+         withOption("TSAN_OPTIONS", "report_thread_leaks=0")});
+    close(output);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_TRUE(sw::test::WaitChild(child, std::chrono::seconds(240), status));
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child ended with status " << status << ":\n"
+        << text.str();
+}
+
+} // namespace
