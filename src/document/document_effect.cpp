@@ -1,29 +1,26 @@
 #include "document/document_effect.h"
 
-#include <mutex>
+#include "platform/service_slot.h"
+
 #include <utility>
 
 namespace {
 
-std::mutex gFactoryMutex;
-
-TDocumentEffectFactory& Factory() {
-    static TDocumentEffectFactory factory;
-    return factory;
-}
+struct TDocumentEffectHandler {
+    TDocumentEffectFactory create;
+};
 
 } // namespace
 
+template <> TSeamDescription<TDocumentEffectHandler> DescribeSeam() {
+    return {"document effect loader", {SeamMember<&TDocumentEffectHandler::create>("create")}};
+}
+
 TDocumentEffectFactory SetDocumentEffectFactory(TDocumentEffectFactory factory) {
-    std::lock_guard lock(gFactoryMutex);
-    return std::exchange(Factory(), std::move(factory));
+    return ServiceSlot<TDocumentEffectHandler>::Instance().Install({std::move(factory)}).create;
 }
 
 std::unique_ptr<TDocumentEffect> CreateDocumentEffect() {
-    TDocumentEffectFactory factory;
-    {
-        std::lock_guard lock(gFactoryMutex);
-        factory = Factory();
-    }
-    return factory ? factory() : nullptr;
+    const TDocumentEffectHandler handler = ServiceSlot<TDocumentEffectHandler>::Instance().Current();
+    return handler.create ? handler.create() : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "document/wave_file_object.h"
 #include "engine/ui/busy_cursor.h"
 #include "engine/ui/install_sound_setup.h"
+#include "plugin/audio_file_plugin.h"
 #include "plugin/ui/internal_plugin_window.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
 #include "shell/ui/help_viewer.h"
@@ -17,6 +18,7 @@
 #include "shell/ui/qt_message_boxes.h"
 #include "shell/ui/startup_window.h"
 #include "vsthost/ui/vst_plugin_window.h"
+#include "vsthost/vst_effect_files.h"
 
 void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
     InstallQtMessageBoxes();
@@ -27,6 +29,8 @@ void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
     InstallPluginWindows();
     InstallPluginDialogs();
     InstallVstPluginWindows();
+    InstallAudioFilePlugins();
+    InstallVstEffectFiles();
     startup.InstallFrameServices = [](TAAForm_WaveEditorMainForm& frame) {
         InstallDocumentDialogs(&frame, [&frame](std::unique_ptr<TWaveFileObject> document) {
             document.release()->ShowEditorWindow(frame);

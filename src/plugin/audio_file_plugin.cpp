@@ -1,0 +1,235 @@
+#include "plugin/audio_file_plugin.h"
+
+#include "base/file_helpers.h"
+#include "base/file_messages.h"
+#include "base/message_boxes.h"
+#include "base/stream_errors.h"
+#include "options/fx_options.h"
+#include "platform/dsp_lock.h"
+#include "platform/ini_file.h"
+#include "plugin/dsp_plugin_x.h"
+#include "plugin/effect_factories.h"
+#include "plugin/effect_modules.h"
+#include "plugin/plugin_file_effects.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr char kProgramsSection[] = "files";
+constexpr int32_t kHostGoesIdle = 2057;
+constexpr int32_t kDocumentOverloadLimit = 125;
+
+// A presets folder that cannot be used is told once, not at every effect, until it can be used
+// again: the effects work on without their stored programs.
+std::atomic<bool> gPresetsProblemTold{false};
+
+void TellPresetsProblemOnce(const std::function<void()>& tell) {
+    if (!gPresetsProblemTold.exchange(true)) {
+        tell();
+    }
+}
+
+// The folder of the remembered settings, created when missing.
+bool RememberedFXFolderReady() {
+    if (ForceDirs(RememberedFXFolder())) {
+        gPresetsProblemTold = false;
+        return true;
+    }
+    TellPresetsProblemOnce([] {
+        ShowError("The folder " + RememberedFXFolder() +
+                  " cannot be created: effect programs and presets are not remembered.");
+    });
+    return false;
+}
+
+// A built-in module comes from its row's factory (none registered: nothing); any other name is
+// tried as a plug-in file.
+std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, std::string& title,
+                                        bool& builtIn) {
+    if (const TEffectModule* module = FindEffectModule(moduleFileName)) {
+        const TEffectFactory factory = FindEffectFactory(module->ModuleFileName);
+        if (!factory) {
+            return nullptr;
+        }
+        // One title per module whatever case it was asked in: the file names are case-sensitive.
+        title = FileNameNoExt(module->ModuleFileName);
+        builtIn = true;
+        return std::unique_ptr<TDSPPLuginX>(*factory());
+    }
+    switch (ClassifyPluginFileEffect(moduleFileName)) {
+    case TPluginFileEffectKind::Instrument:
+        ShowInfo("That plugin is a synth or instrument. Please load an effect plugin.");
+        return nullptr;
+    case TPluginFileEffectKind::Effect:
+        title = FileNameNoExt(moduleFileName);
+        return std::unique_ptr<TDSPPLuginX>(CreatePluginFileWrapper());
+    case TPluginFileEffectKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TAudioFilePlugin::TAudioFilePlugin() = default;
+
+TAudioFilePlugin::~TAudioFilePlugin() {
+    FreeEffect();
+}
+
+void TAudioFilePlugin::FreeEffect() {
+    if (!fEffect) {
+        return;
+    }
+    fPresetFileName.clear();
+    fTitle.clear();
+    std::unique_ptr<TDSPPLuginX> effect;
+    {
+        TDspLockGuard lock;
+        effect = std::move(fEffect);
+    }
+}
+
+void TAudioFilePlugin::LoadEffect(const std::string& moduleFileName) {
+    std::string title;
+    bool builtIn = false;
+    std::unique_ptr<TDSPPLuginX> effect = MakeEffect(moduleFileName, title, builtIn);
+    if (!effect) {
+        return;
+    }
+    const bool remember = RememberedFXFolderReady();
+    const std::string presetFile = RememberedFXFolder() + title + ".fxp";
+
+    effect->NotifyCallback = [this](TDSPPLuginX&) { DoChange(); };
+    effect->HostedByDocument = true;
+    // The wrapper loads the library named here, whatever the length of its path.
+    effect->ModuleFileName = moduleFileName;
+    effect->PluginId = 1;
+    effect->SetSampleRate(fSampleRate, -1);
+    effect->OverloadLimit = kDocumentOverloadLimit;
+    effect->HandleHostMessage(kHostGoesIdle, {}, 0, 0, 0, 0);
+    effect->InitPlugin();
+    // A built-in effect starts from its factory bank, which is written from its programs when
+    // missing; the wrapper writes its plug-in's bank once in InitPlugin.
+    if (builtIn) {
+        try {
+            effect->LoadFactoryBank();
+        } catch (const EStreamError& error) {
+            TellPresetsProblemOnce([&error] { ShowFileError(error); });
+        }
+    }
+    effect->BeginUpdate(true);
+    try {
+        effect->UpdateAllParams();
+    } catch (...) {
+        effect->EndUpdate(true);
+        throw;
+    }
+    effect->EndUpdate(true);
+    if (remember) {
+        LoadRememberedProgram(*effect, title, presetFile);
+    }
+
+    std::unique_ptr<TDSPPLuginX> previous;
+    {
+        TDspLockGuard lock;
+        previous = std::exchange(fEffect, std::move(effect));
+    }
+    fTitle = title;
+    fPresetFileName = presetFile;
+}
+
+// Runs on an effect that is not yet held, so no audio thread can meet it: a message about a
+// damaged file is shown without holding up playback.
+void TAudioFilePlugin::LoadRememberedProgram(TDSPPLuginX& effect, const std::string& title,
+                                             const std::string& presetFile) {
+    if (RememberFXProgram()) {
+        const std::string stored =
+            TIniFile(RememberedFXProgramsFile()).ReadString(kProgramsSection, title, "");
+        int32_t program = 0;
+        if (!stored.empty() && !TryParseIniInteger(stored, program)) {
+            ShowError("The remembered program of " + title + " in " + RememberedFXProgramsFile() +
+                      " is damaged: the effect starts with its first program.");
+        } else {
+            // A number outside the effect's programs (an edited file) is ignored.
+            effect.SetProgram(program);
+        }
+    }
+    if (RememberFXPreset()) {
+        effect.LoadProgramFile(presetFile);
+    }
+}
+
+bool TAudioFilePlugin::HasEffect() const {
+    return fEffect != nullptr;
+}
+
+bool TAudioFilePlugin::HasEditor() const {
+    return fEffect && fEffect->HasEditor();
+}
+
+bool TAudioFilePlugin::ShowWindow() {
+    return fEffect && fEffect->ShowEditor();
+}
+
+void TAudioFilePlugin::SetOnClosed(std::function<void()> onClosed) {
+    fOnClosed = std::move(onClosed);
+}
+
+void TAudioFilePlugin::DoChange() {
+    // The handler may free this loader: it runs on a copy.
+    if (const std::function<void()> onClosed = fOnClosed) {
+        onClosed();
+    }
+}
+
+void TAudioFilePlugin::RestoreProgram() {
+    if (!fEffect || !RememberedFXFolderReady()) {
+        return;
+    }
+    if (RememberFXProgram()) {
+        if (!TIniFile(RememberedFXProgramsFile())
+                 .WriteInteger(kProgramsSection, fTitle, fEffect->CurrentProgram())) {
+            ShowError("The program number of " + fTitle + " cannot be remembered in " +
+                      RememberedFXProgramsFile() + ".");
+        }
+    }
+    if (RememberFXPreset()) {
+        fEffect->SaveProgramFile(fPresetFileName);
+    }
+}
+
+void TAudioFilePlugin::Idle() {
+    if (fEffect) {
+        fEffect->BeginProcess();
+        fEffect->EndProcess();
+    }
+}
+
+int32_t TAudioFilePlugin::SampleRate() const {
+    return fSampleRate;
+}
+
+void TAudioFilePlugin::SetSampleRate(int32_t rate) {
+    if (rate == fSampleRate) {
+        return;
+    }
+    if (rate < 0) {
+        throw std::range_error("A sample rate of " + std::to_string(rate) + " Hz");
+    }
+    fSampleRate = rate;
+    if (fEffect) {
+        fEffect->SetSampleRate(rate, -1);
+    }
+}
+
+bool TAudioFilePlugin::ProcessBuffer(float* buffer, int32_t count) {
+    return fEffect && fEffect->ProcessBuffer(buffer, count);
+}
+
+void InstallAudioFilePlugins() {
+    SetDocumentEffectFactory([] { return std::make_unique<TAudioFilePlugin>(); });
+}

@@ -1,0 +1,106 @@
+#include "options/fx_options.h"
+#include "plugin/audio_file_plugin.h"
+#include "plugin/plugin_file_effects.h"
+#include "vsthost/vst_effect_files.h"
+#include "vsthost/vst_probe_child.h"
+#include "vsthost/vst_test_support.h"
+#include "wrapper_environment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const bool kFreshProbeForEffectLoaderVstTest = sw::test::ResetBeforeEveryTest([] {
+    SetVstProbeProgram(kVstProbeProgram);
+    SetVstProbeTimeoutMs(0);
+});
+
+class EffectLoaderVst : public ::testing::Test {
+protected:
+    EffectLoaderVst() : before(SetPluginFileEffectHandler({})) { InstallVstEffectFiles(); }
+    ~EffectLoaderVst() override { SetPluginFileEffectHandler(before); }
+
+    // A copy of the test plug-in in Folder, so that each case is probed on its own.
+    static std::string CopyAs(const std::string& library, const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        fs::copy_file(library, file, fs::copy_options::overwrite_existing);
+        return file.string();
+    }
+
+    TPluginFileEffectHandler before;
+    WrapperEnvironment environment;
+};
+
+TEST_F(EffectLoaderVst, AFileIsLoadedAsAWrappedEffectOnlyWhenItIsAnEffectPlugin) {
+    const fs::path scratch = sw::test::ScratchDir();
+    const std::string textFile = (scratch / "notes.so").string();
+    std::ofstream(textFile) << "not a library\n";
+    struct Case {
+        std::string variant, library;
+        bool loaded, editor;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"pass", CopyAs(kTestVstPlugin, scratch / "pass.so"), true, true, {}},
+        {"noeditor", CopyAs(kTestVstPlugin, scratch / "noeditor.so"), true, false, {}},
+        {"instrument",
+         CopyAs(kTestVstPlugin, scratch / "synth.so"),
+         false,
+         false,
+         {"info: That plugin is a synth or instrument. Please load an effect plugin."}},
+        {"crash-entry",
+         CopyAs(kTestVstPlugin, scratch / "crash.so"),
+         false,
+         false,
+         {"error: " + (scratch / "crash.so").string() +
+          " is not a usable VST 2 effect: it crashed while loading."}},
+        {"pass",
+         textFile,
+         false,
+         false,
+         {"error: " + textFile + " is not a usable VST 2 effect: it has no VST entry point."}},
+        {"pass", (scratch / "missing.so").string(), false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        TestVstVariant variant(c.variant);
+        environment.messages.boxes.clear();
+        TAudioFilePlugin loader;
+        loader.LoadEffect(c.library);
+        EXPECT_EQ(loader.HasEffect(), c.loaded);
+        EXPECT_EQ(loader.HasEditor(), c.editor);
+        EXPECT_EQ(environment.messages.boxes, c.boxes);
+        if (c.loaded) {
+            EXPECT_EQ(loader.Effect()->ModuleFileName, c.library);
+            EXPECT_EQ(loader.PresetFileName(),
+                      RememberedFXFolder() + fs::path(c.library).stem().string() + ".fxp");
+        } else {
+            EXPECT_EQ(loader.PresetFileName(), "");
+        }
+    }
+}
+
+TEST_F(EffectLoaderVst, APathLongerThan255CharactersLoadsThePlugInItNames) {
+    TestVstVariant variant("pass");
+    fs::path folder = sw::test::ScratchDir();
+    while (folder.string().size() < 300) {
+        folder /= std::string(40, 'd');
+    }
+    const std::string library = CopyAs(kTestVstPlugin, folder / "deep.so");
+
+    TAudioFilePlugin loader;
+    loader.LoadEffect(library);
+    ASSERT_TRUE(loader.HasEffect());
+    EXPECT_EQ(loader.Effect()->ModuleFileName, library);
+    EXPECT_TRUE(loader.HasEditor()) << "the library was loaded";
+    EXPECT_GT(loader.Effect()->NumParams, TVSTPluginMaster::kFirstHostedParam);
+    EXPECT_TRUE(environment.messages.boxes.empty());
+}
+
+} // namespace
