@@ -10,12 +10,11 @@
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/window_timer.h"
+#include "options/fx_options.h"
 #include "platform/dsp_lock.h"
 
 namespace {
 
-constexpr char kFXSection[] = "SonwikOptionsFXOPTIONS";
-constexpr char kPrevEffect[] = "PREVEFFECT";
 constexpr int32_t kEffectIdleMs = 100;
 
 // The engine's output rate, when it has one, so that the effect sounds right while the document
@@ -48,7 +47,7 @@ void TWaveFileObject::LoadAndShowEffect(const std::string& moduleFileName) {
         FreeEffectLoader();
         return;
     }
-    IniWriteString(kFXSection, kPrevEffect, moduleFileName);
+    IniWriteString(kFXOptionsSection, kPrevEffectKey, moduleFileName);
     if (!loader->HasEditor()) {
         loader.reset();
         FreeEffectLoader();
@@ -111,7 +110,7 @@ void TWaveFileObject::LoadVSTCommand() {
 }
 
 void TWaveFileObject::ReloadLastEffectCommand() {
-    const std::string previous = Trim(IniReadString(kFXSection, kPrevEffect, ""));
+    const std::string previous = Trim(IniReadString(kFXOptionsSection, kPrevEffectKey, ""));
     if (!previous.empty()) {
         LoadAndShowEffect(previous);
     }

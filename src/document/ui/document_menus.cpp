@@ -6,14 +6,19 @@
 #include <QMenu>
 #include <functional>
 
+#include "base/folders.h"
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
+#include "base/string_helpers.h"
 #include "controls/ui/command_item.h"
+#include "controls/ui/history_menus.h"
 #include "controls/ui/pick_color.h"
 #include "document/document_dialogs.h"
 #include "document/edit_commands.h"
 #include "document/wave_file_object.h"
+#include "options/fx_options.h"
 #include "options/wave_options.h"
+#include "plugin/effect_modules.h"
 
 namespace {
 
@@ -356,4 +361,95 @@ void BuildLoopMenu(QMenu& menu, TWaveFileObject& document) {
     Add(menu, {"Clear sample loop", "Clears sampler chunk info"}, run(&C::ClearSampleLoopCommand), canEdit);
     menu.addSeparator();
     Add(menu, {"X-Fade Loop", "XFade Loop"}, run(&C::XFadeLoopCommand), canEdit);
+}
+
+namespace {
+
+// An effect item's caption, as a menu may show it (with an "&" added for a keyboard accelerator),
+// to the module file name the loader is asked for.
+QString ModuleOfCaption(const QString& caption) {
+    return QString::fromStdString(CardModuleFileName(caption.trimmed().remove('&').toStdString()));
+}
+
+void AddEffectItems(QMenu& menu, TWaveFileObject& document, std::initializer_list<const char*> names,
+                    bool canEdit) {
+    for (const char* name : names) {
+        QAction* item = menu.addAction(name);
+        item->setData(ModuleOfCaption(item->text()));
+        item->setEnabled(canEdit);
+        ConnectCommand(item, item, [&document, item] {
+            document.LoadAndShowEffect(item->data().toString().toStdString());
+        });
+    }
+}
+
+QMenu* AddEffectSubmenu(QMenu& menu, const char* caption, bool canEdit) {
+    QMenu* submenu = menu.addMenu(caption);
+    submenu->menuAction()->setEnabled(canEdit);
+    return submenu;
+}
+
+// "Recent VST" lists the plug-ins of the history that still exist, and only while they can be
+// loaded; without any it is hidden.
+void AddVSTItems(QMenu& menu, TWaveFileObject& document, bool canEdit) {
+    QMenu* vst = AddEffectSubmenu(menu, "VST", canEdit);
+    Add(
+        *vst, {"Load VST..."}, [&document] { document.LoadVSTCommand(); }, canEdit);
+    QMenu* recent = AddEffectSubmenu(*vst, "Recent VST", canEdit);
+    if (canEdit) {
+        FillHistoryMenu(gVSTFXHistoryFile, recent, recent, [&document](QAction* item) {
+            document.RecentVSTClick(item->statusTip().toStdString());
+        });
+    }
+    recent->menuAction()->setVisible(!recent->actions().isEmpty());
+}
+
+void AddRememberItem(QMenu& menu, const char* caption, const char* key, bool checked) {
+    AddChecked(menu, {caption}, checked, [key, checked] { IniWriteBool(kFXOptionsSection, key, !checked); });
+}
+
+} // namespace
+
+void BuildEffectsMenu(QMenu& menu, TWaveFileObject& document) {
+    const bool canEdit = document.CanEdit();
+    AddEffectItems(menu, document, {"ChorusX", "PhaserX", "ReverbX", "Zaviruduz AR"}, canEdit);
+    AddEffectItems(*AddEffectSubmenu(menu, "Chorus", canEdit), document,
+                   {"Chorus", "Chorus2", "Chorus3", "Flanger", "Flanger2", "Flanger3"}, canEdit);
+    AddEffectItems(*AddEffectSubmenu(menu, "Delay", canEdit), document,
+                   {"4TapDelay", "Delay", "Universal Delay", "EchoDelay", "MultiDelay"}, canEdit);
+    AddEffectItems(*AddEffectSubmenu(menu, "Distortion", canEdit), document,
+                   {"Distortion", "Distortion2", "MultiShaper"}, canEdit);
+    AddEffectItems(
+        *AddEffectSubmenu(menu, "Filter", canEdit), document,
+        {"3BandEQ", "5BandEQ", "16BandEQ", "BWFilter", "MultiFilter", "AnalogFilter", "Universal FFT"},
+        canEdit);
+    AddEffectItems(*AddEffectSubmenu(menu, "Pitch", canEdit), document, {"PitchShift", "PitchShift2"},
+                   canEdit);
+    AddEffectItems(*AddEffectSubmenu(menu, "Reverb", canEdit), document,
+                   {"ModVerb", "NRev", "PRCRev", "Reverb", "Reverb2", "XSReverb", "XVerb"}, canEdit);
+    AddEffectItems(*AddEffectSubmenu(menu, "Util", canEdit), document,
+                   {"AmpMod", "PanMod", "Shift", "Surround"}, canEdit);
+    AddVSTItems(menu, document, canEdit);
+    QAction* reload = Add(
+        menu, {"Reload Last Effect"}, [&document] { document.ReloadLastEffectCommand(); }, canEdit);
+    reload->setVisible(!Trim(IniReadString(kFXOptionsSection, kPrevEffectKey, "")).empty());
+    menu.addSeparator();
+    Add(
+        menu, {"Apply Effect..."}, [&document] { document.ApplyEffectCommand(); },
+        canEdit && document.EffectLoaded());
+    Add(menu, {"Whats this?"}, [] {
+        ShowInfo(
+            "Load a plugin and tweak the settings while the file is playing till it sounds like you want. "
+            "Then click the APPLY EFFECTS command and the effect will be saved into the wave.");
+    });
+    menu.addSeparator();
+    AddRememberItem(menu, "Remember plugin preset when applying effects", kRememberFXPresetKey,
+                    RememberFXPreset());
+    AddRememberItem(menu, "Remember plugin program number when applying effects", kRememberFXProgramKey,
+                    RememberFXProgram());
+    Add(menu, {"Clear Saved FX Presets..."}, [] {
+        if (AskYesNo("Clear saved FX presets?")) {
+            ClearSavedFXPresets();
+        }
+    });
 }

@@ -182,7 +182,7 @@ void TAAForm_WaveEditorMainForm::BuildMenus() {
     miQuorl1 = DocumentMenu("Options", "miQuorl1", "<...>");
     connect(Edit1, &QMenu::aboutToShow, this, [this] { RebuildDocumentMenu(Edit1, BuildEditMenu); });
     connect(Amplify1, &QMenu::aboutToShow, this, [this] { RebuildDocumentMenu(Amplify1, BuildVolumeMenu); });
-    connect(miFX, &QMenu::aboutToShow, this, [this] { RebuildDocumentMenu(miFX, nullptr); });
+    connect(miFX, &QMenu::aboutToShow, this, [this] { RebuildDocumentMenu(miFX, BuildEffectsMenu); });
     connect(Loop1, &QMenu::aboutToShow, this, [this] { RebuildDocumentMenu(Loop1, BuildLoopMenu); });
     connect(miQuorl1, &QMenu::aboutToShow, this, [this] { RebuildDocumentMenu(miQuorl1, BuildOptionsMenu); });
 
@@ -285,13 +285,12 @@ void TAAForm_WaveEditorMainForm::RefreshMenus() {
     RebuildDocumentMenu(Edit1, BuildEditMenu);
     RebuildDocumentMenu(Amplify1, BuildVolumeMenu);
     RebuildDocumentMenu(Loop1, BuildLoopMenu);
-    RebuildDocumentMenu(miFX, nullptr);
+    RebuildDocumentMenu(miFX, BuildEffectsMenu);
     RebuildWaveMenu();
     UpdateEnabling();
 }
 
-// The placeholder keeps the menu openable while it is rebuilt; the Effects menu has only it until
-// the document builds effect items.
+// The placeholder keeps the menu openable while it is rebuilt.
 void TAAForm_WaveEditorMainForm::RebuildDocumentMenu(
     QMenu* menu, const std::function<void(QMenu&, TWaveFileObject&)>& build) {
     TWaveFileObject* document = ActiveDocument();
@@ -312,9 +311,7 @@ void TAAForm_WaveEditorMainForm::RebuildDocumentMenu(
             }
         }
     }
-    if (build) {
-        build(*menu, *document);
-    }
+    build(*menu, *document);
     placeholder->setVisible(false);
 }
 

@@ -6,8 +6,16 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "../float_document.h"
+#include "../scripted_effect.h"
+#include "base/audio_files_history.h"
 #include "document/edit_commands.h"
+#include "options/fx_options.h"
+#include "plugin/effect_modules.h"
 
 namespace {
 
@@ -213,6 +221,170 @@ TEST_F(DocumentMenusTest, ItemsRunByMouseAndByShortcut) {
     ProcessPostedMessages();
     EXPECT_EQ((std::vector<float>{0.25f, -0.5f, 0.125f, 0.0f}), Floats(*document));
     EXPECT_EQ(-1, document->UndoManager->Current);
+}
+
+std::vector<std::string> Captions(const QMenu& menu) {
+    std::vector<std::string> captions;
+    for (QAction* action : menu.actions()) {
+        captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    }
+    return captions;
+}
+
+class EffectsMenuTest : public FloatDocumentTest {
+protected:
+    void SetUp() override {
+        FloatDocumentTest::SetUp();
+        gPresetsDir = gDataDir + "Presets";
+        gVSTFXHistoryFile = gDataDir + "SynthConfig/vstFXHistory.txt";
+        std::filesystem::remove_all(gDataDir + "SynthConfig");
+        std::filesystem::remove_all(gPresetsDir);
+        std::filesystem::create_directories(gDataDir + "SynthConfig");
+        effects.script.withEditor = {"UNIT35.DLL"};
+        for (const TEffectModule& module : kEffectModules) {
+            effects.script.withEditor.insert(module.ModuleFileName);
+        }
+    }
+    ScriptedEffects effects;
+};
+
+TEST_F(EffectsMenuTest, ListsTheEffectsByFamilyAndLoadsTheChosenOne) {
+    auto document = OpenFloats(Ramp(100));
+    QMenu menu;
+    BuildEffectsMenu(menu, *document);
+    SavePicture(menu, "effects_menu.png");
+    EXPECT_EQ((std::vector<std::string>{"ChorusX",
+                                        "PhaserX",
+                                        "ReverbX",
+                                        "Zaviruduz AR",
+                                        "Chorus",
+                                        "Delay",
+                                        "Distortion",
+                                        "Filter",
+                                        "Pitch",
+                                        "Reverb",
+                                        "Util",
+                                        "VST",
+                                        "Reload Last Effect",
+                                        "-",
+                                        "Apply Effect...",
+                                        "Whats this?",
+                                        "-",
+                                        "Remember plugin preset when applying effects",
+                                        "Remember plugin program number when applying effects",
+                                        "Clear Saved FX Presets..."}),
+              Captions(menu));
+    EXPECT_EQ((std::vector<std::string>{"4TapDelay", "Delay", "Universal Delay", "EchoDelay", "MultiDelay"}),
+              Captions(*Find(menu, "Delay")->menu()));
+    EXPECT_EQ((std::vector<std::string>{"Load VST...", "Recent VST"}), Captions(*Find(menu, "VST")->menu()));
+
+    // Every effect name of the loader's table is an item that loads its module, once.
+    int effectItems = 0;
+    for (QAction* item : Items(menu)) {
+        effectItems += item->data().toString().startsWith("UNIT") ? 1 : 0;
+    }
+    EXPECT_EQ(kEffectModuleCount, effectItems);
+    const auto items = Items(menu);
+    for (const TEffectModule& module : kEffectModules) {
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](QAction* a) { return a->text() == module.EffectName; });
+        ASSERT_NE(items.end(), item) << module.EffectName;
+        EXPECT_EQ(module.ModuleFileName, (*item)->data().toString().toStdString());
+    }
+    EXPECT_FALSE(Find(menu, "Reload Last Effect")->isVisible());
+    EXPECT_FALSE(Find(menu, "Recent VST")->isVisible());
+    EXPECT_FALSE(Find(menu, "Apply Effect...")->isEnabled());
+
+    // A menu that marks a keyboard accelerator in the caption loads the same effect.
+    QAction* chorus = Find(*Find(menu, "Chorus")->menu(), "Chorus");
+    chorus->setText("&Chorus");
+    chorus->trigger();
+    EXPECT_EQ((std::vector<std::string>{"load UNIT35.DLL", "show"}), effects.log.Events());
+    ASSERT_TRUE(document->EffectLoaded());
+    QMenu loaded;
+    BuildEffectsMenu(loaded, *document);
+    EXPECT_TRUE(Find(loaded, "Apply Effect...")->isEnabled());
+    EXPECT_TRUE(Find(loaded, "Reload Last Effect")->isVisible());
+
+    static_cast<ScriptedEffect&>(*document->EffectLoader).OnClosed();
+    QMenu closed;
+    BuildEffectsMenu(closed, *document);
+    EXPECT_FALSE(Find(closed, "Apply Effect...")->isEnabled()) << "closing the window unloads the effect";
+}
+
+TEST_F(EffectsMenuTest, RecentVstListsThePluginsThatStillExist) {
+    const std::string kept = dir + "kept.so";
+    std::ofstream(kept) << "x";
+    auto document = OpenFloats(Ramp(100));
+    AddToHistoryFile(dir + "gone.so", gVSTFXHistoryFile);
+    QMenu none;
+    BuildEffectsMenu(none, *document);
+    EXPECT_FALSE(Find(none, "Recent VST")->isVisible());
+
+    AddToHistoryFile(kept, gVSTFXHistoryFile);
+    effects.script.withEditor.insert(kept);
+    QMenu menu;
+    BuildEffectsMenu(menu, *document);
+    QMenu* recent = Find(menu, "Recent VST")->menu();
+    EXPECT_TRUE(recent->menuAction()->isVisible());
+    ASSERT_EQ((std::vector<std::string>{"kept.so"}), Captions(*recent));
+    recent->actions()[0]->trigger();
+    EXPECT_EQ((std::vector<std::string>{"load " + kept, "show"}), effects.log.Events());
+}
+
+TEST_F(EffectsMenuTest, NoEffectCanBeChosenWhilePlaying) {
+    const std::string kept = dir + "kept.so";
+    std::ofstream(kept) << "x";
+    AddToHistoryFile(kept, gVSTFXHistoryFile);
+    IniWriteString(kFXOptionsSection, kPrevEffectKey, "UNIT35.DLL");
+    auto document = OpenFloats(Ramp(100));
+    document->LoadAndShowEffect("UNIT35.DLL");
+    document->SetPlaying(true);
+    QMenu menu;
+    BuildEffectsMenu(menu, *document);
+    for (QAction* item : Items(menu)) {
+        const bool setting = item->text().startsWith("Remember") || item->text().startsWith("Clear") ||
+                             item->text() == "Whats this?";
+        EXPECT_EQ(setting, item->isEnabled()) << item->text().toStdString();
+    }
+    for (const char* submenu : {"Chorus", "Delay", "VST", "Recent VST"}) {
+        EXPECT_FALSE(Find(menu, submenu)->isEnabled()) << submenu;
+    }
+    document->SetPlaying(false);
+}
+
+// The two switches store the opposite of what they show; clearing asks first and removes what the
+// loader remembered.
+TEST_F(EffectsMenuTest, TheRememberSwitchesAndClearingTheSavedPresets) {
+    auto document = OpenFloats(Ramp(100));
+    for (const char* key : {kRememberFXPresetKey, kRememberFXProgramKey}) {
+        SCOPED_TRACE(key);
+        const QString caption = std::string(key) == kRememberFXPresetKey
+                                    ? "Remember plugin preset when applying effects"
+                                    : "Remember plugin program number when applying effects";
+        for (const bool shown : {true, false}) {
+            QMenu menu;
+            BuildEffectsMenu(menu, *document);
+            QAction* item = Find(menu, caption);
+            EXPECT_EQ(shown, item->isChecked());
+            item->trigger();
+            EXPECT_EQ(!shown, IniReadBool(kFXOptionsSection, key, true));
+        }
+    }
+
+    std::filesystem::create_directories(RememberedFXFolder());
+    std::ofstream(RememberedFXProgramsFile()) << "[files]\nUNIT02=5\n";
+    std::ofstream(RememberedFXFolder() + "UNIT02.fxp") << "x";
+    for (const bool answer : {false, true}) {
+        answerYes = answer;
+        questions.clear();
+        QMenu menu;
+        BuildEffectsMenu(menu, *document);
+        Find(menu, "Clear Saved FX Presets...")->trigger();
+        EXPECT_EQ(std::vector<std::string>{"Clear saved FX presets?"}, questions);
+        EXPECT_EQ(!answer, std::filesystem::exists(RememberedFXProgramsFile()));
+        EXPECT_EQ(!answer, std::filesystem::exists(RememberedFXFolder() + "UNIT02.fxp"));
+    }
 }
 
 } // namespace

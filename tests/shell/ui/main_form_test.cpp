@@ -188,6 +188,41 @@ TEST_F(ProgramTest, OpenTakesSeveralFilesAndBringsAnOpenOneToTheFront) {
     SavePicture(frame, "main-frame-with-documents");
 }
 
+// The frame's Effects menu is the active document's: built when it opens, with the effects
+// enabled while the document can be edited.
+TEST_F(ProgramTest, TheEffectsMenuOffersTheEffectsOfTheActiveDocument) {
+    ASSERT_TRUE(Start());
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(frame.OpenFile(Wav("a.wav")));
+    EXPECT_TRUE(frame.miFX->menuAction()->isEnabled());
+    frame.miFX->popup(frame.mapToGlobal(QPoint(200, 20)));
+    QCoreApplication::processEvents();
+    SavePicture(*frame.miFX, "main-frame-effects-menu");
+    std::vector<std::string> shown;
+    for (QAction* item : frame.miFX->actions()) {
+        if (item->isVisible() && !item->isSeparator()) {
+            shown.push_back(item->text().toStdString());
+        }
+    }
+    frame.miFX->hide();
+    EXPECT_EQ(shown, (std::vector<std::string>{"ChorusX", "PhaserX", "ReverbX", "Zaviruduz AR", "Chorus",
+                                               "Delay", "Distortion", "Filter", "Pitch", "Reverb", "Util",
+                                               "VST", "Apply Effect...", "Whats this?",
+                                               "Remember plugin preset when applying effects",
+                                               "Remember plugin program number when applying effects",
+                                               "Clear Saved FX Presets..."}));
+    for (QAction* item : frame.miFX->actions()) {
+        if (item->text() == "ChorusX") {
+            EXPECT_TRUE(item->isEnabled());
+            EXPECT_EQ(item->data().toString(), "UNIT08.DLL");
+        }
+        if (item->text() == "Apply Effect...") {
+            EXPECT_FALSE(item->isEnabled()) << "no effect is loaded";
+        }
+    }
+}
+
 // A name from the recent files that is gone, or that is no file, is told, and no window opens.
 TEST_F(ProgramTest, OpeningANameThatIsNoFileTellsWhyAndOpensNothing) {
     ASSERT_TRUE(Start());
