@@ -15,7 +15,7 @@ constexpr int32_t kModSlots = 16;
 constexpr int32_t kRightFilter1Cutoff = 55;
 constexpr int32_t kRightDrive = 42;
 
-// Cutoff, resonance or bandwidth (Part 0, 1, 2) of the filter a wrapper holds, when it holds one.
+// Cutoff, resonance or bandwidth (argument Part 0, 1, 2) of the filter a wrapper holds, when it holds one.
 void SetFilterValue(TDSPMultiFilter& Filter, int32_t Part, double Value) {
     if (!Filter.Filter) {
         return;
