@@ -9,6 +9,8 @@
 
 // More inputs, outputs or programs than this is taken as a broken record, not a real plug-in.
 inline constexpr int kMaxVstCount = 4096;
+// A declared delay longer than this is taken as a broken record and held to it.
+inline constexpr int kMaxDelaySeconds = 10;
 
 inline constexpr const char* kReasonCrashed = "it crashed while loading";
 inline constexpr const char* kReasonNoEntry = "it has no VST entry point";

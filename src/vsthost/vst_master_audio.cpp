@@ -19,6 +19,14 @@ void TVSTPluginMaster::SyncHostFormat() {
     }
 }
 
+int32_t TVSTPluginMaster::Latency() {
+    if (!Host->Loaded()) {
+        return 0;
+    }
+    SyncHostFormat();
+    return Host->InitialDelay();
+}
+
 void TVSTPluginMaster::ProcessSamples() {
     Processed = false;
     if (!Host->Loaded()) {

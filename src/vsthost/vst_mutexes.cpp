@@ -54,6 +54,10 @@ bool LockIdleMutex(int TimeoutMs) {
     return TryFor(gIdleMutex, TimeoutMs, kIdleDefaultWaitMs);
 }
 
+void LockIdleMutexWaiting() {
+    gIdleMutex.lock();
+}
+
 void UnlockIdleMutex() {
     gIdleMutex.unlock();
 }

@@ -21,6 +21,8 @@ bool VSTMutexHeldByThisThread();
 
 // True when the lock was obtained within TimeoutMs (kVstWaitForever waits 20000 ms).
 bool LockIdleMutex(int TimeoutMs);
+// Waits as long as it takes, like LockVSTMutexWaiting.
+void LockIdleMutexWaiting();
 void UnlockIdleMutex();
 
 // Holds the VST mutex for its lifetime when it was obtained.

@@ -6,6 +6,7 @@
 #include "platform/dsp_lock.h"
 #include "platform/random.h"
 #include "vsthost/vst_call_guard.h"
+#include "vsthost/vst_channel_counts.h"
 #include "vsthost/vst_host_registry.h"
 #include "vsthost/vst_limits.h"
 #include "vsthost/vst_mutexes.h"
@@ -62,6 +63,7 @@ TVSTPlugin::~TVSTPlugin() {
 
 void TVSTPlugin::Unload() {
     loaded_ = false;
+    initialDelay_ = 0;
     if (effect_) {
         effect_->user = this;
         Dispatch(effMainsChanged, 0, 0);
@@ -139,9 +141,20 @@ bool TVSTPlugin::OpenEffect() {
     Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(format_.SamplesPerSec));
     Dispatch(effSetBlockSize, 0, kLoadBlockSize);
     Dispatch(effSetProgram, 0, 0);
-    Dispatch(effMainsChanged, 0, 1);
+    Resume();
     timeInfo_.samplePos = 0;
     return true;
+}
+
+// A plug-in settles its delay for the rate and block size it was given when it is switched on.
+void TVSTPlugin::Resume() {
+    Dispatch(effMainsChanged, 0, 1);
+    AEffect* effect = effect_;
+    if (!effect)
+        return;
+    const std::int64_t delay = LoadChannelCount(effect->initialDelay);
+    const std::int64_t longest = std::int64_t{kMaxDelaySeconds} * std::max(format_.SamplesPerSec, 1);
+    initialDelay_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(delay, 0, longest));
 }
 
 VstIntPtr TVSTPlugin::Dispatch(std::int32_t Opcode, std::int32_t Index, VstIntPtr Value, void* Ptr,
@@ -344,5 +357,5 @@ void TVSTPlugin::AllSoundOff(int Channel) {
 void TVSTPlugin::Reset() {
     TDspLockGuard dsp;
     Dispatch(effMainsChanged, 0, 0);
-    Dispatch(effMainsChanged, 0, 1);
+    Resume();
 }

@@ -92,6 +92,10 @@ public:
     void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) override;
     bool ShowEditor() override;
 
+    // The plug-in's declared delay at the rate in force: a plug-in told another rate first is
+    // switched on at it, and declares its delay for it.
+    int32_t Latency() override;
+
     // One block of the context's length: the stereo input sums into the plug-in's inputs, the
     // plug-in's outputs times OutputGain into the stereo output sums.
     void ProcessSamples() override;

@@ -34,6 +34,14 @@ int BufferCount(bool loaded, std::int32_t declared) {
     return loaded ? std::clamp(declared, 2, kMaxVstCount) : 2;
 }
 
+// Offline work never gives a block up, however long editor idling holds the lock.
+bool LockIdleMutexFor(TVstProcessMode mode) {
+    if (mode == TVstProcessMode::Live)
+        return LockIdleMutex(kIdleMutexWaitMs);
+    LockIdleMutexWaiting();
+    return true;
+}
+
 } // namespace
 
 void TVSTPlugin::AllocateBuffers() {
@@ -72,7 +80,7 @@ void TVSTPlugin::SetAudioFormat(const TVstAudioFormat& Format, const TDSPContext
     // A plug-in takes a new rate only while it is suspended.
     Dispatch(effMainsChanged, 0, 0);
     Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(Format.SamplesPerSec));
-    Dispatch(effMainsChanged, 0, 1);
+    Resume();
 }
 
 void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
@@ -90,7 +98,7 @@ void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
     processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
     processing_ = true;
     CheckIdle();
-    if (LockIdleMutex(Mode == TVstProcessMode::Offline ? kVstWaitForever : kIdleMutexWaitMs)) {
+    if (LockIdleMutexFor(Mode)) {
         const FpEnvironment environment = BeginFpCalls();
         if (wantsMidi_ && midi_.Queued() > 0)
             DispatchInBlock(environment, effProcessEvents, midi_.Take());

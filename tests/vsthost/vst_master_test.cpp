@@ -178,6 +178,47 @@ TEST_F(VstMasterTest, WrappersAtTwoRatesEachHandTheirPluginTheirOwnBlock) {
     EXPECT_EQ(blocks, (std::vector<std::string>{"process 44", "process 192", "process 44"}));
 }
 
+// The delaying plug-in declares its delay only when it is switched on, as real ones do once
+// they know their rate and block size.
+TEST_F(VstMasterTest, TheLatencyIsTheDelayThePluginDeclaresWhenSwitchedOn) {
+    struct Case {
+        std::string variant;
+        int32_t latency;
+    };
+    for (const Case& c : std::vector<Case>{{"pass", 0}, {"delay256", 256}}) {
+        SCOPED_TRACE(c.variant);
+        TestVstVariant variant(c.variant);
+        auto master = Wrap();
+        for (const int32_t rate : {44100, 48000, 22050}) {
+            master->SetSampleRate(rate, -1);
+            EXPECT_EQ(master->Latency(), c.latency) << rate;
+        }
+    }
+}
+
+TEST_F(VstMasterTest, TheDelayingPluginsOutputLagsItsInputByItsLatency) {
+    TestVstVariant variant("delay256");
+    auto master = Wrap();
+    master->SetSampleRate(44100, -1);
+    FullVolume(*master);
+    master->HandleHostMessage(2074, {}, 0, 0, 0.0, 0.0);
+    constexpr int32_t kBlocks = 20;
+    std::vector<float> input, output;
+    for (int32_t b = 0; b < kBlocks; ++b) {
+        std::vector<float> block = Block(44);
+        for (float& value : block)
+            value += static_cast<float>(b);
+        input.insert(input.end(), block.begin(), block.end());
+        master->ProcessBuffer(block.data(), 88);
+        output.insert(output.end(), block.begin(), block.end());
+    }
+    const auto lag = static_cast<std::size_t>(2 * master->Latency());
+    ASSERT_EQ(lag, 512u);
+    EXPECT_EQ(std::vector<float>(output.begin(), output.begin() + lag), std::vector<float>(lag, 0.0f));
+    EXPECT_EQ(std::vector<float>(output.begin() + lag, output.end()),
+              std::vector<float>(input.begin(), input.end() - lag));
+}
+
 TEST_F(VstMasterTest, ALibraryThatDoesNotLoadLeavesTheFrameworkAlone) {
     TestVstVariant variant("pass");
     auto master = Wrap("/nonexistent/plugin.so");
@@ -187,6 +228,7 @@ TEST_F(VstMasterTest, ALibraryThatDoesNotLoadLeavesTheFrameworkAlone) {
     master->SetSampleRate(44100, -1);
     std::vector<float> block = Block(44);
     master->ProcessBuffer(block.data(), 88);
+    EXPECT_EQ(master->Latency(), 0);
     EXPECT_TRUE(messages.boxes.empty());
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,13 @@ struct TPlugin {
     std::string chunk; // the last chunk handed to the host, kept until the next one
     ERect rect{};      // the editor's size ("edit200", "edit1000")
     std::thread sizer; // asks the host for another editor size ("sizethread")
+    // The "delay256" switch: the output lags the input by kDelayFrames, as the plug-in declares
+    // once it is switched on; one line of that length per output, cleared when switched on.
+    std::vector<std::vector<float>> delayLines;
+    std::size_t delayPosition = 0;
 };
+
+constexpr int kDelayFrames = 256;
 
 bool Has(const std::string& variant, const std::string& flag) {
     return ("+" + variant + "+").find("+" + flag + "+") != std::string::npos;
@@ -174,6 +181,12 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         delete plugin;
         return 0;
     case effMainsChanged:
+        if (value == 1 && Has(plugin->variant, "delay256")) {
+            plugin->delayLines.assign(static_cast<std::size_t>(std::max(OutputCountOf(*effect), 0)),
+                                      std::vector<float>(kDelayFrames, 0.0f));
+            plugin->delayPosition = 0;
+            effect->initialDelay = kDelayFrames;
+        }
         if (value == 0 && plugin->worker.joinable()) {
             plugin->stop = true;
             plugin->worker.join();
@@ -284,12 +297,41 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
     }
 }
 
-void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
-    const int ins = InputCountOf(*effect);
-    const int outs = OutputCountOf(*effect);
+// Each output's input kDelayFrames frames earlier.
+void Delay(TPlugin* plugin, float** inputs, float** outputs, int ins, std::int32_t frames) {
+    const auto lines = static_cast<int>(plugin->delayLines.size());
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < lines; ++c) {
+            float& held = plugin->delayLines[static_cast<std::size_t>(c)][plugin->delayPosition];
+            const float input = inputs[c % ins][i];
+            outputs[c][i] = held;
+            held = input;
+        }
+        plugin->delayPosition = (plugin->delayPosition + 1) % kDelayFrames;
+    }
+}
+
+// The "nan" switch: of every four samples of an output, NaN, +infinity, -infinity, the input.
+void NonFinite(float** inputs, float** outputs, int ins, int outs, std::int32_t frames) {
+    const float kinds[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
     for (int c = 0; c < outs; ++c)
         for (int i = 0; i < frames; ++i)
-            outputs[c][i] = inputs[c % ins][i];
+            outputs[c][i] = i % 4 == 3 ? inputs[c % ins][i] : kinds[i % 4];
+}
+
+void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
+    TPlugin* plugin = PluginOf(effect);
+    const int ins = InputCountOf(*effect);
+    const int outs = OutputCountOf(*effect);
+    if (Has(plugin->variant, "delay256"))
+        Delay(plugin, inputs, outputs, ins, frames);
+    else if (Has(plugin->variant, "nan"))
+        NonFinite(inputs, outputs, ins, outs, frames);
+    else
+        for (int c = 0; c < outs; ++c)
+            for (int i = 0; i < frames; ++i)
+                outputs[c][i] = inputs[c % ins][i];
     if (PluginOf(effect)->variant == "fp") {
         CheckHandedOverFp();
         DisturbFpEnvironment();
