@@ -63,7 +63,6 @@ TVSTPlugin::~TVSTPlugin() {
 
 void TVSTPlugin::Unload() {
     loaded_ = false;
-    initialDelay_ = 0;
     if (effect_) {
         effect_->user = this;
         Dispatch(effMainsChanged, 0, 0);
@@ -141,20 +140,20 @@ bool TVSTPlugin::OpenEffect() {
     Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(format_.SamplesPerSec));
     Dispatch(effSetBlockSize, 0, kLoadBlockSize);
     Dispatch(effSetProgram, 0, 0);
-    Resume();
+    Dispatch(effMainsChanged, 0, 1);
     timeInfo_.samplePos = 0;
     return true;
 }
 
-// A plug-in settles its delay for the rate and block size it was given when it is switched on.
-void TVSTPlugin::Resume() {
-    Dispatch(effMainsChanged, 0, 1);
+// Read when asked: a plug-in settles its delay once it is switched on, and some change it while
+// they run (a new processing mode) without telling the host.
+std::int32_t TVSTPlugin::InitialDelay() const {
     AEffect* effect = effect_;
-    if (!effect)
-        return;
+    if (!loaded_ || !effect)
+        return 0;
     const std::int64_t delay = LoadChannelCount(effect->initialDelay);
     const std::int64_t longest = std::int64_t{kMaxDelaySeconds} * std::max(format_.SamplesPerSec, 1);
-    initialDelay_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(delay, 0, longest));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(delay, 0, longest));
 }
 
 VstIntPtr TVSTPlugin::Dispatch(std::int32_t Opcode, std::int32_t Index, VstIntPtr Value, void* Ptr,
@@ -357,5 +356,5 @@ void TVSTPlugin::AllSoundOff(int Channel) {
 void TVSTPlugin::Reset() {
     TDspLockGuard dsp;
     Dispatch(effMainsChanged, 0, 0);
-    Resume();
+    Dispatch(effMainsChanged, 0, 1);
 }

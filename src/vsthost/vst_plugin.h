@@ -57,10 +57,10 @@ public:
     int BlockLength() const { return context_.BlockLength; }
     // Frames processed since the plug-in was loaded, as its time info reports them.
     double SamplePosition() const { return timeInfo_.samplePos; }
-    // The frames by which the plug-in's output lags its input, as it declared them when it was
-    // last switched on; a negative figure counts as 0, and one past kMaxDelaySeconds at the rate
-    // as that long.
-    std::int32_t InitialDelay() const { return initialDelay_; }
+    // The frames by which the plug-in's output lags its input, as it declares them now (0 when
+    // not loaded); a negative figure counts as 0, and one past kMaxDelaySeconds at the rate as
+    // that long.
+    std::int32_t InitialDelay() const;
 
     bool GetParameter(int Index, float& Value);
     bool SetParameter(int Index, float Value);
@@ -136,8 +136,6 @@ private:
     void EditorClosedByHost();
 
     bool OpenEffect();
-    // Switches the plug-in on (effMainsChanged 1) and reads the delay it declares for it.
-    void Resume();
     void Unload();
     std::string AskText(std::int32_t Opcode, std::int32_t Index);
     std::string ParamText(std::int32_t Opcode, int Index, bool& Asked);
@@ -168,7 +166,6 @@ private:
     VstTimeInfo timeInfo_{};
     VstSpeakerArrangement speakerArrangement_{};
 
-    std::atomic<std::int32_t> initialDelay_{0};
     int paramCount_ = 0;
     std::string pluginName_ = "UnKnown";
     std::string vendorName_;

@@ -92,8 +92,9 @@ public:
     void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) override;
     bool ShowEditor() override;
 
-    // The plug-in's declared delay at the rate in force: a plug-in told another rate first is
-    // switched on at it, and declares its delay for it.
+    // The delay the plug-in declares at the rate in force: a plug-in told another rate first is
+    // switched on at it. Plug-ins may settle a new delay only while they process, so a render
+    // asks once the effect has run.
     int32_t Latency() override;
 
     // One block of the context's length: the stereo input sums into the plug-in's inputs, the

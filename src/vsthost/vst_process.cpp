@@ -80,7 +80,7 @@ void TVSTPlugin::SetAudioFormat(const TVstAudioFormat& Format, const TDSPContext
     // A plug-in takes a new rate only while it is suspended.
     Dispatch(effMainsChanged, 0, 0);
     Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(Format.SamplesPerSec));
-    Resume();
+    Dispatch(effMainsChanged, 0, 1);
 }
 
 void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
