@@ -184,8 +184,8 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
             (ReadLine(lineR, lenR, posR - delay[2]) + ReadLine(lineR, lenR, posR - delay[3])) * 0.5;
         const double toL = wetL * feedbackL + inL;
         const double toR = wetR * feedbackR + inR;
-        lineL[posL] = toL + toR * crossRL;
-        lineR[posR] = toR + toL * crossLR;
+        lineL[posL] = std::clamp(toL + toR * crossRL, -kLineLimit, kLineLimit);
+        lineR[posR] = std::clamp(toR + toL * crossLR, -kLineLimit, kLineLimit);
         left[i] = wetL * gains.WetLeft + gains.Dry(left[i], gains.DryLeft);
         right[i] = wetR * gains.WetRight + gains.Dry(right[i], gains.DryRight);
         if (++posL >= lenL)

@@ -14,10 +14,6 @@
 // started at: a line shorter than a block repeats the previous block's last write.
 class TZulkDelay : public TDSPStereoEffect {
 public:
-    // The most a line holds: a loop of full feedback and cross-feed levels off here instead of
-    // growing without end.
-    static constexpr double kLineLimit = 88.0;
-
     TZulkDelay();
 
     // Ticks or milliseconds; an unchanged value does nothing.

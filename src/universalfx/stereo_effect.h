@@ -34,6 +34,11 @@ struct TBlockGains {
 // a length, never while it processes.
 class TDSPStereoEffect : public TDSPControl {
 public:
+    // The most a section's feedback line holds: a loop of full feedback and cross-feed passes
+    // unity and levels off here instead of growing without end. A loop below unity never comes
+    // near it.
+    static constexpr double kLineLimit = 88.0;
+
     TDSPStereoEffect();
 
     void SetContext(TDSPContext* ctx) override;

@@ -7,6 +7,7 @@
 #include "support/test_env.h"
 #include "support/test_plugin.h"
 #include "universalfx/section_units.h"
+#include "universalfx/universal_fx.h"
 
 #include <cctype>
 #include <filesystem>
@@ -19,12 +20,14 @@ using sw::test::TRenderOutput;
 
 namespace {
 
-// Every row of the family: the units of this library and those that wrap a section of the
-// multi-effect, which register from theirs.
+// Every row of the family: the units of this library, and the multi-effect and the units that
+// wrap one of its sections, which register from theirs.
 const std::vector<TEffectUnitInfo>& FamilyRows() {
     static const std::vector<TEffectUnitInfo> rows = [] {
         std::vector<TEffectUnitInfo> all = EffectUnits();
-        for (const TEffectUnitInfo& unit : SectionUnits()) {
+        std::vector<TEffectUnitInfo> above = SectionUnits();
+        above.insert(above.begin(), TUniversalFX::Info());
+        for (const TEffectUnitInfo& unit : above) {
             const auto same = [&unit](const TEffectUnitInfo& row) {
                 return std::string(row.Module) == unit.Module;
             };
@@ -103,8 +106,17 @@ public:
 // The units registered as the program registers them at start-up.
 class FamilyTableTest : public EffectTest {
 protected:
-    FamilyTableTest() { SectionUnitsStartup(); }
+    FamilyTableTest() {
+        UniversalFxStartup();
+        SectionUnitsStartup();
+    }
 };
+
+// The multi-effect is no unit of the effect base: the Effects menu names it by another name than
+// its own display name, and it has no time-out property of its own (its engine sets the time-out
+// every block).
+const std::string kMultiEffect = "UNIT01.DLL";
+const std::string kMultiEffectMenuName = "Zaviruduz AR";
 
 } // namespace
 
@@ -117,8 +129,14 @@ TEST_F(FamilyTableTest, TheLoaderFindsEveryUnitOfTheFamilyByItsModuleFileName) {
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         EXPECT_EQ(FindEffectFactory("/some/folder/" + lower), info.Factory) << info.ModuleFileName;
-        // The Effects menu shows the unit under its display name, which leads to its row.
-        EXPECT_EQ(CardModuleFileName(info.DisplayName), info.ModuleFileName) << info.DisplayName;
+        // The Effects menu shows the unit under its display name, which leads to its row; the
+        // multi-effect's display name is no menu item.
+        if (info.ModuleFileName == kMultiEffect) {
+            EXPECT_EQ(CardModuleFileName(kMultiEffectMenuName), info.ModuleFileName);
+            EXPECT_EQ(CardModuleFileName(info.DisplayName), "") << info.DisplayName;
+        } else {
+            EXPECT_EQ(CardModuleFileName(info.DisplayName), info.ModuleFileName) << info.DisplayName;
+        }
 
         TEffectRender render(info.ModuleFileName);
         TDSPPLuginX& unit = render.Unit();
@@ -154,8 +172,9 @@ class FamilyTest : public FamilyTableTest, public testing::WithParamInterface<st
 INSTANTIATE_TEST_SUITE_P(Units, FamilyTest, testing::ValuesIn(FamilyModules()), TestName);
 
 // The frame engine's parameters that its editor shows nowhere: the oversampling it does not
-// follow and two reserved ones.
-const std::set<std::string> kWithoutControl = {"Osamp", "Reserved"};
+// follow and two reserved ones; and the multi-effect's rebuild of its sections, a command that
+// reads 0 again at once.
+const std::set<std::string> kWithoutControl = {"Osamp", "Reserved", "FX Reset"};
 
 TEST_P(FamilyTest, EveryOwnParameterHasItsControlAndTheBypassFieldIsPlaced) {
     auto render = Open(GetParam());
@@ -279,6 +298,11 @@ TEST_P(FamilyTest, ANegativeTimeoutBecomesOneBlock) {
     auto render = Open(GetParam());
     TDSPPLuginX& unit = render->Unit();
     TSignalProcessorProperty timeout;
+    if (GetParam() == kMultiEffect) {
+        EXPECT_FALSE(unit.GetProperty("Timeout", timeout));
+        EXPECT_EQ(unit.Properties.size(), 1u);
+        return;
+    }
     ASSERT_TRUE(unit.GetProperty("Timeout", timeout));
     unit.Properties[1].Value = -5;
     EXPECT_EQ(unit.HandleHostMessage(2047, {}, 0, 0, 0, 0), 1);
@@ -291,6 +315,13 @@ TEST_P(FamilyTest, AfterTheIdleMessageTimedProcessingIsSilentUntilInputComes) {
     TDSPPLuginX& unit = render->Unit();
     unit.HandleHostMessage(2057, {}, 0, 0, 0, 0);
     const std::vector<double>& out = unit.Outputs[0].Output->OutputBuffer;
+    if (GetParam() == kMultiEffect) {
+        // The multi-effect takes no idle message: it rests once its own count of silent blocks
+        // reaches the time-out its engine sets.
+        for (int32_t block = 0; block <= unit.Timeout && unit.ProcessTimed(); ++block) {
+            ASSERT_EQ(Peak(out), 0.0) << block;
+        }
+    }
     for (int block = 0; block < 3; ++block) {
         EXPECT_FALSE(unit.ProcessTimed());
         EXPECT_EQ(Peak(out), 0.0);

@@ -73,6 +73,18 @@ TEST_F(ChorusSectionTest, LengthsAndValuesStayInTheirRanges) {
     EXPECT_EQ(chorus.CrossRightToLeft, -1.0);
 }
 
+// Full feedback with full cross-feed doubles what the lines hold on every trip round the loop:
+// the output grew to infinity and then NaN within half a minute before.
+TEST_F(ChorusSectionTest, ALoopPastUnityLevelsOffAtTheLineLimit) {
+    chorus.SetFeedbackLeft(1);
+    chorus.SetFeedbackRight(1);
+    chorus.SetLeftToRight(1);
+    chorus.SetRightToLeft(1);
+    const double loudest = LoudestOverNoise(chorus, 7);
+    EXPECT_LE(loudest, TZulkChorus::kLineLimit + 1e-9);
+    EXPECT_GT(loudest, 40.0) << "the loop did run up to the limit";
+}
+
 TEST_F(ChorusSectionTest, TicksFollowTheTempo) {
     chorus.SetTempo(60);
     chorus.SetTempoSync(true);

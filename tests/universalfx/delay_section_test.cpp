@@ -1,8 +1,6 @@
 #include "section_fixture.h"
 #include "universalfx/delay_section.h"
 
-#include "platform/random.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,20 +64,7 @@ TEST_F(DelaySectionTest, RunawayLoopStaysWithinItsLimit) {
     delay.SetRightToLeft(1);
     delay.SetLengthLeft(20);
     delay.SetLengthRight(30);
-    RandomGenerator noise(5);
-    std::vector<double> left(44), right(44);
-    double loudest = 0;
-    for (int block = 0; block < 10000; ++block) {
-        for (size_t i = 0; i < left.size(); ++i) {
-            left[i] = noise.NextDouble() * 2 - 1;
-            right[i] = noise.NextDouble() * 2 - 1;
-        }
-        delay.ProcessStereo(left.data(), right.data());
-        for (size_t i = 0; i < left.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << block;
-            loudest = std::max({loudest, std::abs(left[i]), std::abs(right[i])});
-        }
-    }
+    const double loudest = LoudestOverNoise(delay, 5);
     EXPECT_LE(loudest, TZulkDelay::kLineLimit * 0.5);
     EXPECT_GT(loudest, 40.0) << "the loop did run up to the limit";
 }
