@@ -47,8 +47,7 @@ bool RememberedFXFolderReady() {
 
 // A built-in module comes from its row's factory (none registered: nothing); any other name is
 // tried as a plug-in file.
-std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, std::string& title,
-                                        bool& builtIn) {
+std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, std::string& title) {
     if (const TEffectModule* module = FindEffectModule(moduleFileName)) {
         const TEffectFactory factory = FindEffectFactory(module->ModuleFileName);
         if (!factory) {
@@ -56,7 +55,6 @@ std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, std::
         }
         // One title per module whatever case it was asked in: the file names are case-sensitive.
         title = FileNameNoExt(module->ModuleFileName);
-        builtIn = true;
         return std::unique_ptr<TDSPPLuginX>(*factory());
     }
     switch (ClassifyPluginFileEffect(moduleFileName)) {
@@ -95,8 +93,7 @@ void TAudioFilePlugin::FreeEffect() {
 
 void TAudioFilePlugin::LoadEffect(const std::string& moduleFileName) {
     std::string title;
-    bool builtIn = false;
-    std::unique_ptr<TDSPPLuginX> effect = MakeEffect(moduleFileName, title, builtIn);
+    std::unique_ptr<TDSPPLuginX> effect = MakeEffect(moduleFileName, title);
     if (!effect) {
         return;
     }
@@ -108,18 +105,18 @@ void TAudioFilePlugin::LoadEffect(const std::string& moduleFileName) {
     // The wrapper loads the library named here, whatever the length of its path.
     effect->ModuleFileName = moduleFileName;
     effect->PluginId = 1;
+    MakeWaveFormat(2, fSampleRate, 16, fWaveFormat);
+    effect->WaveFormat = &fWaveFormat;
     effect->SetSampleRate(fSampleRate, -1);
     effect->OverloadLimit = kDocumentOverloadLimit;
     effect->HandleHostMessage(kHostGoesIdle, {}, 0, 0, 0, 0);
     effect->InitPlugin();
-    // A built-in effect starts from its factory bank, which is written from its programs when
-    // missing; the wrapper writes its plug-in's bank once in InitPlugin.
-    if (builtIn) {
-        try {
-            effect->LoadFactoryBank();
-        } catch (const EStreamError& error) {
-            TellPresetsProblemOnce([&error] { ShowFileError(error); });
-        }
+    // An effect starts from its factory bank, which is written from its programs when missing;
+    // the wrapper only writes its plug-in's bank, once.
+    try {
+        effect->LoadDefaultBankIf(true);
+    } catch (const EStreamError& error) {
+        TellPresetsProblemOnce([&error] { ShowFileError(error); });
     }
     effect->BeginUpdate(true);
     try {
@@ -206,6 +203,7 @@ void TAudioFilePlugin::Idle() {
     if (fEffect) {
         fEffect->BeginProcess();
         fEffect->EndProcess();
+        fEffect->Idle();
     }
 }
 
@@ -221,6 +219,7 @@ void TAudioFilePlugin::SetSampleRate(int32_t rate) {
         throw std::range_error("A sample rate of " + std::to_string(rate) + " Hz");
     }
     fSampleRate = rate;
+    MakeWaveFormat(2, rate, 16, fWaveFormat);
     if (fEffect) {
         fEffect->SetSampleRate(rate, -1);
     }

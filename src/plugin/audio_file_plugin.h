@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audiofile/wave_format.h"
 #include "document/document_effect.h"
 
 #include <cstdint>
@@ -47,6 +48,8 @@ private:
     void LoadRememberedProgram(TDSPPLuginX& effect, const std::string& title, const std::string& presetFile);
 
     int32_t fSampleRate = 44100;
+    // Stereo 16-bit PCM at fSampleRate once an effect was loaded; the effect refers to it.
+    WAVEFORMATEX fWaveFormat{};
     std::unique_ptr<TDSPPLuginX> fEffect;
     std::string fTitle;
     std::string fPresetFileName;

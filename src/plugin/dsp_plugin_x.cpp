@@ -541,3 +541,9 @@ std::string TDSPPLuginX::GetInstrumentName() {
 std::string TDSPPLuginX::GetFactoryBankName() {
     return GetInstrumentName() + "Factory Bank.fxb";
 }
+
+void TDSPPLuginX::LoadDefaultBankIf(bool Load) {
+    if (Load) {
+        LoadFactoryBank();
+    }
+}

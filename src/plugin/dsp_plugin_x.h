@@ -25,6 +25,7 @@ class TSPThemeGUIPanel;
 class TSPThemeGUIPopupButton;
 class TThemeMenuItem;
 class TThemePopupMenu;
+struct WAVEFORMATEX;
 
 // One link between an output of one plug-in and an input of another; both sides hold one.
 struct TPluginLink {
@@ -63,8 +64,9 @@ struct TSignalProcessorProperty {
     int32_t Value = 0;
 };
 
-// The text argument of a host message: none, a text, a string list or a stream, by the code.
-using THostText = std::variant<std::monostate, std::string*, std::vector<std::string>*, TStream*>;
+// The text argument of a host message: none, a text, a string list, a stream, or the place where
+// the plug-in stores one of its objects (2063: the wrapper's VST host), by the code.
+using THostText = std::variant<std::monostate, std::string*, std::vector<std::string>*, TStream*, void**>;
 // The host's callback: the sending plug-in, the code (2031..2076), the text argument, two integers
 // and two values.
 using THostCallback = std::function<void(TDSPPLuginX* Plugin, int32_t Code, THostText Text, int32_t Int1,
@@ -242,12 +244,16 @@ public:
     virtual bool ShowEditor();
     // Makes the window once and shows it at its remembered place (an existing one is only
     // shown); false when the program has no window layer.
-    bool ShowWindow();
+    virtual bool ShowWindow();
+    // The periodic work of a plug-in that is not playing, on the window thread; none in the base.
+    virtual void Idle() {}
     // The user closed the window, which frees itself: the plug-in forgets it, and the document is
     // told on the window thread (NotifyCallback).
     void WindowClosed();
     virtual bool GetProperty(const std::string& Name, TSignalProcessorProperty& Property) const;
     std::string GetFactoryBankName() override;
+    // With Load set, the factory bank file is loaded; a missing one is written from the programs.
+    virtual void LoadDefaultBankIf(bool Load);
     std::string GetInstrumentName() override;
     // Host messages. Answers 1 for every code; codes without an effect do nothing.
     virtual int32_t HandleHostMessage(int32_t Code, THostText Text, int32_t Int1, int32_t Int2, double Value1,
@@ -271,8 +277,11 @@ public:
     virtual void UpdatePitchBend();
     virtual void UpdateModulation();
     virtual void ResetDSP() {}
-    virtual void AllSoundOff() {}
-    virtual void AllNotesOff() {}
+    // Channel 0 is every channel, 1..15 that channel, a larger one the last.
+    virtual void AllSoundOff(int32_t /*Channel*/) {}
+    virtual void AllNotesOff(int32_t /*Channel*/) {}
+    // The names a plug-in gives its keys, entry k for key k; the base names none.
+    virtual void GetMidiKeyName(std::vector<std::string>& List) { List.clear(); }
 
     // The controller map's defaults and MIDI learn.
     void SetDefaultControllerMap() override;
@@ -349,6 +358,8 @@ public:
     bool WasProcessing = false;
     bool HostedByDocument = false;
     bool HasGUI = false;
+    // The plug-in menu offers the keyboard channel that notes played on the computer keyboard use.
+    bool PCKeyboardChannelItem = false;
     bool Destroying = false;
     bool Initialised = false;
     // Set by units whose lengths follow the tempo: their first processing start sets 4/4 and
@@ -360,6 +371,9 @@ public:
     THostCallback HostCallback;
     // Set by the document's effect loader: told on the window thread after the window closed.
     std::function<void(TDSPPLuginX& Plugin)> NotifyCallback;
+    // The document's wave format for its effect, kept by the effect loader, which outlives the
+    // effect; none outside a document.
+    const WAVEFORMATEX* WaveFormat = nullptr;
     TPluginWindow* Window = nullptr;
     TPluginMidiQueue MidiQueue;
     double BendRaw = 0.0;

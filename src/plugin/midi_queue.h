@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,7 +13,9 @@ struct TPluginMidiEvent {
     int16_t Status = 0;
     int16_t Data1 = 0;
     int16_t Data2 = 0;
-    int16_t Data3 = 0;
+    int16_t Data3 = 0; // the channel
+
+    int32_t Channel() const { return std::clamp<int32_t>(Data3, 0, 15); }
 };
 
 // The events that reach a plug-in between two blocks, applied at the start of the next one.

@@ -203,13 +203,13 @@ void TDSPPLuginX::ApplyInternalController(int32_t Target, int32_t Key, const TPl
         fine(42, kParamPan, PanMapped);
         break;
     case 120:
-        AllSoundOff();
+        AllSoundOff(Event.Channel());
         break;
     case 121:
         ResetMidiState(0);
         break;
     case 123:
-        AllNotesOff();
+        AllNotesOff(Event.Channel());
         break;
     case 122:
     case 124:

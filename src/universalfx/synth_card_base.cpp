@@ -13,8 +13,8 @@ void TSynthCardSynthBase::InitPlugin() {
     }
 }
 
-void TSynthCardSynthBase::AllSoundOff() {
-    TSynthcardGFXSynth::AllSoundOff();
+void TSynthCardSynthBase::AllSoundOff(int32_t Channel) {
+    TSynthcardGFXSynth::AllSoundOff(Channel);
     LastNote = 60;
     LastVelocity = 100;
 }

@@ -13,7 +13,7 @@ public:
 
     // An instrument has no audio input: input 0 is marked as none.
     void InitPlugin() override;
-    void AllSoundOff() override;
+    void AllSoundOff(int32_t Channel) override;
 
     int16_t LastNote = 60;
     int16_t LastVelocity = 100;

@@ -1,5 +1,6 @@
 #include "vsthost/vst_plugin_master.h"
 
+#include "audiofile/wave_format.h"
 #include "vsthost/vst_channel_counts.h"
 
 #include <algorithm>
@@ -11,11 +12,21 @@ void TVSTPluginMaster::SetContext(TDSPContext* Ctx) {
     }
 }
 
+// The document's format, or stereo 32-bit samples outside a document, at the plug-in's rate.
+TVstAudioFormat TVSTPluginMaster::HostFormat() const {
+    TVstAudioFormat format{2, Context->SampleRate, 32};
+    if (WaveFormat != nullptr) {
+        format.Channels = WaveFormat->nChannels;
+        format.BitsPerSample = WaveFormat->wBitsPerSample;
+    }
+    return format;
+}
+
 // Every wrapper reads the shared plug-in context, which another plug-in may set to its own rate;
-// the plug-in is told whenever the rate it runs at is no longer the context's.
+// the plug-in is told whenever the format it runs at is no longer the one it should have.
 void TVSTPluginMaster::SyncHostFormat() {
-    if (Host->Format().SamplesPerSec != Context->SampleRate) {
-        Host->SetAudioFormat({2, Context->SampleRate, 32}, *Context);
+    if (const TVstAudioFormat format = HostFormat(); Host->Format() != format) {
+        Host->SetAudioFormat(format, *Context);
     }
 }
 

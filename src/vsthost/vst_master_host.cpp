@@ -50,6 +50,11 @@ int32_t TVSTPluginMaster::HandleHostMessage(int32_t Code, THostText Text, int32_
         return 1;
     case 2062:
         return Host->EditorShown() ? 1 : 0;
+    case 2063:
+        if (auto* place = std::get_if<void**>(&Text); place && *place) {
+            **place = Host.get();
+        }
+        return 1;
     case 2066:
     case 2067:
         if (!MidiProgramMode) {

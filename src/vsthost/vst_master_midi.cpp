@@ -23,11 +23,6 @@ bool PassedInProgramMode(int32_t Controller) {
     return HandledByBase(Controller) && Controller < 120;
 }
 
-// The event's channel: the record's fourth field, 0..15.
-int32_t EventChannel(const TPluginMidiEvent& Event) {
-    return std::clamp<int32_t>(Event.Data3, 0, 15);
-}
-
 } // namespace
 
 void TVSTPluginMaster::SetDefaultControllerMap() {
@@ -54,7 +49,7 @@ void TVSTPluginMaster::SetDefaultControllerMap() {
 
 void TVSTPluginMaster::ProcessMidiEvent(const TPluginMidiEvent& Event) {
     if (MidiProgramMode) {
-        const int32_t channel = EventChannel(Event);
+        const int32_t channel = Event.Channel();
         if (Event.Status == cstCC && PassedInProgramMode(Event.Data1)) {
             Host->AddMidiEvent(176 + channel, Event.Data1, Event.Data2);
             return;
@@ -76,7 +71,7 @@ void TVSTPluginMaster::SendBankSelect(int32_t Channel, int32_t Bank) {
 }
 
 void TVSTPluginMaster::ProcessMidiData(const TPluginMidiEvent& Event) {
-    const int32_t channel = EventChannel(Event);
+    const int32_t channel = Event.Channel();
     switch (Event.Status) {
     case cstRPN:
     case cstNRPN: {
@@ -119,21 +114,24 @@ void TVSTPluginMaster::ResetMidiState(uint8_t Channel) {
     }
 }
 
-// Channel 0 is every channel to the host.
-void TVSTPluginMaster::AllSoundOff() {
-    TDSPPLuginX::AllSoundOff();
-    Host->AllSoundOff(0);
+void TVSTPluginMaster::AllSoundOff(int32_t Channel) {
+    TDSPPLuginX::AllSoundOff(Channel);
+    Host->AllSoundOff(Channel);
 }
 
-void TVSTPluginMaster::AllNotesOff() {
-    TDSPPLuginX::AllNotesOff();
-    Host->AllNotesOff(0);
+void TVSTPluginMaster::AllNotesOff(int32_t Channel) {
+    TDSPPLuginX::AllNotesOff(Channel);
+    Host->AllNotesOff(Channel);
+}
+
+void TVSTPluginMaster::GetMidiKeyName(std::vector<std::string>& List) {
+    List = Host->GetMidiKeyName();
 }
 
 void TVSTPluginMaster::NoteOn(const TPluginMidiEvent& Event) {
-    Host->AddMidiEvent(144 + EventChannel(Event), Event.Data1, Event.Data2);
+    Host->AddMidiEvent(144 + Event.Channel(), Event.Data1, Event.Data2);
 }
 
 void TVSTPluginMaster::NoteOff(const TPluginMidiEvent& Event) {
-    Host->AddMidiEvent(128 + EventChannel(Event), Event.Data1, 0);
+    Host->AddMidiEvent(128 + Event.Channel(), Event.Data1, 0);
 }

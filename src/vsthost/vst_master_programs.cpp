@@ -1,5 +1,4 @@
 #include "base/memory_stream.h"
-#include "base/message_boxes.h"
 #include "base/stream_helpers.h"
 #include "plugin/data_reader.h"
 #include "plugin/fx_file_headers.h"
@@ -160,17 +159,10 @@ void TVSTPluginMaster::ReadWrapperState(TStream& Stream) {
     MidiProgramMode = in.UInt8() != 0;
 }
 
-// The factory bank keeps the plug-in's programs as they were when it was first loaded here; it is
-// written once and never read back.
-void TVSTPluginMaster::SaveFactoryBankOnce() {
-    const std::string file = GetFactoryBankName();
+// Without a plug-ins folder the name would be a bare file name in whatever folder is current.
+void TVSTPluginMaster::LoadDefaultBankIf(bool Load) {
     std::error_code error;
-    if (GetInstrumentName().empty() || std::filesystem::exists(file, error)) {
-        return;
-    }
-    try {
-        SaveBankToFile(file);
-    } catch (const EStreamError& error) {
-        ShowError("Cannot save the factory bank of " + DisplayName + ": " + error.what());
+    if (!GetInstrumentName().empty() && !std::filesystem::exists(GetFactoryBankName(), error)) {
+        TDSPPLuginX::LoadDefaultBankIf(Load);
     }
 }

@@ -20,6 +20,7 @@ struct TVstAudioFormat {
     std::int32_t Channels = 2;
     std::int32_t SamplesPerSec = 44100;
     std::int32_t BitsPerSample = 32;
+    bool operator==(const TVstAudioFormat&) const = default;
 };
 
 // How a block meets a busy plug-in: offline rendering waits for it and never skips a block; live

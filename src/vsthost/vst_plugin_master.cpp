@@ -51,6 +51,7 @@ TVSTPluginMaster::TVSTPluginMaster() : Host(std::make_unique<TVSTPlugin>()) {
     VendorName = "Vantrel";
     ProgramVersion = 1;
     HelpContext = 1307;
+    PCKeyboardChannelItem = true;
     Host->Owner = this;
 }
 
@@ -69,7 +70,7 @@ void TVSTPluginMaster::InitPlugin() {
     TDSPPLuginX::InitPlugin();
     Initialised = false;
     // The plug-in opens at the rate in force.
-    Host->SetAudioFormat({2, Context->SampleRate, 32}, *Context);
+    Host->SetAudioFormat(HostFormat(), *Context);
     Host->LoadPlugin(ModuleFileName);
     if (!Host->Loaded()) {
         Initialised = true;
@@ -99,7 +100,6 @@ void TVSTPluginMaster::InitPlugin() {
     Description = "VST Plugin - " + Host->PluginName() + " by " + Host->VendorName() + " . Version " +
                   std::to_string(Host->PluginVersion());
     ChunkMode = Host->ProgramChunks();
-    SaveFactoryBankOnce();
     Initialised = true;
 }
 
@@ -249,8 +249,13 @@ void TVSTPluginMaster::UpdateFader(int32_t Index) {
     }
 }
 
-bool TVSTPluginMaster::ShowEditor() {
+bool TVSTPluginMaster::ShowWindow() {
     return EditorAvailable && Host->ShowEditorWindow();
+}
+
+void TVSTPluginMaster::Idle() {
+    TDSPPLuginX::Idle();
+    Host->CheckIdle();
 }
 
 void TVSTPluginMaster::ProgramNamesChanged() {

@@ -26,7 +26,8 @@ public:
     // from what the plug-in declares; a library that does not load leaves the framework's
     // parameters alone.
     void InitPlugin() override;
-    // The host follows the plug-in's rate: the plug-in is suspended, told it and resumed.
+    // The host follows the plug-in's rate and the document's wave format: the plug-in is
+    // suspended, told the rate and resumed.
     void SetContext(TDSPContext* Ctx) override;
     // The descriptors come from the loaded plug-in, so no other wrapper may share them.
     void MakeParamsInfoKey() override;
@@ -48,6 +49,9 @@ public:
     // gPluginsDir + the library's title + "/", created.
     std::string GetInstrumentName() override;
     std::string GetFactoryBankName() override;
+    // The factory bank is written from the plug-in's programs when it is missing, and never read:
+    // it keeps what the plug-in held when it was first loaded here.
+    void LoadDefaultBankIf(bool Load) override;
 
     // Programs and banks of the plug-in travel as its own chunk, unchanged inside the program
     // and bank files; a file whose chunk is cut short is refused before the plug-in sees it.
@@ -68,9 +72,11 @@ public:
     void ProcessMidiData(const TPluginMidiEvent& Event) override;
     // The plug-in resets its controllers too: on the channel, or on all 16 for channel 0.
     void ResetMidiState(uint8_t Channel) override;
-    // Sound off and notes off reach the plug-in on all channels.
-    void AllSoundOff() override;
-    void AllNotesOff() override;
+    // Sound off and notes off reach the plug-in on the same channel (0 every channel).
+    void AllSoundOff(int32_t Channel) override;
+    void AllNotesOff(int32_t Channel) override;
+    // The plug-in's names of its keys, entry k naming key k - 24; empty when it names none.
+    void GetMidiKeyName(std::vector<std::string>& List) override;
     int32_t HandleHostMessage(int32_t Code, THostText Text, int32_t Int1, int32_t Int2, double Value1,
                               double Value2) override;
     // In MIDI program mode 128 numbered programs "<n>-MIDI" in the one bank "0-".
@@ -90,7 +96,10 @@ public:
     int32_t GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) override;
     // With an editor, the command that shows it comes first.
     void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) override;
-    bool ShowEditor() override;
+    // The plug-in's own editor; no window of the framework's is ever made.
+    bool ShowWindow() override;
+    // The plug-in's editor is idled on the window thread, at most every 200 ms.
+    void Idle() override;
 
     // The delay the plug-in declares at the rate in force: a plug-in told another rate first is
     // switched on at it. Plug-ins may settle a new delay only while they process, so a render
@@ -123,6 +132,7 @@ private:
     bool Hosted(int32_t Index) const { return Index >= kFirstHostedParam && Host && Host->Loaded(); }
     void PairPorts();
     void BuildParameters();
+    TVstAudioFormat HostFormat() const;
     void SyncHostFormat();
     void FeedInputs(int32_t Frames);
     void TakeOutputs(int32_t Frames);
@@ -130,7 +140,6 @@ private:
     void ReadWrapperState(TStream& Stream);
     // Runs a reader; when it fails, the wrapper and the plug-in go back to what they held.
     bool Undoable(TStream& Stream, const std::function<bool()>& Read);
-    void SaveFactoryBankOnce();
     void SendBankSelect(int32_t Channel, int32_t Bank);
     // Automation reported by the plug-in on any thread, applied on the window thread.
     TPostbackMethod DeferredUpdates();

@@ -44,7 +44,9 @@ public:
         }
         TDSPPLuginX::InitPlugin();
     }
+    void Idle() override { ++Idles; }
 
+    int Idles = 0;
     static inline int Living = 0;
     static inline bool FailInit = false;
 };
@@ -108,6 +110,7 @@ TEST_F(EffectLoaderTest, ABuiltInModuleIsMadeByItsRowsFactoryInAnyCaseAndPrepare
     EXPECT_EQ(effect.OverloadLimit, 125);
     EXPECT_EQ(effect.Context->SampleRate, 48000);
     EXPECT_NEAR(Level(*loader), 0.5f, 1e-6f) << "every parameter applied";
+    EXPECT_TRUE(fs::exists(effect.GetFactoryBankName())) << "written from the programs when missing";
     EXPECT_TRUE(messages.boxes.empty());
 
     loader->LoadEffect("UNIT02.DLL");
@@ -116,6 +119,16 @@ TEST_F(EffectLoaderTest, ABuiltInModuleIsMadeByItsRowsFactoryInAnyCaseAndPrepare
     EXPECT_EQ(loader->PresetFileName(), RememberedFXFolder() + "UNIT02.fxp");
     loader.reset();
     EXPECT_EQ(TRowUnit::Living, 0);
+}
+
+// The document's idle tick gives the effect its idle work (a wrapper idles its plug-in's editor).
+TEST_F(EffectLoaderTest, TheIdleTickIdlesTheEffect) {
+    auto loader = Loaded("UNIT02.DLL");
+    auto& unit = static_cast<TRowUnit&>(*loader->Effect());
+    EXPECT_EQ(unit.Idles, 0);
+    loader->Idle();
+    loader->Idle();
+    EXPECT_EQ(unit.Idles, 2);
 }
 
 TEST_F(EffectLoaderTest, ANameThatMakesNothingShowsNothingAndChangesNothing) {

@@ -78,12 +78,28 @@ TEST_F(EffectLoaderVst, AFileIsLoadedAsAWrappedEffectOnlyWhenItIsAnEffectPlugin)
         EXPECT_EQ(environment.messages.boxes, c.boxes);
         if (c.loaded) {
             EXPECT_EQ(loader.Effect()->ModuleFileName, c.library);
+            EXPECT_TRUE(fs::exists(loader.Effect()->GetFactoryBankName()));
             EXPECT_EQ(loader.PresetFileName(),
                       RememberedFXFolder() + fs::path(c.library).stem().string() + ".fxp");
         } else {
             EXPECT_EQ(loader.PresetFileName(), "");
         }
     }
+}
+
+// The plug-in runs at the document's rate in the document's format, and follows a new rate.
+TEST_F(EffectLoaderVst, ThePluginTakesTheDocumentsWaveFormatAndFollowsItsRate) {
+    TestVstVariant variant("pass");
+    TAudioFilePlugin loader;
+    loader.SetSampleRate(48000);
+    loader.LoadEffect(CopyAs(kTestVstPlugin, sw::test::ScratchDir() / "format.so"));
+    ASSERT_TRUE(loader.HasEffect());
+    const TVSTPlugin& host = *static_cast<TVSTPluginMaster&>(*loader.Effect()).Host;
+    EXPECT_EQ(host.Format(), (TVstAudioFormat{2, 48000, 16}));
+    variant.Clear();
+    loader.SetSampleRate(96000);
+    EXPECT_EQ(host.Format(), (TVstAudioFormat{2, 96000, 16}));
+    EXPECT_EQ(variant.Calls(), (std::vector<std::string>{"12 0 0 0", "10 0 0 96000", "12 0 1 0"}));
 }
 
 TEST_F(EffectLoaderVst, APathLongerThan255CharactersLoadsThePlugInItNames) {

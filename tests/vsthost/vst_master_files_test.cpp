@@ -129,12 +129,15 @@ TEST_F(VstMasterTest, TheFactoryBankIsWrittenOnTheFirstLoadAndNeverRead) {
     {
         auto first = Wrap();
         factory = first->GetFactoryBankName();
+        EXPECT_FALSE(fs::exists(factory));
+        first->LoadDefaultBankIf(true);
     }
     EXPECT_EQ(factory.filename(), "Test chunks Zulk Factory Bank.fxb");
     ASSERT_TRUE(fs::exists(factory));
     WriteFile(factory, "not a bank");
     variant.Clear();
     auto second = Wrap();
+    second->LoadDefaultBankIf(true);
     EXPECT_EQ(ReadFile(factory), "not a bank");
     EXPECT_TRUE(ChunkCalls(variant).empty());
     EXPECT_TRUE(messages.boxes.empty());

@@ -109,6 +109,14 @@ TEST_F(VstMasterTest, MidiReachesThePluginInTheFormsItExpects) {
          {"B5 79 00"}},
         {"all sound off", false, event({176, 120, 0, 0}), OnEveryChannel("78")},
         {"all notes off", false, event({176, 123, 0, 0}), OnEveryChannel("7B")},
+        {"all sound off on channel 5", false, event({176, 120, 0, 5}), {"B5 78 00"}},
+        {"all notes off on channel 5", false, event({176, 123, 0, 5}), {"B5 7B 00"}},
+        {"sound off for every channel", false, [](TVSTPluginMaster& m) { m.AllSoundOff(0); },
+         OnEveryChannel("78")},
+        {"notes off past the last channel",
+         false,
+         [](TVSTPluginMaster& m) { m.AllNotesOff(40); },
+         {"BF 7B 00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +126,25 @@ TEST_F(VstMasterTest, MidiReachesThePluginInTheFormsItExpects) {
         const int before = master->Host->MidiQueue().Queued();
         c.send(*master);
         EXPECT_EQ(QueuedMessages(*master, before), c.expected);
+    }
+}
+
+// Entry k names key k - 24, as the host lists them; a plug-in that names no key gives no list.
+TEST_F(VstMasterTest, KeyNamesAreThePluginsOwn) {
+    for (const bool names : {true, false}) {
+        SCOPED_TRACE(names ? "named keys" : "no names");
+        TestVstVariant variant(names ? "keynames" : "pass");
+        auto master = Wrap();
+        std::vector<std::string> list{"left over"};
+        master->GetMidiKeyName(list);
+        if (!names) {
+            EXPECT_TRUE(list.empty());
+            continue;
+        }
+        ASSERT_EQ(list.size(), 24u + 128u);
+        EXPECT_EQ(list[23], "");
+        EXPECT_EQ(list[24], "Key 0");
+        EXPECT_EQ(list[24 + 127], "Key 127");
     }
 }
 

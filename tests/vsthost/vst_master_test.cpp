@@ -219,12 +219,23 @@ TEST_F(VstMasterTest, TheDelayingPluginsOutputLagsItsInputByItsLatency) {
               std::vector<float>(input.begin(), input.end() - lag));
 }
 
+// Host code 2063 hands out the wrapper's VST host where the caller asks for it.
+TEST_F(VstMasterTest, HostCode2063HandsOutTheVstHost) {
+    TestVstVariant variant("pass");
+    auto master = Wrap();
+    void* host = nullptr;
+    EXPECT_EQ(master->HandleHostMessage(2063, &host, 0, 0, 0.0, 0.0), 1);
+    EXPECT_EQ(host, master->Host.get());
+    EXPECT_EQ(master->HandleHostMessage(2063, {}, 0, 0, 0.0, 0.0), 1);
+}
+
 TEST_F(VstMasterTest, ALibraryThatDoesNotLoadLeavesTheFrameworkAlone) {
     TestVstVariant variant("pass");
     auto master = Wrap("/nonexistent/plugin.so");
     EXPECT_FALSE(master->Host->Loaded());
     EXPECT_EQ(master->NumParams, 10);
     EXPECT_FALSE(master->HasEditor());
+    EXPECT_FALSE(master->ShowWindow());
     master->SetSampleRate(44100, -1);
     std::vector<float> block = Block(44);
     master->ProcessBuffer(block.data(), 88);

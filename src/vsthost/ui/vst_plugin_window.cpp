@@ -141,7 +141,7 @@ TAForm_VSTPlugin::TAForm_VSTPlugin(TVSTPlugin& VstHost)
     SpeedButton3->OnClick = [this](QWidget*) {
         pmTools->popup(SpeedButton3->mapToGlobal(QPoint(0, SpeedButton3->height())));
     };
-    SpeedButton2->OnClick = [this](QWidget*) { Host->AllSoundOff(0); };
+    SpeedButton2->OnClick = [this](QWidget*) { Wrapper->AllSoundOff(0); };
     QuickButton2->OnClick = [this](QWidget*) { StepProgram(-1); };
     QuickButton3->OnClick = [this](QWidget*) { StepProgram(1); };
     cmbxPatches->OnChange = [this](QWidget*) { ApplySelection(); };

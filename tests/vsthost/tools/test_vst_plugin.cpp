@@ -283,6 +283,12 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
             std::strcpy(static_cast<char*>(ptr),
                         plugin->programNames[static_cast<std::size_t>(index)].c_str());
         return 1;
+    case effGetMidiKeyName:
+        if (!Has(plugin->variant, "keynames"))
+            return 0;
+        std::snprintf(static_cast<MidiKeyName*>(ptr)->keyName, 64, "  Key %d  ",
+                      static_cast<MidiKeyName*>(ptr)->thisKeyNumber);
+        return 1;
     case effCanDo:
         return plugin->variant == "instrument" &&
                        std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0

@@ -387,6 +387,30 @@ TEST_F(VstWindowTest, ForeignFilesChangeNothingWhileRecoverBankReadsAnOldBank) {
     }
 }
 
+// The document's idle tick reaches the editor through the wrapper, however often it comes.
+TEST_F(VstWindowTest, TheWrappersIdleIdlesTheEditorAtMostEvery200Ms) {
+    RUN_ON_XCB();
+    variant_ = std::make_unique<TestVstVariant>("pass");
+    wrapper = Wrap();
+    ASSERT_TRUE(wrapper->ShowWindow()) << "the plug-in's own editor";
+    ASSERT_NE(FindWindow(), nullptr);
+    EXPECT_EQ(wrapper->Window, nullptr) << "no window of the framework's";
+    Deliver();
+    // Past the gaps the editor's opening set.
+    QTest::qWait(1100);
+    variant_->Clear();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 700) {
+        wrapper->Idle();
+        Deliver();
+        QTest::qWait(10);
+    }
+    const int idles = Count("19 0 0 0");
+    EXPECT_GE(idles, 1);
+    EXPECT_LE(idles, elapsed.elapsed() / 200 + 1);
+}
+
 TEST_F(VstWindowTest, AnLspEditorOpensIdlesAndClosesInTheWindow) {
     const std::string equaliser = "/usr/lib/vst/lsp-plugins/para-equalizer-x16-stereo.so";
     if (!std::filesystem::exists(equaliser)) {
