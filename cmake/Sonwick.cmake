@@ -136,12 +136,14 @@ endfunction()
 # The folder's sources (sw_sources, subfolders included) become test_NAME (headless main, or with
 # GUI a main with a QGuiApplication, for fonts without widgets), those under ui/ folders
 # test_NAME_ui (a main with a QApplication). Every test case runs as its own process with fresh
-# folders.
+# folders. The tests' own code compiles at -O1: it spends its time in the libraries it calls, which
+# keep the build's optimisation, so the tests run no slower and compile in less CPU.
 function(sw_tests name)
   cmake_parse_arguments(A "GUI" "" "LINK;UI_LINK" ${ARGN})
   sw_sources(core ui)
   if(core)
     add_executable(test_${name} ${core})
+    target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     if(A_GUI)
       target_link_libraries(test_${name} PRIVATE sw_test_main_gui ${A_LINK})
     else()
@@ -152,6 +154,7 @@ function(sw_tests name)
   endif()
   if(ui)
     add_executable(test_${name}_ui ${ui})
+    target_compile_options(test_${name}_ui PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     target_link_libraries(test_${name}_ui PRIVATE sw_test_main_ui ${A_LINK} ${A_UI_LINK})
     gtest_discover_tests(test_${name}_ui DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300 LABELS ${name})
