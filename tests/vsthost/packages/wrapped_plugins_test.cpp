@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // An equaliser and a reverb of the Debian packages that scripts/setup installs, run as the
 // program runs a VST effect: wrapped, rendered at two rates, and set, saved and loaded again.
@@ -100,6 +104,98 @@ TEST(WrappedRoundTrip, TheEqualiserLoadsIntoAFreshWrapperThatSoundsTheSame) {
     const std::vector<float> output = Render(*second, 500);
     ASSERT_EQ(output.size(), expected.size());
     EXPECT_EQ(std::memcmp(output.data(), expected.data(), output.size() * sizeof(float)), 0)
+        << "the reloaded wrapper sounds different";
+}
+
+// What a wrapper made by Make gave in a process of its own, forked from this one: the framework's
+// values and the plug-in's texts of its parameters, then its output after a reset. Every child
+// starts from the state this process has, so a plug-in that keeps state of its own in the process
+// (a random generator its voices share) starts the same in each.
+struct Heard {
+    std::vector<std::string> Values;
+    std::vector<float> Output;
+};
+
+Heard InChild(const std::function<std::unique_ptr<TVSTPluginMaster>()>& Make, int32_t Blocks) {
+    const fs::path texts = sw::test::ScratchDir() / "values.txt";
+    const fs::path sound = sw::test::ScratchDir() / "output.raw";
+    fs::remove(texts);
+    fs::remove(sound);
+    const pid_t child = fork();
+    if (child == 0) {
+        int status = 1;
+        {
+            std::unique_ptr<TVSTPluginMaster> master = Make();
+            if (master && master->Host->Loaded()) {
+                std::ofstream values(texts);
+                for (int32_t i = 0; i < TVSTPluginMaster::kFirstHostedParam; ++i)
+                    values << master->GetParamNormalized(i) << '\n';
+                for (int k = 0; k < master->Host->ParamCount(); ++k)
+                    values << master->Host->GetParamDisplay(k) << '\n';
+                master->SetSampleRate(44100, -1);
+                const std::vector<float> output = Render(*master, Blocks);
+                std::ofstream(sound, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(output.data()),
+                           static_cast<std::streamsize>(output.size() * sizeof(float)));
+                status = 0;
+            }
+        }
+        _exit(status);
+    }
+    int status = -1;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
+    Heard heard;
+    std::ifstream values(texts);
+    for (std::string line; std::getline(values, line);)
+        heard.Values.push_back(line);
+    std::ifstream in(sound, std::ios::binary);
+    for (float value = 0; in.read(reinterpret_cast<char*>(&value), sizeof value);)
+        heard.Output.push_back(value);
+    return heard;
+}
+
+// Set through the wrapper, saved as bank, preset and state, and loaded into a fresh wrapper: the
+// same values, and to the bit the same output after the same reset.
+TEST_P(WrappedPlugin, LoadsIntoAFreshWrapperThatSoundsTheSame) {
+    if (!fs::exists(GetParam()))
+        GTEST_SKIP() << GetParam() << " is not installed (scripts/setup installs it)";
+    const fs::path preset = sw::test::ScratchDir() / "fresh.fxp";
+    const fs::path bank = sw::test::ScratchDir() / "fresh.fxb";
+    const fs::path state = sw::test::ScratchDir() / "fresh.state";
+    const Heard first = InChild(
+        [&] {
+            auto master = WrapperEnvironment::Wrap(GetParam());
+            for (int32_t k = 1; k <= 4; ++k)
+                master->SetParamNormalized(TVSTPluginMaster::kFirstHostedParam + k,
+                                           0.2f * static_cast<float>(k));
+            master->SetParamNormalized(TDSPPLuginX::kParamVolume, 1.0f);
+            master->SetParamNormalized(TDSPPLuginX::kParamPan, 0.25f);
+            master->SaveBankToFile(bank);
+            master->SaveProgramFile(preset);
+            TMemoryStream stream;
+            master->WriteState(stream);
+            stream.SaveToFile(state);
+            return master;
+        },
+        500);
+    const Heard second = InChild(
+        [&] {
+            auto master = WrapperEnvironment::Wrap(GetParam());
+            master->LoadBankFile(bank, false);
+            master->LoadProgramFile(preset);
+            TMemoryStream stream;
+            stream.LoadFromFile(state);
+            if (!master->ReadState(stream) || !environment.messages.boxes.empty())
+                master.reset();
+            return master;
+        },
+        500);
+    ASSERT_FALSE(first.Values.empty());
+    EXPECT_EQ(second.Values, first.Values);
+    ASSERT_EQ(first.Output.size(), static_cast<std::size_t>(2 * 44 * 500));
+    ASSERT_EQ(second.Output.size(), first.Output.size());
+    EXPECT_EQ(std::memcmp(second.Output.data(), first.Output.data(), first.Output.size() * sizeof(float)), 0)
         << "the reloaded wrapper sounds different";
 }
 
