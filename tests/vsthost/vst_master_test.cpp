@@ -1,6 +1,11 @@
 #include "vst_master_fixture.h"
 
+#include "vsthost/vst_mutexes.h"
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -180,7 +185,7 @@ TEST_F(VstMasterTest, WrappersAtTwoRatesEachHandTheirPluginTheirOwnBlock) {
 
 // The delaying plug-in declares its delay only when it is switched on, as real ones do once
 // they know their rate and block size.
-TEST_F(VstMasterTest, TheLatencyIsTheDelayThePluginDeclaresWhenSwitchedOn) {
+TEST_F(VstMasterTest, TheLatencyIsTheDelayThePluginDeclares) {
     struct Case {
         std::string variant;
         int32_t latency;
@@ -227,6 +232,26 @@ TEST_F(VstMasterTest, HostCode2063HandsOutTheVstHost) {
     EXPECT_EQ(master->HandleHostMessage(2063, &host, 0, 0, 0.0, 0.0), 1);
     EXPECT_EQ(host, master->Host.get());
     EXPECT_EQ(master->HandleHostMessage(2063, {}, 0, 0, 0.0, 0.0), 1);
+}
+
+// A document's render goes through the wrapper: its blocks wait for the plug-in, from the first.
+TEST_F(VstMasterTest, ABlockWaitsForAPluginThatAnotherThreadHolds) {
+    TestVstVariant variant("pass");
+    auto master = Wrap();
+    master->SetSampleRate(44100, -1);
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        LockVSTMutexWaiting();
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        UnlockVSTMutex();
+    });
+    while (!held)
+        std::this_thread::yield();
+    std::vector<float> block = Block(44);
+    EXPECT_TRUE(master->ProcessBuffer(block.data(), 88));
+    holder.join();
+    EXPECT_NE(block, std::vector<float>(88, 0.0f));
 }
 
 TEST_F(VstMasterTest, ALibraryThatDoesNotLoadLeavesTheFrameworkAlone) {
