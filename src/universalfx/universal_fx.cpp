@@ -144,7 +144,14 @@ void TUniversalFX::CheckStateRecord(TStream& Stream, int32_t Size) {
 
 int32_t TUniversalFX::ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) {
     if (!ProgramOnly) {
-        CheckStateRecord(Stream, Size);
+        // Told and refused here as the base reader tells its own damage: a chunk handed over
+        // directly has no file reader around it to catch it.
+        try {
+            CheckStateRecord(Stream, Size);
+        } catch (const EReadError& error) {
+            ReportDamage("bank", error);
+            return 0;
+        }
     }
     int32_t read = TSynthCardSynthBase::ReadChunk(Stream, Size, ProgramOnly);
     if (read == 0 || ProgramOnly) {

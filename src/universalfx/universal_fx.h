@@ -32,7 +32,8 @@ public:
     // tag "GFXi", version 1, the tuner's note and shape (14 bytes, little-endian).
     int32_t WriteChunk(TStream& Stream, bool ProgramOnly) override;
     // A chunk that ends before a tag, or holds another one, has no extension; a record cut short
-    // is damage. The note is held to 0..127, the shape to 0..3.
+    // is damage, told once and read as nothing (0), the unit unchanged. The note is held to
+    // 0..127, the shape to 0..3.
     int32_t ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) override;
 
     int32_t UnitPanel = -1;

@@ -169,6 +169,25 @@ TEST_F(UniversalFxTest, ABankFileWithACutTunerRecordIsToldOnceAndChangesNothing)
     EXPECT_EQ(unit.OutStage.TunerNote, 60);
 }
 
+// A chunk handed over directly has no file reader around it: the unit itself tells the damage
+// and reads nothing (before, the error escaped the reader).
+TEST_F(UniversalFxTest, AChunkWithACutTunerRecordIsToldOnceAndReadsAsNothing) {
+    auto render = Open();
+    TUniversalFX& unit = Unit(*render);
+    unit.OutStage.TunerNote = 40;
+    TMemoryStream whole;
+    unit.WriteChunk(whole, false);
+    std::vector<uint8_t> bytes = Bytes(whole);
+    bytes.resize(bytes.size() - 1);
+    unit.OutStage.TunerNote = 60;
+    TMemoryStream cut;
+    Fill(cut, bytes);
+    EXPECT_EQ(unit.ReadChunk(cut, static_cast<int32_t>(bytes.size()), false), 0);
+    EXPECT_EQ(cut.Position(), 0);
+    EXPECT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(unit.OutStage.TunerNote, 60);
+}
+
 // The unit with its program hook open to the test.
 class TOpenUniversalFX : public TUniversalFX {
 public:
