@@ -53,7 +53,7 @@ fuzz: setup
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_wave_reader fuzz_document fuzz_peak_cache \
 		fuzz_mp3_reader fuzz_ogg_reader fuzz_sndfile_reader fuzz_compressed_wav \
 		fuzz_fxp_reader fuzz_bank_reader fuzz_plugin_chunk fuzz_plugin_state fuzz_controller_map fuzz_pch_bank \
-		fuzz_sub_presets fuzz_vst_wrapper
+		fuzz_sub_presets fuzz_vst_wrapper fuzz_universal_fx
 
 # The DSP tests where blocks run on one thread while another changes them (their filter, their
 # waveform, the record they share); the other DSP tests are single-threaded arithmetic.

@@ -9,6 +9,8 @@
 #include "support/test_plugin.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -344,6 +346,47 @@ std::vector<std::string> RunPluginInput(const PluginTarget& Target, const uint8_
     // The plug-in's notifications were cancelled when it went; their window messages go here.
     ProcessPostedMessages();
     return problems;
+}
+
+bool ReadChosen(TDSPBasePlugin& Plugin, uint8_t Choice, const uint8_t* Data, std::size_t Size) {
+    InputStream stream(Data, Size);
+    const bool flag = (Choice & 4) != 0;
+    switch (Choice % 4) {
+    case 0:
+        return Plugin.ReadFxpStream(stream);
+    case 1:
+        return Plugin.OpenBankFile(stream, flag ? 2 : 28);
+    case 2:
+        return Plugin.ReadChunk(stream, static_cast<int32_t>(Size) + ((Choice & 8) ? 1 : 0), flag) > 0;
+    default:
+        return Plugin.ReadState(stream);
+    }
+}
+
+int RunKeptPluginInput(const KeptPlugin& Plugin, const uint8_t* Data, std::size_t Size) {
+    if (Size == 0) {
+        return 0;
+    }
+    std::vector<std::string> problems;
+    bool loaded = false;
+    {
+        CountedMessages messages(problems);
+        loaded = Plugin.Read(Data[0], Data + 1, Size - 1);
+    }
+    Plugin.CheckShape(problems);
+    if (!Plugin.Unchanged()) {
+        Note(problems, !loaded, "a read that failed changed the plug-in");
+        Note(problems, !Plugin.PutBack(), "the plug-in put back from its first state saves another");
+    }
+    // The plug-in's notifications go here, so none piles up.
+    ProcessPostedMessages();
+    for (const std::string& problem : problems) {
+        std::fprintf(stderr, "%s: %s\n", Plugin.Name, problem.c_str());
+    }
+    if (!problems.empty()) {
+        std::abort();
+    }
+    return 0;
 }
 
 } // namespace sw::fuzz

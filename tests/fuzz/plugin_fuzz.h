@@ -2,9 +2,11 @@
 
 #include "base/memory_stream.h"
 #include "base/message_boxes.h"
+#include "plugin/dsp_base_plugin.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,5 +56,29 @@ const PluginTarget* FindPluginTarget(const std::string& Name);
 // failed. Answers what broke (empty when nothing did).
 std::vector<std::string> RunPluginInput(const PluginTarget& Target, const uint8_t* Data, std::size_t Size,
                                         const std::filesystem::path& Folder);
+
+// Reads Data into Plugin with the reader Choice picks. Its bits: 0-1 the reader (program file,
+// bank file, chunk, state), 2 a bank of an old version or a program chunk, 3 a chunk that claims
+// one byte more than the input holds. Answers whether it loaded something.
+bool ReadChosen(TDSPBasePlugin& Plugin, uint8_t Choice, const uint8_t* Data, std::size_t Size);
+
+// A plug-in kept for a whole fuzz run, put back to its first state after every input that
+// changed it.
+struct KeptPlugin {
+    const char* Name;
+    // Reads one input, its leading byte given apart; answers whether it loaded something.
+    std::function<bool(uint8_t Choice, const uint8_t* Data, std::size_t Size)> Read;
+    // Adds what the plug-in breaks after any read.
+    std::function<void(std::vector<std::string>& Problems)> CheckShape;
+    // Whether the plug-in is as it was first.
+    std::function<bool()> Unchanged;
+    // Puts it back from its first state; answers whether it is as it was first again.
+    std::function<bool()> PutBack;
+};
+
+// One input through a kept plug-in: at most one message, a read that failed changes nothing,
+// the plug-in keeps its shape, and one that changed is put back. Prints every problem and
+// aborts, which libFuzzer reports as a crash, when anything broke.
+int RunKeptPluginInput(const KeptPlugin& Plugin, const uint8_t* Data, std::size_t Size);
 
 } // namespace sw::fuzz

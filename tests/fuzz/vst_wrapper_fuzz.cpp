@@ -13,7 +13,6 @@
 
 #include "dsp/dsp_context.h"
 #include "fuzz_setup.h"
-#include "platform/window_messages.h"
 #include "plugin/midi_names.h"
 #include "plugin/params_info_manager.h"
 #include "plugin_fuzz.h"
@@ -97,23 +96,6 @@ std::vector<Bytes> Seeds(TVSTPluginMaster& wrapper) {
     return seeds;
 }
 
-// Bits of the leading byte: 0-1 the reader, 2 a bank of an old version or a program chunk, 3 a
-// chunk that claims one byte more than the input holds.
-bool Read(TVSTPluginMaster& wrapper, uint8_t choice, const uint8_t* data, std::size_t size) {
-    sw::fuzz::InputStream stream(data, size);
-    const bool flag = (choice & 4) != 0;
-    switch (choice % 4) {
-    case 0:
-        return wrapper.ReadFxpStream(stream);
-    case 1:
-        return wrapper.OpenBankFile(stream, flag ? 2 : 28);
-    case 2:
-        return wrapper.ReadChunk(stream, static_cast<int32_t>(size) + ((choice & 8) ? 1 : 0), flag) > 0;
-    default:
-        return wrapper.ReadState(stream);
-    }
-}
-
 void Note(std::vector<std::string>& problems, bool broken, const std::string& what) {
     if (broken) {
         problems.push_back(what);
@@ -162,27 +144,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    std::vector<std::string> problems;
-    bool loaded = false;
-    {
-        sw::fuzz::CountedMessages messages(problems);
-        loaded = Read(*gWrapper, data[0], data + 1, size - 1);
-    }
-    CheckShape(*gWrapper, problems);
-    if (!(Take(*gWrapper) == gFirst)) {
-        Note(problems, !loaded, "a read that failed changed the wrapper or its plug-in");
-        Note(problems, !PutBack(*gWrapper), "the wrapper put back from its first state saves another");
-    }
-    // The wrapper's notifications go here, so none piles up.
-    ProcessPostedMessages();
-    for (const std::string& problem : problems) {
-        std::fprintf(stderr, "vst_wrapper: %s\n", problem.c_str());
-    }
-    if (!problems.empty()) {
-        std::abort();
-    }
-    return 0;
+    static const sw::fuzz::KeptPlugin kept{
+        "vst_wrapper",
+        [](uint8_t choice, const uint8_t* input, std::size_t length) {
+            return sw::fuzz::ReadChosen(*gWrapper, choice, input, length);
+        },
+        [](std::vector<std::string>& problems) { CheckShape(*gWrapper, problems); },
+        [] { return Take(*gWrapper) == gFirst; }, [] { return PutBack(*gWrapper); }};
+    return sw::fuzz::RunKeptPluginInput(kept, data, size);
 }
