@@ -53,8 +53,10 @@ TVSTPlugin::~TVSTPlugin() {
     destroying_ = true;
     const TPostbackMethod postback = PostbackMethod<TVSTPlugin, &TVSTPlugin::Postback>(this);
     CancelPostbacks(postback);
-    if (editorShown_)
-        EditorClosedByHost();
+    // Also a window the user closed whose deletion still waits for the event loop: its editor is
+    // closed while the plug-in is loaded (a plug-in closed with its editor open may go on using
+    // what effClose freed).
+    EditorClosedByHost();
     Unload();
     UnregisterVstHost(this);
     // A plug-in thread may have posted until the library was closed.

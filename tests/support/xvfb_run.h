@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <string>
 
 namespace sw::test {
@@ -19,3 +20,12 @@ XcbRun RunThisTestOnXcb();
 bool OnXcb();
 
 } // namespace sw::test
+
+// The first statement of a test that needs a real window system: outside Xvfb it runs the test
+// again there and expects it to pass; inside, the test goes on.
+#define RUN_ON_XCB()                                                                                         \
+    if (!sw::test::OnXcb()) {                                                                                \
+        const sw::test::XcbRun run = sw::test::RunThisTestOnXcb();                                           \
+        EXPECT_EQ(run.Status, 0) << "on xcb:\n" << run.Output;                                               \
+        return;                                                                                              \
+    }

@@ -6,6 +6,7 @@
 #include "controls/ui/quick_check_box.h"
 #include "options/pc_keyboard_channel.h"
 #include "platform/service_slot.h"
+#include "support/lsp_plugins.h"
 #include "support/xvfb_run.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
@@ -16,11 +17,11 @@
 
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,12 +30,6 @@ namespace {
 
 // The VST window needs a real X server: the plug-in's editor is another client's window inside
 // it. Each case runs itself again under Xvfb with Qt on xcb.
-#define RUN_ON_XCB()                                                                                         \
-    if (!sw::test::OnXcb()) {                                                                                \
-        const sw::test::XcbRun run = sw::test::RunThisTestOnXcb();                                           \
-        EXPECT_EQ(run.Status, 0) << "on xcb:\n" << run.Output;                                               \
-        return;                                                                                              \
-    }
 
 // What the X server shows of the window, the plug-in's own editor window inside it included
 // (Qt's own grab would leave the editor out: another client draws it).
@@ -173,6 +168,25 @@ TEST_F(VstWindowTest, ClosingClosesTheEditorOnceAndTellsTheDocumentOnce) {
     EXPECT_FALSE(wrapper->Host->EditorShown());
     wrapper.reset();
     EXPECT_EQ(Count("15 0 0 0"), 1);
+}
+
+// A window deletes itself from the event loop after it closed, and the document may free its
+// effect before that: the editor is still closed before the plug-in, and only once.
+TEST_F(VstWindowTest, AnEffectFreedBeforeItsClosedWindowGoesClosesTheEditorFirst) {
+    RUN_ON_XCB();
+    QPointer<TAForm_VSTPlugin> window(&Open("edit200"));
+    window->close();
+    ProcessPostedMessages();
+    ASSERT_FALSE(window.isNull()) << "the window waits for the event loop";
+    wrapper.reset();
+    EXPECT_TRUE(window.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const std::vector<std::string> calls = variant_->Calls();
+    const auto editorClosed = std::find(calls.begin(), calls.end(), "15 0 0 0");
+    const auto pluginClosed = std::find(calls.begin(), calls.end(), "1 0 0 0");
+    EXPECT_EQ(Count("15 0 0 0"), 1);
+    ASSERT_NE(pluginClosed, calls.end());
+    EXPECT_LT(editorClosed, pluginClosed);
 }
 
 TEST_F(VstWindowTest, StayOnTopTellsWhenItAppliesAndADocumentsEffectHidesIt) {
@@ -412,20 +426,12 @@ TEST_F(VstWindowTest, TheWrappersIdleIdlesTheEditorAtMostEvery200Ms) {
 }
 
 TEST_F(VstWindowTest, AnLspEditorOpensIdlesAndClosesInTheWindow) {
-    const std::string equaliser = "/usr/lib/vst/lsp-plugins/para-equalizer-x16-stereo.so";
+    const std::string equaliser = sw::test::kLspPluginsDir + "/para-equalizer-x16-stereo.so";
     if (!std::filesystem::exists(equaliser)) {
         GTEST_SKIP() << "lsp-plugins-vst is installed by scripts/setup";
     }
     RUN_ON_XCB();
-    // The LSP core library keeps allocations in its own globals and never frees them; held loaded
-    // for the rest of the process, they stay reachable instead of being reported as the host's
-    // leaks once the plug-in is unloaded.
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(equaliser).parent_path())) {
-        if (entry.path().filename().string().rfind("lsp-plugins-vst2-", 0) == 0) {
-            ASSERT_NE(dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL), nullptr) << dlerror();
-        }
-    }
+    ASSERT_EQ(sw::test::KeepLspCoreLoaded(), "");
     wrapper = Wrap(equaliser);
     ASSERT_TRUE(wrapper->Host->Loaded()) << wrapper->Host->FailureReason();
     ASSERT_TRUE(wrapper->ShowEditor());

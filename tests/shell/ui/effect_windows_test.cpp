@@ -1,0 +1,208 @@
+#include "program_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "base/audio_files_history.h"
+#include "base/file_dialogs.h"
+#include "base/folders.h"
+#include "base/ini_helpers.h"
+#include "document/wave_file_object.h"
+#include "platform/qt_message_pump.h"
+#include "plugin/audio_file_plugin.h"
+#include "shell/ui/main_form.h"
+#include "support/lsp_plugins.h"
+#include "support/test_env.h"
+#include "support/xvfb_run.h"
+#include "vsthost/ui/vst_plugin_window.h"
+#include "vsthost/vst_effect_files.h"
+#include "vsthost/vst_probe_child.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A document's effect chosen from the frame's Effects menu, loaded by the program's own effect
+// loader from a real plug-in file and shown in the real VST window. The editor is another
+// client's window inside ours, so the cases run under Xvfb with Qt on xcb.
+class EffectWindowsTest : public ProgramTest {
+protected:
+    // The loader and windows the program installs; the fixture's snapshot puts the seams back.
+    TWaveFileObject& OpenDocument() {
+        SetVstProbeProgram(SW_VST_PROBE_PROGRAM);
+        InstallAudioFilePlugins();
+        InstallVstEffectFiles();
+        InstallVstPluginWindows();
+        EXPECT_TRUE(Start());
+        TAAForm_WaveEditorMainForm& frame = Frame();
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        EXPECT_TRUE(frame.OpenFile(Wav("effect.wav", 44100)));
+        return *frame.ActiveDocument();
+    }
+
+    // The item at Path of the Effects menu as the frame builds it for the active document.
+    QAction* EffectsItem(const std::vector<QString>& path) {
+        QMenu* menu = Frame().miFX;
+        menu->popup(Frame().mapToGlobal(QPoint(200, 20)));
+        QApplication::processEvents();
+        menu->hide();
+        QAction* found = nullptr;
+        for (const QString& caption : path) {
+            found = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == caption) {
+                    found = action;
+                }
+            }
+            if (found == nullptr) {
+                return nullptr;
+            }
+            menu = found->menu();
+        }
+        return found;
+    }
+
+    // "Load VST..." answered with Library in the open dialog.
+    void LoadVst(const std::string& library) {
+        SetFileDialogHandler({[library](const FileDialogRequest&, std::string& chosen) {
+                                  chosen = library;
+                                  return true;
+                              },
+                              {}});
+        QAction* load = EffectsItem({"VST", "Load VST..."});
+        ASSERT_NE(load, nullptr);
+        ASSERT_TRUE(load->isEnabled());
+        load->trigger();
+        ProcessPostedMessages();
+    }
+
+    static TAForm_VSTPlugin* EffectWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<TAForm_VSTPlugin*>(widget); window && window->isVisible()) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    // What the X server shows of the frame and the effect window together, the plug-in's own
+    // editor included (Qt's own grab leaves out what another client draws).
+    void SaveScreenPicture(QWidget& effectWindow, const std::string& name) {
+        effectWindow.repaint();
+        QApplication::processEvents();
+        const QRect area = Frame().frameGeometry().united(effectWindow.frameGeometry());
+        const QPixmap shown =
+            Frame().screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const fs::path path = sw::test::PictureOutputDir() / (name + ".png");
+        EXPECT_TRUE(shown.save(QString::fromStdString(path.string()))) << path;
+    }
+
+    static std::string PrevEffect() { return IniReadString("SonwikOptionsFXOPTIONS", "PREVEFFECT", ""); }
+
+    // A copy of the test plug-in of its own, so that each case is probed afresh.
+    static std::string TestPlugin(const std::string& name) {
+        const fs::path file = sw::test::ScratchDir() / "vst" / (name + ".so");
+        fs::create_directories(file.parent_path());
+        fs::copy_file(SW_TEST_VST_PLUGIN, file, fs::copy_options::overwrite_existing);
+        return file.string();
+    }
+};
+
+// Picks the test plug-in's variant for the libraries loaded while it lives, probe children
+// included.
+struct Variant {
+    explicit Variant(const char* name) { setenv("SW_TEST_VST_VARIANT", name, 1); }
+    ~Variant() { unsetenv("SW_TEST_VST_VARIANT"); }
+};
+
+// Only an effect with an editor stays loaded; an instrument and an effect without an editor are
+// refused with their messages and leave the document without a loader.
+TEST_F(EffectWindowsTest, LoadVstKeepsOnlyEffectsWithAnEditor) {
+    RUN_ON_XCB();
+    TWaveFileObject& document = OpenDocument();
+    struct Case {
+        const char* variant;
+        bool loaded;
+        std::vector<std::string> boxes;
+        bool remembered; // PREVEFFECT names it
+    };
+    const Case cases[] = {
+        {"instrument",
+         false,
+         {"info: That plugin is a synth or instrument. Please load an effect plugin."},
+         false},
+        {"noeditor",
+         false,
+         {"info: That plugin has no editor window. Only plugins with editor windows are supported."},
+         true},
+        {"edit200", true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const Variant variant(c.variant);
+        const std::string library = TestPlugin(c.variant);
+        const std::string before = PrevEffect();
+        messages.boxes.clear();
+        LoadVst(library);
+        EXPECT_EQ(messages.boxes, c.boxes);
+        EXPECT_EQ(document.EffectLoaded(), c.loaded);
+        EXPECT_EQ(document.EffectLoader != nullptr, c.loaded) << "no loader is left without an effect";
+        EXPECT_EQ(EffectWindow() != nullptr, c.loaded);
+        EXPECT_EQ(PrevEffect(), c.remembered ? library : before);
+        EXPECT_EQ(IniReadString("PATHS", "BROWSEVSTPLUGINPATH", ""),
+                  fs::path(library).parent_path().string() + "/");
+        TAudioFilesHistory history;
+        history.LoadFromFile(gVSTFXHistoryFile);
+        ASSERT_FALSE(history.Entries.empty());
+        EXPECT_EQ(history.Entries.front(), library);
+    }
+    QAction* apply = EffectsItem({"Apply Effect..."});
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(apply->isEnabled());
+
+    // Closing the window unloads the effect, once.
+    TAForm_VSTPlugin* window = EffectWindow();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    ProcessPostedMessages();
+    EXPECT_FALSE(document.EffectLoaded());
+    EXPECT_EQ(document.EffectLoader, nullptr);
+    EXPECT_FALSE(EffectsItem({"Apply Effect..."})->isEnabled());
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{});
+}
+
+// An LSP effect's own editor in the VST window over its document: it idles with the document's
+// timer and closes without a word.
+TEST_F(EffectWindowsTest, AnLspEffectShowsItsEditorOverItsDocument) {
+    const std::string compressor = sw::test::kLspPluginsDir + "/compressor-stereo.so";
+    if (!fs::exists(compressor)) {
+        GTEST_SKIP() << "lsp-plugins-vst is installed by scripts/setup";
+    }
+    RUN_ON_XCB();
+    ASSERT_EQ(sw::test::KeepLspCoreLoaded(), "");
+    // The program's own delivery of posted messages: the effect idles on the document's timer
+    // and its window's close reaches the document as the event loop turns.
+    const QtMessagePump pump;
+    TWaveFileObject& document = OpenDocument();
+    LoadVst(compressor);
+    ASSERT_TRUE(document.EffectLoaded());
+    TAForm_VSTPlugin* window = EffectWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_GT(window->Frame->width(), 377);
+    QTest::qWait(2000);
+    SaveScreenPicture(*window, "document-lsp-effect-window");
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{});
+
+    window->close();
+    QTRY_VERIFY(!document.EffectLoaded());
+    EXPECT_EQ(EffectWindow(), nullptr);
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{});
+}
+
+} // namespace
