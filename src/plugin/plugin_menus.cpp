@@ -1,6 +1,7 @@
 #include "base/help_command.h"
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
+#include "options/pc_keyboard_channel.h"
 #include "platform/dsp_lock.h"
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/plugin_dialogs.h"
@@ -67,6 +68,13 @@ void TDSPPLuginX::BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) {
         Menu.Add("-");
     }
     if (HasGUI) {
+        if (PCKeyboardChannelItem) {
+            TThemeMenuItem& channels = Menu.Add("PC Keyboard Channel");
+            for (int32_t channel = 0; channel < 16; ++channel) {
+                AddChoice(channels, std::to_string(channel + 1), channel, channel == PCKeyboardChannel(),
+                          SetPCKeyboardChannel);
+            }
+        }
         if (!SubPresets.Groups.empty()) {
             Menu.Add("Clear All Sub Presets", 0, [this](TThemeMenuItem&) { ClearAllSubPresetsAsked(); });
         }

@@ -1,5 +1,6 @@
 #include "base/ini_helpers.h"
 #include "controls/control_clock.h"
+#include "options/pc_keyboard_channel.h"
 #include "platform/window_messages.h"
 #include "plugin_x_fixture.h"
 #include "support/test_env.h"
@@ -310,6 +311,36 @@ TEST_F(PluginMenuTest, PresetFilesAreEmptyWithoutTheFileMenu) {
     EXPECT_TRUE(files->Items.empty());
     EXPECT_NE(Find(menu, {"Pick MIDI", "Pick NRPN"}), nullptr);
     EXPECT_NE(Find(menu, {"About..."}), nullptr);
+}
+
+// The keyboard channel is offered only by a plug-in with an editor of its own that plays from the
+// computer keyboard; the choice is the one for the run, also kept in the settings.
+TEST_F(PluginMenuTest, APluginPlayedFromTheKeyboardOffersItsChannel) {
+    struct ChannelBack {
+        ~ChannelBack() { SetPCKeyboardChannel(0); }
+    } back;
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered);
+        TEditorUnit unit;
+        unit.PCKeyboardChannelItem = offered;
+        SetPCKeyboardChannel(2);
+        TThemeMenuItem menu;
+        unit.BuildPluginMenu(menu, 0);
+        TThemeMenuItem* channels = Find(menu, {"PC Keyboard Channel"});
+        ASSERT_EQ(channels != nullptr, offered);
+        if (!offered) {
+            continue;
+        }
+        ASSERT_EQ(channels->Items.size(), 16U);
+        EXPECT_EQ(channels->Items.front()->Caption, "1");
+        EXPECT_EQ(channels->Items.back()->Caption, "16");
+        for (std::size_t k = 0; k < 16; ++k) {
+            EXPECT_EQ(channels->Items[k]->Checked, k == 2) << k;
+        }
+        Choose(menu, {"PC Keyboard Channel", "12"});
+        EXPECT_EQ(PCKeyboardChannel(), 11);
+        EXPECT_EQ(TIniFile(iniFile).ReadInteger("KEYBOARD", "CHANNEL", -1), 11);
+    }
 }
 
 TEST_F(PluginMenuTest, ThirtyPresetsShowInTwoColumnsAfterTheBanks) {
