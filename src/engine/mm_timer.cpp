@@ -82,29 +82,38 @@ void TMMTimer::StartTimer() {
     }
     ++fShared->Runs;
     fEnabled = true;
+    // A stop of the controlling thread may be waiting for the tick that starts this run.
+    fShared->Signal.notify_all();
 }
 
 // The thread of the current run is taken out under the lock: the controlling thread and a tick
-// that stops its own timer may stop it at the same time, and only one of them may let it go.
+// that stops its own timer may stop it at the same time, and only one of them may let it go. A
+// tick in progress may start a new run while the controlling thread waits for it; that run is
+// stopped in turn, so that once the stop returns no run is left.
 void TMMTimer::Kill() {
     std::unique_lock lock(fShared->Lock);
-    if (fThread.joinable()) {
-        fRun->Stopping = true;
-        fShared->Signal.notify_all();
-        // A timer stopped from its own tick cannot wait for itself; its thread ends after that tick.
-        if (fThread.get_id() == std::this_thread::get_id()) {
-            fThread.detach();
-            return;
-        }
-        std::thread thread = std::move(fThread);
-        lock.unlock();
-        thread.join();
-        lock.lock();
-    }
     // A run stopped from its own tick may still be in that tick: it is waited for too, unless
     // this is that tick.
     const int self = tOwnTimer == fShared.get() ? 1 : 0;
-    fShared->Signal.wait(lock, [&] { return fShared->Runs <= self; });
+    for (;;) {
+        if (fThread.joinable()) {
+            fRun->Stopping = true;
+            fShared->Signal.notify_all();
+            // A timer stopped from its own tick cannot wait for itself; its thread ends after that tick.
+            if (fThread.get_id() == std::this_thread::get_id()) {
+                fThread.detach();
+                return;
+            }
+            std::thread thread = std::move(fThread);
+            lock.unlock();
+            thread.join();
+            lock.lock();
+        } else if (fShared->Runs <= self) {
+            return;
+        } else {
+            fShared->Signal.wait(lock);
+        }
+    }
 }
 
 void TMMTimer::Run(TShared& shared, TRunState& run, std::chrono::milliseconds interval) {

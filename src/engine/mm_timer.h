@@ -22,7 +22,8 @@ struct TMMTimerTick {
 // or in the callback itself; stopping waits for a tick in progress, so after SetEnabled(false)
 // returns the callback runs no more and its object may go. A tick may stop or restart its own
 // timer: the tick then ends on its thread, and the restarted timer's first tick waits for it, so
-// the callback never runs on two threads at once.
+// the callback never runs on two threads at once. A stop from the controlling thread while a tick
+// restarts the timer ends the restarted run too: the stop has the last word.
 class TMMTimer {
 public:
     using TCallback = std::function<void(const TMMTimerTick& tick)>;

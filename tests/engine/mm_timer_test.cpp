@@ -144,6 +144,48 @@ TEST(MMTimer, ATimerRestartedFromItsOwnTickNeverTicksTwiceAtOnce) {
         EXPECT_EQ(logged[i].Total, 0) << "the first tick after restart " << i / 4;
 }
 
+// The window thread stops the timer while a tick is still to restart it: the stop waits for that
+// tick and ends the run it started as well, so once it returns no tick comes and the timer is off.
+TEST(MMTimer, AStopFromTheWindowThreadEndsARunThatATickInProgressStarts) {
+    std::atomic<bool> entered{false}, stopping{false}, stopped{false}, giveUp{false};
+    std::atomic<int> ticks{0};
+    TMMTimer* self = nullptr;
+    TMMTimer timer([&](const TMMTimerTick&) {
+        if (++ticks == 1) {
+            entered = true;
+            while (!stopping)
+                std::this_thread::yield();
+            // Long enough for the window thread to be inside its stop.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            self->SetEnabled(false);
+            self->SetEnabled(true);
+        } else if (giveUp) {
+            self->SetEnabled(false);
+        }
+    });
+    self = &timer;
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    while (!entered)
+        std::this_thread::yield();
+    std::thread window([&] {
+        stopping = true;
+        timer.SetEnabled(false);
+        stopped = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stopped && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(stopped) << "the stop waited for ever on the run the tick started";
+    // Lets a hung stop end, so that a failure does not hang the test program.
+    giveUp = true;
+    window.join();
+    EXPECT_FALSE(timer.Enabled());
+    const int ended = ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ticks, ended) << "a tick came after the stop returned";
+}
+
 TEST_F(LoggedTimer, ChangingTheIntervalRestartsOnlyOnAChange) {
     StartEveryMillisecond();
     ASSERT_TRUE(log.WaitFor(5));
