@@ -17,6 +17,13 @@ namespace {
 // Source bytes per conversion: whole codec blocks, about this many.
 constexpr uint32_t kInputBytes = 32768;
 
+// Whole blocks, about kInputBytes, but no more than the data fill: the codec's output buffer
+// grows with the input buffer, and a short file needs neither at their full size.
+uint32_t InputBufferFor(uint32_t block, uint32_t dataBytes) {
+    const uint32_t dataBlocks = std::max<uint32_t>(1, dataBytes / block + (dataBytes % block != 0));
+    return std::min(std::max<uint32_t>(1, kInputBytes / block), dataBlocks) * block;
+}
+
 bool Suggest(TACMConvertor& convertor, const WAVEFORMATEX& source, int bits) {
     WAVEFORMATEX out{};
     MakeWaveFormat(source.nChannels, int(source.nSamplesPerSec), bits, out);
@@ -51,7 +58,7 @@ bool TACMWaveFile::Decode(const std::string& WorkFile) {
         return false;
     std::memcpy(&ACMFormat, convertor.ACMFormatOut.data(), sizeof ACMFormat);
     const uint32_t block = convertor.SourceBlock();
-    convertor.SetInputBufferSize(std::max<uint32_t>(1, kInputBytes / block) * block);
+    convertor.SetInputBufferSize(InputBufferFor(block, data->Size));
     try {
         convertor.SetActive(true);
     } catch (const EACMConvertor&) {
