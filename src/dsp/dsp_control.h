@@ -80,6 +80,12 @@ public:
     int16_t CounterALength = 0;
     int16_t CounterB = 0;
     int16_t CounterBLength = 0;
+    // How the signal-processor graph routes the object, set each time it prepares its order:
+    // input 0 and input 1 are live but no audio route takes them (their values come as events),
+    // and output 0 is live and feeds exactly one audio route.
+    bool Input0Unrouted = false;
+    bool Input1Unrouted = false;
+    bool Output0SingleRoute = false;
     // Called through the object, so the most derived override runs; a subclass may point them
     // at another operation of its own.
     TDSPMethod ProcessBlockProc = &TDSPControl::ProcessConnected;

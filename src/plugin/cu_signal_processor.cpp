@@ -178,6 +178,19 @@ void TCuSignalProcessor::InitVoiceValues() {
     }
 }
 
+void TCuSignalProcessor::UpdateRouting() {
+    const bool input0 = IsInputLive(0) && !IsInputRouted(0);
+    const bool input1 = IsInputLive(1) && !IsInputRouted(1);
+    const bool output0 = IsOutputLive(0) && OutputPorts[0].RouteCount == 1;
+    for (auto& voice : Voices) {
+        if (voice) {
+            voice->Input0Unrouted = input0;
+            voice->Input1Unrouted = input1;
+            voice->Output0SingleRoute = output0;
+        }
+    }
+}
+
 void TCuSignalProcessor::LinkInputRoute(int16_t Input, TSPBase* /*Peer*/) {
     const auto route = std::find_if(EventRoutes.begin(), EventRoutes.end(),
                                     [&](const TSPEventRoute& r) { return r.Input == Input && !r.Linked; });

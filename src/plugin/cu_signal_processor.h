@@ -40,6 +40,8 @@ public:
     void GetVoiceBlock(const TSPBlockRequest& Request) override;
     void ReceiveEvent(const TSPEvent& Event) override;
     void InitVoiceValues() override;
+    // Tells every voice object how its inputs 0 and 1 and its output 0 are routed.
+    void UpdateRouting() override;
     void LinkInputRoute(int16_t Input, TSPBase* Peer) override;
     // An input that does not exist is told in an error box.
     void MarkFeedback(int16_t Input) override;

@@ -121,6 +121,36 @@ TEST_F(SignalGraphTest, ADelayOutsideALoopOutputsItsInputOneSampleLate) {
     }
 }
 
+TEST_F(SignalGraphTest, PreparingTheOrderTellsTheObjectsHowTheirPortsAreRouted) {
+    // source -> node input 0 carries audio; control, a node with nothing behind it, reaches
+    // input 1 without an audio route; node output 0 feeds out alone, or out and after as well.
+    for (const bool twoRoutes : {false, true}) {
+        TInputChannelSum source;
+        TMixNode control;
+        TMixNode node;
+        TMixNode after;
+        TOutPutChannelSum out;
+        node.ConnectInput(0, 0, &source);
+        node.ConnectInput(1, 0, &control);
+        out.ConnectInput(0, 0, &node);
+        if (twoRoutes) {
+            after.ConnectInput(0, 0, &node);
+            out.ConnectInput(1, 0, &after);
+        }
+        ASSERT_TRUE(out.BuildAudioRoutes(0, false));
+        node.HandleRequest(34, 0);
+        const TDSPControl* object = node.VoiceObject(0);
+        EXPECT_FALSE(object->Input0Unrouted) << "an audio route takes input 0";
+        EXPECT_TRUE(object->Input1Unrouted) << "input 1 is live without a route";
+        EXPECT_EQ(object->Output0SingleRoute, !twoRoutes);
+
+        // A source whose output is switched off leaves the input dead.
+        control.OutputPorts[0].Disabled = true;
+        node.HandleRequest(34, 0);
+        EXPECT_FALSE(node.VoiceObject(0)->Input1Unrouted);
+    }
+}
+
 // A loop source -> mix -> (n - 2 unity nodes) -> delay -> mix, so that the delay's chain has n
 // entries: y[t] = x[t] + 0.5 y[t - 1]. Fused, the nodes after the delay take over every entry
 // behind them, so that the chain runs them as one.
