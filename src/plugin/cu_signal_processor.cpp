@@ -34,6 +34,32 @@ TDSPControl* TCuSignalProcessor::VoiceObject(int16_t Voice) const {
     return Voices[static_cast<std::size_t>(Voice)].get();
 }
 
+bool TCuSignalProcessor::IsMonoTimed() const {
+    if (!Voices[0] || Voices[0]->CounterBLength <= 0) {
+        return false;
+    }
+    return std::none_of(Voices.begin() + 1, Voices.end(),
+                        [](const auto& voice) { return voice && voice->CounterBLength > 0; });
+}
+
+bool TCuSignalProcessor::IsMonoSubsampled() const {
+    return IsMonoTimed() && Voices[0]->CounterBLength > 1;
+}
+
+bool TCuSignalProcessor::IsMonoPerSample() const {
+    return IsMonoTimed() && Voices[0]->CounterBLength == 1;
+}
+
+bool TCuSignalProcessor::IsPolySubsampled() const {
+    return !IsMonoTimed() && std::any_of(Voices.begin(), Voices.end(), [](const auto& voice) {
+        return voice && voice->CounterBLength > 1;
+    });
+}
+
+bool TCuSignalProcessor::IsPolyPerSample() const {
+    return !IsMonoTimed() && !IsPolySubsampled();
+}
+
 void TCuSignalProcessor::SetNumVoices(int16_t Count) {
     Count = std::clamp<int16_t>(Count, 0, kMaxVoices);
     TSPBase::SetNumVoices(Count);
@@ -245,6 +271,12 @@ bool TCuSignalProcessor::GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voic
 }
 
 int32_t TCuSignalProcessor::HandleRequest(int32_t Code, int32_t Argument) {
+    if (Code == 13) {
+        if (OwnerVoices != nullptr) {
+            VoiceInfo = *OwnerVoices;
+        }
+        return 1;
+    }
     if (Code == 30) {
         for (auto& voice : Voices) {
             if (voice) {

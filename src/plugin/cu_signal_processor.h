@@ -5,6 +5,13 @@
 #include <array>
 #include <memory>
 
+// What a node knows of one of its voices' notes: the status of the voice's last note event
+// (0x90 for a note-on) and a flag that is 0 until the voice has taken the note up.
+struct TSPVoiceRecord {
+    uint8_t Status = 0;
+    uint8_t Flag = 0;
+};
+
 // A graph node that owns one processing object per voice (at most ten) and runs them: its
 // outputs are the objects' output work buffers, its inputs their input ports.
 class TCuSignalProcessor : public TSPBase {
@@ -25,6 +32,7 @@ public:
     void SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice) override;
     bool GetProcessEntry(TRTProcEntry& Entry, int16_t Voice) override;
     bool GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voice) override;
+    // 13 takes the owner's voice records; the rest as every node.
     int32_t HandleRequest(int32_t Code, int32_t Argument) override;
 
     // The event side. An input's event value is kept as its current value; input 0's value is
@@ -51,8 +59,22 @@ public:
 
     // The object of a voice, or null.
     TDSPControl* VoiceObject(int16_t Voice) const;
+    // How the objects divide their event rate (CounterBLength): mono timed when only voice 0's
+    // object divides it, then below the event rate (subsampled) or at it (per sample); polyphonic
+    // otherwise, subsampled when some object computes less often than every sample.
+    bool IsMonoTimed() const;
+    bool IsMonoSubsampled() const;
+    bool IsMonoPerSample() const;
+    bool IsPolySubsampled() const;
+    bool IsPolyPerSample() const;
     // The voice whose object serves Voice: itself with per-voice routing, else voice 0.
     int16_t ClampVoice(int16_t Voice) const;
+
+    using TSPVoiceRecords = std::array<TSPVoiceRecord, kMaxVoices>;
+    // The voice records of whatever plays the graph's voices, when something does.
+    const TSPVoiceRecords* OwnerVoices = nullptr;
+    // The voices' records as last taken from the owner.
+    TSPVoiceRecords VoiceInfo{};
 
 protected:
     // The processing object of voice Index; none in the base.

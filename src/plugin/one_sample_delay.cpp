@@ -4,8 +4,15 @@
 #include "dsp/signal_constants.h"
 #include "plugin/data_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+namespace {
+
+constexpr uint8_t kVoiceNoteOn = 0x90;
+
+} // namespace
 
 TDSPOneSampleDelay::TDSPOneSampleDelay() {
     ProcessBlockProc = static_cast<TDSPMethod>(&TDSPOneSampleDelay::RunBlockDelay);
@@ -131,6 +138,24 @@ void TSPOneSampleDelay::UpdateRouting() {
             static_cast<TDSPOneSampleDelay&>(*voice).UseNoise(Mode >= 1 && Mode <= 4);
         }
     }
+}
+
+void TSPOneSampleDelay::InitVoiceValues() {
+    if (!ResetOnNote) {
+        return;
+    }
+    for (int16_t voice = 0; voice < std::min(NumVoices, kMaxVoices); ++voice) {
+        const TSPVoiceRecord& record = VoiceInfo[static_cast<std::size_t>(voice)];
+        auto* object = static_cast<TDSPOneSampleDelay*>(VoiceObject(voice));
+        if (object != nullptr && record.Status == kVoiceNoteOn && record.Flag == 0) {
+            object->ResetTo(InitialValue);
+        }
+    }
+}
+
+void TSPOneSampleDelay::SetContext(TDSPContext* Ctx) {
+    TCuSignalProcessor::SetContext(Ctx);
+    InitVoiceValues();
 }
 
 void TSPOneSampleDelay::TakeChain(TRTProcsList& Chain) {

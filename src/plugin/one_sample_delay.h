@@ -46,6 +46,11 @@ public:
     void TakeChain(TRTProcsList& Chain) override;
     // Gives every voice object its per-sample step by Mode.
     void UpdateRouting() override;
+    // With ResetOnNote, every voice whose record holds a note-on not yet taken up restarts from
+    // the initial value.
+    void InitVoiceValues() override;
+    // A new context restarts the voices that InitVoiceValues restarts.
+    void SetContext(TDSPContext* Ctx) override;
     // Initial value, ResetOnNote and Mode from a list of values.
     void SetValues(const std::vector<double>& Values);
     void SaveNode(TStream& Stream);

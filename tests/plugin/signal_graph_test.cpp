@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -148,6 +149,90 @@ TEST_F(SignalGraphTest, PreparingTheOrderTellsTheObjectsHowTheirPortsAreRouted) 
         control.OutputPorts[0].Disabled = true;
         node.HandleRequest(34, 0);
         EXPECT_FALSE(node.VoiceObject(0)->Input1Unrouted);
+    }
+}
+
+TEST_F(SignalGraphTest, ADelayThatResetsOnNotesRestartsTheVoicesWithANewNoteOn) {
+    struct Case {
+        const char* What;
+        bool ResetOnNote;
+        uint8_t Status;
+        uint8_t Flag;
+        bool Taken;      // the node took its owner's records (request 13)
+        bool NewContext; // the voices are started by a new context instead of request 24
+        bool Restarts;
+    };
+    const Case cases[] = {
+        {"a new note-on", true, 0x90, 0, true, false, true},
+        {"a new note-on and a new context", true, 0x90, 0, true, true, true},
+        {"a note-on the voice has taken up", true, 0x90, 1, true, false, false},
+        {"a note-off", true, 0x80, 0, true, false, false},
+        {"a note-on not taken from the owner", true, 0x90, 0, false, false, false},
+        {"a delay that does not reset on notes", false, 0x90, 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        TInputChannelSum source;
+        TSPOneSampleDelay delay;
+        delay.SetValues({0.25, c.ResetOnNote ? 1.0 : 0.0});
+        delay.SetNumVoices(1);
+        TOutPutChannelSum out;
+        delay.ConnectInput(0, 0, &source);
+        out.ConnectInput(0, 0, &delay);
+        ASSERT_TRUE(out.BuildAudioRoutes(0, false));
+        out.BuildProcessOrder();
+        FeedLeft(source, std::vector<double>(static_cast<std::size_t>(out.Context->BlockLength), 3.0));
+        out.RunProcessList();
+        ASSERT_DOUBLE_EQ(LeftOut(out)[0], 0.25) << c.What;
+
+        TCuSignalProcessor::TSPVoiceRecords owner{};
+        owner[0] = {c.Status, c.Flag};
+        delay.OwnerVoices = &owner;
+        if (c.Taken) {
+            delay.HandleRequest(13, 0);
+        }
+        if (c.NewContext) {
+            // A new context gives the object new buffers, which the built order does not know:
+            // the held sample tells.
+            delay.SetContext(delay.Context);
+            EXPECT_DOUBLE_EQ(delay.VoiceObject(0)->Output, 0.25) << c.What;
+            continue;
+        }
+        delay.HandleRequest(24, 0);
+        FeedLeft(source, {4.0});
+        out.RunProcessList();
+        // Without a restart the last sample of the first block comes out first.
+        EXPECT_DOUBLE_EQ(LeftOut(out)[0], c.Restarts ? 0.25 : 3.0) << c.What;
+        EXPECT_DOUBLE_EQ(LeftOut(out)[1], 4.0) << c.What;
+    }
+}
+
+TEST_F(SignalGraphTest, TheObjectsEventRatesMakeAProcessorMonoOrPolyAndSubsampledOrPerSample) {
+    struct Case {
+        std::vector<int16_t> Lengths; // CounterBLength of each voice's object
+        bool MonoTimed;
+        bool MonoSubsampled;
+        bool MonoPerSample;
+        bool PolySubsampled;
+        bool PolyPerSample;
+    };
+    const Case cases[] = {
+        {{0}, false, false, false, false, true},      {{1}, true, false, true, false, false},
+        {{4}, true, true, false, false, false},       {{1, 1}, false, false, false, false, true},
+        {{1, 3}, false, false, false, true, false},   {{0, 3}, false, false, false, true, false},
+        {{2, 0, 0}, true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        TMixNode node;
+        node.SetNumVoices(static_cast<int16_t>(c.Lengths.size()));
+        for (std::size_t v = 0; v < c.Lengths.size(); ++v) {
+            node.VoiceObject(static_cast<int16_t>(v))->CounterBLength = c.Lengths[v];
+        }
+        const std::string what = testing::PrintToString(c.Lengths);
+        EXPECT_EQ(node.IsMonoTimed(), c.MonoTimed) << what;
+        EXPECT_EQ(node.IsMonoSubsampled(), c.MonoSubsampled) << what;
+        EXPECT_EQ(node.IsMonoPerSample(), c.MonoPerSample) << what;
+        EXPECT_EQ(node.IsPolySubsampled(), c.PolySubsampled) << what;
+        EXPECT_EQ(node.IsPolyPerSample(), c.PolyPerSample) << what;
     }
 }
 
