@@ -23,4 +23,9 @@ void TDSPPLuginX::ProcessStarted() {
         MsPerTick = 60000.0 / kStartTempo * static_cast<double>(1.0f / kTicksPerBeat);
         TempoChanged();
     }
+    // A play state that changed before the first block reaches the unit now that it runs.
+    if (PlayStatePending) {
+        PlayStatePending = false;
+        PlayStateChanged();
+    }
 }

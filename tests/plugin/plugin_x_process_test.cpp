@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -167,6 +169,54 @@ TEST_F(PluginXTest, TwoIdenticalConnectionsMakeOneLinkAndOneSource) {
     source.DisconnectOutputs();
     EXPECT_EQ(target.Inputs[0].NumLinks(), 0);
     EXPECT_EQ(target.Inputs[0].Input->NumSources(), 0);
+}
+
+// A unit that lists the processing start's notices in order.
+class TTempoUnit : public TGainUnit {
+public:
+    std::vector<std::string> Notices;
+
+protected:
+    void TimeSignatureChanged() override { Notices.push_back("time signature"); }
+    void TempoChanged() override { Notices.push_back("tempo"); }
+    void PlayStateChanged() override { Notices.push_back("play state"); }
+};
+
+TEST_F(PluginXTest, ATempoAwareUnitStartsInFourFourAtOneHundredBeatsAndHearsAPendingPlayState) {
+    struct Case {
+        const char* What;
+        bool TempoAware;
+        double Tempo;
+        std::vector<std::string> Notices;
+    };
+    const Case cases[] = {
+        {"a unit that does not follow the tempo", false, 0.0, {}},
+        {"a tempo-aware unit", true, 0.0, {"time signature", "tempo", "play state"}},
+        {"one already at one hundred beats", true, 100.0, {"time signature", "play state"}},
+    };
+    for (const Case& c : cases) {
+        TTempoUnit unit;
+        unit.TempoAware = c.TempoAware;
+        unit.Tempo = unit.SyncTempo = c.Tempo;
+        unit.PlayStatePending = true;
+        unit.SetSampleRate(44100, -1);
+        std::vector<float> block = Block(44);
+        for (int i = 0; i < 2; ++i) {
+            unit.ProcessBuffer(block.data(), 88);
+        }
+        EXPECT_EQ(unit.Notices, c.Notices) << c.What << ": the first block only";
+        if (c.TempoAware) {
+            EXPECT_EQ(unit.Tempo, 100.0) << c.What;
+            EXPECT_EQ(unit.TimeSigNumerator, 4) << c.What;
+            EXPECT_EQ(unit.TimeSigDenominator, 4) << c.What;
+            EXPECT_FALSE(unit.PlayStatePending) << c.What;
+        }
+    }
+    TTempoUnit unit;
+    unit.TempoAware = true;
+    unit.BeginProcess();
+    unit.EndProcess();
+    EXPECT_NEAR(unit.MsPerTick, 5.00000026, 1e-8) << "a tick is a 32-bit 1/120 of the beat";
 }
 
 // A unit whose processing takes at least a millisecond, and that counts its overloads.
