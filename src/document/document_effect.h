@@ -29,7 +29,8 @@ public:
     // with the effect. The call may free the loader.
     virtual void SetOnClosed(std::function<void()> onClosed) = 0;
     // Stores the effect's current program number and preset, as the user's switches say, so that
-    // the next load of the same module brings them back; nothing without an effect.
+    // the next load of the same module brings them back; nothing without an effect. Raises
+    // EStreamError when they cannot be stored.
     virtual void RestoreProgram() = 0;
     // The effect's periodic work while the document does not drive it by playing; the caller
     // holds the DSP lock.
@@ -39,8 +40,17 @@ public:
     // Gives the effect a new rate; nothing when the rate is the one it has.
     virtual void SetSampleRate(int32_t rate) = 0;
     // Runs the effect over count values of interleaved stereo floats in place (one block of the
-    // engine); false, and the values unchanged, when the effect did not process them.
+    // engine); false, and the values unchanged, when the effect did not process them: a silent
+    // or bypassed block, or a count that is not two values per frame of BlockLength.
     virtual bool ProcessBuffer(float* buffer, int32_t count) = 0;
+    // The frames of one block at the rate the effect runs at now (one millisecond of it); 0
+    // without an effect.
+    virtual int32_t BlockLength() const = 0;
+    // Sets the effect to the loader's rate again when it runs at another: the built-in effects
+    // share one processing context, which another document's effect may have set to its rate.
+    virtual void RenewSampleRate() = 0;
+    // The frames by which the effect's output lags its input; 0 without an effect.
+    virtual int32_t Latency() = 0;
 };
 
 // Makes a new, empty effect loader for a document. The plug-in layer lies above the documents,

@@ -10,17 +10,11 @@
 #include "base/progress.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
+#include "document/progress_scope.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 
 namespace {
-
-struct TProgressScope {
-    TProgressScope() { ShowProgress(0, "Repeat", "Repeat", "", 1000); }
-    ~TProgressScope() { HideProgress(); }
-    TProgressScope(const TProgressScope&) = delete;
-    TProgressScope& operator=(const TProgressScope&) = delete;
-};
 
 // Appends count - 1 more copies of the file's data; false on the first short write.
 bool AppendCopies(TWaveFileStream& file, int64_t dataBytes, int32_t count) {
@@ -54,7 +48,7 @@ bool WriteSizes(TWaveFileStream& file, const WAVEFORMATEX& format, int64_t dataB
 // size fits the 32-bit data size of the file that carries them.
 bool TEditCommands::RepeatRange(int64_t start, int64_t end, int32_t count, TUndoRedo* step) {
     TWaveFileObject& d = document_;
-    TProgressScope progress;
+    TProgressScope progress("Repeat", "Repeat", 1000);
     const int64_t bytes =
         (std::min(end, d.LengthInFrames()) - std::max<int64_t>(start, 0)) * d.Info->WorkFormat.nBlockAlign;
     if (count < 1 || bytes <= 0) {

@@ -3,28 +3,15 @@
 
 #include "audiofile/wave_convert.h"
 #include "audiofile/wave_file_stream.h"
-#include "base/file_helpers.h"
 #include "base/file_messages.h"
-#include "base/folders.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
+#include "document/temp_wave_file.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "platform/rounding.h"
 
 namespace {
-
-// Takes a free temporary name and deletes the file again when the scope ends.
-struct TTempWave {
-    TTempWave() : name(GetUniqueFileName("temp", gAudioTempDir, ".wav")) {}
-    ~TTempWave() {
-        std::error_code ignored;
-        std::filesystem::remove(name, ignored);
-    }
-    TTempWave(const TTempWave&) = delete;
-    TTempWave& operator=(const TTempWave&) = delete;
-    std::string name;
-};
 
 // The resampled frames are to play at the document's own rate: their header says so.
 bool RelabelWaveFile(const std::string& name, const WAVEFORMATEX& format) {

@@ -1,11 +1,22 @@
 #include "base/message_boxes.h"
+#include "document/document_dialogs.h"
+#include "document/effect_apply.h"
 #include "document/wave_file_object.h"
 
-// Rendering the selection through the effect is still to come: until then the user is told, so
-// that the command is never silently without result.
 void TWaveFileObject::ApplyEffect() {
-    if (!EffectLoaded()) {
+    if (!EffectLoaded() || !CanEdit()) {
         return;
     }
-    ShowInfo("Applying an effect to the selection is not available yet.");
+    if (LoopStart < 0 || LoopEnd <= LoopStart || LoopEnd > LengthInFrames()) {
+        ShowInfo("The selection is not defined. Select the part of the file you want the effect applied "
+                 "to and then repeat the command.");
+        return;
+    }
+    TEffectApplyChoice choice;
+    if (!ShowEffectApplyDialog(choice)) {
+        return;
+    }
+    if (TEffectApply(*this, choice).Run()) {
+        FreeEffectLoader();
+    }
 }

@@ -13,10 +13,16 @@
 #include "plugin/plugin_file_effects.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kProgramsSection[] = "files";
 constexpr int32_t kHostGoesIdle = 2057;
@@ -69,6 +75,31 @@ std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, std::
     }
     return nullptr;
 }
+
+// A file's bytes as they were, put back when a later step of the same store fails.
+class TFileSnapshot {
+public:
+    explicit TFileSnapshot(std::string name) : fName(std::move(name)), fExisted(fs::is_regular_file(fName)) {
+        if (fExisted) {
+            std::ifstream in(fName, std::ios::binary);
+            fBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    void Restore() const {
+        std::error_code ignored;
+        if (!fExisted) {
+            fs::remove(fName, ignored);
+            return;
+        }
+        std::ofstream(fName, std::ios::binary | std::ios::trunc)
+            .write(fBytes.data(), static_cast<std::streamsize>(fBytes.size()));
+    }
+
+private:
+    std::string fName;
+    bool fExisted;
+    std::string fBytes;
+};
 
 } // namespace
 
@@ -183,19 +214,31 @@ void TAudioFilePlugin::DoChange() {
     }
 }
 
+// The document stores them right before it applies the effect: a failure ends the apply there,
+// before anything is rendered, so it raises instead of being told here, and leaves the stored
+// files as they were.
 void TAudioFilePlugin::RestoreProgram() {
-    if (!fEffect || !RememberedFXFolderReady()) {
+    if (!fEffect || (!RememberFXProgram() && !RememberFXPreset())) {
         return;
     }
-    if (RememberFXProgram()) {
-        if (!TIniFile(RememberedFXProgramsFile())
-                 .WriteInteger(kProgramsSection, fTitle, fEffect->CurrentProgram())) {
-            ShowError("The program number of " + fTitle + " cannot be remembered in " +
-                      RememberedFXProgramsFile() + ".");
-        }
+    if (!ForceDirs(RememberedFXFolder())) {
+        throw EFCreateError("The folder " + RememberedFXFolder() +
+                            " cannot be created: effect programs and presets are not remembered.");
+    }
+    const TFileSnapshot programs(RememberedFXProgramsFile());
+    if (RememberFXProgram() && !TIniFile(RememberedFXProgramsFile())
+                                    .WriteInteger(kProgramsSection, fTitle, fEffect->CurrentProgram())) {
+        programs.Restore();
+        throw EWriteError("The program number of " + fTitle + " cannot be remembered in " +
+                          RememberedFXProgramsFile() + ".");
     }
     if (RememberFXPreset()) {
-        fEffect->SaveProgramFile(fPresetFileName);
+        try {
+            fEffect->SaveProgramFile(fPresetFileName);
+        } catch (...) {
+            programs.Restore();
+            throw;
+        }
     }
 }
 
@@ -227,6 +270,20 @@ void TAudioFilePlugin::SetSampleRate(int32_t rate) {
 
 bool TAudioFilePlugin::ProcessBuffer(float* buffer, int32_t count) {
     return fEffect && fEffect->ProcessBuffer(buffer, count);
+}
+
+int32_t TAudioFilePlugin::BlockLength() const {
+    return fEffect ? fEffect->BlockLength() : 0;
+}
+
+void TAudioFilePlugin::RenewSampleRate() {
+    if (fEffect && fEffect->Context->SampleRate != fSampleRate) {
+        fEffect->SetSampleRate(fSampleRate, -1);
+    }
+}
+
+int32_t TAudioFilePlugin::Latency() {
+    return fEffect ? fEffect->Latency() : 0;
 }
 
 void InstallAudioFilePlugins() {

@@ -29,12 +29,17 @@ public:
     bool HasEditor() const override;
     bool ShowWindow() override;
     void SetOnClosed(std::function<void()> onClosed) override;
+    // Raises EFCreateError when the folder of the remembered settings cannot be made, and
+    // EStreamError when the program number or the preset cannot be written.
     void RestoreProgram() override;
     void Idle() override;
     int32_t SampleRate() const override;
     // A negative rate is refused (std::range_error) before anything changes.
     void SetSampleRate(int32_t rate) override;
     bool ProcessBuffer(float* buffer, int32_t count) override;
+    int32_t BlockLength() const override;
+    void RenewSampleRate() override;
+    int32_t Latency() override;
 
     void FreeEffect();
     // Tells the document that the user closed the effect's window.

@@ -133,28 +133,36 @@ TEST_F(DocumentEffectsTest, AConversionKeepsTheEffectAndClosingTheFileFreesIt) {
     EXPECT_EQ(nullptr, document->EffectLoader);
 }
 
+// After the question the apply dialog asks how to apply the effect; cancelling it keeps the
+// effect and the selection.
 TEST_F(DocumentEffectsTest, ApplyingOffersA32BitFloatCopyFirst) {
     const std::string question =
         "That command works best when the file is edited in 32 bit float format. Convert now?";
-    const std::string applied = "Applying an effect to the selection is not available yet.";
+    int applyDialogs = 0;
+    DocumentDialogHandler dialogs = SetDocumentDialogHandler({});
+    dialogs.effectApply = [&applyDialogs](TEffectApplyChoice&) {
+        ++applyDialogs;
+        return false;
+    };
+    SetDocumentDialogHandler(dialogs);
     struct Case {
         const char* name;
         bool floats;
         TYesNoCancel answer;
         std::vector<std::string> questions;
         uint16_t tag;
-        std::vector<std::string> infos;
+        int applyDialogs;
     };
     const Case cases[] = {
-        {"cancel", false, TYesNoCancel::Cancel, {question}, WAVE_FORMAT_PCM, {}},
-        {"no", false, TYesNoCancel::No, {question}, WAVE_FORMAT_PCM, {applied}},
-        {"yes", false, TYesNoCancel::Yes, {question}, WAVE_FORMAT_IEEE_FLOAT, {applied}},
-        {"floats already", true, TYesNoCancel::Cancel, {}, WAVE_FORMAT_IEEE_FLOAT, {applied}},
+        {"cancel", false, TYesNoCancel::Cancel, {question}, WAVE_FORMAT_PCM, 0},
+        {"no", false, TYesNoCancel::No, {question}, WAVE_FORMAT_PCM, 1},
+        {"yes", false, TYesNoCancel::Yes, {question}, WAVE_FORMAT_IEEE_FLOAT, 1},
+        {"floats already", true, TYesNoCancel::Cancel, {}, WAVE_FORMAT_IEEE_FLOAT, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         questions.clear();
-        infos.clear();
+        applyDialogs = 0;
         auto document =
             c.floats ? OpenFloats(Ramp(1000)) : Open(WriteWav("p.wav", Format(1, 44100, 16), Pcm16(1000, 1)));
         document->LoadAndShowEffect("UNIT02.DLL");
@@ -164,7 +172,8 @@ TEST_F(DocumentEffectsTest, ApplyingOffersA32BitFloatCopyFirst) {
         document->ApplyEffectCommand();
         EXPECT_EQ(c.questions, questions);
         EXPECT_EQ(c.tag, document->Info->WorkFormat.wFormatTag);
-        EXPECT_EQ(c.infos, infos);
+        EXPECT_EQ(c.applyDialogs, applyDialogs);
+        EXPECT_TRUE(infos.empty());
         EXPECT_EQ(loader, document->EffectLoader.get()) << "the effect stays loaded";
         EXPECT_EQ(100, document->LoopStart);
         EXPECT_EQ(200, document->LoopEnd);

@@ -24,6 +24,9 @@ public:
     void Idle() override {}
     int32_t SampleRate() const override { return Rate; }
     void SetSampleRate(int32_t rate) override { Rate = rate; }
+    int32_t BlockLength() const override { return Rate / 1000; }
+    void RenewSampleRate() override {}
+    int32_t Latency() override { return 0; }
     bool ProcessBuffer(float* buffer, int32_t count) override {
         for (int32_t i = 0; i < count; ++i) {
             buffer[i] *= Factor;

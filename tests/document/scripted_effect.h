@@ -65,6 +65,9 @@ public:
         rate_ = rate;
         log_.Add("rate " + std::to_string(rate));
     }
+    int32_t BlockLength() const override { return rate_ / 1000; }
+    void RenewSampleRate() override {}
+    int32_t Latency() override { return 0; }
     bool ProcessBuffer(float*, int32_t count) override {
         if (!loaded_) {
             ++log_.unloadedRenders;

@@ -1,5 +1,6 @@
 #include "base/folders.h"
 #include "base/ini_helpers.h"
+#include "base/stream_errors.h"
 #include "options/fx_options.h"
 #include "platform/ini_file.h"
 #include "plugin/audio_file_plugin.h"
@@ -242,6 +243,8 @@ TEST_F(EffectLoaderTest, ClearingTheSavedPresetsForgetsThemAndKeepsOtherFiles) {
     EXPECT_TRUE(messages.boxes.empty());
 }
 
+// Loading tells it once; storing the program raises it to the document, which tells it as the
+// reason its apply ends.
 TEST_F(EffectLoaderTest, AnUnusablePresetsFolderIsToldOnceAndTheEffectsStillLoad) {
     fs::remove_all(gPresetsDir);
     std::ofstream(gPresetsDir) << "a file where the folder should be";
@@ -249,7 +252,7 @@ TEST_F(EffectLoaderTest, AnUnusablePresetsFolderIsToldOnceAndTheEffectsStillLoad
         auto loader = Loaded("UNIT02.DLL");
         ASSERT_TRUE(loader->HasEffect());
         SelectProgram(*loader, 5, 0.25f);
-        EXPECT_NO_THROW(loader->RestoreProgram());
+        EXPECT_THROW(loader->RestoreProgram(), EFCreateError);
     }
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The folder " + RememberedFXFolder() +
                                                          " cannot be created: effect programs and presets "

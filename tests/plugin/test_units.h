@@ -9,10 +9,11 @@
 
 namespace sw::test {
 
-// An effect unit whose processing multiplies its input by Gain.
+// An effect unit whose processing multiplies its input by Gain. Without Initialise, InitPlugin is
+// left to the caller, as the effect loader does for the units its factories make.
 class TGainUnit : public TDSPPLuginX {
 public:
-    explicit TGainUnit(double UnitGain = 1.0, int32_t Inputs = 1) : Gain(UnitGain) {
+    explicit TGainUnit(double UnitGain = 1.0, int32_t Inputs = 1, bool Initialise = true) : Gain(UnitGain) {
         PluginName = "GainUnit";
         PluginKind = 2;
         if (Inputs != NumInputs) {
@@ -20,7 +21,9 @@ public:
             CreateIO();
         }
         SetUniqueID('G', 'a', 'i', 'n');
-        InitPlugin();
+        if (Initialise) {
+            InitPlugin();
+        }
     }
 
     void ProcessSamples() override {

@@ -1,0 +1,146 @@
+#include "document/effect_apply.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "audiofile/wave_file_stream.h"
+#include "base/file_messages.h"
+#include "base/message_boxes.h"
+#include "base/progress.h"
+#include "document/effect_block_runner.h"
+#include "document/effect_level_match.h"
+#include "document/effect_result_writer.h"
+#include "document/effect_selection_render.h"
+#include "document/insert_wave_file.h"
+#include "document/progress_scope.h"
+#include "document/temp_wave_file.h"
+#include "document/undo_info.h"
+#include "document/wave_file_object.h"
+#include "engine/window_timer.h"
+#include "options/wave_options.h"
+
+namespace {
+
+constexpr int kProgressIntervalMs = 250;
+
+// The effect's idle ticks stop while the render drives the effect, and go on afterwards while it
+// is still loaded.
+class TEffectTimerPause {
+public:
+    explicit TEffectTimerPause(TWaveFileObject& document) : fDocument(document) {
+        if (fDocument.EffectTimer) {
+            fDocument.EffectTimer->SetEnabled(false);
+        }
+    }
+    ~TEffectTimerPause() {
+        if (fDocument.EffectTimer && fDocument.EffectLoaded()) {
+            fDocument.EffectTimer->SetEnabled(true);
+        }
+    }
+    TEffectTimerPause(const TEffectTimerPause&) = delete;
+    TEffectTimerPause& operator=(const TEffectTimerPause&) = delete;
+
+private:
+    TWaveFileObject& fDocument;
+};
+
+bool Cancelled() {
+    return ProgressCancelled();
+}
+
+} // namespace
+
+TEffectApply::TEffectApply(TWaveFileObject& document, const TEffectApplyChoice& choice)
+    : fDocument(document), fChoice(choice), fStart(document.LoopStart), fEnd(document.LoopEnd) {}
+
+bool TEffectApply::Run() {
+    TWaveFileObject& d = fDocument;
+    TDocumentEffect& effect = *d.EffectLoader;
+    TUpdateScope update(d);
+    TEffectTimerPause pause(d);
+    TProgressScope progress("Working", "Effects", kProgressIntervalMs);
+    // What the user set up is stored before anything is rendered: when that fails, nothing is.
+    try {
+        effect.SetSampleRate(static_cast<int32_t>(d.Info->WorkFormat.nSamplesPerSec));
+        effect.RestoreProgram();
+    } catch (const std::exception& error) {
+        ShowFileError(error);
+        return false;
+    }
+    const TTempWave offline("fxfOffline");
+    const TTempWave result("fxf");
+    try {
+        if (!RenderResult(effect, offline.name, result.name)) {
+            return false;
+        }
+    } catch (const std::exception& error) {
+        ShowFileError(error);
+        return false;
+    }
+    // Beginning a step drops the redo steps: only once there is a result to put in.
+    std::unique_ptr<TUndoRedo> step;
+    if (gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled) {
+        step = d.BeginUndoStep("Effects", ukEffects);
+        if (!step) {
+            return false;
+        }
+    }
+    if (!Replace(result.name, step.get())) {
+        return false;
+    }
+    d.PushUndoStep(std::move(step));
+    UpdateProgress(100, "Complete...");
+    return true;
+}
+
+bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& offlineName,
+                                const std::string& resultName) {
+    TEffectBlockRunner runner(effect);
+    const int32_t latency = std::max(0, effect.Latency());
+    UpdateProgress(20, "Silencing...");
+    int32_t runOutBlocks = 0;
+    if (!runner.RunOut(Cancelled, runOutBlocks)) {
+        return false;
+    }
+    UpdateProgress(40, "Save effect...");
+    TWaveFileStream rendered(offlineName, fmCreate);
+    TEffectSelectionRender render(fDocument, runner);
+    if (!render.Render(fStart, fEnd, latency, fChoice.MatchAmplitude, rendered, Cancelled)) {
+        return false;
+    }
+    UpdateProgress(50, "Amplitude...");
+    const double gain =
+        fChoice.MatchAmplitude ? MatchGain(render.DryLevel().Value(), render.WetLevel().Value()) : 1.0;
+    UpdateProgress(75, "Mixing...");
+    const bool fade = fChoice.Fade && (fChoice.FadeIn > 0 || fChoice.FadeOut > 0);
+    const TEffectFades fades(fStart, fEnd, fChoice.FadeIn, fChoice.FadeOut);
+    TEffectResultWriter writer(fDocument, runner.Frames());
+    return writer.Write(rendered, fStart, fEnd, gain, fade ? &fades : nullptr, resultName, Cancelled);
+}
+
+// The result goes over the selection; the step keeps it as its redo data. A paste or a redo copy
+// that fails puts the selection's own frames back from the step.
+bool TEffectApply::Replace(const std::string& resultName, TUndoRedo* step) {
+    TWaveFileObject& d = fDocument;
+    UpdateProgress(90, "Inserting...");
+    if (!ReplaceWithWaveFile(d, fStart, resultName)) {
+        if (step != nullptr) {
+            PutBack(*step);
+        }
+        return false;
+    }
+    d.DataChanged(true);
+    if (step != nullptr && !d.CopyRangeToStream(*step->DataStreams[TUndoRedo::RedoData0], fStart, fEnd)) {
+        ShowError("Error writing undo data. Disk full?");
+        PutBack(*step);
+        return false;
+    }
+    return true;
+}
+
+void TEffectApply::PutBack(TUndoRedo& step) {
+    step.CloseDataStreams();
+    if (ReplaceWithWaveFile(fDocument, fStart, step.DataFiles[TUndoRedo::UndoData0])) {
+        fDocument.DataChanged(true);
+    }
+}

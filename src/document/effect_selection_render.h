@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "document/effect_level_match.h"
+
+class TEffectBlockRunner;
+class TWaveFileObject;
+class TWaveFileStream;
+
+// Reads frames of a document as interleaved stereo floats (mono doubled, silence past the end)
+// through a buffer of its own; a read that fails raises EReadError.
+class TStereoBlockReader {
+public:
+    TStereoBlockReader(TWaveFileObject& document, int64_t maxFrames);
+    void Read(float* stereo, int64_t frames, int64_t position);
+
+private:
+    TWaveFileObject& fDocument;
+    std::vector<uint8_t> fRaw;
+};
+
+// Renders the frames [start, end) of a document through the effect into a raw file of
+// interleaved stereo floats. The effect is fed the selection and then latency frames more (the
+// audio after it, silence past the file's end); as many frames are dropped from the front of its
+// output, so that the file lines up with the selection frame for frame. Exactly end - start
+// frames are written.
+class TEffectSelectionRender {
+public:
+    TEffectSelectionRender(TWaveFileObject& document, TEffectBlockRunner& runner);
+
+    // When measuring, the unprocessed and the processed levels are taken over the same frames.
+    // Raises EReadError or EWriteError (a full disk) and whatever the runner raises; false when
+    // cancelled was true.
+    bool Render(int64_t start, int64_t end, int32_t latency, bool measure, TWaveFileStream& out,
+                const std::function<bool()>& cancelled);
+
+    const TRunningLevel& DryLevel() const { return fDry; }
+    const TRunningLevel& WetLevel() const { return fWet; }
+
+private:
+    TStereoBlockReader fReader;
+    TEffectBlockRunner& fRunner;
+    std::vector<float> fBlock;
+    std::vector<float> fDryBlock;
+    TRunningLevel fDry;
+    TRunningLevel fWet;
+};
+
+// Writes count bytes or raises EWriteError naming the file, as on a full disk.
+void WriteAllOrRaise(TWaveFileStream& out, const void* data, int64_t count);

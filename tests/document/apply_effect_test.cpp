@@ -1,0 +1,534 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/progress.h"
+#include "base/stream_errors.h"
+#include "document/undo_manager.h"
+#include "engine/window_timer.h"
+#include "float_document.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An effect for the apply tests: Unit turns each block in place (two values per frame) and
+// answers what ProcessBuffer answers; the block length follows the rate unless a test moves it.
+class TestEffect : public TDocumentEffect {
+public:
+    using Unit = std::function<bool(float* block, int32_t frames)>;
+
+    explicit TestEffect(Unit unit) : unit_(std::move(unit)) {}
+
+    void LoadEffect(const std::string&) override {}
+    bool HasEffect() const override { return true; }
+    bool HasEditor() const override { return true; }
+    bool ShowWindow() override { return true; }
+    void SetOnClosed(std::function<void()>) override {}
+    void RestoreProgram() override {
+        if (restoreFails) {
+            throw EWriteError("The program number of TEST cannot be remembered.");
+        }
+        ++restored;
+    }
+    void Idle() override {}
+    int32_t SampleRate() const override { return rate; }
+    void SetSampleRate(int32_t value) override {
+        rate = value;
+        contextRate = value;
+    }
+    bool ProcessBuffer(float* buffer, int32_t count) override {
+        if (count != 2 * BlockLength()) {
+            return false;
+        }
+        ++blocks;
+        const bool processed = unit_(buffer, count / 2);
+        if (afterBlock) {
+            afterBlock(blocks);
+        }
+        return processed;
+    }
+    int32_t BlockLength() const override { return contextRate / 1000; }
+    void RenewSampleRate() override {
+        ++renewals;
+        if (!keepsRefusing) {
+            contextRate = rate;
+        }
+    }
+    int32_t Latency() override { return latency; }
+
+    int32_t rate = 44100;
+    // The rate of the processing context the effect shares with others.
+    int32_t contextRate = 44100;
+    int32_t latency = 0;
+    bool keepsRefusing = false;
+    bool restoreFails = false;
+    // Runs after each block with the blocks processed so far: another document's effect, say.
+    std::function<void(int64_t blocks)> afterBlock;
+    int64_t blocks = 0;
+    int renewals = 0;
+    int restored = 0;
+
+private:
+    Unit unit_;
+};
+
+TestEffect::Unit Gain(float factor) {
+    return [factor](float* block, int32_t frames) {
+        std::for_each(block, block + 2 * frames, [factor](float& v) { v *= factor; });
+        return true;
+    };
+}
+
+TestEffect::Unit Constant(float left, float right) {
+    return [left, right](float* block, int32_t frames) {
+        for (int32_t i = 0; i < frames; ++i) {
+            block[2 * i] = left;
+            block[2 * i + 1] = right;
+        }
+        return true;
+    };
+}
+
+// The input again, delay frames late.
+TestEffect::Unit Delay(int32_t delay) {
+    auto line = std::make_shared<std::vector<float>>(static_cast<size_t>(2 * delay), 0.0f);
+    return [line](float* block, int32_t frames) {
+        std::vector<float>& l = *line;
+        for (int32_t i = 0; i < 2 * frames; ++i) {
+            l.push_back(block[i]);
+            block[i] = l[static_cast<size_t>(i)];
+        }
+        l.erase(l.begin(), l.begin() + 2 * frames);
+        return true;
+    };
+}
+
+// The input plus one echo of it, delay frames later.
+TestEffect::Unit Echo(int32_t delay) {
+    auto line = std::make_shared<std::vector<float>>(static_cast<size_t>(2 * delay), 0.0f);
+    auto at = std::make_shared<size_t>(0);
+    return [line, at](float* block, int32_t frames) {
+        for (int32_t i = 0; i < 2 * frames; ++i) {
+            const float in = block[i];
+            block[i] += (*line)[*at];
+            (*line)[*at] = in;
+            *at = (*at + 1) % line->size();
+        }
+        return true;
+    };
+}
+
+class ApplyEffectTest : public FloatDocumentTest {
+protected:
+    void SetUp() override {
+        FloatDocumentTest::SetUp();
+        DocumentDialogHandler dialogs = SetDocumentDialogHandler({});
+        dialogs.effectApply = [this](TEffectApplyChoice& c) {
+            ++dialogsShown;
+            c = choice;
+            return !cancelDialog;
+        };
+        SetDocumentDialogHandler(dialogs);
+        SetProgressHandler({[this](int, const std::string&, const std::string& task, const std::string&,
+                                   int) { progress.push_back("show " + task); },
+                            [this](int, const std::string& status) { progress.push_back(status); },
+                            [this] { progress.push_back("hide"); },
+                            [this] { return !cancelAt.empty() && progress.back() == cancelAt; }});
+    }
+    void TearDown() override {
+        SetProgressHandler({});
+        FloatDocumentTest::TearDown();
+    }
+
+    TestEffect& Load(TWaveFileObject& document, TestEffect::Unit unit) {
+        auto effect = std::make_unique<TestEffect>(std::move(unit));
+        TestEffect& loaded = *effect;
+        document.CreateEffectLoader(std::move(effect));
+        return loaded;
+    }
+    // A stereo float document of frames frames whose every sample differs and is not 0.
+    std::unique_ptr<TWaveFileObject> OpenStereo(int64_t frames) { return OpenFloats(Ramp(frames, 2), 2); }
+
+    static int64_t Steps(TWaveFileObject& document) { return document.UndoManager->Count(); }
+    static bool AllFinite(const std::vector<float>& samples) {
+        return std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); });
+    }
+    std::vector<std::string> TempFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("fxf", 0) == 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    TEffectApplyChoice choice;
+    bool cancelDialog = false;
+    int dialogsShown = 0;
+    std::vector<std::string> progress;
+    // The progress text during which the user presses Cancel.
+    std::string cancelAt;
+};
+
+// Outside the selection nothing changes and the length stays; inside it the effect's output
+// arrives frame for frame, matched to the unprocessed level when asked.
+TEST_F(ApplyEffectTest, TheSelectionIsReplacedByTheEffectsOutputAndNothingElse) {
+    struct Case {
+        const char* name;
+        float factor;
+        bool match;
+        int64_t start, end;
+        float expected; // the selection's samples times this
+    };
+    const Case cases[] = {
+        {"identity", 1.0f, false, 1000, 2000, 1.0f},
+        {"identity to the end", 1.0f, false, 4000, 5000, 1.0f},
+        {"twice", 2.0f, false, 1000, 2000, 2.0f},
+        {"twice matched", 2.0f, true, 1000, 2000, 1.0f},
+        {"twice matched to the end", 2.0f, true, 4000, 5000, 1.0f},
+        {"a selection shorter than a block", 2.0f, false, 1000, 1010, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = OpenStereo(5000);
+        const auto before = Floats(*document);
+        Load(*document, Gain(c.factor));
+        document->SetLoop(c.start, c.end);
+        choice = {c.match, false, 0, 0};
+        document->ApplyEffect();
+
+        const auto after = Floats(*document);
+        ASSERT_EQ(before.size(), after.size()) << "the length stays 5000 frames";
+        EXPECT_EQ(5000, document->LengthInFrames());
+        for (size_t i = 0; i < after.size(); ++i) {
+            const auto frame = static_cast<int64_t>(i / 2);
+            if (frame < c.start || frame >= c.end) {
+                ASSERT_EQ(before[i], after[i]) << "frame " << frame << " outside the selection";
+            } else {
+                ASSERT_NEAR(before[i] * c.expected, after[i], 1e-6) << "frame " << frame;
+            }
+        }
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(nullptr, document->EffectLoader) << "the applied effect is unloaded";
+        EXPECT_TRUE(TempFiles().empty());
+    }
+}
+
+TEST_F(ApplyEffectTest, FadesMixTheEffectInAndOutAgainstTheUnprocessedAudio) {
+    struct Case {
+        int fadeIn, fadeOut;
+        std::function<double(int64_t t)> weight; // t counted from the selection's start
+    };
+    const Case cases[] = {
+        {50, 50, [](int64_t t) { return t < 500 ? t / 500.0 : (1000 - t) / 500.0; }},
+        {80, 50, [](int64_t t) { return t < 800 ? t / 800.0 : (1000 - t) / 200.0; }},
+        {0, 30, [](int64_t t) { return t < 700 ? 1.0 : (1000 - t) / 300.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fadeIn) + "/" + std::to_string(c.fadeOut));
+        auto document = OpenStereo(3000);
+        const auto before = Floats(*document);
+        Load(*document, Constant(0.0f, 0.0f));
+        document->SetLoop(1000, 2000);
+        choice = {false, true, c.fadeIn, c.fadeOut};
+        document->ApplyEffect();
+
+        const auto after = Floats(*document);
+        for (int64_t t = 0; t < 1000; ++t) {
+            const size_t i = static_cast<size_t>(2 * (1000 + t));
+            ASSERT_NEAR(before[i] * (1.0 - c.weight(t)), after[i], 1e-6) << "frame " << t;
+            ASSERT_NEAR(before[i + 1] * (1.0 - c.weight(t)), after[i + 1], 1e-6) << "frame " << t;
+        }
+    }
+    // Ticked with both fades at 0, the effect's output is taken whole.
+    auto document = OpenStereo(3000);
+    Load(*document, Constant(0.0f, 0.0f));
+    document->SetLoop(1000, 2000);
+    choice = {false, true, 0, 0};
+    document->ApplyEffect();
+    const auto after = Floats(*document);
+    EXPECT_TRUE(std::all_of(after.begin() + 2000, after.begin() + 4000, [](float v) { return v == 0.0f; }));
+}
+
+TEST_F(ApplyEffectTest, AMonoDocumentGetsTheAverageAndASixteenBitOneConvertedSamples) {
+    auto mono = OpenFloats(Ramp(3000), 1);
+    Load(*mono, Constant(1.0f, 0.0f));
+    mono->SetLoop(1000, 2000);
+    mono->ApplyEffect();
+    const auto averaged = Floats(*mono);
+    ASSERT_EQ(3000u, averaged.size());
+    EXPECT_TRUE(
+        std::all_of(averaged.begin() + 1000, averaged.begin() + 2000, [](float v) { return v == 0.5f; }));
+    EXPECT_EQ(Ramp(3000)[999], averaged[999]);
+    EXPECT_EQ(Ramp(3000)[2000], averaged[2000]);
+
+    auto pcm = Open(WriteWav("p.wav", Format(2, 44100, 16), Pcm16(3000, 2)));
+    const auto before = WorkBytes(*pcm);
+    Load(*pcm, Gain(0.5f));
+    pcm->SetLoop(1000, 2000);
+    pcm->ApplyEffect();
+    EXPECT_EQ(WAVE_FORMAT_PCM, pcm->Info->WorkFormat.wFormatTag);
+    EXPECT_EQ(16, pcm->Info->WorkFormat.wBitsPerSample);
+    const auto after = WorkBytes(*pcm);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t s = 0; s < before.size() / 2; ++s) {
+        int16_t was = 0;
+        int16_t now = 0;
+        std::memcpy(&was, &before[2 * s], 2);
+        std::memcpy(&now, &after[2 * s], 2);
+        const auto frame = static_cast<int64_t>(s / 2);
+        if (frame < 1000 || frame >= 2000) {
+            ASSERT_EQ(was, now) << "frame " << frame;
+        } else {
+            ASSERT_NEAR(was / 2.0, now, 1.0) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(ApplyEffectTest, OneUndoStepPutsTheSelectionBackAndRedoAppliesItAgain) {
+    auto document = OpenStereo(5000);
+    const auto original = Floats(*document);
+    Load(*document, Gain(2.0f));
+    document->SetLoop(1000, 2000);
+    document->ApplyEffect();
+    const auto applied = Floats(*document);
+    ASSERT_NE(original, applied);
+    ASSERT_EQ(1, Steps(*document));
+    EXPECT_EQ("Effects", document->UndoManager->GetStep(0)->Name);
+
+    ASSERT_TRUE(document->UndoManager->Undo());
+    EXPECT_EQ(original, Floats(*document));
+    ASSERT_TRUE(document->UndoManager->Redo());
+    EXPECT_EQ(applied, Floats(*document));
+    EXPECT_TRUE(errors.empty());
+}
+
+// A held effect stays loaded; the progress tells each stage.
+TEST_F(ApplyEffectTest, AHeldEffectStaysAndTheProgressTellsEachStage) {
+    auto document = OpenStereo(5000);
+    Load(*document, Gain(1.0f));
+    document->EffectHoldCount = 1;
+    document->SetLoop(1000, 2000);
+    document->ApplyEffect();
+    EXPECT_TRUE(document->EffectLoaded());
+    EXPECT_TRUE(document->EffectTimer->Enabled()) << "its idle ticks go on";
+    document->EffectHoldCount = 0;
+
+    std::vector<std::string> stages;
+    for (const std::string& p : progress) {
+        if (p == "show Effects" ||
+            (p.find("...") != std::string::npos && p != "Pasting..." && p != "Working...")) {
+            stages.push_back(p);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"show Effects", "Silencing...", "Save effect...", "Amplitude...",
+                                        "Mixing...", "Inserting...", "Complete..."}),
+              stages);
+    EXPECT_EQ("hide", progress.back());
+}
+
+// Cancel in the dialog, Cancel in the progress dialog at any stage, and settings that cannot be
+// stored leave the document, its undo list and the temporary folder as they were.
+TEST_F(ApplyEffectTest, CancellingOrAFailedStoreOfTheSettingsChangesNothing) {
+    struct Case {
+        const char* name;
+        bool cancelDialog;
+        const char* cancelAt;
+        bool restoreFails;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"dialog", true, "", false, 0},
+        {"during the run-out", false, "Silencing...", false, 0},
+        {"during the render", false, "Save effect...", false, 0},
+        {"while mixing", false, "Mixing...", false, 0},
+        {"settings not stored", false, "", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        auto document = OpenStereo(5000);
+        document->SetLoop(0, 10);
+        Load(*document, Gain(3.0f));
+        document->ApplyEffect();
+        ASSERT_TRUE(document->UndoManager->Undo()) << "a redo step that must survive";
+        const auto before = Floats(*document);
+
+        TestEffect& effect = Load(*document, Gain(2.0f));
+        effect.restoreFails = c.restoreFails;
+        cancelDialog = c.cancelDialog;
+        cancelAt = c.cancelAt;
+        document->SetLoop(0, 5000);
+        document->ApplyEffect();
+        cancelDialog = false;
+        cancelAt.clear();
+
+        EXPECT_EQ(before, Floats(*document));
+        EXPECT_EQ(1, Steps(*document));
+        EXPECT_TRUE(document->UndoManager->CanRedo());
+        EXPECT_EQ(c.errors, errors.size());
+        EXPECT_TRUE(document->EffectLoaded()) << "the effect stays for another try";
+        EXPECT_TRUE(TempFiles().empty());
+        if (c.restoreFails) {
+            EXPECT_EQ(0, effect.blocks) << "nothing is rendered";
+        }
+    }
+}
+
+// The run-out feeds silence until the silent blocks outnumber the sounding ones by more than
+// 3400, at most 12001 blocks; what the effect still held from previewing dies away in it.
+TEST_F(ApplyEffectTest, TheRunOutLetsThePreviewsTailDieAway) {
+    struct Case {
+        const char* name;
+        TestEffect::Unit unit;
+        int64_t runOutBlocks;
+    };
+    const Case cases[] = {
+        {"silent", Constant(0.0f, 0.0f), 3401},
+        {"always sounding", Constant(0.5f, 0.5f), 12001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = OpenStereo(5000);
+        TestEffect& effect = Load(*document, c.unit);
+        document->SetLoop(1000, 2000);
+        document->ApplyEffect();
+        EXPECT_EQ(c.runOutBlocks + 23, effect.blocks) << "1000 frames are 23 blocks of 44";
+    }
+
+    auto document = OpenFloats(std::vector<float>(2 * 5000, 0.0f), 2);
+    TestEffect& echo = Load(*document, Echo(2 * 44100));
+    std::vector<float> loud(2 * 44, 0.9f);
+    for (int i = 0; i < 1000; ++i) {
+        echo.ProcessBuffer(loud.data(), 88);
+        std::fill(loud.begin(), loud.end(), 0.9f);
+    }
+    document->SetLoop(0, 5000);
+    document->ApplyEffect();
+    const auto result = Floats(*document);
+    EXPECT_TRUE(std::all_of(result.begin(), result.end(), [](float v) { return v == 0.0f; }))
+        << "no echo of the preview";
+}
+
+// An effect whose output lags its input has as many frames more fed (the audio after the
+// selection, silence past the end) and dropped from its front.
+TEST_F(ApplyEffectTest, TheEffectsLatencyIsCompensated) {
+    struct Case {
+        int32_t latency;
+        int64_t start, end;
+    };
+    const Case cases[] = {{256, 1000, 2000}, {256, 4500, 5000}, {100, 1000, 2000}, {3000, 0, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.latency) + " at " + std::to_string(c.start));
+        auto document = OpenStereo(5000);
+        const auto before = Floats(*document);
+        TestEffect& effect = Load(*document, Delay(c.latency));
+        effect.latency = c.latency;
+        document->SetLoop(c.start, c.end);
+        document->ApplyEffect();
+        EXPECT_EQ(before, Floats(*document));
+    }
+}
+
+TEST_F(ApplyEffectTest, ValuesThatAreNotFiniteBecomeZero) {
+    auto document = OpenStereo(5000);
+    Load(*document, [](float* block, int32_t frames) {
+        for (int32_t i = 0; i < 2 * frames; ++i) {
+            block[i] = i % 3 == 0   ? std::numeric_limits<float>::quiet_NaN()
+                       : i % 3 == 1 ? std::numeric_limits<float>::infinity()
+                                    : -std::numeric_limits<float>::infinity();
+        }
+        return true;
+    });
+    document->SetLoop(1000, 2000);
+    choice = {true, true, 20, 20};
+    document->ApplyEffect();
+    const auto after = Floats(*document);
+    EXPECT_TRUE(AllFinite(after));
+    EXPECT_EQ(0.0f, after[2 * 1500]) << "the middle of the selection, where the weight is 1";
+}
+
+// Another document's effect sets the shared context to its rate between two blocks: the render
+// sets the effect back to the document's rate before the next block.
+TEST_F(ApplyEffectTest, ARateChangedBetweenBlocksIsSetBackAndChangesNothing) {
+    auto document = OpenStereo(5000);
+    const auto before = Floats(*document);
+    TestEffect& effect = Load(*document, Gain(1.0f));
+    // Twice in the run-out, once in the render.
+    effect.afterBlock = [&effect](int64_t blocks) {
+        if (blocks == 500 || blocks == 1500 || blocks == 3410) {
+            effect.contextRate = 48000;
+        }
+    };
+    document->SetLoop(1000, 2000);
+    document->ApplyEffect();
+    EXPECT_EQ(before, Floats(*document));
+    EXPECT_GE(effect.renewals, 3);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ApplyEffectTest, AnEffectThatKeepsRefusingItsBlockEndsTheApplyWithAnError) {
+    auto document = OpenStereo(5000);
+    document->SetLoop(0, 10);
+    Load(*document, Gain(3.0f));
+    document->ApplyEffect();
+    const auto before = Floats(*document);
+
+    TestEffect& effect = Load(*document, Gain(2.0f));
+    effect.keepsRefusing = true;
+    effect.afterBlock = [&effect](int64_t blocks) {
+        if (blocks == 3410) {
+            effect.contextRate = 48000;
+        }
+    };
+    document->SetLoop(1000, 2000);
+    document->ApplyEffect();
+    EXPECT_EQ(before, Floats(*document));
+    EXPECT_EQ(1, Steps(*document));
+    EXPECT_EQ(1u, errors.size());
+    EXPECT_TRUE(document->EffectLoaded());
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+// A disk that fills while the result is rendered ends the apply: the error is shown once and
+// neither the document nor its undo list changes.
+TEST_F(ApplyEffectTest, ADiskThatFillsDuringTheRenderChangesNothing) {
+    auto document = OpenFloats(Ramp(100000), 1);
+    document->SetLoop(0, 10);
+    Load(*document, Gain(3.0f));
+    document->ApplyEffect();
+    ASSERT_TRUE(document->UndoManager->Undo());
+    const auto before = Floats(*document);
+
+    Load(*document, Gain(2.0f));
+    document->SetLoop(0, 100000);
+    // The rendered stereo floats (800000 bytes) do not fit; the mono result would.
+    WithFileSizeLimit(600000, [&] { document->ApplyEffect(); });
+    EXPECT_EQ(before, Floats(*document));
+    EXPECT_EQ(1, Steps(*document));
+    EXPECT_TRUE(document->UndoManager->CanRedo());
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("Disk full?")) << errors[0];
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(ApplyEffectTest, WithoutASelectionTheUserIsToldAndNothingIsAsked) {
+    auto document = OpenStereo(5000);
+    Load(*document, Gain(2.0f));
+    document->SetLoop(100, 100);
+    document->ApplyEffect();
+    EXPECT_EQ(0, dialogsShown);
+    EXPECT_EQ(1u, infos.size());
+    EXPECT_TRUE(document->EffectLoaded());
+}
+
+} // namespace
