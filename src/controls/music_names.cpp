@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "controls/number_text.h"
+#include "base/number_text.h"
 
 TXChords XChordTable;
 

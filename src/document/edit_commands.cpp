@@ -5,7 +5,7 @@
 #include "base/ini_helpers.h"
 #include "base/input_box.h"
 #include "base/message_boxes.h"
-#include "controls/number_text.h"
+#include "base/number_text.h"
 #include "document/sample_processor.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/device_setup_values.h"
 
 #include "audiofile/wave_format.h"
-#include "controls/number_text.h"
+#include "base/number_text.h"
 #include "engine/sp_devices.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "plugin/ui/rpnx_calculator.h"
 
-#include "controls/number_text.h"
+#include "base/number_text.h"
 #include "controls/ui/key_safe_edit.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_label.h"

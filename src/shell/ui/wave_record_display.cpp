@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "audiofile/xs_disk_wave_file.h"
+#include "base/number_text.h"
 #include "controls/embedded_picture.h"
-#include "controls/number_text.h"
 #include "document/wave_file_object.h"
 #include "options/wave_options.h"
 #include "platform/random.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/number_text.h"
+#include "base/number_text.h"
 
 TEST(NumberTextTest, SafeStrToIntAcceptsOnlyWholeIntegers) {
     const std::pair<const char*, int> cases[] = {{"-7", -7},
