@@ -1,6 +1,7 @@
 #include "effect_fixture.h"
 
 #include "dsp/numeric_helpers.h"
+#include "effects/fx_stk_chorus/fx_stk_chorus.h"
 #include "effects/fx_stk_nrev/fx_stk_nrev.h"
 #include "effects/fx_stk_pitshift/fx_stk_pitshift.h"
 #include "effects/fx_stk_prcrev/fx_stk_prcrev.h"
@@ -114,4 +115,25 @@ TEST_F(EffectTest, Chorus2AtMixZeroIsTheInputAndItsDepthChangesNothing) {
     }
     EXPECT_EQ(depths[0], depths[1]);
     EXPECT_NE(depths[0], std::vector<double>(noise.begin(), noise.end()));
+}
+
+// The unit steps both channels' choruses together on one pair of sines: each channel is still
+// exactly what a chorus block of its own gives.
+TEST_F(EffectTest, Chorus2GivesEachChannelWhatAChorusBlockOfItsOwnGives) {
+    const std::vector<float> noise = sw::test::Noise(3000);
+    auto render = Open("UNIT37.DLL");
+    render->Set("Mix", 100);
+    render->Set("ModFrq", 40);
+    const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        TDSPSTK_Chorus block;
+        block.SetContext(render->Unit().Context);
+        block.SetEffectMix(100 / 127.0);
+        block.SetModFrequency(NoteToFrequency(40));
+        const std::vector<double> wanted = Channel(out, channel);
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            ASSERT_EQ(block.Tick(noise[2 * k + static_cast<std::size_t>(channel)]), wanted[k])
+                << "channel " << channel << " at " << k;
+        }
+    }
 }

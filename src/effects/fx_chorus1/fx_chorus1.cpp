@@ -4,6 +4,8 @@
 #include "effects/unit_hints.h"
 #include "platform/rounding.h"
 
+#include <algorithm>
+
 namespace FXChorus1 {
 
 namespace {
@@ -154,28 +156,57 @@ void TSynthCardEffect::ProcessSamples() {
         pos[k] = Wrap(WritePos - d + (k == 0 ? 0 : Offset[k]), size);
         pos[kVoices + k] = Wrap(pos[k] + Offset[0], size);
     }
-    for (int32_t i = 0; i < frames; ++i) {
-        double wetL = 0.0;
-        double wetR = 0.0;
+    // The block runs in stretches in which no position reaches the end of the line, so the
+    // loop over a stretch carries no wrap test; every value the loop reads is held in a local,
+    // as the lines and the output are doubles too and a store into them would make the compiler
+    // read each field again.
+    double* leftLine = LeftLine.data();
+    double* rightLine = RightLine.data();
+    const double dry = Dry, wet = Wet, drySign = DrySign, wetSign = WetSign, feedback = Feedback;
+    int64_t write = WritePos;
+    for (int32_t i = 0; i < frames;) {
+        int64_t run = std::min<int64_t>(frames - i, size - write);
+        for (const int64_t p : pos) {
+            run = std::min(run, size - p);
+        }
+        std::array<const double*, 2 * kVoices> voice{};
         for (std::size_t k = 0; k < kVoices; ++k) {
-            wetL += LeftLine[static_cast<std::size_t>(pos[k])];
-            wetR += RightLine[static_cast<std::size_t>(pos[kVoices + k])];
+            voice[k] = leftLine + pos[k];
+            voice[kVoices + k] = rightLine + pos[kVoices + k];
+        }
+        double* toLeft = leftLine + write;
+        double* toRight = rightLine + write;
+        const double* from = in + 2 * i;
+        double* to = out + 2 * i;
+        for (int64_t j = 0; j < run; ++j) {
+            double wetL = 0.0;
+            double wetR = 0.0;
+            for (std::size_t k = 0; k < kVoices; ++k) {
+                wetL += voice[k][j];
+                wetR += voice[kVoices + k][j];
+            }
+            wetL *= 1.0 / 6;
+            wetR *= 1.0 / 6;
+            const double inL = from[2 * j];
+            const double inR = from[2 * j + 1];
+            to[2 * j] = drySign * inL * dry + wetSign * wetL * wet;
+            to[2 * j + 1] = drySign * inR * dry + wetSign * wetR * wet;
+            toLeft[j] = feedback * wetL + inL;
+            toRight[j] = feedback * wetR + inR;
         }
         for (int64_t& p : pos) {
-            if (++p == size) {
+            p += run;
+            if (p == size) {
                 p = 0;
             }
         }
-        wetL *= 1.0 / 6;
-        wetR *= 1.0 / 6;
-        const double inL = in[2 * i];
-        const double inR = in[2 * i + 1];
-        out[2 * i] = DrySign * inL * Dry + WetSign * wetL * Wet;
-        out[2 * i + 1] = DrySign * inR * Dry + WetSign * wetR * Wet;
-        LeftLine[WritePos] = Feedback * wetL + inL;
-        RightLine[WritePos] = Feedback * wetR + inR;
-        AdvanceWritePos();
+        write += run;
+        if (write == size) {
+            write = 0;
+        }
+        i += static_cast<int32_t>(run);
     }
+    WritePos = static_cast<uint32_t>(write);
 }
 
 } // namespace FXChorus1

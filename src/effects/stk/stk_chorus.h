@@ -21,14 +21,18 @@ public:
     double Tick(double X) {
         Oscillators[0].ProcessSample();
         Oscillators[1].ProcessSample();
-        Lines[0].SetDelay((Oscillators[0].Output + 1) * BaseDelay * 0.707);
-        Lines[1].SetDelay((1 - Oscillators[1].Output) * BaseDelay * 0.5);
-        const double dry = (1 - EffectMix) * X;
-        LastOut[0] = dry + EffectMix * Lines[0].Tick(X);
-        LastOut[1] = dry + EffectMix * Lines[1].Tick(X);
-        Output = (LastOut[0] + LastOut[1]) * 0.5;
-        KillDenormal(Output);
-        return Output;
+        SetDelays(Oscillators[0].Output, Oscillators[1].Output);
+        return Mix(X);
+    }
+    // One step of this block on Left and of Twin on Right, for a twin set alike and run in step
+    // with this block: this block's sines move the lines of both, so the twin's need not run.
+    void TickPair(TDSPSTK_Chorus& Twin, double& Left, double& Right) {
+        Oscillators[0].ProcessSample();
+        Oscillators[1].ProcessSample();
+        SetDelays(Oscillators[0].Output, Oscillators[1].Output);
+        Twin.SetDelays(Oscillators[0].Output, Oscillators[1].Output);
+        Left = Mix(Left);
+        Right = Twin.Mix(Right);
     }
     void ProcessSample() override { Tick(Input); }
 
@@ -39,5 +43,18 @@ public:
     double EffectMix = 0.5;
 
 private:
+    void SetDelays(double Sine1, double Sine2) {
+        Lines[0].SetDelay((Sine1 + 1) * BaseDelay * 0.707);
+        Lines[1].SetDelay((1 - Sine2) * BaseDelay * 0.5);
+    }
+    double Mix(double X) {
+        const double dry = (1 - EffectMix) * X;
+        LastOut[0] = dry + EffectMix * Lines[0].Tick(X);
+        LastOut[1] = dry + EffectMix * Lines[1].Tick(X);
+        Output = (LastOut[0] + LastOut[1]) * 0.5;
+        KillDenormal(Output);
+        return Output;
+    }
+
     std::array<double, 2> LastOut{};
 };

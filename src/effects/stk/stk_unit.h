@@ -22,9 +22,20 @@ public:
         const double* in = this->Inputs[0].Input->SumBuffer.data();
         double* out = this->Outputs[0].Output->OutputBuffer.data();
         const int32_t frames = this->Context->BlockLength;
-        for (int32_t i = 0; i < frames; ++i) {
-            out[2 * i] = Blocks[0].Tick(in[2 * i]);
-            out[2 * i + 1] = Blocks[1].Tick(in[2 * i + 1]);
+        // A block that can step its twin with it shares the work both would do alike.
+        if constexpr (requires(TBlock & Block, double& X) { Block.TickPair(Block, X, X); }) {
+            for (int32_t i = 0; i < frames; ++i) {
+                double left = in[2 * i];
+                double right = in[2 * i + 1];
+                Blocks[0].TickPair(Blocks[1], left, right);
+                out[2 * i] = left;
+                out[2 * i + 1] = right;
+            }
+        } else {
+            for (int32_t i = 0; i < frames; ++i) {
+                out[2 * i] = Blocks[0].Tick(in[2 * i]);
+                out[2 * i + 1] = Blocks[1].Tick(in[2 * i + 1]);
+            }
         }
     }
 
