@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -173,26 +174,34 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
     const double feedbackL = FeedbackLeft, feedbackR = FeedbackRight;
     const double crossLR = CrossLeftToRight, crossRL = CrossRightToLeft;
     const int32_t count = Context->MsLength;
-    for (int32_t i = 0; i < count; ++i) {
-        const double inL = left[i] * gains.Input + noise[i];
-        const double inR = right[i] * gains.Input + noise[i];
-        for (int k = 0; k < 4; ++k)
-            delay[k] += step[k];
-        const double wetL =
-            (ReadLine(lineL, lenL, posL - delay[0]) + ReadLine(lineL, lenL, posL - delay[1])) * 0.5;
-        const double wetR =
-            (ReadLine(lineR, lenR, posR - delay[2]) + ReadLine(lineR, lenR, posR - delay[3])) * 0.5;
-        const double toL = wetL * feedbackL + inL;
-        const double toR = wetR * feedbackR + inR;
-        lineL[posL] = std::clamp(toL + toR * crossRL, -kLineLimit, kLineLimit);
-        lineR[posR] = std::clamp(toR + toL * crossLR, -kLineLimit, kLineLimit);
-        left[i] = wetL * gains.WetLeft + gains.Dry(left[i], gains.DryLeft);
-        right[i] = wetR * gains.WetRight + gains.Dry(right[i], gains.DryRight);
-        if (++posL >= lenL)
-            posL = 0;
-        if (++posR >= lenR)
-            posR = 0;
-    }
+    // One loop for a dry part and one without, so that no sample asks which; the limit is taken
+    // as a minimum of a maximum, which gives what a clamp gives without a branch.
+    const auto run = [&](auto drySilent) {
+        for (int32_t i = 0; i < count; ++i) {
+            const double inL = left[i] * gains.Input + noise[i];
+            const double inR = right[i] * gains.Input + noise[i];
+            for (int k = 0; k < 4; ++k)
+                delay[k] += step[k];
+            const double wetL =
+                (ReadLine(lineL, lenL, posL - delay[0]) + ReadLine(lineL, lenL, posL - delay[1])) * 0.5;
+            const double wetR =
+                (ReadLine(lineR, lenR, posR - delay[2]) + ReadLine(lineR, lenR, posR - delay[3])) * 0.5;
+            const double toL = wetL * feedbackL + inL;
+            const double toR = wetR * feedbackR + inR;
+            lineL[posL] = std::min(std::max(toL + toR * crossRL, -kLineLimit), kLineLimit);
+            lineR[posR] = std::min(std::max(toR + toL * crossLR, -kLineLimit), kLineLimit);
+            left[i] = wetL * gains.WetLeft + (drySilent ? 0.0 : left[i] * gains.DryLeft);
+            right[i] = wetR * gains.WetRight + (drySilent ? 0.0 : right[i] * gains.DryRight);
+            if (++posL >= lenL)
+                posL = 0;
+            if (++posR >= lenR)
+                posR = 0;
+        }
+    };
+    if (gains.DrySilent)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
     PosLeft = posL;
     PosRight = posR;
 }
