@@ -14,6 +14,7 @@
 #include "document/wave_file_object.h"
 #include "platform/qt_message_pump.h"
 #include "plugin/audio_file_plugin.h"
+#include "plugin/ui/internal_plugin_window.h"
 #include "shell/ui/main_form.h"
 #include "support/lsp_plugins.h"
 #include "support/test_env.h"
@@ -37,6 +38,7 @@ protected:
         InstallAudioFilePlugins();
         InstallVstEffectFiles();
         InstallVstPluginWindows();
+        InstallPluginWindows();
         EXPECT_TRUE(Start());
         TAAForm_WaveEditorMainForm& frame = Frame();
         frame.show();
@@ -112,6 +114,36 @@ protected:
         return file.string();
     }
 };
+
+// A built-in effect chosen in the Effects menu opens in its own window, which stays above the
+// document; closing it unloads the effect.
+TEST_F(EffectWindowsTest, ABuiltInEffectOpensInItsWindowAndClosingItUnloadsIt) {
+    TWaveFileObject& document = OpenDocument();
+    QAction* reverb = EffectsItem({"Reverb", "Reverb2"});
+    ASSERT_NE(reverb, nullptr);
+    reverb->trigger();
+    ProcessPostedMessages();
+    ASSERT_TRUE(document.EffectLoaded());
+    TAForm_InternalPlugin* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<TAForm_InternalPlugin*>(widget); found && found->isVisible()) {
+            window = found;
+        }
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().endsWith("(Native Plugin)")) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    SavePicture(*window, "document-builtin-effect-window");
+    EXPECT_TRUE(EffectsItem({"Apply Effect..."})->isEnabled());
+
+    window->close();
+    ProcessPostedMessages();
+    EXPECT_FALSE(document.EffectLoaded());
+    EXPECT_FALSE(EffectsItem({"Apply Effect..."})->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{});
+}
 
 // Picks the test plug-in's variant for the libraries loaded while it lives, probe children
 // included.
