@@ -2,7 +2,9 @@
 // registered under its module file name and prepared as the effect loader prepares it, renders
 // every frame of a stereo 16-bit PCM WAV file through ProcessBuffer in one-millisecond blocks of
 // floats, the file read as it goes and the output discarded; prints the CPU seconds of the whole
-// run and a checksum. A "_" in NAME stands for a space of the parameter's name.
+// run, the allocations made by ProcessBuffer after the first block (which sizes the lines of the
+// units that size them lazily) and a checksum. A "_" in NAME stands for a space of the
+// parameter's name.
 #include "base/folders.h"
 #include "dsp/signal_constants.h"
 #include "effects/effect_family.h"
@@ -10,6 +12,7 @@
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/params_info_manager.h"
 #include "stereo16_wav.h"
+#include "support/allocation_counter.h"
 #include "universalfx/section_units.h"
 #include "universalfx/universal_fx.h"
 
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
     std::vector<float> block(static_cast<size_t>(2 * frames));
     uint64_t framesLeft = dataBytes / 4;
     double sum = 0;
+    int64_t allocations = 0;
+    bool first = true;
     while (framesLeft >= static_cast<uint64_t>(frames)) {
         const uint64_t blocks = std::min<uint64_t>(kBlocksPerRead, framesLeft / frames);
         if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(blocks * frames * 4)))
@@ -94,7 +99,14 @@ int main(int argc, char** argv) {
             const int16_t* samples = raw.data() + b * frames * 2;
             for (int32_t k = 0; k < 2 * frames; ++k)
                 block[static_cast<size_t>(k)] = samples[k] * (1.0f / 32768);
+            if (!first) {
+                StartCountingAllocations();
+            }
             unit->ProcessBuffer(block.data(), 2 * frames);
+            if (!first) {
+                allocations += StopCountingAllocations();
+            }
+            first = false;
             sum += block[0] + block[static_cast<size_t>(2 * frames - 1)];
         }
         framesLeft -= blocks * frames;
@@ -103,6 +115,7 @@ int main(int argc, char** argv) {
     DonePostbackWindow();
     FreeParamsInfoManager();
     FreeSignalConstants();
-    std::printf("cpu %.4f checksum %g\n", CpuSeconds() - start, sum);
+    std::printf("cpu %.4f allocations %lld checksum %g\n", CpuSeconds() - start,
+                static_cast<long long>(allocations), sum);
     return 0;
 }

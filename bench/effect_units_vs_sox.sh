@@ -2,7 +2,8 @@
 # Each built-in effect unit, set near its defaults, over a 10-minute stereo 16-bit WAV rendered
 # through ProcessBuffer in one-millisecond blocks (file reading included, output discarded):
 # frames per second, and CPU time as a ratio to the nearest sox effect on the same file in the
-# same run. Target: at most 1.0 x sox.
+# same run. Target: at most 1.0 x sox. Each row ends with the allocations its processing made after
+# the first block (target: none).
 set -euo pipefail
 build=${1:-build}
 unit="$build/bench/effect_unit_file"
@@ -24,6 +25,12 @@ print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
 }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
+# allocations MODULE "NAME=VALUE ...": what the unit's processing allocated after its first block.
+allocations() {
+  # shellcheck disable=SC2086
+  "$unit" "$1" "$dir/in.wav" $2 | awk '{ print $4 }'
+}
+
 # report NAME MODULE "NAME=VALUE ..." SOX-EFFECT...
 report() {
   local name=$1 module=$2 settings=$3; shift 3
@@ -34,12 +41,13 @@ report() {
     ours+=("$(cpu "$unit" "$module" "$dir/in.wav" $settings)")
     soxs+=("$(cpu sox -D "$dir/in.wav" -n "$@")")
   done
-  local o s
+  local o s a
   o=$(best "${ours[@]}")
   s=$(best "${soxs[@]}")
-  awk -v n="$name" -v peer="$1" -v o="$o" -v s="$s" -v f="$frames" 'BEGIN {
-    printf "%-14s %6.2f M frames/s, %.2fs; sox %-9s %.2fs; ratio %.2f (target <= 1.0)\n",
-      n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, (s > 0 ? o / s : 0) }'
+  a=$(allocations "$module" "$settings")
+  awk -v n="$name" -v peer="$1" -v o="$o" -v s="$s" -v f="$frames" -v a="$a" 'BEGIN {
+    printf "%-14s %6.2f M frames/s, %.2fs; sox %-9s %.2fs; ratio %.2f (target <= 1.0); allocations %d\n",
+      n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, (s > 0 ? o / s : 0), a }'
 }
 
 # speed NAME MODULE "NAME=VALUE ...": frames per second alone, for units that sox has no peer of.
@@ -49,8 +57,8 @@ speed() {
     # shellcheck disable=SC2086
     ours+=("$(cpu "$unit" "$module" "$dir/in.wav" $settings)")
   done
-  awk -v n="$name" -v o="$(best "${ours[@]}")" -v f="$frames" 'BEGIN {
-    printf "%-14s %6.2f M frames/s, %.2fs; no sox peer\n", n, (o > 0 ? f / o / 1e6 : 0), o }'
+  awk -v n="$name" -v o="$(best "${ours[@]}")" -v f="$frames" -v a="$(allocations "$module" "$settings")" 'BEGIN {
+    printf "%-14s %6.2f M frames/s, %.2fs; no sox peer; allocations %d\n", n, (o > 0 ? f / o / 1e6 : 0), o, a }'
 }
 
 report EchoDelay UNIT03.DLL "" echos 0.8 0.7 450 0.5 900 0.5 1800 0.5
