@@ -96,12 +96,14 @@ bool TEffectApply::Run() {
 bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& offlineName,
                                 const std::string& resultName) {
     TEffectBlockRunner runner(effect);
-    const int32_t latency = std::max(0, effect.Latency());
     UpdateProgress(20, "Silencing...");
     int32_t runOutBlocks = 0;
     if (!runner.RunOut(Cancelled, runOutBlocks)) {
         return false;
     }
+    // Asked only now: an effect may settle a new delay while it processes (a plug-in switched to
+    // a linear-phase mode), and the run-out has let it.
+    const int32_t latency = std::max(0, effect.Latency());
     UpdateProgress(40, "Save effect...");
     TWaveFileStream rendered(offlineName, fmCreate);
     TEffectSelectionRender render(fDocument, runner);
