@@ -116,7 +116,8 @@ bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& offl
     UpdateProgress(75, "Mixing...");
     const bool fade = fChoice.Fade && (fChoice.FadeIn > 0 || fChoice.FadeOut > 0);
     const TEffectFades fades(fStart, fEnd, fChoice.FadeIn, fChoice.FadeOut);
-    TEffectResultWriter writer(fDocument, runner.Frames());
+    // Mixing works frame by frame: it reads and writes in the render's chunks, not in blocks.
+    TEffectResultWriter writer(fDocument, static_cast<int32_t>(TEffectSelectionRender::kChunkFrames));
     return writer.Write(rendered, fStart, fEnd, gain, fade ? &fades : nullptr, resultName, Cancelled);
 }
 

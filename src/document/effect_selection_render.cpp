@@ -23,8 +23,27 @@ void TStereoBlockReader::Read(float* stereo, int64_t frames, int64_t position) {
 }
 
 TEffectSelectionRender::TEffectSelectionRender(TWaveFileObject& document, TEffectBlockRunner& runner)
-    : fReader(document, runner.Frames()), fRunner(runner), fBlock(static_cast<size_t>(2 * runner.Frames())),
-      fDryBlock(fBlock.size()) {}
+    : fReader(document, std::max<int64_t>(runner.Frames(), kChunkFrames)), fRunner(runner),
+      fBlock(static_cast<size_t>(2 * runner.Frames())), fDryBlock(fBlock.size()),
+      fAhead(static_cast<size_t>(2 * std::max<int64_t>(runner.Frames(), kChunkFrames))) {
+    fPending.reserve(static_cast<size_t>(2 * kChunkFrames) + fBlock.size());
+}
+
+void TEffectSelectionRender::Feed(int64_t position) {
+    const int64_t n = fRunner.Frames();
+    if (position < fAheadStart || position + n > fAheadStart + fAheadFrames) {
+        fAheadStart = position;
+        fAheadFrames = static_cast<int64_t>(fAhead.size() / 2);
+        fReader.Read(fAhead.data(), fAheadFrames, fAheadStart);
+    }
+    const float* from = fAhead.data() + 2 * (position - fAheadStart);
+    std::copy(from, from + 2 * n, fBlock.begin());
+}
+
+void TEffectSelectionRender::Flush(TWaveFileStream& out) {
+    WriteAllOrRaise(out, fPending.data(), static_cast<int64_t>(fPending.size() * sizeof(float)));
+    fPending.clear();
+}
 
 bool TEffectSelectionRender::Render(int64_t start, int64_t end, int32_t latency, bool measure,
                                     TWaveFileStream& out, const std::function<bool()>& cancelled) {
@@ -37,7 +56,7 @@ bool TEffectSelectionRender::Render(int64_t start, int64_t end, int32_t latency,
         if (block % TEffectBlockRunner::kCancelCheckBlocks == 0 && cancelled()) {
             return false;
         }
-        fReader.Read(fBlock.data(), n, start + fed);
+        Feed(start + fed);
         fed += n;
         fRunner.Process(fBlock.data());
         const int64_t dropped = std::min(toDrop, n);
@@ -52,8 +71,12 @@ bool TEffectSelectionRender::Render(int64_t start, int64_t end, int32_t latency,
             fDry.Add(fDryBlock.data(), kept);
             fWet.Add(result, kept);
         }
-        WriteAllOrRaise(out, result, kept * 2 * static_cast<int64_t>(sizeof(float)));
+        fPending.insert(fPending.end(), result, result + 2 * kept);
+        if (fPending.size() >= static_cast<size_t>(2 * kChunkFrames)) {
+            Flush(out);
+        }
         written += kept;
     }
+    Flush(out);
     return true;
 }

@@ -26,9 +26,12 @@ private:
 // interleaved stereo floats. The effect is fed the selection and then latency frames more (the
 // audio after it, silence past the file's end); as many frames are dropped from the front of its
 // output, so that the file lines up with the selection frame for frame. Exactly end - start
-// frames are written.
+// frames are written. The document is read and the file written a chunk of many blocks at a
+// time: a call per one-millisecond block would cost more than the effect.
 class TEffectSelectionRender {
 public:
+    static constexpr int64_t kChunkFrames = 16384;
+
     TEffectSelectionRender(TWaveFileObject& document, TEffectBlockRunner& runner);
 
     // When measuring, the unprocessed and the processed levels are taken over the same frames.
@@ -41,10 +44,18 @@ public:
     const TRunningLevel& WetLevel() const { return fWet; }
 
 private:
+    // The effect's next block of the document's frames at position, from the chunk read ahead.
+    void Feed(int64_t position);
+    void Flush(TWaveFileStream& out);
+
     TStereoBlockReader fReader;
     TEffectBlockRunner& fRunner;
     std::vector<float> fBlock;
     std::vector<float> fDryBlock;
+    std::vector<float> fAhead;
+    int64_t fAheadStart = 0;
+    int64_t fAheadFrames = 0;
+    std::vector<float> fPending;
     TRunningLevel fDry;
     TRunningLevel fWet;
 };
