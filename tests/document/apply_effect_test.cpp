@@ -153,6 +153,13 @@ protected:
         document.CreateEffectLoader(std::move(effect));
         return loaded;
     }
+    // Keeps the loaded effect past the end of an apply, which frees it otherwise, so that a test
+    // can read what the effect counted.
+    struct THeld {
+        explicit THeld(TWaveFileObject& document) : document_(document) { ++document_.EffectHoldCount; }
+        ~THeld() { --document_.EffectHoldCount; }
+        TWaveFileObject& document_;
+    };
     // A stereo float document of frames frames whose every sample differs and is not 0.
     std::unique_ptr<TWaveFileObject> OpenStereo(int64_t frames) { return OpenFloats(Ramp(frames, 2), 2); }
 
@@ -400,6 +407,7 @@ TEST_F(ApplyEffectTest, TheRunOutLetsThePreviewsTailDieAway) {
         SCOPED_TRACE(c.name);
         auto document = OpenStereo(5000);
         TestEffect& effect = Load(*document, c.unit);
+        const THeld held(*document);
         document->SetLoop(1000, 2000);
         document->ApplyEffect();
         EXPECT_EQ(c.runOutBlocks + 23, effect.blocks) << "1000 frames are 23 blocks of 44";
@@ -463,6 +471,7 @@ TEST_F(ApplyEffectTest, ARateChangedBetweenBlocksIsSetBackAndChangesNothing) {
     auto document = OpenStereo(5000);
     const auto before = Floats(*document);
     TestEffect& effect = Load(*document, Gain(1.0f));
+    const THeld held(*document);
     // Twice in the run-out, once in the render.
     effect.afterBlock = [&effect](int64_t blocks) {
         if (blocks == 500 || blocks == 1500 || blocks == 3410) {
