@@ -11,9 +11,10 @@
 #include <thread>
 
 // Waits, delivering posted messages meanwhile, until done answers true; false when that has not
-// happened within a very long time (something hangs).
-inline bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+// happened within the limit (by default a very long time: something hangs).
+inline bool WaitFor(const std::function<bool()>& done,
+                    std::chrono::seconds limit = std::chrono::seconds(120)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

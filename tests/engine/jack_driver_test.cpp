@@ -31,6 +31,12 @@ namespace {
 
 const bool kFreshFoldersForJackDriverTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
+// How long the recorder waits for the server's graph to take it in, and how long a test waits for
+// its stretch of the ramp. A stalled graph fails the test with what it waited for, well before
+// ctest's own timeout of 300 s ends the process without a word.
+constexpr std::chrono::seconds kGraphWait{30};
+constexpr std::chrono::seconds kRampWait{60};
+
 // A client of the test's own on the server that checks the ramp arriving at its two inputs.
 class RampRecorder {
 public:
@@ -60,16 +66,28 @@ public:
     ~RampRecorder() { jack_client_close(fClient); }
 
     void Connect(const std::string& left, const std::string& right) {
-        jack_connect(fClient, left.c_str(), jack_port_name(fLeft));
-        jack_connect(fClient, right.c_str(), jack_port_name(fRight));
+        ASSERT_EQ(jack_connect(fClient, left.c_str(), jack_port_name(fLeft)), 0) << left;
+        ASSERT_EQ(jack_connect(fClient, right.c_str(), jack_port_name(fRight)), 0) << right;
     }
 
-    // Starts checking once both inputs are connected and carry data.
+    // Starts checking once both inputs are connected and carry data (callers assert no fatal
+    // failure: a graph that never gets there fails the test saying which step it stopped at).
     void Listen() {
-        WaitFor([&] { return jack_port_connected(fLeft) > 0 && jack_port_connected(fRight) > 0; });
+        ASSERT_TRUE(WaitFor([&] { return jack_port_connected(fLeft) > 0 && jack_port_connected(fRight) > 0; },
+                            kGraphWait))
+            << "the recorder's inputs were not connected within " << kGraphWait.count() << " s";
         const int64_t cycles = Cycles.load();
-        WaitFor([&] { return Cycles.load() >= cycles + 2; });
+        ASSERT_TRUE(WaitFor([&] { return Cycles.load() >= cycles + 2; }, kGraphWait))
+            << "the server ran " << Cycles.load() - cycles << " of 2 periods of the recorder within "
+            << kGraphWait.count() << " s";
         Checker.Arm();
+    }
+
+    // Waits for frames of the ramp to have been checked, failing with how far it got.
+    void Receive(int64_t frames) {
+        ASSERT_TRUE(WaitFor([&] { return Checker.Checked() >= frames; }, kRampWait))
+            << Checker.Checked() << " of " << frames << " frames of the ramp arrived within "
+            << kRampWait.count() << " s, in " << Cycles.load() << " periods of the recorder";
     }
 
     std::atomic<int64_t> Cycles{0};
@@ -177,10 +195,10 @@ TEST_P(JackToneTest, ToneArrivesWithoutGaps) {
     ASSERT_TRUE(driver->OutputRunning) << boxes.boxes.at(0);
     EXPECT_GE(driver->RingSize, driver->BufferSize + 4 * GetParam().Rate / 1000);
     RampRecorder recorder(server->Name());
-    recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
-    recorder.Listen();
-    const bool done = WaitFor([&] { return recorder.Checker.Checked() >= GetParam().Rate; });
-    ASSERT_TRUE(done);
+    ASSERT_NO_FATAL_FAILURE(
+        recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1)));
+    ASSERT_NO_FATAL_FAILURE(recorder.Listen());
+    ASSERT_NO_FATAL_FAILURE(recorder.Receive(GetParam().Rate));
     recorder.Checker.Disarm();
     driver->SetOutputActive(false);
     EXPECT_EQ(recorder.Checker.Faults(), 0);
@@ -335,7 +353,8 @@ TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
     driver->SetOutputActive(true);
     ASSERT_EQ(driver->BufferSize, 256);
     RampRecorder recorder(server->Name());
-    recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
+    ASSERT_NO_FATAL_FAILURE(
+        recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1)));
     ASSERT_EQ(jack_set_buffer_size(fProbe, 1024), 0);
     ASSERT_TRUE(WaitFor([&] { return driver->BufferSize == 1024; }));
     EXPECT_TRUE(driver->OutputRunning);
@@ -344,8 +363,8 @@ TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
               (std::vector<std::string>{"recorder:in_1", "system:playback_1"}));
     EXPECT_EQ(ConnectionsOnceMade(driver->Client().OutputPortName(1), 2),
               (std::vector<std::string>{"recorder:in_2", "system:playback_2"}));
-    recorder.Listen();
-    ASSERT_TRUE(WaitFor([&] { return recorder.Checker.Checked() >= 44100 / 2; }));
+    ASSERT_NO_FATAL_FAILURE(recorder.Listen());
+    ASSERT_NO_FATAL_FAILURE(recorder.Receive(44100 / 2));
     recorder.Checker.Disarm();
     driver->SetOutputActive(false);
     jack_client_close(fProbe);
@@ -365,15 +384,19 @@ TEST_F(JackDriverTest, AFormatRewrittenWhilePlayingLeavesTheRunningBlocksAlone) 
     driver->SetOutputActive(true);
     ASSERT_TRUE(driver->OutputRunning);
     RampRecorder recorder(server->Name());
-    recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1));
-    recorder.Listen();
-    const bool done = WaitFor([&] {
-        driver->Format.nSamplesPerSec = 192000;
-        driver->LastRate = -1;
-        driver->GetOutputLatency();
-        return recorder.Checker.Checked() >= 44100 / 2;
-    });
-    ASSERT_TRUE(done);
+    ASSERT_NO_FATAL_FAILURE(
+        recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1)));
+    ASSERT_NO_FATAL_FAILURE(recorder.Listen());
+    const bool done = WaitFor(
+        [&] {
+            driver->Format.nSamplesPerSec = 192000;
+            driver->LastRate = -1;
+            driver->GetOutputLatency();
+            return recorder.Checker.Checked() >= 44100 / 2;
+        },
+        kRampWait);
+    ASSERT_TRUE(done) << recorder.Checker.Checked() << " of " << 44100 / 2
+                      << " frames of the ramp arrived within " << kRampWait.count() << " s";
     recorder.Checker.Disarm();
     driver->SetOutputActive(false);
     EXPECT_EQ(recorder.Checker.Faults(), 0);
