@@ -171,6 +171,20 @@ TEST_F(ControllerDialogsTest, QuickHelpShowsItsTextAndOpensThePageOnce) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// A handler that cannot take the request stands for a desktop with no browser to start.
+TEST_F(ControllerDialogsTest, QuickHelpTellsWhenNoBrowserOpensAndStaysOpen) {
+    QObject nobody;
+    QDesktopServices::setUrlHandler("https", &nobody, "NoSuchSlot");
+    TModalForm_QuickHelp dialog("https://example.org/unit");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.btnInternet, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not start the web browser."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(ControllerDialogsTest, QuickHelpOfAPluginWithoutAPageOpensTheDefaultPage) {
     PageOpener opener;
     TEditorUnit unit;

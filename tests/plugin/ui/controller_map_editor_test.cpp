@@ -1,4 +1,7 @@
 #include "../plugin_x_fixture.h"
+#include "base/file_dialogs.h"
+#include "base/help_command.h"
+#include "base/ini_helpers.h"
 #include "base/memory_stream.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_lists.h"
@@ -14,6 +17,8 @@
 #include "support/modal_dialog.h"
 #include "support/test_env.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -196,6 +201,102 @@ TEST_F(ControllerMapEditorTest, ANewControllerNumberForATargetMovesEveryTargetOf
     ASSERT_EQ(moved->Rows.size(), 2u);
     EXPECT_EQ(moved->Rows[0].Target, 10);
     EXPECT_EQ(moved->Rows[1].Target, 13);
+}
+
+TEST_F(ControllerMapEditorTest, TheEditorAndItsDialogOpenWhereTheUserLastMovedThem) {
+    OpenGlobalIni((sw::test::ScratchDir() / "settings.ini").string());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int Left, Top;
+        QPoint Shown; // where the editor opens
+    };
+    for (const Case& c : {Case{120, 90, {120, 90}}, Case{-10000, 90, screen.center() - QPoint(357, 215)},
+                          Case{120, -10000, screen.center() - QPoint(357, 215)}}) {
+        SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Top));
+        IniWriteInteger("CCMAPPINGSDLG", "LEFT", c.Left);
+        IniWriteInteger("CCMAPPINGSDLG", "TOP", c.Top);
+        TAForm_ParamMapInfoDlg& editor = Open();
+        EXPECT_EQ(editor.pos(), c.Shown);
+        editor.close();
+    }
+    TAForm_ParamMapInfoDlg& editor = Open();
+    editor.move(200, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(IniReadInteger("CCMAPPINGSDLG", "LEFT", 0), 200);
+    EXPECT_EQ(IniReadInteger("CCMAPPINGSDLG", "TOP", 0), 150);
+
+    IniWriteInteger("CCMAPPINGDLGEDIT", "LEFT", 50);
+    IniWriteInteger("CCMAPPINGDLGEDIT", "TOP", 60);
+    QPoint shown;
+    WhenModalShown<TfrmMapController>([&](TfrmMapController& dialog) {
+        shown = dialog.pos();
+        dialog.move(70, 80);
+        QApplication::processEvents();
+        dialog.reject();
+    });
+    EXPECT_FALSE(editor.EditTarget(-1, -1));
+    EXPECT_EQ(shown, QPoint(50, 60));
+    EXPECT_EQ(IniReadInteger("CCMAPPINGDLGEDIT", "LEFT", 0), 70);
+    EXPECT_EQ(IniReadInteger("CCMAPPINGDLGEDIT", "TOP", 0), 80);
+    CloseGlobalIni();
+}
+
+// The file dialogs open over an editor that no longer stays on top of everything.
+TEST_F(ControllerMapEditorTest, LoadAndSaveLetTheirFileDialogsAboveTheEditor) {
+    TAForm_ParamMapInfoDlg& editor = Open();
+    std::vector<bool> onTop;
+    const auto ask = [&](const FileDialogRequest&, std::string&) {
+        onTop.push_back(editor.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        return false;
+    };
+    const FileDialogHandler previous = SetFileDialogHandler({ask, ask});
+    QTest::mouseClick(editor.btnLoad, Qt::LeftButton);
+    QTest::mouseClick(editor.btnSave, Qt::LeftButton);
+    SetFileDialogHandler(previous);
+    EXPECT_EQ(onTop, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(editor.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(editor.isVisible());
+}
+
+TEST_F(ControllerMapEditorTest, TheHelpButtonsShowTheirTopicsAndExplanations) {
+    TAForm_ParamMapInfoDlg& editor = Open();
+    std::vector<int> topics;
+    const HelpCommandHandler previous =
+        SetHelpCommandHandler({[&](int Context) { topics.push_back(Context); }});
+    struct Case {
+        TQuickButtonX* Button;
+        int Topic;                  // 0: none
+        const char *Begins, *Holds; // the explanation shown, when one is
+    };
+    for (const Case& c :
+         {Case{editor.btnHelp, 4110, nullptr, nullptr}, Case{editor.btnCCs, 4111, nullptr, nullptr},
+          Case{editor.btnNote, 0, "When mapping RPN and NRPN, try",
+               "scattered between 0..16384. Try to keep"},
+          Case{editor.btnWhatIsTarget, 0, "A target is something, normally a parameter",
+               "that controller is recieved by the plugin"},
+          Case{editor.btnCurveHelp, 0, "When any controller arrives at the plugin",
+               "ie RPN=0..16383.In this case you would want finer control"}}) {
+        SCOPED_TRACE(c.Button->Caption().toStdString());
+        topics.clear();
+        messages.boxes.clear();
+        QTest::mouseClick(c.Button, Qt::LeftButton);
+        EXPECT_EQ(topics, c.Topic != 0 ? std::vector<int>{c.Topic} : std::vector<int>{});
+        if (c.Begins == nullptr) {
+            EXPECT_TRUE(messages.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].rfind(std::string("info: ") + c.Begins, 0), 0u) << messages.boxes[0];
+        EXPECT_NE(messages.boxes[0].find(c.Holds), std::string::npos) << messages.boxes[0];
+    }
+    topics.clear();
+    WhenModalShown<TfrmMapController>([](TfrmMapController& dialog) {
+        QTest::mouseClick(dialog.btnHelp, Qt::LeftButton);
+        dialog.reject();
+    });
+    editor.EditTarget(-1, -1);
+    EXPECT_EQ(topics, std::vector<int>{4110});
+    SetHelpCommandHandler(previous);
 }
 
 TEST_F(ControllerMapEditorTest, TheEditorGoesWithItsPlugin) {

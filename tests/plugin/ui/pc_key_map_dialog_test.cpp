@@ -90,6 +90,12 @@ TEST_F(PCKeyMapDialogTest, SavingUnderATypedNameStaysInTheMapsFolder) {
     EXPECT_FALSE(fs::exists(folder.parent_path() / "x.kbd"));
     ASSERT_EQ(editor.cmbxPresets->count(), 1);
 
+    // Choosing the saved map brings its keys back.
+    gPCKeyMap[4] = 65;
+    editor.cmbxPresets->setCurrentIndex(0);
+    emit editor.cmbxPresets->activated(0);
+    EXPECT_EQ(gPCKeyMap[4], 67);
+
     // Deleting the chosen map removes that file alone.
     editor.cmbxPresets->setCurrentIndex(0);
     editor.btnDel->OnClick(editor.btnDel);
