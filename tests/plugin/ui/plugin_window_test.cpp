@@ -13,6 +13,7 @@
 #include "plugin/ui/map_controller_dialog.h"
 #include "plugin/ui/param_map_info_dialog.h"
 #include "plugin/ui/parameter_details_dialog.h"
+#include "plugin/ui/pc_key_map_dialog.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
 #include "plugin/ui/quick_help_dialog.h"
 #include "support/modal_dialog.h"
@@ -248,6 +249,22 @@ TEST_F(PluginWindowTest, ADocumentsEffectHidesTheHostItemsAndStaysOnTop) {
     auto* other = dynamic_cast<TAForm_InternalPlugin*>(free.Window);
     EXPECT_TRUE(Item(*other, "Scale Parameter")->isVisible());
     EXPECT_FALSE(other->windowFlags() & Qt::WindowStaysOnTopHint);
+    // A plug-in of its own opens the keyboard map from its window.
+    const auto shownKeyMap = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = dynamic_cast<TfrmPCKeyMap*>(window); found != nullptr && found->isVisible()) {
+                return found;
+            }
+        }
+        return static_cast<TfrmPCKeyMap*>(nullptr);
+    };
+    if (TfrmPCKeyMap* earlier = shownKeyMap()) {
+        earlier->hide();
+    }
+    Item(*other, "Show PC Keyboard Map")->trigger();
+    TfrmPCKeyMap* keyMap = shownKeyMap();
+    ASSERT_NE(keyMap, nullptr);
+    keyMap->hide();
 }
 
 TEST_F(PluginWindowTest, PlayPCKeyboardIsKeptInTheSettings) {
