@@ -193,15 +193,17 @@ void TAForm_InternalPlugin::Initialise() {
     const QRect screen = AvailableArea();
     const int panelWidth = EditorPanel->width();
     const int panelHeight = EditorPanel->height();
+    // The editor fills the client area exactly: the window manager draws the frame outside it,
+    // so no strip of the scroll box shows beside or below the editor.
     int windowWidth = screen.width() - 40;
     if (panelWidth < kNarrowestWindow) {
         windowWidth = kNarrowestWindow;
     } else if (panelWidth < screen.width()) {
-        windowWidth = panelWidth + 12;
+        windowWidth = panelWidth;
     }
     miPCkeyboard->setChecked(IniReadBool("SYNTH", "PARAMSPCKEYBOARD", true));
     const int windowHeight =
-        panelHeight > screen.height() ? screen.height() - 20 : kToolbarHeight + panelHeight + 30;
+        panelHeight > screen.height() ? screen.height() - 20 : kToolbarHeight + panelHeight;
     setFixedSize(windowWidth, windowHeight);
     pnlToolbar->setGeometry(0, 0, windowWidth, kToolbarHeight);
     FitToolbar(windowWidth);

@@ -166,11 +166,12 @@ TEST_F(PluginWindowTest, TheWindowFitsTheEditorUnderItsToolBar) {
     struct Case {
         int EditorWidth, EditorHeight, WindowWidth;
     };
-    for (const Case& c : {Case{300, 200, 378}, Case{377, 150, 378}, Case{600, 300, 612}}) {
+    for (const Case& c :
+         {Case{300, 200, 378}, Case{377, 150, 378}, Case{378, 150, 378}, Case{600, 300, 600}}) {
         SCOPED_TRACE(c.EditorWidth);
         TAForm_InternalPlugin& window = Open(c.EditorWidth, c.EditorHeight);
         EXPECT_EQ(window.width(), c.WindowWidth);
-        EXPECT_EQ(window.height(), 30 + c.EditorHeight + 30);
+        EXPECT_EQ(window.height(), 30 + c.EditorHeight);
         EXPECT_EQ(window.EditorPanel->size(), QSize(c.EditorWidth, c.EditorHeight));
         EXPECT_EQ(window.windowTitle(), "EditorUnit (Native Plugin)");
         EXPECT_EQ(window.parentWidget(), nullptr);
@@ -190,6 +191,10 @@ TEST_F(PluginWindowTest, TheWindowFitsTheEditorUnderItsToolBar) {
         }
         if (c.EditorWidth == 300) {
             SavePicture(window.grab().toImage(), "plugin_window_narrow");
+        } else if (c.EditorWidth >= 378) {
+            // The editor reaches the window's corner: no strip of the scroll box beside or below it.
+            const QImage picture = window.grab().toImage();
+            EXPECT_NE(picture.pixel(window.width() - 1, window.height() - 1), QColor(40, 40, 40).rgb());
         }
     }
 }
