@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,6 +43,48 @@ inline double ReadLine(const double* line, int32_t length, double r) {
     const int32_t j = FastFloor(r);
     const int32_t next = j + 1 >= length ? 0 : j + 1;
     return line[j] + (line[next] - line[j]) * (r - j);
+}
+
+// The line read between two samples at a read position that lies inside the line with the
+// sample after it: what ReadLine gives there, without its tests.
+inline double ReadInside(const double* line, double r) {
+    const int32_t j = FastFloor(r);
+    return line[j] + (line[j + 1] - line[j]) * (r - j);
+}
+
+// ReadInside at two positions, added. With SSE2 both reads run in the two lanes of one
+// register, each lane doing what ReadInside does.
+inline double SumOfTwoInside(const double* line, double r0, double r1) {
+#if defined(__SSE2__)
+    const __m128d r = _mm_set_pd(r1, r0);
+    const __m128i j = _mm_cvtpd_epi32(_mm_sub_pd(r, _mm_set1_pd(0.5)));
+    const int32_t j0 = _mm_cvtsi128_si32(j);
+    const int32_t j1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1));
+    const __m128d a = _mm_loadh_pd(_mm_load_sd(line + j0), line + j1);
+    const __m128d b = _mm_loadh_pd(_mm_load_sd(line + j0 + 1), line + j1 + 1);
+    const __m128d v = _mm_add_pd(a, _mm_mul_pd(_mm_sub_pd(b, a), _mm_sub_pd(r, _mm_cvtepi32_pd(j))));
+    return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+#else
+    return ReadInside(line, r0) + ReadInside(line, r1);
+#endif
+}
+
+// What brings every read of a tap over the next run samples inside its line, the sample after
+// each read included, without a wrap: 0, or the length when all of them lie one lap back. Not a
+// number when the reads cross the line's start or end within the run (or lie further away).
+// The tap's delay moves by step before each sample, so its reads lie between the position
+// less the delay after the first step and the position run - 1 on less the delay after the
+// last; one sample of margin on each side covers the rounding of the summed steps.
+double LapOffset(int32_t pos, int32_t run, double delay, double step, int32_t length) {
+    const double first = delay + step;
+    const double last = delay + run * step;
+    const double low = pos - std::max(first, last);
+    const double high = pos + run - 1 - std::min(first, last);
+    if (low >= 1 && high <= length - 2)
+        return 0.0;
+    if (low >= 1 - length && high <= -2)
+        return length;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace
@@ -174,34 +221,62 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
     const double feedbackL = FeedbackLeft, feedbackR = FeedbackRight;
     const double crossLR = CrossLeftToRight, crossRL = CrossRightToLeft;
     const int32_t count = Context->MsLength;
-    // One loop for a dry part and one without, so that no sample asks which; the limit is taken
-    // as a minimum of a maximum, which gives what a clamp gives without a branch.
-    const auto run = [&](auto drySilent) {
-        for (int32_t i = 0; i < count; ++i) {
+    // The block runs in stretches that end where a channel's write position wraps. Where every
+    // tap's reads stay inside one lap of its line over a stretch, as they do but in the stretch
+    // where a read crosses the line's end, the stretch reads without wrap tests; the others
+    // read through ReadLine. Each loop is made once with a dry part and once without, so that
+    // no sample asks which; the limit is taken as a minimum of a maximum, which gives what a
+    // clamp gives without a branch.
+    const auto run = [&](int32_t from, int32_t to, const std::array<double, 4>& offset, auto drySilent,
+                         auto inside) {
+        for (int32_t i = from; i < to; ++i) {
             const double inL = left[i] * gains.Input + noise[i];
             const double inR = right[i] * gains.Input + noise[i];
             for (int k = 0; k < 4; ++k)
                 delay[k] += step[k];
-            const double wetL =
-                (ReadLine(lineL, lenL, posL - delay[0]) + ReadLine(lineL, lenL, posL - delay[1])) * 0.5;
-            const double wetR =
-                (ReadLine(lineR, lenR, posR - delay[2]) + ReadLine(lineR, lenR, posR - delay[3])) * 0.5;
+            double wetL, wetR;
+            if constexpr (inside) {
+                wetL = SumOfTwoInside(lineL, posL - delay[0] + offset[0], posL - delay[1] + offset[1]) * 0.5;
+                wetR = SumOfTwoInside(lineR, posR - delay[2] + offset[2], posR - delay[3] + offset[3]) * 0.5;
+            } else {
+                wetL =
+                    (ReadLine(lineL, lenL, posL - delay[0]) + ReadLine(lineL, lenL, posL - delay[1])) * 0.5;
+                wetR =
+                    (ReadLine(lineR, lenR, posR - delay[2]) + ReadLine(lineR, lenR, posR - delay[3])) * 0.5;
+            }
             const double toL = wetL * feedbackL + inL;
             const double toR = wetR * feedbackR + inR;
             lineL[posL] = std::min(std::max(toL + toR * crossRL, -kLineLimit), kLineLimit);
             lineR[posR] = std::min(std::max(toR + toL * crossLR, -kLineLimit), kLineLimit);
             left[i] = wetL * gains.WetLeft + (drySilent ? 0.0 : left[i] * gains.DryLeft);
             right[i] = wetR * gains.WetRight + (drySilent ? 0.0 : right[i] * gains.DryRight);
-            if (++posL >= lenL)
-                posL = 0;
-            if (++posR >= lenR)
-                posR = 0;
+            ++posL;
+            ++posR;
         }
     };
-    if (gains.DrySilent)
-        run(std::true_type{});
-    else
-        run(std::false_type{});
+    for (int32_t i = 0; i < count;) {
+        const int32_t end = i + std::min({count - i, lenL - posL, lenR - posR});
+        const int32_t length = end - i;
+        const std::array<double, 4> offset{LapOffset(posL, length, delay[0], step[0], lenL),
+                                           LapOffset(posL, length, delay[1], step[1], lenL),
+                                           LapOffset(posR, length, delay[2], step[2], lenR),
+                                           LapOffset(posR, length, delay[3], step[3], lenR)};
+        const bool inside =
+            std::none_of(offset.begin(), offset.end(), [](double o) { return std::isnan(o); });
+        if (inside && gains.DrySilent)
+            run(i, end, offset, std::true_type{}, std::true_type{});
+        else if (inside)
+            run(i, end, offset, std::false_type{}, std::true_type{});
+        else if (gains.DrySilent)
+            run(i, end, offset, std::true_type{}, std::false_type{});
+        else
+            run(i, end, offset, std::false_type{}, std::false_type{});
+        if (posL == lenL)
+            posL = 0;
+        if (posR == lenR)
+            posR = 0;
+        i = end;
+    }
     PosLeft = posL;
     PosRight = posR;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,77 @@ TEST_F(ChorusSectionTest, StillLfosDelayEachChannelByItsSize) {
     for (size_t i = 0; i < left.size(); ++i) {
         ASSERT_NEAR(left[i], i < 88 ? 0.0 : inLeft[i - 88], 1e-12) << i;
         ASSERT_NEAR(right[i], i < 132 ? 0.0 : inRight[i - 132], 1e-12) << i;
+    }
+}
+
+// The input read at Delay samples back, between samples, with linear interpolation; the line
+// holds zeros before the input's start.
+double ReadBack(const std::vector<double>& in, size_t i, double delay) {
+    const double x = static_cast<double>(i) - delay;
+    const double j = std::floor(x);
+    const auto at = [&](double n) { return n < 0 ? 0.0 : in[static_cast<size_t>(n)]; };
+    return at(j) + (at(j + 1) - at(j)) * (x - j);
+}
+
+// LFOs that stand still at their start with some amplitude hold each tap at a delay between
+// samples, and lines of a few milliseconds make the reads cross the line's end every few blocks:
+// each channel is the input read back at the mean of its two taps' delays. A tap less than a
+// sample ahead of the write position reads the oldest values of the line, a whole line back.
+TEST_F(ChorusSectionTest, StillLfosReadBetweenSamplesAcrossTheLinesEnd) {
+    struct Case {
+        float LengthMs;
+        float SizeMs;
+        double AmplitudeMs[4];
+    };
+    const Case cases[] = {
+        {3, 1, {0, 0, 0, 0}},
+        {3, 1, {0.01, 0.01, 0.3, 0.3}},
+        {2.5f, 1, {0.013, 0.4, 0.2, 0.021}},
+        {100, 1, {0.25, 0.05, 0.1, 0.7}},
+        {3, 0, {0.99, 0.5, -0.01, 0.2}},
+        {2.5f, 0, {-0.005, 0.98, 0.5, 0.97}},
+        {3, 0, {0.99, 0.985, 0.995, 0.98}},
+    };
+    for (const Case& c : cases) {
+        TZulkChorus still;
+        still.SetContext(&context);
+        still.SetLengthLeft(c.LengthMs);
+        still.SetLengthRight(c.LengthMs);
+        still.SetSizeLeft(c.SizeMs);
+        still.SetSizeRight(c.SizeMs * 1.5f);
+        still.SetFeedbackLeft(0);
+        still.SetFeedbackRight(0);
+        still.SetLeftToRight(0);
+        still.SetRightToLeft(0);
+        still.SetMix(1);
+        still.SetPan(0.5);
+        still.SetWetGain(1);
+        for (int k = 0; k < 4; ++k) {
+            still.Lfo(k).SetAmplitude(c.AmplitudeMs[k]);
+            still.Lfo(k).SetFrequency(0);
+        }
+        std::vector<double> left(44 * 40), right(44 * 40);
+        for (size_t i = 0; i < left.size(); ++i) {
+            left[i] = std::sin(0.05 * i) + 0.3 * std::sin(0.31 * i);
+            right[i] = std::cos(0.02 * i) - 0.2 * std::sin(0.7 * i);
+        }
+        const auto inLeft = left, inRight = right;
+        RunBlocks(still, left, right);
+        std::array<double, 4> delay{};
+        for (int k = 0; k < 4; ++k) {
+            delay[k] = still.LfoDelay[k] * 44 + (k < 2 ? still.SizeLeftSamples : still.SizeRightSamples);
+            if (delay[k] < 0)
+                delay[k] += k < 2 ? still.LineLenLeft : still.LineLenRight;
+        }
+        if (c.AmplitudeMs[0] != 0)
+            ASSERT_NE(delay[0], std::floor(delay[0])) << "the taps read between samples";
+        for (size_t i = 0; i < left.size(); ++i) {
+            ASSERT_NEAR(left[i], (ReadBack(inLeft, i, delay[0]) + ReadBack(inLeft, i, delay[1])) * 0.5, 1e-9)
+                << c.LengthMs << " ms, sample " << i;
+            ASSERT_NEAR(right[i], (ReadBack(inRight, i, delay[2]) + ReadBack(inRight, i, delay[3])) * 0.5,
+                        1e-9)
+                << c.LengthMs << " ms, sample " << i;
+        }
     }
 }
 
