@@ -20,6 +20,7 @@
 #include "controls/ui/quick_lists.h"
 #include "controls/ui/quick_panel.h"
 #include "controls/ui/track_bar.h"
+#include "platform/dsp_lock.h"
 #include "plugin/curve_value.h"
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/midi_names.h"
@@ -282,21 +283,25 @@ void TAForm_ParamMapInfoDlg::BuildControls() {
     btnEditLabel->OnClick = [this](QWidget*) { EditLabel(); };
     btnDefaults->OnClick = [this](QWidget*) {
         if (AskYesNo("Reset all controller mappings?")) {
-            plugin_->ResetControllerMap();
-            plugin_->BuildControllerMap();
+            EditMap([this] {
+                plugin_->ResetControllerMap();
+                plugin_->BuildControllerMap();
+            });
             MapChanged(true);
         }
     };
     btnClear->OnClick = [this](QWidget*) {
         if (AskYesNo("Clear all mappings?")) {
-            plugin_->ControllerMap.Clear();
-            plugin_->BuildControllerMap();
+            EditMap([this] {
+                plugin_->ControllerMap.Clear();
+                plugin_->BuildControllerMap();
+            });
             MapChanged(true);
         }
     };
     btnAutoMap->OnClick = [this](QWidget*) {
         if (AskYesNo(kAutoMapText)) {
-            plugin_->ApplyControllerMap();
+            EditMap([this] { plugin_->ApplyControllerMap(); });
             Refresh();
         }
     };
@@ -322,12 +327,14 @@ void TAForm_ParamMapInfoDlg::BuildControls() {
     btnResetCurve->OnClick = [this](QWidget*) {
         TParamCtrlRow* target = SelectedTargetRow();
         if (target != nullptr && AskYesNo("Reset curve?")) {
-            target->RippleDepthRaw = 0;
-            target->RippleRateRaw = 1000;
-            target->RangeLow = 0;
-            target->RangeHigh = 4000;
-            target->Curve = 1;
-            plugin_->ControllerMap.Changed();
+            EditMap([this, target] {
+                target->RippleDepthRaw = 0;
+                target->RippleRateRaw = 1000;
+                target->RangeLow = 0;
+                target->RangeHigh = 4000;
+                target->Curve = 1;
+                plugin_->ControllerMap.Changed();
+            });
             Refresh();
         }
     };
@@ -456,15 +463,17 @@ void TAForm_ParamMapInfoDlg::CurveEdited() {
     if (updating_ != 0 || target == nullptr || target->TargetKind >= 4) {
         return;
     }
-    target->RangeLow = static_cast<int16_t>(tbMin->value());
-    target->RangeHigh = static_cast<int16_t>(tbMax->value());
-    target->RippleDepthRaw = static_cast<int16_t>(tbAmount->value());
-    target->RippleRateRaw = static_cast<int16_t>(tbSpeed->value());
-    target->Curve = static_cast<uint8_t>(cmbxCurve->currentIndex() + 1);
-    if (target->TargetKind == 0) {
-        target->AsInteger = cbxMapAsInteger->isChecked();
-    }
-    plugin_->ControllerMap.Changed();
+    EditMap([this, target] {
+        target->RangeLow = static_cast<int16_t>(tbMin->value());
+        target->RangeHigh = static_cast<int16_t>(tbMax->value());
+        target->RippleDepthRaw = static_cast<int16_t>(tbAmount->value());
+        target->RippleRateRaw = static_cast<int16_t>(tbSpeed->value());
+        target->Curve = static_cast<uint8_t>(cmbxCurve->currentIndex() + 1);
+        if (target->TargetKind == 0) {
+            target->AsInteger = cbxMapAsInteger->isChecked();
+        }
+        plugin_->ControllerMap.Changed();
+    });
     Refresh();
 }
 
@@ -590,14 +599,16 @@ bool TAForm_ParamMapInfoDlg::EditTarget(int Row, int TargetRow) {
     TParamCtrlMap& map = plugin_->ControllerMap;
     const int32_t kind = dialog.ControllerKind();
     const int32_t number = dialog.Number();
-    if (newTarget) {
-        const auto targetKind = static_cast<uint8_t>(dialog.TargetKind());
-        if (targetKind == 3) {
-            map.AddMappingExtra(kind, targetKind, dialog.SecondIndex(), dialog.TargetIndex(), number);
-        } else {
-            map.AddMapping(kind, targetKind, dialog.TargetIndex(), number);
+    EditMap([&] {
+        if (newTarget) {
+            const auto targetKind = static_cast<uint8_t>(dialog.TargetKind());
+            if (targetKind == 3) {
+                map.AddMappingExtra(kind, targetKind, dialog.SecondIndex(), dialog.TargetIndex(), number);
+            } else {
+                map.AddMapping(kind, targetKind, dialog.TargetIndex(), number);
+            }
+            return;
         }
-    } else {
         TParamCtrlRow& target = row->Entry->Rows[static_cast<std::size_t>(TargetRow)];
         target.Target = dialog.TargetIndex();
         target.Extra = dialog.SecondIndex();
@@ -606,7 +617,7 @@ bool TAForm_ParamMapInfoDlg::EditTarget(int Row, int TargetRow) {
             map.MoveMapping(row->Kind, row->Number, kind, number);
         }
         map.Changed();
-    }
+    });
     // The list follows the kind just mapped, so that the new mapping is in view.
     TControllerFilter filter = Filter();
     if (filter != cfAllMappings) {
@@ -636,8 +647,10 @@ void TAForm_ParamMapInfoDlg::DeleteEntry() {
     }
     if (AskYesNo("Delete selected? This will clear all the controller targets...")) {
         const TControllerRow& selected = rows_[static_cast<std::size_t>(row)];
-        plugin_->ControllerMap.DeleteMapping(selected.Kind, selected.Number);
-        plugin_->ControllerMap.Changed();
+        EditMap([this, &selected] {
+            plugin_->ControllerMap.DeleteMapping(selected.Kind, selected.Number);
+            plugin_->ControllerMap.Changed();
+        });
         Refresh();
     }
 }
@@ -659,8 +672,10 @@ void TAForm_ParamMapInfoDlg::DeleteTarget() {
     }
     if (AskYesNo("Delete selected target?")) {
         const TControllerRow& selected = rows_[static_cast<std::size_t>(SelectedRow())];
-        plugin_->ControllerMap.DeleteRow(selected.Kind, selected.Number, target);
-        plugin_->ControllerMap.Changed();
+        EditMap([this, &selected, target] {
+            plugin_->ControllerMap.DeleteRow(selected.Kind, selected.Number, target);
+            plugin_->ControllerMap.Changed();
+        });
         Refresh();
     }
 }
@@ -689,6 +704,11 @@ void TAForm_ParamMapInfoDlg::MapChanged(bool Standard) {
         --updating_;
     }
     Refresh();
+}
+
+void TAForm_ParamMapInfoDlg::EditMap(const std::function<void()>& Change) {
+    TDspLockGuard lock;
+    Change();
 }
 
 void TAForm_ParamMapInfoDlg::WithoutStayOnTop(const std::function<void()>& Action) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "plugin/ui/controller_rows.h"
@@ -99,6 +100,9 @@ private:
     void DeleteTarget();
     void EditLabel();
     void MapChanged(bool Standard);
+    // Changes the map that the processing thread reads, inside the DSP lock; never around a
+    // question or a dialog, which would stall every playing document while it is open.
+    void EditMap(const std::function<void()>& Change);
     // Runs a file dialog with the window not kept on top.
     void WithoutStayOnTop(const std::function<void()>& Action);
 

@@ -3,10 +3,12 @@
 #include "base/help_command.h"
 #include "base/ini_helpers.h"
 #include "base/memory_stream.h"
+#include "base/message_boxes.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_lists.h"
 #include "controls/ui/quick_panel.h"
 #include "controls/ui/track_bar.h"
+#include "platform/dsp_lock.h"
 #include "platform/service_slot.h"
 #include "plugin/midi_names.h"
 #include "plugin/ui/cell_grid.h"
@@ -297,6 +299,66 @@ TEST_F(ControllerMapEditorTest, TheHelpButtonsShowTheirTopicsAndExplanations) {
     editor.EditTarget(-1, -1);
     EXPECT_EQ(topics, std::vector<int>{4110});
     SetHelpCommandHandler(previous);
+}
+
+// The processing thread reads the map inside the DSP lock: every change the editor makes holds it,
+// and no question or dialog is open while it is held.
+TEST_F(ControllerMapEditorTest, EveryChangeOfTheMapHoldsTheDspLockAndNoQuestionDoes) {
+    struct TWatchedUnit : TEditorUnit {
+        void ControllerMapChanged() override { changedInLock.push_back(DspLockHeldByThisThread()); }
+        std::vector<bool> changedInLock;
+    };
+    auto watched = std::make_unique<TWatchedUnit>();
+    TWatchedUnit& watchedUnit = *watched;
+    unit = std::move(watched);
+    TParamCtrlMap& map = unit->ControllerMap;
+    map.Clear();
+    map.AddMapping(cstCC, 0, 10, 20);
+    map.AddMapping(cstCC, 0, 12, 20);
+    map.AddMapping(cstCC, 0, 13, 21);
+    TAForm_ParamMapInfoDlg& editor = Open();
+    std::vector<bool> askedInLock;
+    const MessageBoxHandler previous =
+        SetMessageBoxHandler({[](const std::string&) {},
+                              [&](const std::string&) {
+                                  askedInLock.push_back(DspLockHeldByThisThread());
+                                  return true;
+                              },
+                              [](const std::string&) {}});
+    const auto newTarget = [&] {
+        WhenModalShown<TfrmMapController>([&](TfrmMapController& dialog) {
+            askedInLock.push_back(DspLockHeldByThisThread());
+            dialog.SelectTarget(11);
+            QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor.btnNew, Qt::LeftButton);
+    };
+    struct Case {
+        const char* Command;
+        std::function<void()> Run;
+        std::size_t Questions; // questions and dialogs the command opens
+    };
+    const Case cases[] = {
+        {"Min", [&] { editor.tbMin->setValue(800); }, 0},
+        {"Reset Curve", [&] { QTest::mouseClick(editor.btnResetCurve, Qt::LeftButton); }, 1},
+        {"New", newTarget, 1},
+        {"Delete Target", [&] { QTest::mouseClick(editor.btnDeleteTarget, Qt::LeftButton); }, 1},
+        {"Delete", [&] { QTest::mouseClick(editor.btnDelete, Qt::LeftButton); }, 1},
+        {"Auto Map", [&] { QTest::mouseClick(editor.btnAutoMap, Qt::LeftButton); }, 1},
+        {"Defaults", [&] { QTest::mouseClick(editor.btnDefaults, Qt::LeftButton); }, 1},
+        {"Clear", [&] { QTest::mouseClick(editor.btnClear, Qt::LeftButton); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Command);
+        SelectRow(editor, cstCC, 20);
+        watchedUnit.changedInLock.clear();
+        askedInLock.clear();
+        c.Run();
+        EXPECT_FALSE(watchedUnit.changedInLock.empty()) << "the map changed";
+        EXPECT_EQ(std::count(watchedUnit.changedInLock.begin(), watchedUnit.changedInLock.end(), false), 0);
+        EXPECT_EQ(askedInLock, std::vector<bool>(c.Questions, false));
+    }
+    SetMessageBoxHandler(previous);
 }
 
 TEST_F(ControllerMapEditorTest, TheEditorGoesWithItsPlugin) {
