@@ -16,6 +16,7 @@
 #include "plugin/ui/map_controller_dialog.h"
 #include "plugin/ui/param_map_info_dialog.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
+#include "plugin/ui/rpnx_calculator.h"
 #include "support/modal_dialog.h"
 #include "support/test_env.h"
 
@@ -361,14 +362,35 @@ TEST_F(ControllerMapEditorTest, EveryChangeOfTheMapHoldsTheDspLockAndNoQuestionD
     SetMessageBoxHandler(previous);
 }
 
-TEST_F(ControllerMapEditorTest, TheEditorGoesWithItsPlugin) {
-    Open();
-    EXPECT_NE(FindParamMapWindow(*unit), nullptr);
-    TDSPPLuginX* gone = unit.get();
-    unit.reset();
-    EXPECT_EQ(FindParamMapWindow(*gone), nullptr);
+// The top-level windows of type Window.
+template <class Window> int Windows() {
+    int count = 0;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        EXPECT_EQ(qobject_cast<TAForm_ParamMapInfoDlg*>(window), nullptr);
+        count += dynamic_cast<Window*>(window) != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+// One calculator serves the editor; it goes with the editor, closed by the user or with its plug-in.
+TEST_F(ControllerMapEditorTest, TheEditorAndItsCalculatorGoWhenClosedOrWithThePlugin) {
+    for (const bool closedByUser : {true, false}) {
+        SCOPED_TRACE(closedByUser);
+        TAForm_ParamMapInfoDlg& editor = Open();
+        QTest::mouseClick(editor.btnMsbLsb, Qt::LeftButton);
+        QTest::mouseClick(editor.btnMsbLsb, Qt::LeftButton);
+        EXPECT_EQ(Windows<TfrmRPNXCalculator>(), 1);
+        ASSERT_NE(editor.Calculator, nullptr);
+        EXPECT_TRUE(editor.Calculator->isVisible());
+        TDSPPLuginX* plugin = unit.get();
+        if (closedByUser) {
+            editor.close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            unit.reset();
+        }
+        EXPECT_EQ(FindParamMapWindow(*plugin), nullptr);
+        EXPECT_EQ(Windows<TAForm_ParamMapInfoDlg>(), 0);
+        EXPECT_EQ(Windows<TfrmRPNXCalculator>(), 0);
     }
 }
 
