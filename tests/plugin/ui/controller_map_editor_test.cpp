@@ -2,6 +2,7 @@
 #include "base/file_dialogs.h"
 #include "base/help_command.h"
 #include "base/ini_helpers.h"
+#include "base/input_box.h"
 #include "base/memory_stream.h"
 #include "base/message_boxes.h"
 #include "controls/ui/quick_button_x.h"
@@ -112,11 +113,43 @@ TEST_F(ControllerMapEditorTest, ARowWithoutAMappingIsRefusedItsCommands) {
     SelectRow(editor, cstCC, 40);
     const std::string before = MapBytes(unit->ControllerMap);
     QTest::mouseClick(editor.btnDelete, Qt::LeftButton);
-    EXPECT_EQ(MapBytes(unit->ControllerMap), before);
     EXPECT_FALSE(editor.btnEditLabel->isVisible());
     EXPECT_FALSE(editor.btnDeleteTarget->isVisible());
     EXPECT_FALSE(editor.dgTargets->isVisible());
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No assigned controller selected."});
+    // The hidden commands refuse the row as well when reached.
+    editor.btnDeleteTarget->OnClick(editor.btnDeleteTarget);
+    editor.btnEditLabel->OnClick(editor.btnEditLabel);
+    EXPECT_EQ(MapBytes(unit->ControllerMap), before);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"No assigned controller selected.",
+                                                          "No assigned controller selected.",
+                                                          "Controller must have at least one target..."}));
+}
+
+TEST_F(ControllerMapEditorTest, AControllersLabelIsTrimmedAndKeptToSixtyFourCharacters) {
+    TParamCtrlMap& map = unit->ControllerMap;
+    map.Clear();
+    map.AddMapping(cstCC, 0, 10, 20);
+    map.GetMapping(cstCC, 20)->Name = " Old ";
+    TAForm_ParamMapInfoDlg& editor = Open();
+    SelectRow(editor, cstCC, 20);
+    std::vector<std::string> proposed;
+    std::string typed;
+    const InputBoxHandler previous =
+        SetInputBoxHandler({[&](const std::string& Caption, const std::string& Prompt, std::string& Text) {
+            EXPECT_EQ(Caption + "/" + Prompt, "Controller Label/Enter new label:");
+            proposed.push_back(Text);
+            Text = typed;
+            return true;
+        }});
+    for (const auto& [entered, kept] : std::vector<std::pair<std::string, std::string>>{
+             {"  Sweep  ", "Sweep"}, {std::string(70, 'x') + "  ", std::string(64, 'x')}}) {
+        typed = entered;
+        QTest::mouseClick(editor.btnEditLabel, Qt::LeftButton);
+        EXPECT_EQ(map.GetMapping(cstCC, 20)->Name, kept);
+        EXPECT_EQ(MappingText(*unit, *map.GetMapping(cstCC, 20)), kept);
+    }
+    EXPECT_EQ(proposed, (std::vector<std::string>{"Old", "Sweep"})) << "the current label, trimmed";
+    SetInputBoxHandler(previous);
 }
 
 TEST_F(ControllerMapEditorTest, CommandsThatReplaceTheMapAskFirstAndChangeNothingOnNo) {
