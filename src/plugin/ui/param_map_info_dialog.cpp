@@ -529,21 +529,24 @@ void TAForm_ParamMapInfoDlg::DrawTargetCell(QPainter& Painter, int Column, int R
 
 void TAForm_ParamMapInfoDlg::MapParameter(int32_t Param, int32_t Kind) {
     TParamCtrlMap& map = plugin_->ControllerMap;
+    // Finding a free number may grow the map's tables.
     int32_t number = -1;
     if (Kind != 0) {
-        number = map.FindFreeNumber(Kind);
+        EditMap([&] { number = map.FindFreeNumber(Kind); });
         if (number < 0) {
             ShowInfo("The type of controller is not available or all indexes used up. It will defer to NRPN "
                      "or RPN.");
         }
     }
     if (number < 0) {
-        Kind = cstNRPN;
-        number = map.FindFreeNumber(cstNRPN);
-    }
-    if (number < 0) {
-        Kind = cstRPN;
-        number = map.FindFreeNumber(cstRPN);
+        EditMap([&] {
+            Kind = cstNRPN;
+            number = map.FindFreeNumber(cstNRPN);
+            if (number < 0) {
+                Kind = cstRPN;
+                number = map.FindFreeNumber(cstRPN);
+            }
+        });
     }
     if (number < 0) {
         Kind = cstCC;

@@ -395,6 +395,32 @@ TEST_F(ControllerMapEditorTest, EveryChangeOfTheMapHoldsTheDspLockAndNoQuestionD
     SetMessageBoxHandler(previous);
 }
 
+// MIDI learn asks for a controller of a kind; with every number of it taken the parameter goes to
+// a free NRPN instead, and the user is told.
+TEST_F(ControllerMapEditorTest, ALearnedParameterGoesToAFreeNrpnWhenItsKindIsFull) {
+    TParamCtrlMap& map = unit->ControllerMap;
+    map.Clear();
+    for (int32_t number = 0; number < 128; ++number) {
+        map.AddMapping(cstCC, 0, 11, number);
+    }
+    map.AddMapping(cstNRPN, 0, 12, 0);
+    TAForm_ParamMapInfoDlg& editor = Open();
+    WhenModalShown<TfrmMapController>([](TfrmMapController& dialog) {
+        EXPECT_EQ(dialog.ControllerKind(), cstNRPN);
+        EXPECT_EQ(dialog.Number(), 1);
+        EXPECT_EQ(dialog.TargetIndex(), 10);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    });
+    editor.MapParameter(10, cstCC);
+    EXPECT_EQ(
+        messages.Texts(),
+        std::vector<std::string>{
+            "The type of controller is not available or all indexes used up. It will defer to NRPN or RPN."});
+    ASSERT_NE(map.GetRow(cstNRPN, 1, 0), nullptr);
+    EXPECT_EQ(map.GetRow(cstNRPN, 1, 0)->Target, 10);
+    EXPECT_EQ(editor.Filter(), cfNRPN);
+}
+
 // The top-level windows of type Window.
 template <class Window> int Windows() {
     int count = 0;
