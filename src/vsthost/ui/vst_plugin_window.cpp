@@ -333,18 +333,19 @@ void TAForm_VSTPlugin::ResizeEditor(int Width, int Height) {
     }
     Frame->resize(Width, Height);
     const QRect screen = AvailableArea();
+    // The editor fills the client area below the tool bar: the window manager draws the frame
+    // outside it, so no black band shows beside, above or below a wide editor.
     int windowWidth = kNarrowestWindow;
     if (Width > kNarrowestWindow - 1) {
-        windowWidth = Width < screen.width() ? Width + 20 : screen.width() - 20;
+        windowWidth = Width < screen.width() ? Width : screen.width() - 20;
     }
-    const int windowHeight = Height > screen.height() ? screen.height() : kToolbarHeight + Height + 40;
+    const int windowHeight = Height > screen.height() ? screen.height() : kToolbarHeight + Height;
     resize(windowWidth, windowHeight);
     CentreFrame();
 }
 
 void TAForm_VSTPlugin::CentreFrame() {
-    // A narrow editor is centred in the narrowest window; a wider one has its window fitted to it
-    // with the margin on the right.
+    // A narrow editor is centred in the narrowest window; a wider one has its window fitted to it.
     const int left = Frame->width() < kNarrowestWindow ? (width() - Frame->width()) / 2 : 0;
     const int below = height() - kToolbarHeight;
     const int top = kToolbarHeight + (Frame->height() < below ? (below - Frame->height()) / 2 : 0);

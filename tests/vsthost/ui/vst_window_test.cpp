@@ -108,11 +108,12 @@ TEST_F(VstWindowTest, TheWindowFitsTheEditorBelowTheToolBar) {
         const char* Variant;
         int EditorWidth, EditorHeight, WindowWidth, FrameLeft;
     };
-    for (const Case& c : {Case{"edit200", 200, 150, 378, 89}, Case{"edit1000", 1000, 300, 1020, 0}}) {
+    for (const Case& c : {Case{"edit200", 200, 150, 378, 89}, Case{"edit1000", 1000, 300, 1000, 0}}) {
         SCOPED_TRACE(c.Variant);
         TAForm_VSTPlugin& window = Open(c.Variant);
         EXPECT_EQ(window.width(), c.WindowWidth);
-        EXPECT_EQ(window.height(), 57 + c.EditorHeight + 40);
+        EXPECT_EQ(window.height(), 57 + c.EditorHeight);
+        EXPECT_EQ(window.Frame->y(), 57);
         EXPECT_EQ(window.Frame->size(), QSize(c.EditorWidth, c.EditorHeight));
         EXPECT_EQ(window.Frame->x(), c.FrameLeft);
         EXPECT_EQ(window.windowTitle().toStdString(), "VST: " + wrapper->DisplayName);
@@ -138,7 +139,7 @@ TEST_F(VstWindowTest, ASizeAskedFromThePluginsThreadIsAppliedOnTheWindowThread) 
     RUN_ON_XCB();
     TAForm_VSTPlugin& window = Open("edit200+sizethread");
     QTRY_COMPARE_WITH_TIMEOUT((Deliver(), window.Frame->size()), QSize(500, 300), 5000);
-    EXPECT_EQ(window.width(), 520);
+    EXPECT_EQ(window.width(), 500);
 }
 
 TEST_F(VstWindowTest, ASizeAskedInsideEditOpenIsAppliedAfterwards) {
