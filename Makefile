@@ -31,6 +31,7 @@ test: build
 	scripts/run-tests $(BUILD) $(JOBS)
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	scripts/run-benchmarks $(BUILD)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks that system

@@ -161,12 +161,11 @@ function(sw_tests name)
   endif()
 endfunction()
 
-# sw_benchmarks(NAME LINK ...): bench/NAME*.cpp each become one Google Benchmark program.
+# sw_benchmark(NAME LINK ...): bench/NAME.cpp becomes one Google Benchmark program.
 function(sw_benchmark name)
   cmake_parse_arguments(A "" "" "LINK" ${ARGN})
   add_executable(bench_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   target_link_libraries(bench_${name} PRIVATE sw_common benchmark::benchmark_main ${A_LINK})
-  set_property(GLOBAL APPEND PROPERTY SW_BENCHMARKS bench_${name})
 endfunction()
 
 # sw_embed_resource(TARGET NAME <name> FILE <file> [DEPENDS <targets or files>])
