@@ -115,6 +115,10 @@ void TInputChannelSum::DisconnectAll() {
     DisconnectOutputs();
 }
 
+TSPBlockProc TInputChannelSum::GetBlockProc() {
+    return [this](TSPEvent& Event) { PullInputValues(Event); };
+}
+
 TOutPutChannelSum::TOutPutChannelSum()
     : LeftInput(ZeroSignal), RightInput(ZeroSignal), OutputBuffer(kStereoLength, 0.0),
       LeftWork(kWorkBufferLength, 0.0), RightWork(kWorkBufferLength, 0.0) {
@@ -220,11 +224,27 @@ void TOutPutChannelSum::DisconnectAll() {
     DisconnectInputs();
 }
 
-int32_t TOutPutChannelSum::HandleRequest(int32_t Code, int32_t Argument) {
+int32_t TOutPutChannelSum::HandleRequest(int32_t Code, TSPRequestArgument Argument) {
     const int32_t answer = TIOChannelSum::HandleRequest(Code, Argument);
     if (Code == 27) {
         LeftInput = ZeroSignal;
         RightInput = ZeroSignal;
     }
     return answer;
+}
+
+bool TOutPutChannelSum::VoiceKindQuery(int32_t Index) {
+    return Index >= 0 && Index < NumInputs() && Reachable;
+}
+
+TSPBase* TOutPutChannelSum::FindRouteTarget(int16_t Input, int16_t /*Voice*/) {
+    return VoiceKindQuery(Input) ? this : nullptr;
+}
+
+void TOutPutChannelSum::SelectBlockProc() {
+    if (Marked) {
+        BlockProc = [this](TSPEvent& Event) { GetOutputValue(Event); };
+    } else {
+        BlockProc = [this](TSPEvent& Event) { ProcessBlockHook(Event); };
+    }
 }

@@ -51,6 +51,8 @@ public:
         return false;
     }
     void DisconnectAll() override;
+    // Pulls the sum's next sample (PullInputValues).
+    TSPBlockProc GetBlockProc() override;
     int16_t NumSources() const { return static_cast<int16_t>(Sources.size()); }
 
     std::vector<TSource> Sources;
@@ -83,7 +85,14 @@ public:
     int32_t PullInputValues(TSPEvent& Event) override;
     bool TraceEventSources(TSPBase* /*Target*/, int32_t& /*Counter*/) override { return false; }
     void DisconnectAll() override;
-    int32_t HandleRequest(int32_t Code, int32_t Argument) override;
+    int32_t HandleRequest(int32_t Code, TSPRequestArgument Argument) override;
+    // Whether Index is one of the two inputs of a reachable sum; FindRouteTarget is the sum
+    // itself then, whatever the voice.
+    bool VoiceKindQuery(int32_t Index) override;
+    TSPBase* FindRouteTarget(int16_t Input, int16_t Voice) override;
+    // Pulling the sum's block gives its output value once an event loop marked it, else its
+    // block hook.
+    void SelectBlockProc() override;
     // The plug-in reads its output here: an enabled output sum is where the graph's signal ends.
     bool HasLiveSink() override { return Enabled; }
 

@@ -270,7 +270,17 @@ bool TCuSignalProcessor::GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voic
     return true;
 }
 
-int32_t TCuSignalProcessor::HandleRequest(int32_t Code, int32_t Argument) {
+int32_t TCuSignalProcessor::HandleRequest(int32_t Code, TSPRequestArgument Argument) {
+    if (Code == 11) {
+        if (TDSPContext* const* context = std::get_if<TDSPContext*>(&Argument); context && *context) {
+            SetContext(*context);
+        }
+        return 1;
+    }
+    if (Code == 14) {
+        PortsChanged();
+        return 1;
+    }
     if (Code == 13) {
         if (OwnerVoices != nullptr) {
             VoiceInfo = *OwnerVoices;

@@ -32,8 +32,9 @@ public:
     void SetInputBuffer(const double* Buffer, int16_t Port, int16_t Voice) override;
     bool GetProcessEntry(TRTProcEntry& Entry, int16_t Voice) override;
     bool GetSampleProcessEntry(TRTProcEntry& Entry, int16_t Voice) override;
-    // 13 takes the owner's voice records; the rest as every node.
-    int32_t HandleRequest(int32_t Code, int32_t Argument) override;
+    // 11 takes the context given, 13 the owner's voice records, 14 tells PortsChanged; the rest
+    // as every node.
+    int32_t HandleRequest(int32_t Code, TSPRequestArgument Argument) override;
 
     // The event side. An input's event value is kept as its current value; input 0's value is
     // also the voice object's input: the whole input block for a value pulled per block or

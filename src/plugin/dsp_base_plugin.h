@@ -6,6 +6,7 @@
 #include "plugin/midi_state.h"
 #include "plugin/param_ctrl_map.h"
 #include "plugin/param_descriptor.h"
+#include "plugin/tempo_clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,13 @@ struct TFxLoadInfo {
     int32_t ProgramVersion;
     int32_t NumPrograms;
 };
+
+// Where the links of a plug-in's inputs come from: one {port, link} pair per link.
+struct TXInputMapEntry {
+    int32_t Port = 0;
+    int32_t Link = 0;
+};
+using TXInputMap = std::vector<TXInputMapEntry>;
 
 // Settings every plug-in of the process shares, kept in the global settings ini.
 extern int32_t gResetCCMode;   // controllers reset: 1 before a program change, 2 after, 3 never
@@ -221,6 +229,8 @@ public:
     std::string GetDataFolder();
     virtual std::string GetFactoryBankName();
     virtual std::string GetInputName(int32_t Port, int32_t Link);
+    // Fills Map with the links of the plug-in's inputs; the base has none.
+    virtual void ClearInputMap(TXInputMap& Map) { Map.clear(); }
     // The modulation resolution in force: 1 when forced globally, else the plug-in's own choice,
     // else the global one.
     void UpdateEffectiveModResolution();
@@ -243,6 +253,7 @@ public:
     bool ProgramPending = true;
     bool MapParamsByNRPN = false;
     TMidiState MidiState;
+    TTempoClock TempoClock;
     TParamCtrlMap ControllerMap{this};
     TDSPPluginPrograms Programs;
     // The shared descriptor array; NumParamInfos of its descriptors belong to this plug-in.

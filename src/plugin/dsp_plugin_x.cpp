@@ -528,6 +528,15 @@ bool TDSPPLuginX::GetProperty(const std::string& Name, TSignalProcessorProperty&
     return true;
 }
 
+void TDSPPLuginX::SizeProgramNames(int32_t Count) {
+    ExtraProgramNames.resize(static_cast<std::size_t>(std::max(Count, 0)));
+}
+
+void TDSPPLuginX::AddProgramName(const std::string& Name) {
+    constexpr std::size_t kShortString = 255;
+    ExtraProgramNames.push_back(Name.substr(0, kShortString));
+}
+
 std::string TDSPPLuginX::GetInstrumentName() {
     const std::string data = GetDataFolder();
     if (data.empty()) {

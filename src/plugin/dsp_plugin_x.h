@@ -151,6 +151,9 @@ public:
     virtual TPluginLink* FindOutputLink(int32_t Port, int32_t PeerPort, bool IsMidi, int32_t PeerId);
     virtual void DisconnectInputs();
     virtual void DisconnectOutputs();
+    // As DisconnectInputs and DisconnectOutputs, for hosts that ask whether it was done: true.
+    virtual bool DisconnectInputsChecked();
+    virtual bool DisconnectOutputsChecked();
     virtual void DisconnectAll();
     virtual void DisconnectEverything();
     virtual void GetConnections(std::vector<TSynthCardConnections>& List);
@@ -158,6 +161,8 @@ public:
     // This plug-in once, then every plug-in it reaches through its inputs.
     virtual void AddToProcessList(std::vector<TDSPPLuginX*>& List);
     std::string GetInputName(int32_t Port, int32_t Link) override;
+    // One {port, link} entry per link of the audio inputs, in port and link order.
+    void ClearInputMap(TXInputMap& Map) override;
 
     // The output levels of the last block, averaged with the previous ones.
     virtual void GetLevels(double& Left, double& Right);
@@ -251,6 +256,10 @@ public:
     // told on the window thread (NotifyCallback).
     void WindowClosed();
     virtual bool GetProperty(const std::string& Name, TSignalProcessorProperty& Property) const;
+    // The extra program names: names a loader hands a plug-in beside its programs. Sizing keeps
+    // the first Count; a name is cut to 255 characters.
+    virtual void SizeProgramNames(int32_t Count);
+    virtual void AddProgramName(const std::string& Name);
     std::string GetFactoryBankName() override;
     // With Load set, the factory bank file is loaded; a missing one is written from the programs.
     virtual void LoadDefaultBankIf(bool Load);
@@ -405,6 +414,7 @@ public:
 
     TSubPresetStore SubPresets{[this](int32_t Param) { return GetParamNormalized(Param); }};
     std::vector<TSignalProcessorProperty> Properties;
+    std::vector<std::string> ExtraProgramNames;
     // The editor: the body owns the panels and controls; Panels lists the body and every panel
     // in the order added.
     std::unique_ptr<TSPThemeGUIBody> Body;

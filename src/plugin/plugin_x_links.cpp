@@ -208,6 +208,16 @@ void TDSPPLuginX::DisconnectOutputs() {
     DisconnectPorts(false, false);
 }
 
+bool TDSPPLuginX::DisconnectInputsChecked() {
+    DisconnectInputs();
+    return true;
+}
+
+bool TDSPPLuginX::DisconnectOutputsChecked() {
+    DisconnectOutputs();
+    return true;
+}
+
 void TDSPPLuginX::DisconnectAll() {
     DisconnectInputs();
     DisconnectOutputs();
@@ -291,4 +301,13 @@ std::string TDSPPLuginX::GetInputName(int32_t Port, int32_t Link) {
         }
     }
     return name;
+}
+
+void TDSPPLuginX::ClearInputMap(TXInputMap& Map) {
+    Map.clear();
+    for (std::size_t p = 0; p < Inputs.size(); ++p) {
+        for (int32_t link = 0; link < Inputs[p].NumLinks(); ++link) {
+            Map.push_back({static_cast<int32_t>(p), link});
+        }
+    }
 }

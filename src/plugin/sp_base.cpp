@@ -145,13 +145,15 @@ void TSPBase::DisconnectOutputs() {
     }
 }
 
-int32_t TSPBase::HandleRequest(int32_t Code, int32_t Argument) {
+int32_t TSPBase::HandleRequest(int32_t Code, TSPRequestArgument Argument) {
+    const int32_t* number = std::get_if<int32_t>(&Argument);
+    const int32_t value = number != nullptr ? *number : 0;
     switch (Code) {
     case 4:
         DisconnectAll();
         break;
     case 15:
-        SetNumVoices(static_cast<int16_t>(Argument));
+        SetNumVoices(static_cast<int16_t>(value));
         break;
     case 18:
         Busy = false;
@@ -165,6 +167,8 @@ int32_t TSPBase::HandleRequest(int32_t Code, int32_t Argument) {
     case 24:
         InitVoiceValues();
         break;
+    case 25:
+        return VoiceKindQuery(value) ? 1 : 0;
     case 26:
         ClearDeadInputs();
         break;
@@ -175,10 +179,10 @@ int32_t TSPBase::HandleRequest(int32_t Code, int32_t Argument) {
         SplitEventRoutes();
         break;
     case 32:
-        SplitAllEvents = Argument != 0;
+        SplitAllEvents = value != 0;
         break;
     case 33:
-        FirstFlag = Argument != 0;
+        FirstFlag = value != 0;
         break;
     case 34:
         PrepareOrderWalk();
@@ -293,6 +297,21 @@ TSPBase* TSPBase::AcceptsVoiceOut(int16_t Voice) {
         return nullptr;
     }
     return this;
+}
+
+TSPBase* TSPBase::FindRouteTarget(int16_t Input, int16_t Voice) {
+    if (Input < 0 || Input >= NumInputs() || Voice < 0 || Voice >= std::max<int16_t>(NumVoices, 1)) {
+        return nullptr;
+    }
+    return this;
+}
+
+TSPBase* TSPBase::GetEnabledNode() {
+    return Reachable ? this : nullptr;
+}
+
+TSPBase* TSPBase::GetEnabledSource() {
+    return Reachable ? this : nullptr;
 }
 
 bool TSPBase::BuildAudioRoutes(int16_t /*Row*/, bool PerVoiceWalk) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 class TSPBase;
@@ -89,6 +90,12 @@ struct TSPBlockRequest {
     int16_t Voice = 0;
 };
 
+// The argument of a request: a number, or the context a node is to take (request 11).
+using TSPRequestArgument = std::variant<int32_t, TDSPContext*>;
+
+// What a consumer calls to pull a node's block or value.
+using TSPBlockProc = std::function<void(TSPEvent& Event)>;
+
 // A node of a plug-in's small signal-processor graph: numbered input and output ports joined by
 // connection records. The walks find which nodes a route reaches, the order in which they run,
 // and the loops that one-sample delays close. They run on the thread that builds the graph,
@@ -116,8 +123,13 @@ public:
     virtual void DisconnectInputs();
     virtual void DisconnectOutputs();
 
-    // Numbered requests of the graph's builder; answers 1.
-    virtual int32_t HandleRequest(int32_t Code, int32_t Argument);
+    // Numbered requests of the graph's builder; answers 1, except the voice-kind query (25),
+    // which answers its result.
+    virtual int32_t HandleRequest(int32_t Code, TSPRequestArgument Argument);
+    // Whether input Index takes a voice of its own (false in the base).
+    virtual bool VoiceKindQuery(int32_t /*Index*/) { return false; }
+    // Told when the node's ports changed (request 14 of a processor); nothing in the base.
+    virtual void PortsChanged() {}
 
     // The block of output Request.Port (silence in the base); GetVoiceBlock computes it sample
     // by sample.
@@ -194,6 +206,18 @@ public:
     virtual bool IsOneSampleDelay() const { return false; }
     // The node that serves a consumer of Voice voices: this one, or null when it has fewer.
     virtual TSPBase* AcceptsVoiceOut(int16_t Voice);
+    // The node a route into input Input for voice Voice ends at: this one, or null for an input
+    // or voice it does not have.
+    virtual TSPBase* FindRouteTarget(int16_t Input, int16_t Voice);
+    // The node that stands for this one in a walk: this one while it is reachable, else null.
+    virtual TSPBase* GetEnabledNode();
+    virtual TSPBase* GetEnabledSource();
+    // The procedure through which a consumer pulls this node's block; SelectBlockProc picks it
+    // (nothing in the base, whose procedure stays unset).
+    virtual void SelectBlockProc() {}
+    virtual TSPBlockProc GetBlockProc() { return BlockProc; }
+    // A block procedure's work of its own (nothing in the base).
+    virtual void ProcessBlockHook(TSPEvent& /*Event*/) {}
     // Runs the processing order; true when it was not empty.
     virtual bool RunProcessList();
     virtual void ClearWalkFlags();
@@ -259,6 +283,7 @@ protected:
     bool AudioResult = false;
     bool EventWalked = false;
     bool EventResult = false;
+    TSPBlockProc BlockProc;
     // The two mono work buffers of nodes without per-voice objects.
     std::vector<double> WorkLeft;
     std::vector<double> WorkRight;

@@ -96,11 +96,12 @@ bool TSPBase::PropagateEventsUp(int16_t Input, int16_t /*Port*/, TSPBase* Caller
     }
     bool any = false;
     for (auto route = EventRoutes.rbegin(); route != EventRoutes.rend(); ++route) {
-        if (!route->Source->Reachable) {
+        TSPBase* source = route->Source->GetEnabledNode();
+        if (source == nullptr) {
             continue;
         }
         Busy = true;
-        const bool loop = route->Source->PropagateEventsUp(route->Input, route->Port, this);
+        const bool loop = source->PropagateEventsUp(route->Input, route->Port, this);
         Busy = false;
         if (loop) {
             route->Marked = true;

@@ -171,6 +171,48 @@ TEST_F(PluginXTest, TwoIdenticalConnectionsMakeOneLinkAndOneSource) {
     EXPECT_EQ(target.Inputs[0].Input->NumSources(), 0);
 }
 
+TEST_F(PluginXTest, TheInputMapListsEveryLinkOfTheInputsUntilTheyAreDisconnected) {
+    TGainUnit first;
+    TGainUnit second;
+    TGainUnit target(1.0, 2);
+    target.ConnectInput(0, 0, false, 1.0, first.GetPluginHandle());
+    first.ConnectOutput(0, 0, false, 1.0, target.GetPluginHandle());
+    target.ConnectInput(0, 1, false, 1.0, second.GetPluginHandle());
+    second.ConnectOutput(0, 1, false, 1.0, target.GetPluginHandle());
+    target.ConnectInput(0, 1, false, 1.0, first.GetPluginHandle());
+    first.ConnectOutput(0, 1, false, 1.0, target.GetPluginHandle());
+
+    TXInputMap map{{7, 7}};
+    target.ClearInputMap(map);
+    ASSERT_EQ(map.size(), 3u) << "what the map held before goes";
+    const int32_t expected[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        EXPECT_EQ(map[i].Port, expected[i][0]) << i;
+        EXPECT_EQ(map[i].Link, expected[i][1]) << i;
+    }
+
+    EXPECT_TRUE(first.DisconnectOutputsChecked());
+    target.ClearInputMap(map);
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map[0].Port, 1) << "second's link stays";
+    EXPECT_TRUE(target.DisconnectInputsChecked());
+    target.ClearInputMap(map);
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(second.Outputs[0].NumLinks(), 0) << "the peer dropped its side";
+}
+
+TEST_F(PluginXTest, ExtraProgramNamesAreShortStrings) {
+    TGainUnit unit;
+    unit.AddProgramName(std::string(300, 'x'));
+    unit.AddProgramName("second");
+    ASSERT_EQ(unit.ExtraProgramNames.size(), 2u);
+    EXPECT_EQ(unit.ExtraProgramNames[0], std::string(255, 'x'));
+    unit.SizeProgramNames(1);
+    ASSERT_EQ(unit.ExtraProgramNames.size(), 1u);
+    unit.SizeProgramNames(-1);
+    EXPECT_TRUE(unit.ExtraProgramNames.empty());
+}
+
 // A unit that lists the processing start's notices in order.
 class TTempoUnit : public TGainUnit {
 public:
@@ -178,7 +220,15 @@ public:
 
 protected:
     void TimeSignatureChanged() override { Notices.push_back("time signature"); }
-    void TempoChanged() override { Notices.push_back("tempo"); }
+    void TempoChanged() override {
+        Notices.push_back("tempo");
+        ClockPeriodAtTempo = TempoClock.Period;
+    }
+
+public:
+    double ClockPeriodAtTempo = -1.0;
+
+protected:
     void PlayStateChanged() override { Notices.push_back("play state"); }
 };
 
@@ -187,17 +237,21 @@ TEST_F(PluginXTest, ATempoAwareUnitStartsInFourFourAtOneHundredBeatsAndHearsAPen
         const char* What;
         bool TempoAware;
         double Tempo;
+        double MsPerTick;
         std::vector<std::string> Notices;
+        double ClockPeriod;
     };
     const Case cases[] = {
-        {"a unit that does not follow the tempo", false, 0.0, {}},
-        {"a tempo-aware unit", true, 0.0, {"time signature", "tempo", "play state"}},
-        {"one already at one hundred beats", true, 100.0, {"time signature", "play state"}},
+        {"a unit that does not follow the tempo", false, 0.0, 0.0, {}, 0.0},
+        {"a tempo-aware unit", true, 0.0, 0.0, {"time signature", "tempo", "play state"}, 5.00000026},
+        {"one already at one hundred beats", true, 100.0, 7.5, {"time signature", "play state"}, 7.5},
     };
     for (const Case& c : cases) {
         TTempoUnit unit;
         unit.TempoAware = c.TempoAware;
         unit.Tempo = unit.SyncTempo = c.Tempo;
+        unit.MsPerTick = c.MsPerTick;
+        unit.TempoSyncMode = 1;
         unit.PlayStatePending = true;
         unit.SetSampleRate(44100, -1);
         std::vector<float> block = Block(44);
@@ -210,6 +264,15 @@ TEST_F(PluginXTest, ATempoAwareUnitStartsInFourFourAtOneHundredBeatsAndHearsAPen
             EXPECT_EQ(unit.TimeSigNumerator, 4) << c.What;
             EXPECT_EQ(unit.TimeSigDenominator, 4) << c.What;
             EXPECT_FALSE(unit.PlayStatePending) << c.What;
+        }
+        // The clock runs from its start at the tick period, set before the new tempo is told.
+        EXPECT_EQ(unit.TempoClock.Active, c.TempoAware) << c.What;
+        EXPECT_EQ(unit.TempoClock.Running, c.TempoAware) << c.What;
+        EXPECT_NEAR(unit.TempoClock.Period, c.ClockPeriod, 1e-8) << c.What;
+        EXPECT_EQ(unit.TempoClock.Mode, c.TempoAware ? 1 : 0) << c.What;
+        EXPECT_FALSE(unit.TempoClock.HasPosition) << c.What;
+        if (c.Notices.size() == 3) {
+            EXPECT_NEAR(unit.ClockPeriodAtTempo, c.ClockPeriod, 1e-8) << c.What;
         }
     }
     TTempoUnit unit;
