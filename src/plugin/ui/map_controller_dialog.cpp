@@ -126,15 +126,15 @@ void TfrmMapController::Rebuild() {
         }
         rows = static_cast<int>(internal_.size());
         break;
-    case 3:
-        for (int32_t port = 0; port < static_cast<int32_t>(plugin_->Inputs.size()); ++port) {
-            for (int32_t link = 0; link < plugin_->Inputs[static_cast<std::size_t>(port)].NumLinks();
-                 ++link) {
-                inputs_.emplace_back(port, link);
-            }
+    case 3: {
+        TXInputMap links;
+        plugin_->ClearInputMap(links);
+        for (const TXInputMapEntry& link : links) {
+            inputs_.emplace_back(link.Port, link.Link);
         }
         rows = static_cast<int>(inputs_.size());
         break;
+    }
     default:
         break;
     }

@@ -143,6 +143,29 @@ TEST_F(ControllerDialogsTest, TheMapControllerDialogRefusesOkWithoutATarget) {
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// The input targets are the links the plug-in lists in its input map.
+TEST_F(ControllerDialogsTest, TheMapControllerDialogOffersTheLinksOfThePluginsInputMap) {
+    struct TLinkedUnit : TEditorUnit {
+        void ClearInputMap(TXInputMap& Map) override { Map = {{0, 0}, {1, 2}}; }
+        std::string GetInputName(int32_t Port, int32_t Link) override {
+            return "In " + std::to_string(Port) + "." + std::to_string(Link);
+        }
+    };
+    TLinkedUnit unit;
+    TfrmMapController dialog(unit);
+    dialog.Initialise();
+    dialog.SetTargetKind(3);
+    EXPECT_EQ(dialog.dgParams->RowCount(), 3);
+    dialog.SelectInput(1, 2);
+    EXPECT_EQ(dialog.TargetIndex(), 1);
+    EXPECT_EQ(dialog.SecondIndex(), 2);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
 // Takes the requests to open a web page instead of a browser.
 class PageOpener : public QObject {
     Q_OBJECT
