@@ -41,20 +41,36 @@ double TDSPTableOscillator::Modulo(double x) const {
     return r;
 }
 
+namespace {
+
+// The bodies of WrapTablePhase and Interpolate, which the per-sample paths below take inline:
+// in position-independent code another definition of a member may take its place at load
+// time, so the compiler calls the member instead of inlining it, at about a third of a step.
+inline double WrapIntoTable(const TDSPTableOscillator& osc, double phase) {
+    return phase >= osc.TableLength || phase < 0 ? osc.Modulo(phase) : phase;
+}
+
+inline double ReadTableAt(const TDSPTableOscillator& osc, double h, int32_t& k) {
+    const double* table = osc.Table;
+    k = RoundToInt(h - 0.5);
+    const double next = k + 1 == osc.TableLength ? table[0] : table[k + 1];
+    return table[k] + (next - table[k]) * (h - k);
+}
+
+} // namespace
+
 double TDSPTableOscillator::WrapTablePhase(double phase) const {
-    return phase >= TableLength || phase < 0 ? Modulo(phase) : phase;
+    return WrapIntoTable(*this, phase);
 }
 
 double TDSPTableOscillator::Interpolate(double h, int32_t& k) const {
-    k = RoundToInt(h - 0.5);
-    const double next = k + 1 == TableLength ? Table[0] : Table[k + 1];
-    return Table[k] + (next - Table[k]) * (h - k);
+    return ReadTableAt(*this, h, k);
 }
 
 void TDSPTableOscillator::ProcessSample() {
-    Phase = WrapTablePhase(Phase);
+    Phase = WrapIntoTable(*this, Phase);
     int32_t k;
-    Output = Interpolate(Phase, k);
+    Output = ReadTableAt(*this, Phase, k);
 }
 
 void TDSPTableOscillator::Advance(double increment) {
@@ -70,10 +86,10 @@ void TDSPTableOscillator::ProcessBuffer(double* buffer) {
     const bool staysInside = (f > 0 && h + reach < TableLength) || (f < 0 && h + reach > 0);
     int32_t k;
     for (int32_t i = 0; i <= last; ++i) {
-        buffer[i] = Amplitude * Interpolate(h, k);
+        buffer[i] = Amplitude * ReadTableAt(*this, h, k);
         h += f;
         if (!staysInside)
-            h = WrapTablePhase(h);
+            h = WrapIntoTable(*this, h);
     }
     Phase = h;
 }
