@@ -24,15 +24,25 @@ public:
         SetDelays(Oscillators[0].Output, Oscillators[1].Output);
         return Mix(X);
     }
-    // One step of this block on Left and of Twin on Right, for a twin set alike and run in step
-    // with this block: this block's sines move the lines of both, so the twin's need not run.
-    void TickPair(TDSPSTK_Chorus& Twin, double& Left, double& Right) {
-        Oscillators[0].ProcessSample();
-        Oscillators[1].ProcessSample();
-        SetDelays(Oscillators[0].Output, Oscillators[1].Output);
-        Twin.SetDelays(Oscillators[0].Output, Oscillators[1].Output);
-        Left = Mix(Left);
-        Right = Twin.Mix(Right);
+    // Frames steps of this block on the left and of Twin on the right channel of interleaved
+    // In into Out, for a twin set alike and run in step with this block: this block's sines
+    // move the lines of both, and each pair of lines steps on this block's positions, so the
+    // twin's sines and delays need not run. Twin's lines take the positions at the end.
+    void ProcessPair(TDSPSTK_Chorus& Twin, const double* In, double* Out, int32_t Frames) {
+        for (int32_t i = 0; i < Frames; ++i) {
+            Oscillators[0].ProcessSample();
+            Oscillators[1].ProcessSample();
+            SetDelays(Oscillators[0].Output, Oscillators[1].Output);
+            const double left = In[2 * i];
+            const double right = In[2 * i + 1];
+            double left0 = left, right0 = right, left1 = left, right1 = right;
+            Lines[0].TickPair(Twin.Lines[0], left0, right0);
+            Lines[1].TickPair(Twin.Lines[1], left1, right1);
+            Out[2 * i] = MixLines(left, left0, left1);
+            Out[2 * i + 1] = Twin.MixLines(right, right0, right1);
+        }
+        for (std::size_t k = 0; k < 2; ++k)
+            Twin.Lines[k].Follow(Lines[k]);
     }
     void ProcessSample() override { Tick(Input); }
 
@@ -48,9 +58,15 @@ private:
         Lines[1].SetDelay((1 - Sine2) * BaseDelay * 0.5);
     }
     double Mix(double X) {
+        const double line0 = Lines[0].Tick(X);
+        const double line1 = Lines[1].Tick(X);
+        return MixLines(X, line0, line1);
+    }
+    // The output from X and the lines' outputs of this step.
+    double MixLines(double X, double Line0, double Line1) {
         const double dry = (1 - EffectMix) * X;
-        LastOut[0] = dry + EffectMix * Lines[0].Tick(X);
-        LastOut[1] = dry + EffectMix * Lines[1].Tick(X);
+        LastOut[0] = dry + EffectMix * Line0;
+        LastOut[1] = dry + EffectMix * Line1;
         Output = (LastOut[0] + LastOut[1]) * 0.5;
         KillDenormal(Output);
         return Output;

@@ -51,10 +51,7 @@ void TDSPSTK_DelayL::SetLength(int32_t MaxDelay, double NewDelay) {
     TDSPSTK_DElay::SetLength(MaxDelay, NewDelay);
 }
 
-void TDSPSTK_DelayL::SetDelay(double NewDelay) {
-    if (NewDelay == LastDelay) {
-        return;
-    }
+void TDSPSTK_DelayL::MoveTo(double NewDelay) {
     LastDelay = NewDelay;
     double position = 0;
     if (NewDelay > L - 1) {

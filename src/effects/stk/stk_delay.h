@@ -51,8 +51,12 @@ class TDSPSTK_DelayL : public TDSPSTK_DElay {
 public:
     // A new ring takes its delay whatever delay the old one had.
     void SetLength(int32_t MaxDelay, double Delay) override;
-    // Kept within 0..L - 1; the same delay again changes nothing.
-    void SetDelay(double NewDelay) override;
+    // Kept within 0..L - 1; the same delay again changes nothing (a test made inline, as a
+    // chorus sets its lines' delays on every sample).
+    void SetDelay(double NewDelay) override {
+        if (NewDelay != LastDelay)
+            MoveTo(NewDelay);
+    }
     double Tick(double X) {
         InPoint = Next(InPoint);
         Ring[static_cast<std::size_t>(InPoint)] = X;
@@ -62,9 +66,39 @@ public:
         return Output;
     }
     void ProcessSample() override { Tick(Input); }
+    // One step of this line on X and of Twin, a line of the same length, on Y, each replaced by
+    // its line's output: both rings are written and read at this line's positions with its
+    // fraction, as Twin's own step would when it follows this line. Twin's positions stay
+    // behind until it takes them with Follow.
+    void TickPair(TDSPSTK_DelayL& Twin, double& X, double& Y) {
+        double* ring = Ring.data();
+        double* twin = Twin.Ring.data();
+        const double alpha = Alpha;
+        InPoint = Next(InPoint);
+        ring[InPoint] = X;
+        twin[InPoint] = Y;
+        OutPoint = Next(OutPoint);
+        const int32_t next = Next(OutPoint);
+        const double a = ring[OutPoint];
+        const double b = twin[OutPoint];
+        X = a + alpha * (ring[next] - a);
+        Y = b + alpha * (twin[next] - b);
+        Output = X;
+        Twin.Output = Y;
+    }
+    // Takes Leader's positions, delay and fraction, for a line of the same length.
+    void Follow(const TDSPSTK_DelayL& Leader) {
+        InPoint = Leader.InPoint;
+        OutPoint = Leader.OutPoint;
+        Delay = Leader.Delay;
+        Alpha = Leader.Alpha;
+        LastDelay = Leader.LastDelay;
+    }
 
     double Alpha = 0.0;
 
 private:
+    void MoveTo(double NewDelay);
+
     double LastDelay = -1000.0;
 };

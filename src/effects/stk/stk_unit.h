@@ -23,14 +23,8 @@ public:
         double* out = this->Outputs[0].Output->OutputBuffer.data();
         const int32_t frames = this->Context->BlockLength;
         // A block that can step its twin with it shares the work both would do alike.
-        if constexpr (requires(TBlock & Block, double& X) { Block.TickPair(Block, X, X); }) {
-            for (int32_t i = 0; i < frames; ++i) {
-                double left = in[2 * i];
-                double right = in[2 * i + 1];
-                Blocks[0].TickPair(Blocks[1], left, right);
-                out[2 * i] = left;
-                out[2 * i + 1] = right;
-            }
+        if constexpr (requires(TBlock & Block, double* X) { Block.ProcessPair(Block, X, X, 0); }) {
+            Blocks[0].ProcessPair(Blocks[1], in, out, frames);
         } else {
             for (int32_t i = 0; i < frames; ++i) {
                 out[2 * i] = Blocks[0].Tick(in[2 * i]);
