@@ -198,6 +198,15 @@ void TZulkChorus::UpdateLfos() {
 }
 
 void TZulkChorus::ProcessStereo(double* left, double* right) {
+    Run<1>(left, right);
+}
+
+void TZulkChorus::ProcessFrames(StereoFrame* frames) {
+    double* samples = &frames->Left;
+    Run<2>(samples, samples + 1);
+}
+
+template <int32_t Stride> void TZulkChorus::Run(double* left, double* right) {
     if (FirstBlock) {
         UpdateLfos();
         FirstBlock = false;
@@ -230,8 +239,8 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
     const auto run = [&](int32_t from, int32_t to, const std::array<double, 4>& offset, auto drySilent,
                          auto inside) {
         for (int32_t i = from; i < to; ++i) {
-            const double inL = left[i] * gains.Input + noise[i];
-            const double inR = right[i] * gains.Input + noise[i];
+            const double inL = left[Stride * i] * gains.Input + noise[i];
+            const double inR = right[Stride * i] * gains.Input + noise[i];
             for (int k = 0; k < 4; ++k)
                 delay[k] += step[k];
             double wetL, wetR;
@@ -248,8 +257,9 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
             const double toR = wetR * feedbackR + inR;
             lineL[posL] = std::min(std::max(toL + toR * crossRL, -kLineLimit), kLineLimit);
             lineR[posR] = std::min(std::max(toR + toL * crossLR, -kLineLimit), kLineLimit);
-            left[i] = wetL * gains.WetLeft + (drySilent ? 0.0 : left[i] * gains.DryLeft);
-            right[i] = wetR * gains.WetRight + (drySilent ? 0.0 : right[i] * gains.DryRight);
+            left[Stride * i] = wetL * gains.WetLeft + (drySilent ? 0.0 : left[Stride * i] * gains.DryLeft);
+            right[Stride * i] =
+                wetR * gains.WetRight + (drySilent ? 0.0 : right[Stride * i] * gains.DryRight);
             ++posL;
             ++posR;
         }

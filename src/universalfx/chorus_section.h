@@ -62,8 +62,13 @@ public:
     bool FirstBlock = true;
     TDSPOscillator Lfo1, Lfo2, Lfo3, Lfo4;
 
+protected:
+    void ProcessFrames(StereoFrame* frames) override;
+
 private:
     void UpdateLfos();
+    // ProcessStereo on samples Stride doubles apart: 1 for separate buffers, 2 for frames.
+    template <int32_t Stride> void Run(double* left, double* right);
 
     std::array<TDSPOscillator*, 4> Lfos{&Lfo1, &Lfo2, &Lfo3, &Lfo4};
     std::vector<double> LineLeft;

@@ -127,12 +127,18 @@ void TDSPStereoEffect::SetInterleavedIO(bool value) {
 }
 
 void TDSPStereoEffect::ProcessInterleaved(const StereoFrame* source, StereoFrame* dest) {
+    if (source != dest)
+        std::copy(source, source + Context->MsLength, dest);
+    ProcessFrames(dest);
+}
+
+void TDSPStereoEffect::ProcessFrames(StereoFrame* frames) {
     const int32_t count = Context->MsLength;
     for (int32_t i = 0; i < count; ++i) {
-        InterleaveLeft[i] = source[i].Left;
-        InterleaveRight[i] = source[i].Right;
+        InterleaveLeft[i] = frames[i].Left;
+        InterleaveRight[i] = frames[i].Right;
     }
     ProcessStereo(InterleaveLeft.data(), InterleaveRight.data());
     for (int32_t i = 0; i < count; ++i)
-        dest[i] = {InterleaveLeft[i], InterleaveRight[i]};
+        frames[i] = {InterleaveLeft[i], InterleaveRight[i]};
 }

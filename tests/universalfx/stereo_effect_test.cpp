@@ -1,8 +1,12 @@
+#include "platform/random.h"
 #include "section_fixture.h"
+#include "universalfx/chorus_section.h"
 #include "universalfx/stereo_effect.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -102,6 +106,54 @@ TEST_F(StereoEffectTest, InterleavedInPlaceEqualsSeparateBuffers) {
     }
     EXPECT_EQ(dest[0].Left, source[43].Right) << "the section ran on the de-interleaved frames";
     EXPECT_EQ(dest[5].Right, source[5].Left + 0.25 * source[5].Right);
+}
+
+// The sections that step through interleaved frames themselves give, frame for frame, what
+// they give on separate buffers: in place and from a source block, with feedback, cross-feed
+// and a dry part (and without one), over blocks enough for the lines to wrap.
+TEST_F(StereoEffectTest, SectionsSteppingFramesGiveWhatTheyGiveOnSeparateBuffers) {
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<TDSPStereoEffect>()> Make;
+    };
+    const auto chorus = [](double dry) {
+        return [dry] {
+            auto c = std::make_unique<TZulkChorus>();
+            c->SetLengthLeft(3);
+            c->SetLengthRight(7);
+            c->SetFeedbackLeft(0.6f);
+            c->SetRightToLeft(-0.3f);
+            c->SetDryGain(dry);
+            return std::unique_ptr<TDSPStereoEffect>(std::move(c));
+        };
+    };
+    const Case cases[] = {{"chorus", chorus(1.0)}, {"chorus without dry", chorus(0.0)}};
+    for (const Case& c : cases) {
+        auto separate = c.Make(), inPlace = c.Make(), copied = c.Make();
+        for (auto* s : {separate.get(), inPlace.get(), copied.get()}) {
+            s->SetInterleavedIO(true);
+            s->SetContext(&context);
+        }
+        RandomGenerator noise(11);
+        std::vector<double> left(44), right(44);
+        std::vector<StereoFrame> source(44), shared(44), dest(44);
+        for (int block = 0; block < 200; ++block) {
+            for (int i = 0; i < 44; ++i) {
+                left[i] = noise.NextDouble() * 2 - 1;
+                right[i] = noise.NextDouble() * 2 - 1;
+                source[i] = shared[i] = {left[i], right[i]};
+            }
+            separate->ProcessStereo(left.data(), right.data());
+            inPlace->ProcessInterleaved(shared.data(), shared.data());
+            copied->ProcessInterleaved(source.data(), dest.data());
+            for (int i = 0; i < 44; ++i) {
+                ASSERT_EQ(shared[i].Left, left[i]) << c.Name << " block " << block << " frame " << i;
+                ASSERT_EQ(shared[i].Right, right[i]) << c.Name << " block " << block << " frame " << i;
+                ASSERT_EQ(dest[i].Left, left[i]) << c.Name << " block " << block << " frame " << i;
+                ASSERT_EQ(dest[i].Right, right[i]) << c.Name << " block " << block << " frame " << i;
+            }
+        }
+    }
 }
 
 } // namespace
