@@ -140,6 +140,15 @@ double TZulkPhaser::Coefficient(TDSPOscillator& lfo, double depth, double phase)
 }
 
 void TZulkPhaser::ProcessStereo(double* left, double* right) {
+    Run<1>(left, right);
+}
+
+void TZulkPhaser::ProcessFrames(StereoFrame* frames) {
+    double* samples = &frames->Left;
+    Run<2>(samples, samples + 1);
+}
+
+template <int32_t Stride> void TZulkPhaser::Run(double* left, double* right) {
     const double gL = Coefficient(Lfo1, DepthLeft, PhaseLeft);
     const double gR = Coefficient(Lfo2, DepthRight, PhaseRight);
     double cL = GainPrevLeft, cR = GainPrevRight;
@@ -160,8 +169,8 @@ void TZulkPhaser::ProcessStereo(double* left, double* right) {
     for (int32_t i = 0; i < count; ++i) {
         cL += stepL;
         cR += stepR;
-        double xL = left[i] * gains.Input + fbL + noise[i];
-        double xR = right[i] * gains.Input + fbR + noise[i];
+        double xL = left[Stride * i] * gains.Input + fbL + noise[i];
+        double xR = right[Stride * i] * gains.Input + fbR + noise[i];
         RunChain(xL, stagesL, countL, cL);
         RunChain(xR, stagesR, countR, cR);
         const double w = xL;
@@ -169,8 +178,9 @@ void TZulkPhaser::ProcessStereo(double* left, double* right) {
         xR = xR + w * crossLR;
         fbL = std::clamp(xL * feedbackL, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
         fbR = std::clamp(xR * feedbackR, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
-        left[i] = LineLeft.Step(gains.Dry(left[i], gains.DryLeft) + xL * gains.WetLeft);
-        right[i] = LineRight.Step(gains.Dry(right[i], gains.DryRight) + xR * gains.WetRight);
+        left[Stride * i] = LineLeft.Step(gains.Dry(left[Stride * i], gains.DryLeft) + xL * gains.WetLeft);
+        right[Stride * i] =
+            LineRight.Step(gains.Dry(right[Stride * i], gains.DryRight) + xR * gains.WetRight);
     }
     FbLeft = fbL;
     FbRight = fbR;

@@ -66,7 +66,12 @@ public:
     TDSPOscillator Lfo1;
     TDSPOscillator Lfo2;
 
+protected:
+    void ProcessFrames(StereoFrame* frames) override;
+
 private:
+    // ProcessStereo on samples Stride doubles apart: 1 for separate buffers, 2 for frames.
+    template <int32_t Stride> void Run(double* left, double* right);
     // The coefficient a channel's chain ends the block on.
     double Coefficient(TDSPOscillator& lfo, double depth, double phase) const;
 };

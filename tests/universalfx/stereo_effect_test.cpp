@@ -1,6 +1,7 @@
 #include "platform/random.h"
 #include "section_fixture.h"
 #include "universalfx/chorus_section.h"
+#include "universalfx/phaser_section.h"
 #include "universalfx/stereo_effect.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,22 @@ TEST_F(StereoEffectTest, SectionsSteppingFramesGiveWhatTheyGiveOnSeparateBuffers
             return std::unique_ptr<TDSPStereoEffect>(std::move(c));
         };
     };
-    const Case cases[] = {{"chorus", chorus(1.0)}, {"chorus without dry", chorus(0.0)}};
+    const auto phaser = [](double dry) {
+        return [dry] {
+            auto p = std::make_unique<TZulkPhaser>();
+            p->SetStagesLeft(6);
+            p->SetStagesRight(4);
+            p->SetFeedbackLeft(0.5f);
+            p->SetLeftToRight(0.2f);
+            p->SetShift(1.5f);
+            p->SetDryGain(dry);
+            return std::unique_ptr<TDSPStereoEffect>(std::move(p));
+        };
+    };
+    const Case cases[] = {{"chorus", chorus(1.0)},
+                          {"chorus without dry", chorus(0.0)},
+                          {"phaser", phaser(1.0)},
+                          {"phaser without dry", phaser(0.0)}};
     for (const Case& c : cases) {
         auto separate = c.Make(), inPlace = c.Make(), copied = c.Make();
         for (auto* s : {separate.get(), inPlace.get(), copied.get()}) {
