@@ -201,8 +201,10 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
     Run<1>(left, right);
 }
 
-void TZulkChorus::ProcessFrames(StereoFrame* frames) {
-    double* samples = &frames->Left;
+void TZulkChorus::ProcessFrames(const StereoFrame* source, StereoFrame* dest) {
+    if (source != dest)
+        std::copy(source, source + Context->MsLength, dest);
+    double* samples = &dest->Left;
     Run<2>(samples, samples + 1);
 }
 

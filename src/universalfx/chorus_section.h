@@ -63,7 +63,7 @@ public:
     TDSPOscillator Lfo1, Lfo2, Lfo3, Lfo4;
 
 protected:
-    void ProcessFrames(StereoFrame* frames) override;
+    void ProcessFrames(const StereoFrame* source, StereoFrame* dest) override;
 
 private:
     void UpdateLfos();

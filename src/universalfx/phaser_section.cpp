@@ -143,8 +143,10 @@ void TZulkPhaser::ProcessStereo(double* left, double* right) {
     Run<1>(left, right);
 }
 
-void TZulkPhaser::ProcessFrames(StereoFrame* frames) {
-    double* samples = &frames->Left;
+void TZulkPhaser::ProcessFrames(const StereoFrame* source, StereoFrame* dest) {
+    if (source != dest)
+        std::copy(source, source + Context->MsLength, dest);
+    double* samples = &dest->Left;
     Run<2>(samples, samples + 1);
 }
 

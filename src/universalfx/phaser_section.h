@@ -67,7 +67,7 @@ public:
     TDSPOscillator Lfo2;
 
 protected:
-    void ProcessFrames(StereoFrame* frames) override;
+    void ProcessFrames(const StereoFrame* source, StereoFrame* dest) override;
 
 private:
     // ProcessStereo on samples Stride doubles apart: 1 for separate buffers, 2 for frames.

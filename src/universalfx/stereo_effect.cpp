@@ -127,18 +127,16 @@ void TDSPStereoEffect::SetInterleavedIO(bool value) {
 }
 
 void TDSPStereoEffect::ProcessInterleaved(const StereoFrame* source, StereoFrame* dest) {
-    if (source != dest)
-        std::copy(source, source + Context->MsLength, dest);
-    ProcessFrames(dest);
+    ProcessFrames(source, dest);
 }
 
-void TDSPStereoEffect::ProcessFrames(StereoFrame* frames) {
+void TDSPStereoEffect::ProcessFrames(const StereoFrame* source, StereoFrame* dest) {
     const int32_t count = Context->MsLength;
     for (int32_t i = 0; i < count; ++i) {
-        InterleaveLeft[i] = frames[i].Left;
-        InterleaveRight[i] = frames[i].Right;
+        InterleaveLeft[i] = source[i].Left;
+        InterleaveRight[i] = source[i].Right;
     }
     ProcessStereo(InterleaveLeft.data(), InterleaveRight.data());
     for (int32_t i = 0; i < count; ++i)
-        frames[i] = {InterleaveLeft[i], InterleaveRight[i]};
+        dest[i] = {InterleaveLeft[i], InterleaveRight[i]};
 }

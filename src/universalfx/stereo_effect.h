@@ -104,9 +104,10 @@ public:
     std::vector<double> InterleaveRight;
 
 protected:
-    // ProcessStereo on MsLength frames in place, through the de-interleaving buffers. A section
-    // whose loop steps through interleaved frames as well does so instead, without the copies.
-    virtual void ProcessFrames(StereoFrame* frames);
+    // ProcessStereo on MsLength frames of source written to dest, through the de-interleaving
+    // buffers. A section whose loop steps through interleaved frames as well does so instead,
+    // in dest, without the copies.
+    virtual void ProcessFrames(const StereoFrame* source, StereoFrame* dest);
     // The dry part of a sample: nothing when DrySilent, so the wet-only path adds no dry term.
     double Dry(double input, double gain) const { return DrySilent ? 0.0 : input * gain; }
     TBlockGains BlockGains() const {
