@@ -19,9 +19,12 @@ frames=$((44100 * 600))
 # CPU seconds (user + system) of one command and its children.
 cpu() {
   python3 -c 'import resource, subprocess, sys
+# A python3 that is a wrapper script has run processes of its own before it became the
+# interpreter: their time is in the children total already, so only the difference counts.
+start = resource.getrusage(resource.RUSAGE_CHILDREN)
 subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
+print("%.3f" % (r.ru_utime + r.ru_stime - start.ru_utime - start.ru_stime))' "$@"
 }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 

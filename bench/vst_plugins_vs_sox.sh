@@ -25,9 +25,12 @@ sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth 600 pinknois
 # CPU seconds (user + system) of one command and its children.
 cpu() {
   taskset -c "$core" python3 -c 'import resource, subprocess, sys
+# A python3 that is a wrapper script has run processes of its own before it became the
+# interpreter: their time is in the children total already, so only the difference counts.
+start = resource.getrusage(resource.RUSAGE_CHILDREN)
 subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f" % (r.ru_utime + r.ru_stime))' "$@"
+print("%.3f" % (r.ru_utime + r.ru_stime - start.ru_utime - start.ru_stime))' "$@"
 }
 # CPU seconds of the processing loop, as vst_file reports them.
 loop() { taskset -c "$core" "$vst" "$@" 2>/dev/null | awk '{ print $2 }'; }
