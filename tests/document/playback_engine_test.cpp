@@ -226,6 +226,10 @@ struct DriverModeCase {
     float speed;
 };
 
+void PrintTo(const DriverModeCase& c, std::ostream* os) {
+    *os << "mode " << int(c.mode) << ", speed " << c.speed;
+}
+
 class EnginePlayModes : public EnginePlaybackTest, public ::testing::WithParamInterface<DriverModeCase> {};
 
 // The loop modes keep playing within the selection (a turn takes effect with the next block of

@@ -38,6 +38,10 @@ struct ModeCase {
     double speed;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << "mode " << int(c.mode) << ", speed " << c.speed;
+}
+
 class PlayModes : public PlaybackTest, public ::testing::WithParamInterface<ModeCase> {};
 
 // Ten seconds of ten-millisecond blocks through the player: after every block the position is
@@ -74,6 +78,10 @@ struct EndCase {
     double speed;
     int64_t stopBlock; // the block whose render asks to stop
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << "mode " << int(c.mode) << ", speed " << c.speed;
+}
 
 class PlayToTheEnd : public PlaybackTest, public ::testing::WithParamInterface<EndCase> {};
 
