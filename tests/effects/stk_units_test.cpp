@@ -6,6 +6,8 @@
 #include "effects/fx_stk_pitshift/fx_stk_pitshift.h"
 #include "effects/fx_stk_prcrev/fx_stk_prcrev.h"
 
+#include <numbers>
+
 using sw::test::Channel;
 using sw::test::TRenderOutput;
 
@@ -115,6 +117,45 @@ TEST_F(EffectTest, Chorus2AtMixZeroIsTheInputAndItsDepthChangesNothing) {
     }
     EXPECT_EQ(depths[0], depths[1]);
     EXPECT_NE(depths[0], std::vector<double>(noise.begin(), noise.end()));
+}
+
+// Each step moves both sines on: the first line's delay follows one sine at the modulation
+// frequency around the base delay, the second the other sine a ninth faster, over seconds.
+TEST_F(EffectTest, ChorusLineDelaysFollowTheirSinesAtTheModulationFrequency) {
+    auto render = Open("UNIT37.DLL");
+    const double rate = 44100;
+    for (const double hz : {0.2, 3.0, 11.5}) {
+        TDSPSTK_Chorus block;
+        block.SetContext(render->Unit().Context);
+        block.SetModFrequency(hz);
+        for (int32_t k = 0; k < 2 * static_cast<int32_t>(rate); ++k) {
+            block.Tick(0.25);
+            const double t = k / rate;
+            const double first = (std::sin(2 * std::numbers::pi * hz * t) + 1) * 45 * 0.707;
+            const double second = (1 - std::sin(2 * std::numbers::pi * hz * 1.1111 * t)) * 45 * 0.5;
+            ASSERT_NEAR(block.Lines[0].Delay, first, 0.01) << hz << " Hz at " << k;
+            ASSERT_NEAR(block.Lines[1].Delay, second, 0.01) << hz << " Hz at " << k;
+        }
+    }
+}
+
+// The modulation frequency changes what the unit gives, and the twin block's sines stay in step
+// with the first block's.
+TEST_F(EffectTest, Chorus2ModulationFrequencyMovesTheLines) {
+    const std::vector<float> sine = sw::test::Sine(20000, 440, 44100, 0.5f);
+    std::vector<double> outs[2];
+    const int32_t notes[2] = {0, 12};
+    for (int k = 0; k < 2; ++k) {
+        auto render = Open("UNIT37.DLL");
+        render->Set("Mix", 127);
+        render->Set("ModFrq", notes[k]);
+        outs[k] = render->Render(sine, TRenderOutput::Unit);
+        const auto& blocks = render->UnitAs<FXSTKChorus::TSynthCardEffect>().Blocks;
+        for (std::size_t s = 0; s < 2; ++s) {
+            EXPECT_EQ(blocks[1].Oscillators[s].Phase, blocks[0].Oscillators[s].Phase) << notes[k];
+        }
+    }
+    EXPECT_NE(outs[0], outs[1]);
 }
 
 // The unit steps both channels' choruses together on one pair of sines: each channel is still

@@ -19,20 +19,16 @@ public:
     // Both lines and last outputs cleared.
     void Clear();
     double Tick(double X) {
-        Oscillators[0].ProcessSample();
-        Oscillators[1].ProcessSample();
-        SetDelays(Oscillators[0].Output, Oscillators[1].Output);
+        StepSines();
         return Mix(X);
     }
     // Frames steps of this block on the left and of Twin on the right channel of interleaved
     // In into Out, for a twin set alike and run in step with this block: this block's sines
     // move the lines of both, and each pair of lines steps on this block's positions, so the
-    // twin's sines and delays need not run. Twin's lines take the positions at the end.
+    // twin's sines and delays need not run. Twin's lines and sines take the positions at the end.
     void ProcessPair(TDSPSTK_Chorus& Twin, const double* In, double* Out, int32_t Frames) {
         for (int32_t i = 0; i < Frames; ++i) {
-            Oscillators[0].ProcessSample();
-            Oscillators[1].ProcessSample();
-            SetDelays(Oscillators[0].Output, Oscillators[1].Output);
+            StepSines();
             const double left = In[2 * i];
             const double right = In[2 * i + 1];
             double left0 = left, right0 = right, left1 = left, right1 = right;
@@ -41,8 +37,10 @@ public:
             Out[2 * i] = MixLines(left, left0, left1);
             Out[2 * i + 1] = Twin.MixLines(right, right0, right1);
         }
-        for (std::size_t k = 0; k < 2; ++k)
+        for (std::size_t k = 0; k < 2; ++k) {
             Twin.Lines[k].Follow(Lines[k]);
+            Twin.Oscillators[k].SyncTo(&Oscillators[k]);
+        }
     }
     void ProcessSample() override { Tick(Input); }
 
@@ -53,9 +51,12 @@ public:
     double EffectMix = 0.5;
 
 private:
-    void SetDelays(double Sine1, double Sine2) {
-        Lines[0].SetDelay((Sine1 + 1) * BaseDelay * 0.707);
-        Lines[1].SetDelay((1 - Sine2) * BaseDelay * 0.5);
+    // Each sine gives its sample and moves on by its increment, and the lines' delays follow.
+    void StepSines() {
+        Oscillators[0].Tick();
+        Oscillators[1].Tick();
+        Lines[0].SetDelay((Oscillators[0].Output + 1) * BaseDelay * 0.707);
+        Lines[1].SetDelay((1 - Oscillators[1].Output) * BaseDelay * 0.5);
     }
     double Mix(double X) {
         const double line0 = Lines[0].Tick(X);
