@@ -178,3 +178,23 @@ TEST_F(EffectTest, Chorus2GivesEachChannelWhatAChorusBlockOfItsOwnGives) {
         }
     }
 }
+
+// The chorus's quick delay setting reads where the general one does, at every position of the
+// ring, for delays inside the line, at its ends and beyond them.
+TEST(StkDelayLine, SetDelayInsideMatchesSetDelayEverywhereInTheRing) {
+    TDSPSTK_DelayL quick;
+    TDSPSTK_DelayL general;
+    quick.SetLength(47, 0);
+    general.SetLength(47, 0);
+    const double delays[] = {0.0, 1e-17, 0.25, 1.0, 22.5, 31.8158, 46.75, 47.0, 47.5, 80.0, -0.5};
+    for (int32_t step = 0; step < 2 * quick.L; ++step) {
+        for (const double delay : delays) {
+            quick.SetDelayInside(delay);
+            general.SetDelay(delay);
+            ASSERT_EQ(quick.OutPoint, general.OutPoint) << delay << " at " << step;
+            ASSERT_EQ(quick.Alpha, general.Alpha) << delay << " at " << step;
+            ASSERT_EQ(quick.Delay, general.Delay) << delay << " at " << step;
+        }
+        ASSERT_EQ(quick.Tick(step), general.Tick(step)) << step;
+    }
+}

@@ -3,6 +3,7 @@
 #include "dsp/numeric_helpers.h"
 #include "dsp/table_oscillator.h"
 #include "effects/stk/stk_reverbs.h"
+#include "platform/rounding.h"
 
 // Two interpolating lines around a base delay of 45 samples, each moved by a sine of its own
 // (the second 1.1111 times as fast); the mean of their mixes with the input is the output.
@@ -52,11 +53,27 @@ public:
 
 private:
     // Each sine gives its sample and moves on by its increment, and the lines' delays follow.
+    // The sines' outputs stay within -1..1, so the delays stay inside their lines.
     void StepSines() {
-        Oscillators[0].Tick();
-        Oscillators[1].Tick();
-        Lines[0].SetDelay((Oscillators[0].Output + 1) * BaseDelay * 0.707);
-        Lines[1].SetDelay((1 - Oscillators[1].Output) * BaseDelay * 0.5);
+        const double first = StepSine(Oscillators[0]);
+        const double second = StepSine(Oscillators[1]);
+        Lines[0].SetDelayInside((first + 1) * BaseDelay * 0.707);
+        Lines[1].SetDelayInside((1 - second) * BaseDelay * 0.5);
+    }
+    // The sine's Tick taken inline, with the same arithmetic: the phase brought into the table,
+    // the table read between samples and scaled, then the phase moved on by the increment.
+    static double StepSine(TSineOsc2& Osc) {
+        double h = Osc.Phase;
+        if (h >= Osc.TableLength || h < 0)
+            h = Osc.Modulo(h);
+        const double* table = Osc.Table;
+        const int32_t k = RoundToInt(h - 0.5);
+        const double next = k + 1 == Osc.TableLength ? table[0] : table[k + 1];
+        double out = table[k] + (next - table[k]) * (h - k);
+        out *= Osc.Amplitude;
+        Osc.Output = out;
+        Osc.Phase = h + (Osc.Increment + Osc.FMIncrement);
+        return out;
     }
     double Mix(double X) {
         const double line0 = Lines[0].Tick(X);

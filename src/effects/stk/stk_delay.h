@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/dsp_control.h"
+#include "platform/rounding.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,26 @@ public:
     void SetDelay(double NewDelay) override {
         if (NewDelay != LastDelay)
             MoveTo(NewDelay);
+    }
+    // SetDelay for a delay that is nearly always within 0..L - 1, as a chorus's sines keep it:
+    // the read position then needs no limits and at most one turn of the ring.
+    void SetDelayInside(double NewDelay) {
+        if (NewDelay == LastDelay)
+            return;
+        if (!(NewDelay >= 0 && NewDelay <= L - 1)) {
+            MoveTo(NewDelay);
+            return;
+        }
+        LastDelay = NewDelay;
+        Delay = NewDelay;
+        double position = InPoint - NewDelay;
+        if (position < 0)
+            position += L;
+        OutPoint = FastTrunc2(position);
+        Alpha = position - OutPoint;
+        // A position a rounding below 0 becomes L itself after the turn.
+        if (OutPoint >= L)
+            OutPoint -= L;
     }
     double Tick(double X) {
         InPoint = Next(InPoint);
