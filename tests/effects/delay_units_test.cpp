@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 using sw::test::Channel;
 using sw::test::TEffectRender;
@@ -341,11 +342,11 @@ TEST_F(EffectTest, EchoDelayAndMultiDelayKeepTheirLinesWithinEightyEightAtFullFe
     }
     const std::vector<TSetting> echo{
         {"Length Unit", 0}, {"Length", 10}, {"Feedback", 127}, {"Fbk2", 127}, {"Fbk3", 127}};
-    using TLines = std::vector<const std::vector<double>*>;
+    using TLines = std::vector<std::span<const double>>;
     auto multiLines = [](TEffectRender& Render) {
         TLines lines;
         for (const auto& line : Render.UnitAs<FXMultiDelay1::TSynthCardEffect>().Lines) {
-            lines.insert(lines.end(), {&line.Left, &line.Right});
+            lines.insert(lines.end(), {line.Left, line.Right});
         }
         return lines;
     };
@@ -353,7 +354,7 @@ TEST_F(EffectTest, EchoDelayAndMultiDelayKeepTheirLinesWithinEightyEightAtFullFe
         TLines lines;
         auto& unit = Render.UnitAs<FXEchoDelay1::TSynthCardEffect>();
         for (std::size_t k = 0; k < 3; ++k) {
-            lines.insert(lines.end(), {&unit.Left[k], &unit.Right[k]});
+            lines.insert(lines.end(), {unit.Left[k], unit.Right[k]});
         }
         return lines;
     };
@@ -373,8 +374,8 @@ TEST_F(EffectTest, EchoDelayAndMultiDelayKeepTheirLinesWithinEightyEightAtFullFe
         for (int second = 0; second < 10; ++second) {
             const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
             ASSERT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }));
-            for (const std::vector<double>* line : c.Lines(*render)) {
-                peak = std::max(peak, Peak(*line));
+            for (const std::span<const double> line : c.Lines(*render)) {
+                peak = std::max(peak, Peak(line));
             }
         }
         EXPECT_LE(peak, 88.0) << c.Module;
@@ -478,4 +479,19 @@ TEST_F(EffectTest, MultiDelayPanModulationOfFullDepthSwingsEachPanToBothEdges) {
     }
     EXPECT_EQ(lowest, 0.0);
     EXPECT_EQ(highest, 1.0);
+}
+
+// A new echo line reads zeros wherever its memory was before, also where a line just freed had
+// left values, at sizes that do and do not cover whole pages.
+TEST(EchoLineTest, ANewLineReadsZerosOverMemoryThatHeldValues) {
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{511}, std::size_t{8192}, std::size_t{100003}}) {
+        for (int round = 0; round < 3; ++round) {
+            FXEchoDelay1::TEchoLine line(count);
+            ASSERT_EQ(line.size(), count);
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](double v) { return v == 0.0; }))
+                << count << " values, round " << round;
+            std::fill(line.begin(), line.end(), 1.5);
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ protected:
         return render;
     }
 
-    static double Peak(const std::vector<double>& Values, std::size_t From = 0,
+    static double Peak(std::span<const double> Values, std::size_t From = 0,
                        std::size_t To = static_cast<std::size_t>(-1)) {
         double peak = 0;
         for (std::size_t k = From; k < std::min(To, Values.size()); ++k) {

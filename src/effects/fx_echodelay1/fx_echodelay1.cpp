@@ -10,6 +10,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace FXEchoDelay1 {
 
@@ -101,13 +102,13 @@ void TSynthCardEffect::UpdateBuffers() {
                                               static_cast<uint32_t>(std::max(RoundToInt(first * Scale2), 1)),
                                               static_cast<uint32_t>(std::max(RoundToInt(first * Scale3), 1))};
     // Every new line is made before any is taken, so that a failure leaves all as they were.
-    std::array<std::vector<double>, kLines> left;
-    std::array<std::vector<double>, kLines> right;
+    std::array<TEchoLine, kLines> left;
+    std::array<TEchoLine, kLines> right;
     try {
         for (std::size_t k = 0; k < kLines; ++k) {
             if (wanted[k] != Length[k]) {
-                left[k].assign(wanted[k], 0.0);
-                right[k].assign(wanted[k], 0.0);
+                left[k] = TEchoLine(wanted[k]);
+                right[k] = TEchoLine(wanted[k]);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -127,8 +128,8 @@ void TSynthCardEffect::UpdateBuffers() {
         }
         if (wanted[k] != Length[k]) {
             Length[k] = wanted[k];
-            Left[k].swap(left[k]);
-            Right[k].swap(right[k]);
+            Left[k] = std::move(left[k]);
+            Right[k] = std::move(right[k]);
             BuffersChanged = true;
         }
     }

@@ -1,0 +1,43 @@
+#include "effects/fx_echodelay1/echo_line.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace FXEchoDelay1 {
+
+namespace {
+
+// Zeroes Bytes at Start. On Linux the whole pages inside are handed back to the kernel, which
+// maps zero pages there on the next touch: a large block fresh from the system costs nothing,
+// where writing it would fault in and fill every page.
+void Zero(void* Start, std::size_t Bytes) {
+#if defined(__linux__)
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize > 0) {
+        const auto page = static_cast<std::uintptr_t>(pageSize);
+        const auto first = reinterpret_cast<std::uintptr_t>(Start);
+        const std::uintptr_t last = first + Bytes;
+        const std::uintptr_t from = (first + page - 1) / page * page;
+        const std::uintptr_t to = last / page * page;
+        if (from < to && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) {
+            std::memset(Start, 0, from - first);
+            std::memset(reinterpret_cast<void*>(to), 0, last - to);
+            return;
+        }
+    }
+#endif
+    std::memset(Start, 0, Bytes);
+}
+
+} // namespace
+
+TEchoLine::TEchoLine(std::size_t Count) : fValues(new double[Count]), fSize(Count) {
+    Zero(fValues.get(), Count * sizeof(double));
+}
+
+} // namespace FXEchoDelay1
