@@ -3,20 +3,17 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
 
 namespace FXEchoDelay1 {
 
 namespace {
 
-// Zeroes Bytes at Start. On Linux the whole pages inside are handed back to the kernel, which
-// maps zero pages there on the next touch: a large block fresh from the system costs nothing,
-// where writing it would fault in and fill every page.
+// Zeroes Bytes at Start. The whole pages inside are handed back to the kernel, which maps zero
+// pages there on the next touch: a large block fresh from the system costs nothing, where
+// writing it would fault in and fill every page.
 void Zero(void* Start, std::size_t Bytes) {
-#if defined(__linux__)
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pageSize > 0) {
         const auto page = static_cast<std::uintptr_t>(pageSize);
@@ -30,7 +27,6 @@ void Zero(void* Start, std::size_t Bytes) {
             return;
         }
     }
-#endif
     std::memset(Start, 0, Bytes);
 }
 
