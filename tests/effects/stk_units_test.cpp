@@ -179,6 +179,46 @@ TEST_F(EffectTest, Chorus2GivesEachChannelWhatAChorusBlockOfItsOwnGives) {
     }
 }
 
+// Paired steps plan the lines' positions ahead in runs of up to 64 steps: where the delays
+// repeat (sines standing still) or leave the lines (sines scaled past 1), each channel is still
+// what a lone block gives.
+TEST_F(EffectTest, ChorusPairStepsAsLoneBlocksWhereDelaysRepeatOrLeaveTheLines) {
+    struct TCase {
+        const char* Name;
+        double Hz;
+        double Amplitude;
+    };
+    const TCase cases[] = {{"moving", 11.5, 1.0}, {"still", 0.0, 1.0}, {"past the lines", 7.0, 1.6}};
+    const std::vector<float> noise = sw::test::Noise(3000);
+    const std::vector<double> in(noise.begin(), noise.end());
+    auto render = Open("UNIT37.DLL");
+    for (const TCase& c : cases) {
+        std::array<TDSPSTK_Chorus, 2> pair;
+        std::array<TDSPSTK_Chorus, 2> lone;
+        for (TDSPSTK_Chorus* block : {&pair[0], &pair[1], &lone[0], &lone[1]}) {
+            block->SetContext(render->Unit().Context);
+            block->SetEffectMix(0.8);
+            block->SetModFrequency(c.Hz);
+            for (TSineOsc2& sine : block->Oscillators) {
+                sine.Amplitude = c.Amplitude;
+                if (c.Hz == 0)
+                    sine.Increment = 0;
+            }
+        }
+        std::vector<double> out(in.size());
+        constexpr int32_t kFrames = 150;
+        for (std::size_t at = 0; at + 2 * kFrames <= in.size(); at += 2 * kFrames) {
+            pair[0].ProcessPair(pair[1], in.data() + at, out.data() + at, kFrames);
+        }
+        for (std::size_t k = 0; k < out.size() / 2; ++k) {
+            for (std::size_t channel = 0; channel < 2; ++channel) {
+                ASSERT_EQ(lone[channel].Tick(in[2 * k + channel]), out[2 * k + channel])
+                    << c.Name << ", channel " << channel << " at " << k;
+            }
+        }
+    }
+}
+
 // The chorus's quick delay setting reads where the general one does, at every position of the
 // ring, for delays inside the line, at its ends and beyond them.
 TEST(StkDelayLine, SetDelayInsideMatchesSetDelayEverywhereInTheRing) {

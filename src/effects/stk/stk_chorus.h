@@ -27,22 +27,7 @@ public:
     // In into Out, for a twin set alike and run in step with this block: this block's sines
     // move the lines of both, and each pair of lines steps on this block's positions, so the
     // twin's sines and delays need not run. Twin's lines and sines take the positions at the end.
-    void ProcessPair(TDSPSTK_Chorus& Twin, const double* In, double* Out, int32_t Frames) {
-        for (int32_t i = 0; i < Frames; ++i) {
-            StepSines();
-            const double left = In[2 * i];
-            const double right = In[2 * i + 1];
-            double left0 = left, right0 = right, left1 = left, right1 = right;
-            Lines[0].TickPair(Twin.Lines[0], left0, right0);
-            Lines[1].TickPair(Twin.Lines[1], left1, right1);
-            Out[2 * i] = MixLines(left, left0, left1);
-            Out[2 * i + 1] = Twin.MixLines(right, right0, right1);
-        }
-        for (std::size_t k = 0; k < 2; ++k) {
-            Twin.Lines[k].Follow(Lines[k]);
-            Twin.Oscillators[k].SyncTo(&Oscillators[k]);
-        }
-    }
+    void ProcessPair(TDSPSTK_Chorus& Twin, const double* In, double* Out, int32_t Frames);
     void ProcessSample() override { Tick(Input); }
 
     std::array<TDSPSTK_DelayL, 2> Lines;
@@ -52,6 +37,22 @@ public:
     double EffectMix = 0.5;
 
 private:
+    // The most steps planned at once.
+    static constexpr int32_t kStretch = 64;
+    // Where one step writes and reads each line (index 0 the first line), and the fraction
+    // towards the sample after the one read.
+    struct TPlannedStep {
+        std::array<int32_t, 2> Write;
+        std::array<int32_t, 2> Read;
+        std::array<int32_t, 2> Next;
+        std::array<double, 2> Alpha;
+    };
+    using TPlan = std::array<TPlannedStep, kStretch>;
+
+    // Count steps of both sines and of both lines' delays and positions, into Plan.
+    void PlanSteps(TPlan& Plan, int32_t Count);
+    // Count steps of both pairs of lines on the planned positions.
+    void RunPair(TDSPSTK_Chorus& Twin, const TPlan& Plan, const double* In, double* Out, int32_t Count);
     // Each sine gives its sample and moves on by its increment, and the lines' delays follow.
     // The sines' outputs stay within -1..1, so the delays stay inside their lines.
     void StepSines() {

@@ -17,6 +17,8 @@ public:
     virtual void SetDelay(double Delay) = 0;
     // The output of the last step.
     double LastOut() const { return Output; }
+    // The ring's first value, for a caller that steps the line itself.
+    double* Samples() { return Ring.data(); }
 
     int32_t InPoint = 0;
     int32_t OutPoint = 0;
@@ -87,26 +89,6 @@ public:
         return Output;
     }
     void ProcessSample() override { Tick(Input); }
-    // One step of this line on X and of Twin, a line of the same length, on Y, each replaced by
-    // its line's output: both rings are written and read at this line's positions with its
-    // fraction, as Twin's own step would when it follows this line. Twin's positions stay
-    // behind until it takes them with Follow.
-    void TickPair(TDSPSTK_DelayL& Twin, double& X, double& Y) {
-        double* ring = Ring.data();
-        double* twin = Twin.Ring.data();
-        const double alpha = Alpha;
-        InPoint = Next(InPoint);
-        ring[InPoint] = X;
-        twin[InPoint] = Y;
-        OutPoint = Next(OutPoint);
-        const int32_t next = Next(OutPoint);
-        const double a = ring[OutPoint];
-        const double b = twin[OutPoint];
-        X = a + alpha * (ring[next] - a);
-        Y = b + alpha * (twin[next] - b);
-        Output = X;
-        Twin.Output = Y;
-    }
     // Takes Leader's positions, delay and fraction, for a line of the same length.
     void Follow(const TDSPSTK_DelayL& Leader) {
         InPoint = Leader.InPoint;
@@ -117,9 +99,9 @@ public:
     }
 
     double Alpha = 0.0;
+    // The delay asked for last: the same again changes nothing.
+    double LastDelay = -1000.0;
 
 private:
     void MoveTo(double NewDelay);
-
-    double LastDelay = -1000.0;
 };
