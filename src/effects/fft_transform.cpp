@@ -1,7 +1,10 @@
 #include "effects/fft_transform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <numbers>
 
 namespace {
 
@@ -18,6 +21,40 @@ void Butterflies(double* __restrict Re, double* __restrict Im, double* __restric
         Re[j] += tr;
         Im[j] += ti;
     }
+}
+
+// The sine recurrence of one stage of len values: a twiddle factor w becomes w - (w e - i w d).
+struct TStageFactors {
+    double d = 0.0;
+    double e = 0.0;
+};
+
+TStageFactors Factors(double Angle, uint32_t Len) {
+    const double a = Angle / Len;
+    const double half = std::sin(a / 2);
+    return {std::sin(a), 2 * half * half};
+}
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr int32_t kMostStages = 31;
+
+// The factors of every stage for the two angles the effect units use, made once: short frames
+// call the transform every few samples, and the sines of their few stages took a good part of
+// its time.
+struct TStandardFactors {
+    std::array<TStageFactors, kMostStages + 1> Forward, Inverse;
+};
+
+const TStandardFactors& StandardFactors() {
+    static const TStandardFactors factors = [] {
+        TStandardFactors made;
+        for (int32_t stage = 1; stage <= kMostStages; ++stage) {
+            made.Forward[static_cast<std::size_t>(stage)] = Factors(kTwoPi, 1u << stage);
+            made.Inverse[static_cast<std::size_t>(stage)] = Factors(-kTwoPi, 1u << stage);
+        }
+        return made;
+    }();
+    return factors;
 }
 
 } // namespace
@@ -45,11 +82,15 @@ void RadixTwoTransform(const double* SourceRe, const double* SourceIm, double* R
     constexpr uint32_t kRun = 256;
     double runRe[kRun];
     double runIm[kRun];
-    for (uint32_t len = 2; len <= n; len <<= 1) {
-        const double a = Angle / len;
-        const double d = std::sin(a);
-        const double half = std::sin(a / 2);
-        const double e = 2 * half * half;
+    const TStandardFactors& standard = StandardFactors();
+    int32_t stage = 1;
+    for (uint32_t len = 2; len <= n; len <<= 1, ++stage) {
+        const auto index = static_cast<std::size_t>(stage);
+        const TStageFactors factors = Angle == kTwoPi    ? standard.Forward[index]
+                                      : Angle == -kTwoPi ? standard.Inverse[index]
+                                                         : Factors(Angle, len);
+        const double d = factors.d;
+        const double e = factors.e;
         const uint32_t step = len / 2;
         double wr = 1.0;
         double wi = 0.0;
