@@ -168,26 +168,41 @@ function(sw_benchmark name)
   target_link_libraries(bench_${name} PRIVATE sw_common benchmark::benchmark_main ${A_LINK})
 endfunction()
 
-# sw_embed_resource(TARGET NAME <name> FILE <file> [DEPENDS <targets or files>])
-# Compiles FILE (usually made at build time by a custom command that DEPENDS names) into the
+# sw_embed_resources(TARGET [DEPENDS <targets or files>] RESOURCES <name> <file> [<name> <file>]...)
+# Compiles each file (usually made at build time by a custom command that DEPENDS names) into the
 # program TARGET, or into every program that links the library TARGET; found at run time by
-# FindEmbeddedResource(<name>).
-function(sw_embed_resource target)
-  cmake_parse_arguments(A "" "NAME;FILE" "DEPENDS" ${ARGN})
-  set(source ${CMAKE_CURRENT_BINARY_DIR}/embedded_${A_NAME}.cpp)
+# FindEmbeddedResource(<name>). All of a target's resources go into one generated source: a
+# translation unit apiece cost a compiler start and the parse of its headers for each picture of
+# a kilobyte, most of the time these took in a cold build.
+function(sw_embed_resources target)
+  cmake_parse_arguments(A "" "" "DEPENDS;RESOURCES" ${ARGN})
+  set(names)
+  set(files)
+  while(A_RESOURCES)
+    list(POP_FRONT A_RESOURCES name file)
+    if(NOT file)
+      message(FATAL_ERROR "sw_embed_resources(${target}): resource ${name} has no file")
+    endif()
+    list(APPEND names ${name})
+    list(APPEND files ${file})
+  endwhile()
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/embedded_${target}.cpp)
   set(script ${PROJECT_SOURCE_DIR}/cmake/EmbedResource.cmake)
+  string(REPLACE ";" "$<SEMICOLON>" name_list "${names}")
+  string(REPLACE ";" "$<SEMICOLON>" file_list "${files}")
   add_custom_command(OUTPUT ${source}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${A_FILE} -DOUTPUT=${source} -DNAME=${A_NAME} -P ${script}
-    DEPENDS ${A_FILE} ${script} ${A_DEPENDS}
-    COMMENT "Embedding resource ${A_NAME}")
-  add_library(sw_resource_${A_NAME} OBJECT ${source})
-  target_link_libraries(sw_resource_${A_NAME} PRIVATE sw_platform)
+    COMMAND ${CMAKE_COMMAND} -DINPUTS=${file_list} -DNAMES=${name_list} -DOUTPUT=${source}
+            -P ${script}
+    DEPENDS ${files} ${script} ${A_DEPENDS}
+    COMMENT "Embedding the resources of ${target}" VERBATIM)
+  add_library(sw_resources_${target} OBJECT ${source})
+  target_link_libraries(sw_resources_${target} PRIVATE sw_platform)
   # The registration has no symbol that anything refers to, so a static library would drop it:
   # the object goes straight into every program that links the library instead.
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:sw_resource_${A_NAME}>)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:sw_resources_${target}>)
   else()
-    target_sources(${target} INTERFACE $<TARGET_OBJECTS:sw_resource_${A_NAME}>)
+    target_sources(${target} INTERFACE $<TARGET_OBJECTS:sw_resources_${target}>)
   endif()
 endfunction()

@@ -5,9 +5,9 @@
 #include <string_view>
 
 // Binary resources compiled into the program (tables and pictures generated at build time).
-// A CMake call `sw_embed_resource(<library> NAME <name> FILE <file>)` turns the file into a
-// source that registers its bytes under the name before main runs, in every program that links
-// the library.
+// A CMake call `sw_embed_resources(<library> RESOURCES <name> <file>...)` turns the files into a
+// source that registers their bytes under their names before main runs, in every program that
+// links the library.
 
 // The bytes of the named resource; an empty span when there is no such resource.
 std::span<const std::byte> FindEmbeddedResource(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -11,6 +12,16 @@ TEST(EmbeddedResources, FindsTheBytesByName) {
     ASSERT_FALSE(bytes.empty());
     const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     EXPECT_EQ(text, "Embedded resources carry their bytes exactly.\n");
+}
+
+// The resources of one program share a generated source: each name must find its own bytes,
+// every byte value carried as it is.
+TEST(EmbeddedResources, ResourcesOfOneProgramKeepTheirOwnBytes) {
+    const auto bytes = FindEmbeddedResource("TEST_ALL_BYTES");
+    ASSERT_EQ(bytes.size(), 256u);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        EXPECT_EQ(std::to_integer<int>(bytes[i]), 255 - static_cast<int>(i)) << "byte " << i;
+    }
 }
 
 TEST(EmbeddedResources, MissingOrDifferentlySpelledNamesFindNothing) {
