@@ -45,6 +45,18 @@ bool SetParameters(TDSPPLuginX& unit, int argc, char** argv) {
     return true;
 }
 
+// The read samples as floats in one pass, eight a step: the compiler then converts them as
+// vectors, which it does not for a loop whose count is known only at run time.
+void ConvertSamples(const int16_t* Raw, float* Samples, uint64_t Count) {
+    uint64_t k = 0;
+    for (; k + 8 <= Count; k += 8) {
+        for (uint64_t j = k; j < k + 8; ++j)
+            Samples[j] = Raw[j] * (1.0f / 32768);
+    }
+    for (; k < Count; ++k)
+        Samples[k] = Raw[k] * (1.0f / 32768);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +98,7 @@ int main(int argc, char** argv) {
     const int32_t frames = unit->BlockLength();
     constexpr int kBlocksPerRead = 1000;
     std::vector<int16_t> raw(static_cast<size_t>(frames) * 2 * kBlocksPerRead);
-    std::vector<float> block(static_cast<size_t>(2 * frames));
+    std::vector<float> samples(raw.size());
     uint64_t framesLeft = dataBytes / 4;
     double sum = 0;
     int64_t allocations = 0;
@@ -95,19 +107,18 @@ int main(int argc, char** argv) {
         const uint64_t blocks = std::min<uint64_t>(kBlocksPerRead, framesLeft / frames);
         if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(blocks * frames * 4)))
             break;
+        ConvertSamples(raw.data(), samples.data(), blocks * frames * 2);
         for (uint64_t b = 0; b < blocks; ++b) {
-            const int16_t* samples = raw.data() + b * frames * 2;
-            for (int32_t k = 0; k < 2 * frames; ++k)
-                block[static_cast<size_t>(k)] = samples[k] * (1.0f / 32768);
+            float* block = samples.data() + b * frames * 2;
             if (!first) {
                 StartCountingAllocations();
             }
-            unit->ProcessBuffer(block.data(), 2 * frames);
+            unit->ProcessBuffer(block, 2 * frames);
             if (!first) {
                 allocations += StopCountingAllocations();
             }
             first = false;
-            sum += block[0] + block[static_cast<size_t>(2 * frames - 1)];
+            sum += block[0] + block[2 * frames - 1];
         }
         framesLeft -= blocks * frames;
     }

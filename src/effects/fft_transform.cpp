@@ -1,16 +1,60 @@
 #include "effects/fft_transform.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <numbers>
 
 namespace {
 
-uint32_t Reversed(uint32_t Index, int32_t Bits) {
-    uint32_t result = 0;
-    for (int32_t b = 0; b < Bits; ++b) {
-        result = (result << 1) | (Index & 1);
-        Index >>= 1;
+// The butterflies of one group for a run of twiddle factors: the upper values Re, Im and the
+// lower ones LowRe, LowIm (step values further on) become their sum and difference.
+void Butterflies(double* __restrict Re, double* __restrict Im, double* __restrict LowRe,
+                 double* __restrict LowIm, const double* __restrict Wr, const double* __restrict Wi,
+                 uint32_t Count) {
+    for (uint32_t j = 0; j < Count; ++j) {
+        const double tr = Wr[j] * LowRe[j] - Wi[j] * LowIm[j];
+        const double ti = Wr[j] * LowIm[j] + Wi[j] * LowRe[j];
+        LowRe[j] = Re[j] - tr;
+        LowIm[j] = Im[j] - ti;
+        Re[j] += tr;
+        Im[j] += ti;
     }
-    return result;
+}
+
+// The sine recurrence of one stage of len values: a twiddle factor w becomes w - (w e - i w d).
+struct TStageFactors {
+    double d = 0.0;
+    double e = 0.0;
+};
+
+TStageFactors Factors(double Angle, uint32_t Len) {
+    const double a = Angle / Len;
+    const double half = std::sin(a / 2);
+    return {std::sin(a), 2 * half * half};
+}
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr int32_t kMostStages = 31;
+
+// The factors of every stage for the two angles the effect units use, made once: short frames
+// call the transform every few samples, and the sines of their few stages took a good part of
+// its time.
+struct TStandardFactors {
+    std::array<TStageFactors, kMostStages + 1> Forward, Inverse;
+};
+
+const TStandardFactors& StandardFactors() {
+    static const TStandardFactors factors = [] {
+        TStandardFactors made;
+        for (int32_t stage = 1; stage <= kMostStages; ++stage) {
+            made.Forward[static_cast<std::size_t>(stage)] = Factors(kTwoPi, 1u << stage);
+            made.Inverse[static_cast<std::size_t>(stage)] = Factors(-kTwoPi, 1u << stage);
+        }
+        return made;
+    }();
+    return factors;
 }
 
 } // namespace
@@ -18,32 +62,49 @@ uint32_t Reversed(uint32_t Index, int32_t Bits) {
 void RadixTwoTransform(const double* SourceRe, const double* SourceIm, double* Re, double* Im, int32_t Bits,
                        double Angle) {
     const uint32_t n = 1u << Bits;
+    // Target i takes source r, i bit-reversed (the same as source i going to target r): r counts
+    // in reverse, adding one at the top bit and carrying downwards. Reading scattered and writing
+    // in order is the faster way round.
+    uint32_t r = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t r = Reversed(i, Bits);
-        Re[r] = SourceRe[i];
-        Im[r] = SourceIm[i];
+        Re[i] = SourceRe[r];
+        Im[i] = SourceIm[r];
+        uint32_t bit = n >> 1;
+        while (bit != 0 && (r & bit) != 0) {
+            r ^= bit;
+            bit >>= 1;
+        }
+        r |= bit;
     }
-    for (uint32_t len = 2; len <= n; len <<= 1) {
-        const double a = Angle / len;
-        const double d = std::sin(a);
-        const double half = std::sin(a / 2);
-        const double e = 2 * half * half;
+    // Every group of len values takes the same twiddle factors: the sine recurrence makes each
+    // factor once, a run of them at a time, and the run is applied to the butterflies of all the
+    // groups. Made per group, the recurrence's chain of dependent steps set the pace.
+    constexpr uint32_t kRun = 256;
+    double runRe[kRun];
+    double runIm[kRun];
+    const TStandardFactors& standard = StandardFactors();
+    int32_t stage = 1;
+    for (uint32_t len = 2; len <= n; len <<= 1, ++stage) {
+        const auto index = static_cast<std::size_t>(stage);
+        const TStageFactors factors = Angle == kTwoPi    ? standard.Forward[index]
+                                      : Angle == -kTwoPi ? standard.Inverse[index]
+                                                         : Factors(Angle, len);
+        const double d = factors.d;
+        const double e = factors.e;
         const uint32_t step = len / 2;
-        for (uint32_t k = 0; k < n; k += len) {
-            double wr = 1.0;
-            double wi = 0.0;
-            for (uint32_t j = k; j < k + step; ++j) {
-                const uint32_t m = j + step;
-                const double tr = wr * Re[m] - wi * Im[m];
-                const double ti = wr * Im[m] + wi * Re[m];
-                Re[m] = Re[j] - tr;
-                Im[m] = Im[j] - ti;
-                Re[j] += tr;
-                Im[j] += ti;
+        double wr = 1.0;
+        double wi = 0.0;
+        for (uint32_t first = 0; first < step; first += kRun) {
+            const uint32_t count = std::min(kRun, step - first);
+            for (uint32_t j = 0; j < count; ++j) {
+                runRe[j] = wr;
+                runIm[j] = wi;
                 const double nextWi = wi - (wi * e - wr * d);
                 wr = wr - (wr * e + wi * d);
                 wi = nextWi;
             }
+            for (uint32_t k = first; k < n; k += len)
+                Butterflies(Re + k, Im + k, Re + k + step, Im + k + step, runRe, runIm, count);
         }
     }
 }

@@ -30,6 +30,9 @@ void TPluginOutputStage::Apply(double* Buffer, int32_t Frames) {
 void TPluginOutputStage::Follow(const TPluginOutputStage& Leader, double* Buffer, int32_t Frames) const {
     const double left = Leader.CurrentGainL;
     const double right = Leader.CurrentGainR;
+    // A product with 1 is the value itself: full volume at the centre changes nothing.
+    if (left == 1.0 && right == 1.0)
+        return;
     // Two frames a step, which the compiler multiplies as vectors of a left and a right gain.
     int32_t i = 0;
     for (; i + 2 <= Frames; i += 2) {

@@ -208,26 +208,40 @@ TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
 TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFinite) {
     auto render = Open(GetParam());
     TDSPPLuginX& unit = render->Unit();
-    auto finite = [&](int32_t Rate, int32_t Ms, const std::string& What) {
-        const std::vector<float> noise = sw::test::Noise(Rate / 1000 * Ms, static_cast<uint32_t>(Rate));
-        const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
-        const auto bad = std::find_if(out.begin(), out.end(), [](double v) { return !std::isfinite(v); });
-        EXPECT_EQ(bad, out.end()) << What << " at " << Rate << " Hz";
+    // The first value that is not finite fails, with where it came.
+    auto finite = [&](int32_t Rate, const std::vector<float>& Noise, const std::string& What) {
+        std::size_t index = 0;
+        bool told = false;
+        render->RenderEach(Noise, TRenderOutput::Unit, [&](const double* Values, std::size_t Count) {
+            const double* bad =
+                std::find_if(Values, Values + Count, [](double v) { return !std::isfinite(v); });
+            if (bad != Values + Count && !told) {
+                ADD_FAILURE() << What << " at " << Rate << " Hz gives " << *bad << " at value "
+                              << index + static_cast<std::size_t>(bad - Values);
+                told = true;
+            }
+            index += Count;
+        });
     };
+    auto noise = [](int32_t Rate, int32_t Ms) {
+        return sw::test::Noise(Rate / 1000 * Ms, static_cast<uint32_t>(Rate));
+    };
+    const std::vector<float> second = noise(44100, 1000);
     for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
         const float saved = unit.GetParamNormalized(i);
         for (const float extreme : {0.0f, 1.0f}) {
             unit.SetParamNormalized(i, extreme);
-            finite(44100, 1000,
+            finite(44100, second,
                    unit.ParamInfo(i).Name + (extreme > 0 ? " at its maximum" : " at its minimum"));
         }
         unit.SetParamNormalized(i, saved);
     }
     for (const int32_t rate : {4000, 44100, 192000}) {
         render->SetRate(rate);
+        const std::vector<float> twentySeconds = noise(rate, 20000);
         for (const bool maximum : {false, true}) {
             render->SetAllOwnParams(maximum);
-            finite(rate, 20000,
+            finite(rate, twentySeconds,
                    maximum ? "every parameter at its maximum" : "every parameter at its minimum");
         }
     }

@@ -6,6 +6,7 @@
 #include "plugin/effect_factories.h"
 #include "plugin/params_info_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -80,13 +81,15 @@ void TEffectRender::SetRate(int32_t Rate) {
     fUnit->SetSampleRate(Rate, -1);
 }
 
-std::vector<double> TEffectRender::Block(const float* In, TRenderOutput Output) {
+const double* TEffectRender::RunBlock(const float* In, TRenderOutput Output) {
     const auto count = static_cast<std::size_t>(2 * Frames());
     TDSPPLuginX& unit = *fUnit;
+    fValues.resize(count);
     if (Output == TRenderOutput::Returned) {
-        std::vector<float> block(In, In + count);
-        fLastResult = unit.ProcessBuffer(block.data(), static_cast<int32_t>(count));
-        return {block.begin(), block.end()};
+        fInPlace.assign(In, In + count);
+        fLastResult = unit.ProcessBuffer(fInPlace.data(), static_cast<int32_t>(count));
+        std::copy(fInPlace.begin(), fInPlace.end(), fValues.begin());
+        return fValues.data();
     }
     // ProcessBuffer's steps up to the unit's processing, without the output stage.
     unit.BeginProcess();
@@ -97,25 +100,40 @@ std::vector<double> TEffectRender::Block(const float* In, TRenderOutput Output) 
     unit.IdleBlocks = 0;
     unit.ProcessSamples();
     const double* out = unit.Outputs[0].Output->OutputBuffer.data();
-    std::vector<double> result(out, out + count);
+    std::copy(out, out + count, fValues.begin());
     unit.EndProcess();
-    return result;
+    return fValues.data();
+}
+
+std::vector<double> TEffectRender::Block(const float* In, TRenderOutput Output) {
+    const double* values = RunBlock(In, Output);
+    return {values, values + 2 * Frames()};
 }
 
 std::vector<double> TEffectRender::Render(const std::vector<float>& In, TRenderOutput Output) {
     std::vector<double> out;
     out.reserve(In.size());
+    RenderEach(In, Output, [&out](const double* Values, std::size_t Count) {
+        out.insert(out.end(), Values, Values + Count);
+    });
+    return out;
+}
+
+void TEffectRender::RenderEach(const std::vector<float>& In, TRenderOutput Output, const TTakeValues& Take) {
+    std::vector<float> padded;
     std::size_t start = 0;
     while (start < In.size()) {
         const auto count = static_cast<std::size_t>(2 * Frames());
-        std::vector<float> block(count, 0.0f);
         const std::size_t take = std::min(count, In.size() - start);
-        std::copy_n(In.begin() + static_cast<std::ptrdiff_t>(start), take, block.begin());
-        const std::vector<double> result = Block(block.data(), Output);
-        out.insert(out.end(), result.begin(), result.begin() + static_cast<std::ptrdiff_t>(take));
+        const float* block = In.data() + start;
+        if (take < count) {
+            padded.assign(count, 0.0f);
+            std::copy_n(block, take, padded.begin());
+            block = padded.data();
+        }
+        Take(RunBlock(block, Output), take);
         start += take;
     }
-    return out;
 }
 
 std::vector<float> Impulse(int32_t Frames, float Value) {

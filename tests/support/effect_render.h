@@ -3,7 +3,9 @@
 #include "dsp/dsp_context.h"
 #include "plugin/dsp_plugin_x.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,13 +58,23 @@ public:
     // A whole interleaved signal, its length a multiple of the block (a short last block is
     // padded with silence and cut off again).
     std::vector<double> Render(const std::vector<float>& In, TRenderOutput Output);
+    // The same render, each block's values handed to Take as they come (Count of them, a short
+    // last block's padding cut off) instead of kept: a long render then needs no memory for
+    // its whole output.
+    using TTakeValues = std::function<void(const double* Values, std::size_t Count)>;
+    void RenderEach(const std::vector<float>& In, TRenderOutput Output, const TTakeValues& Take);
     // The answer of ProcessBuffer for the last block of Block or Render through it.
     bool LastResult() const { return fLastResult; }
 
 private:
+    // One block as Block reads it, into fValues, which it answers.
+    const double* RunBlock(const float* In, TRenderOutput Output);
+
     TEffectEnvironment fEnvironment;
     std::unique_ptr<TDSPPLuginX> fUnit;
     bool fLastResult = false;
+    std::vector<float> fInPlace;
+    std::vector<double> fValues;
 };
 
 // Signals of Frames interleaved stereo frames.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <tuple>
@@ -43,8 +45,21 @@ TEST_P(FilterExtremes, WhiteNoiseForAMinuteStaysFiniteAtEveryCorner) {
     const auto [type, rate] = GetParam();
     TDSPContext context{};
     SetupDSPContext(context, rate, rate / 1000);
+    const std::size_t msLength = static_cast<std::size_t>(context.MsLength);
+    // A logarithmic sweep from 20 Hz to 20 kHz over the last 20 seconds, its phase running from
+    // the start: the same for every corner, so it is made once.
+    std::vector<double> sweep(20000 * msLength);
+    double phase = 0.0;
+    for (int ms = 0; ms < 80000; ++ms) {
+        const double hz = 20.0 * std::pow(1000.0, (ms - 60000) / 20000.0);
+        for (std::size_t i = 0; i < msLength; ++i) {
+            phase += hz / rate;
+            if (ms >= 60000)
+                sweep[(ms - 60000) * msLength + i] = std::sin(2.0 * 3.141592653589793 * phase);
+        }
+    }
     WhiteNoise noise(type);
-    std::vector<double> block(context.MsLength);
+    std::vector<double> block(msLength);
     for (int corner = 0; corner < 8; ++corner) {
         auto filter = CreateFilterOfType(type);
         filter->SetContext(&context);
@@ -52,14 +67,12 @@ TEST_P(FilterExtremes, WhiteNoiseForAMinuteStaysFiniteAtEveryCorner) {
         filter->SetCutoff(corner & 1 ? 22050.0 : 0.0);
         filter->SetResonance(corner & 2 ? 1.0 : 0.0);
         filter->SetBandwidth(corner & 4 ? 1.0 : 0.0);
-        double phase = 0.0;
         for (int ms = 0; ms < 80000; ++ms) {
-            // A logarithmic sweep from 20 Hz to 20 kHz over the last 20 seconds.
-            const double hz = 20.0 * std::pow(1000.0, (ms - 60000) / 20000.0);
-            for (double& x : block) {
-                phase += hz / rate;
-                x = ms < 60000 ? noise() : std::sin(2.0 * 3.141592653589793 * phase);
-            }
+            if (ms < 60000)
+                for (double& x : block)
+                    x = noise();
+            else
+                std::copy_n(sweep.begin() + (ms - 60000) * msLength, msLength, block.begin());
             filter->ProcessBuffer(block.data());
             for (double y : block)
                 if (!std::isfinite(y))
