@@ -31,12 +31,12 @@ bool NewAndInside(TPair Delay, TPair Last, TPair Longest) {
 #endif
 }
 
-// Whether Count steps of Increment from Phase all read a table of Length without bringing the
-// phase back into it: the phase moves one way only, and a sample of margin at each end covers
-// the rounding of the summed steps.
+// Whether Count steps of Increment from Phase all read a table of Length between a sample and
+// the next without bringing the phase back into the table or reading past its last sample: the
+// phase moves one way only, and a sample of margin covers the rounding of the summed steps.
 bool StaysInTable(double Phase, double Increment, int32_t Count, int32_t Length) {
     const double end = Phase + Count * Increment;
-    return Phase >= 0 && Phase < Length && end >= 1 && end < Length - 1;
+    return Phase >= 0 && Phase < Length - 1 && end >= 1 && end < Length - 2;
 }
 
 // Each index one on, back to 0 at its ring's Length.
@@ -100,7 +100,13 @@ void TDSPSTK_Chorus::ProcessPair(TDSPSTK_Chorus& Twin, const double* In, double*
     for (int32_t done = 0; done < Frames; done += kStretch) {
         const int32_t count = std::min(Frames - done, kStretch);
         TPlan plan;
-        PlanSteps(plan, count);
+        const TSineOsc2& first = Oscillators[0];
+        const TSineOsc2& second = Oscillators[1];
+        if (StaysInTable(first.Phase, first.Increment + first.FMIncrement, count, first.TableLength) &&
+            StaysInTable(second.Phase, second.Increment + second.FMIncrement, count, second.TableLength))
+            PlanSteps<false>(plan, count);
+        else
+            PlanSteps<true>(plan, count);
         RunPair(Twin, plan, In + 2 * done, Out + 2 * done, count);
     }
     for (std::size_t k = 0; k < 2; ++k) {
@@ -111,8 +117,9 @@ void TDSPSTK_Chorus::ProcessPair(TDSPSTK_Chorus& Twin, const double* In, double*
 
 // The sines and the lines' positions hold no sample, so they run first, in a loop of their own
 // whose state stays in registers: the first sine and line in one lane, the second in the other,
-// each step as StepSines and the lines' Tick take it.
-void TDSPSTK_Chorus::PlanSteps(TPlan& Plan, int32_t Count) {
+// each step as StepSines and the lines' Tick take it. Without Wraps the sines stay inside their
+// tables over the run, so their phases need no test.
+template <bool Wraps> void TDSPSTK_Chorus::PlanSteps(TPlan& Plan, int32_t Count) {
     TSineOsc2& sine0 = Oscillators[0];
     TSineOsc2& sine1 = Oscillators[1];
     const double* table0 = sine0.Table;
@@ -151,11 +158,9 @@ void TDSPSTK_Chorus::PlanSteps(TPlan& Plan, int32_t Count) {
         }
     };
     load();
-    const bool wraps = !StaysInTable(phase[0], increment[0], Count, tableLength0) ||
-                       !StaysInTable(phase[1], increment[1], Count, tableLength1);
     for (int32_t i = 0; i < Count; ++i) {
         TPair h = phase;
-        if (wraps) {
+        if constexpr (Wraps) {
             if (h[0] >= tableLength[0] || h[0] < 0)
                 h[0] = sine0.Modulo(h[0]);
             if (h[1] >= tableLength[1] || h[1] < 0)
@@ -165,8 +170,12 @@ void TDSPSTK_Chorus::PlanSteps(TPlan& Plan, int32_t Count) {
         const int32_t k0 = RoundToInt(below[0]);
         const int32_t k1 = RoundToInt(below[1]);
         const TPair sample = {table0[k0], table1[k1]};
-        const TPair following = {k0 + 1 == tableLength0 ? table0[0] : table0[k0 + 1],
-                                 k1 + 1 == tableLength1 ? table1[0] : table1[k1 + 1]};
+        TPair following;
+        if constexpr (Wraps)
+            following = TPair{k0 + 1 == tableLength0 ? table0[0] : table0[k0 + 1],
+                              k1 + 1 == tableLength1 ? table1[0] : table1[k1 + 1]};
+        else
+            following = TPair{table0[k0 + 1], table1[k1 + 1]};
         const TPair k = {static_cast<double>(k0), static_cast<double>(k1)};
         sine = (sample + (following - sample) * (h - k)) * amplitude;
         phase = h + increment;

@@ -50,7 +50,7 @@ private:
     using TPlan = std::array<TPlannedStep, kStretch>;
 
     // Count steps of both sines and of both lines' delays and positions, into Plan.
-    void PlanSteps(TPlan& Plan, int32_t Count);
+    template <bool Wraps> void PlanSteps(TPlan& Plan, int32_t Count);
     // Count steps of both pairs of lines on the planned positions.
     void RunPair(TDSPSTK_Chorus& Twin, const TPlan& Plan, const double* In, double* Out, int32_t Count);
     // Each sine gives its sample and moves on by its increment, and the lines' delays follow.
