@@ -5,6 +5,10 @@ CMAKE_FLAGS ?=
 
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# ccache takes the headers a compile read from the compiler's own dependency file instead of
+# running the preprocessor once more for each compile it has no result for: a cold build
+# preprocesses every source once instead of twice. Results are shared with the other mode.
+export CCACHE_DEPEND := true
 
 .PHONY: setup configure build run run-l test bench asan tsan fuzz clean
 

@@ -4,6 +4,15 @@
 # cold build with many test programs.
 add_link_options(-fuse-ld=lld)
 
+# Static libraries are thin archives: they list their objects instead of copying them, and get
+# their symbol index written as they are made, so that each costs a fraction of a second less and
+# no second copy of every object is written.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcTs <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qTs <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_FINISH "")
+endforeach()
+
 add_library(sw_common INTERFACE)
 target_include_directories(sw_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # Golden values must be reproducible: no fused multiply-add contraction, no fast-math.
