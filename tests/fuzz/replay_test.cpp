@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "replay_places.h"
 #include "support/test_env.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -17,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fs = std::filesystem;
 
-TEST(SW_FUZZ_SUITE, TheSeedsAndEveryInputThatOnceFailedRunClean) {
+namespace {
+
+class FuzzReplay : public testing::Test {
+public:
+    void TestBody() override;
+};
+
+void FuzzReplay::TestBody() {
     // The target writes the seeds it makes itself into an empty corpus folder, as under libFuzzer.
     const fs::path corpus = sw::test::ScratchDir() / "corpus";
     fs::create_directories(corpus);
@@ -27,7 +35,8 @@ TEST(SW_FUZZ_SUITE, TheSeedsAndEveryInputThatOnceFailedRunClean) {
     char** argv = arguments;
     LLVMFuzzerInitialize(&argc, &argv);
     std::vector<fs::path> inputs;
-    for (const fs::path& source : {corpus, fs::path(SW_FUZZ_SEEDS_DIR), fs::path(SW_FUZZ_CASES_DIR)}) {
+    for (const fs::path& source :
+         {corpus, fs::path(kFuzzReplayPlaces.seeds), fs::path(kFuzzReplayPlaces.cases)}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(source, ec)) {
             if (entry.is_regular_file()) {
@@ -44,3 +53,12 @@ TEST(SW_FUZZ_SUITE, TheSeedsAndEveryInputThatOnceFailedRunClean) {
         EXPECT_EQ(0, LLVMFuzzerTestOneInput(bytes.data(), bytes.size()));
     }
 }
+
+// Registered by hand, not by TEST: the suite carries the name of the program's target, which
+// each program gives (replay_places.cpp), and this source is compiled once for all of them.
+const bool kRegistered =
+    (testing::RegisterTest(kFuzzReplayPlaces.suite, "TheSeedsAndEveryInputThatOnceFailedRunClean", nullptr,
+                           nullptr, __FILE__, __LINE__, []() -> testing::Test* { return new FuzzReplay; }),
+     true);
+
+} // namespace
