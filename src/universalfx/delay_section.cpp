@@ -60,8 +60,8 @@ void TZulkDelay::SetRightToLeft(float value) {
 void TZulkDelay::AllocResources() {
     TDSPStereoEffect::AllocResources();
     MaxLen = Context->SamplesPerMs * kMaxDelayLineMs;
-    LineLeft.assign(static_cast<size_t>(MaxLen) + 16, 0.0);
-    LineRight.assign(static_cast<size_t>(MaxLen) + 16, 0.0);
+    LineLeft = TZeroedLine(static_cast<size_t>(MaxLen) + 16);
+    LineRight = TZeroedLine(static_cast<size_t>(MaxLen) + 16);
     FeedbackBufLeft.assign(kWorkBufferLength, 0.0);
     FeedbackBufRight.assign(kWorkBufferLength, 0.0);
     UpdateCoefficients();
@@ -103,8 +103,8 @@ void TZulkDelay::UpdateTickTime() {
 }
 
 void TZulkDelay::ClearBuffers() {
-    std::fill(LineLeft.begin(), LineLeft.end(), 0.0);
-    std::fill(LineRight.begin(), LineRight.end(), 0.0);
+    LineLeft.Clear();
+    LineRight.Clear();
 }
 
 void TZulkDelay::ProcessStereo(double* left, double* right) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/multi_filter.h"
+#include "dsp/zeroed_line.h"
 #include "universalfx/stereo_effect.h"
 
 #include <cstdint>
@@ -57,6 +58,6 @@ public:
 private:
     std::vector<double> FeedbackBufLeft;
     std::vector<double> FeedbackBufRight;
-    std::vector<double> LineLeft;
-    std::vector<double> LineRight;
+    TZeroedLine LineLeft;
+    TZeroedLine LineRight;
 };

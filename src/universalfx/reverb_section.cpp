@@ -6,6 +6,7 @@
 #include "platform/random.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,8 +34,8 @@ int32_t ScaledLength(double base, double roomScale, bool spread, int32_t sampleR
 
 // A zeroed ring of the length, at least one element, so that a line not yet given its length
 // can still be stepped through.
-std::vector<double> NewLine(int32_t length) {
-    return std::vector<double>(static_cast<size_t>(std::max(length, 1)), 0.0);
+TZeroedLine NewLine(int32_t length) {
+    return TZeroedLine(static_cast<size_t>(std::max(length, 1)));
 }
 
 } // namespace
@@ -58,9 +59,9 @@ void TDSPReverbX::SetPreDelay(double value) {
     PreDelay = std::clamp(value, 0.0, 127.0);
     const double ms = (PreDelay / 127 * 50) * (PreDelay / 127 * 50) - 1;
     const int32_t length = std::max(FastTrunc2(Context->SampleRate * ms / 1000), 2);
-    std::vector<double> line = NewLine(length);
+    TZeroedLine line = NewLine(length);
     TDspLockGuard lock;
-    PreDelayBuffer.swap(line);
+    std::swap(PreDelayBuffer, line);
     PreDelayLength = length;
     PreDelayPos = 0;
 }
@@ -111,8 +112,8 @@ void TDSPReverbX::ReplaceLines() {
             Mode == 0 ? 500 + FastTrunc2(RandomDouble() * 500) : kAllPassRows[Mode - 1][i % 4];
         allPasses[i] = ScaledLength(base, RoomScale, i >= 5, rate);
     }
-    std::array<std::vector<double>, kCombs> combLines;
-    std::array<std::vector<double>, kAllPasses> allPassLines;
+    std::array<TZeroedLine, kCombs> combLines;
+    std::array<TZeroedLine, kAllPasses> allPassLines;
     for (int i = 0; i < kCombs; ++i)
         combLines[i] = NewLine(combs[i]);
     for (int i = 0; i < kAllPasses; ++i)
@@ -162,10 +163,10 @@ void TDSPReverbX::FreeResources() {
 void TDSPReverbX::ClearBuffers() {
     CombLowpass.fill(0.0);
     for (auto& line : CombBuffers)
-        std::fill(line.begin(), line.end(), 0.0);
+        line.Clear();
     for (auto& line : AllPassBuffers)
-        std::fill(line.begin(), line.end(), 0.0);
-    std::fill(PreDelayBuffer.begin(), PreDelayBuffer.end(), 0.0);
+        line.Clear();
+    PreDelayBuffer.Clear();
 }
 
 void TDSPReverbX::ProcessStereo(double* left, double* right) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/multi_filter.h"
+#include "dsp/zeroed_line.h"
 #include "universalfx/stereo_effect.h"
 
 #include <array>
@@ -72,8 +73,8 @@ private:
     // Zeroed lines for the lengths in place.
     void SizeLines();
 
-    std::array<std::vector<double>, kCombs> CombBuffers;
-    std::array<std::vector<double>, kAllPasses> AllPassBuffers;
-    std::vector<double> PreDelayBuffer;
+    std::array<TZeroedLine, kCombs> CombBuffers;
+    std::array<TZeroedLine, kAllPasses> AllPassBuffers;
+    TZeroedLine PreDelayBuffer;
     std::vector<double> MonoInput;
 };

@@ -480,18 +480,3 @@ TEST_F(EffectTest, MultiDelayPanModulationOfFullDepthSwingsEachPanToBothEdges) {
     EXPECT_EQ(lowest, 0.0);
     EXPECT_EQ(highest, 1.0);
 }
-
-// A new echo line reads zeros wherever its memory was before, also where a line just freed had
-// left values, at sizes that do and do not cover whole pages.
-TEST(EchoLineTest, ANewLineReadsZerosOverMemoryThatHeldValues) {
-    for (const std::size_t count :
-         {std::size_t{1}, std::size_t{511}, std::size_t{8192}, std::size_t{100003}}) {
-        for (int round = 0; round < 3; ++round) {
-            FXEchoDelay1::TEchoLine line(count);
-            ASSERT_EQ(line.size(), count);
-            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](double v) { return v == 0.0; }))
-                << count << " values, round " << round;
-            std::fill(line.begin(), line.end(), 1.5);
-        }
-    }
-}

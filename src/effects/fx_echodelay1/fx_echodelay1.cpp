@@ -102,13 +102,13 @@ void TSynthCardEffect::UpdateBuffers() {
                                               static_cast<uint32_t>(std::max(RoundToInt(first * Scale2), 1)),
                                               static_cast<uint32_t>(std::max(RoundToInt(first * Scale3), 1))};
     // Every new line is made before any is taken, so that a failure leaves all as they were.
-    std::array<TEchoLine, kLines> left;
-    std::array<TEchoLine, kLines> right;
+    std::array<TZeroedLine, kLines> left;
+    std::array<TZeroedLine, kLines> right;
     try {
         for (std::size_t k = 0; k < kLines; ++k) {
             if (wanted[k] != Length[k]) {
-                left[k] = TEchoLine(wanted[k]);
-                right[k] = TEchoLine(wanted[k]);
+                left[k] = TZeroedLine(wanted[k]);
+                right[k] = TZeroedLine(wanted[k]);
             }
         }
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/zeroed_line.h"
 #include "effects/filter_pair.h"
-#include "effects/fx_echodelay1/echo_line.h"
 #include "effects/synthcard_delay.h"
 
 #include <array>
@@ -52,8 +52,8 @@ public:
     double Feedback3 = 0.0;
     std::array<uint32_t, kLines> Pos{};
     std::array<uint32_t, kLines> Length{};
-    std::array<TEchoLine, kLines> Left;
-    std::array<TEchoLine, kLines> Right;
+    std::array<TZeroedLine, kLines> Left;
+    std::array<TZeroedLine, kLines> Right;
     TFilterPair Filters;
 
 protected:

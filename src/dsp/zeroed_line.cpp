@@ -1,12 +1,10 @@
-#include "effects/fx_echodelay1/echo_line.h"
+#include "dsp/zeroed_line.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include <sys/mman.h>
 #include <unistd.h>
-
-namespace FXEchoDelay1 {
 
 namespace {
 
@@ -32,8 +30,11 @@ void Zero(void* Start, std::size_t Bytes) {
 
 } // namespace
 
-TEchoLine::TEchoLine(std::size_t Count) : fValues(new double[Count]), fSize(Count) {
+TZeroedLine::TZeroedLine(std::size_t Count) : fValues(new double[Count]), fSize(Count) {
     Zero(fValues.get(), Count * sizeof(double));
 }
 
-} // namespace FXEchoDelay1
+void TZeroedLine::Clear() {
+    if (fSize > 0)
+        Zero(fValues.get(), fSize * sizeof(double));
+}

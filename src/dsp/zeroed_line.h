@@ -3,16 +3,18 @@
 #include <cstddef>
 #include <memory>
 
-namespace FXEchoDelay1 {
-
-// One channel of an echo line: a fixed number of doubles that start at zero. The longest lines
-// take gigabytes, so a new line takes its zeros from the kernel's fresh pages instead of writing
-// them; storage comes from operator new, so that running out of memory throws std::bad_alloc.
-class TEchoLine {
+// The storage of a delay line: a fixed number of doubles that start at zero. Long lines take
+// megabytes to gigabytes of which a short delay uses a little, so the line takes its zeros from
+// the kernel's fresh pages instead of writing them, and a page costs nothing until it is used;
+// storage comes from operator new, so that running out of memory throws std::bad_alloc.
+class TZeroedLine {
 public:
-    TEchoLine() = default;
+    TZeroedLine() = default;
     // Count zeros; throws std::bad_alloc when memory cannot hold them.
-    explicit TEchoLine(std::size_t Count);
+    explicit TZeroedLine(std::size_t Count);
+
+    // Every value back to zero, the whole pages handed back to the kernel as for a new line.
+    void Clear();
 
     double* data() { return fValues.get(); }
     const double* data() const { return fValues.get(); }
@@ -28,5 +30,3 @@ private:
     std::unique_ptr<double[]> fValues;
     std::size_t fSize = 0;
 };
-
-} // namespace FXEchoDelay1
