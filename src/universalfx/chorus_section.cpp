@@ -151,8 +151,8 @@ void TZulkChorus::UpdateLengths() {
 void TZulkChorus::AllocResources() {
     TDSPStereoEffect::AllocResources();
     MaxLen = Context->SamplesPerMs * kMaxChorusLineMs;
-    LineLeft.assign(static_cast<size_t>(MaxLen), 0.0);
-    LineRight.assign(static_cast<size_t>(MaxLen), 0.0);
+    LineLeft = TZeroedLine(static_cast<size_t>(MaxLen));
+    LineRight = TZeroedLine(static_cast<size_t>(MaxLen));
     UpdateLengths();
 }
 
@@ -185,8 +185,8 @@ void TZulkChorus::ResetLFOs() {
 }
 
 void TZulkChorus::ClearBuffers() {
-    std::fill(LineLeft.begin(), LineLeft.end(), 0.0);
-    std::fill(LineRight.begin(), LineRight.end(), 0.0);
+    LineLeft.Clear();
+    LineRight.Clear();
 }
 
 void TZulkChorus::UpdateLfos() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/dsp_oscillator.h"
+#include "dsp/zeroed_line.h"
 #include "universalfx/stereo_effect.h"
 
 #include <array>
@@ -71,6 +72,6 @@ private:
     template <int32_t Stride> void Run(double* left, double* right);
 
     std::array<TDSPOscillator*, 4> Lfos{&Lfo1, &Lfo2, &Lfo3, &Lfo4};
-    std::vector<double> LineLeft;
-    std::vector<double> LineRight;
+    TZeroedLine LineLeft;
+    TZeroedLine LineRight;
 };
