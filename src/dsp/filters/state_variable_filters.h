@@ -16,7 +16,36 @@ public:
     void UpdateCoefficients() override;
     void Reset() override;
 
-    double Tick(double x);
+    double Tick(double x) {
+        double v = ig * x;
+        for (TPassState& st : Stages) {
+            KillDenormal(v);
+            KillDenormal(st.low);
+            st.band = SoftLimitBand(st.band);
+            st.high = v - st.low - q * st.band;
+            st.band += freq * st.high;
+            st.low += freq * st.band;
+            st.notch = st.high + st.low;
+            st.peak = st.low - st.high;
+            switch (Mode) {
+            case 1:
+                v = st.high;
+                break;
+            case 2:
+                v = st.band;
+                break;
+            case 3:
+                v = st.notch;
+                break;
+            case 4:
+                v = st.peak;
+                break;
+            default:
+                v = st.low;
+            }
+        }
+        return v;
+    }
 
     double freq = 0.0;
     double q = 0.0;
@@ -29,6 +58,19 @@ public:
         double notch = 0.0;
     };
     TPassState Stages[2];
+
+private:
+    // band - band^3 / 1000 rises up to |band| = sqrt(1000 / 3); beyond it the curve would turn back
+    // and let the state run away, so it holds its top there.
+    static double SoftLimitBand(double band) {
+        constexpr double kKnee = 18.257418583505537;
+        constexpr double kTop = kKnee - kKnee * kKnee * kKnee * 0.001;
+        if (band > kKnee)
+            return kTop;
+        if (band < -kKnee)
+            return -kTop;
+        return band - band * band * band * 0.001;
+    }
 };
 
 class TStateVariableFilterLP : public TCustomStateVariableFilter {
