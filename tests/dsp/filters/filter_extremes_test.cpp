@@ -51,12 +51,15 @@ TEST_P(FilterExtremes, WhiteNoiseForAMinuteStaysFiniteAtEveryCorner) {
     std::vector<double> sweep(20000 * msLength);
     double phase = 0.0;
     for (int ms = 0; ms < 80000; ++ms) {
-        const double hz = 20.0 * std::pow(1000.0, (ms - 60000) / 20000.0);
-        for (std::size_t i = 0; i < msLength; ++i) {
-            phase += hz / rate;
-            if (ms >= 60000)
+        const double step = 20.0 * std::pow(1000.0, (ms - 60000) / 20000.0) / rate;
+        if (ms < 60000)
+            for (std::size_t i = 0; i < msLength; ++i)
+                phase += step;
+        else
+            for (std::size_t i = 0; i < msLength; ++i) {
+                phase += step;
                 sweep[(ms - 60000) * msLength + i] = std::sin(2.0 * 3.141592653589793 * phase);
-        }
+            }
     }
     WhiteNoise noise(type);
     std::vector<double> block(msLength);
