@@ -87,13 +87,18 @@ TEST_F(GfxParamsTest, AnOrderParameterMovesItsSectionAndTheDisplacedOneTakesItsS
 }
 
 TEST_F(GfxParamsTest, ResetRebuildsTheSectionsAboveHalfItsRange) {
+    // A section built anew may take the address of one freed before it: the old section carries a
+    // tempo that no new one is given, so a kept section shows by that, not by its address.
     TDSPStereoEffect* reverb = engine->Section(TSynthcardGFXSynth::kReverb);
+    constexpr float kMark = -1.0f;
+    reverb->Tempo = kMark;
     Set("Reverb Time", 300);
     Set("FX Reset", 49);
     EXPECT_EQ(engine->Section(TSynthcardGFXSynth::kReverb), reverb);
+    EXPECT_EQ(engine->Section(TSynthcardGFXSynth::kReverb)->Tempo, kMark);
     EXPECT_EQ(Get("FX Reset"), 49);
     Set("FX Reset", 100);
-    EXPECT_NE(engine->Section(TSynthcardGFXSynth::kReverb), reverb);
+    EXPECT_NE(engine->Section(TSynthcardGFXSynth::kReverb)->Tempo, kMark);
     EXPECT_EQ(Get("FX Reset"), 0);
     // The new sections have every parameter again.
     EXPECT_DOUBLE_EQ(engine->Reverb().Time, 30.0);
