@@ -57,6 +57,51 @@ const TStandardFactors& StandardFactors() {
     return factors;
 }
 
+// Count twiddle factors of a stage into Wr, Wi, the recurrence going on from wr, wi.
+void NextFactors(double& wr, double& wi, const TStageFactors& Factors, double* Wr, double* Wi,
+                 uint32_t Count) {
+    for (uint32_t j = 0; j < Count; ++j) {
+        Wr[j] = wr;
+        Wi[j] = wi;
+        const double nextWi = wi - (wi * Factors.e - wr * Factors.d);
+        wr = wr - (wr * Factors.e + wi * Factors.d);
+        wi = nextWi;
+    }
+}
+
+// The twiddle factors of every stage up to 2^13 values (the longest frame of the effect units)
+// for the two angles, made once by the same recurrence: stage len keeps its len / 2 factors from
+// index len / 2 - 1. A transform then makes none.
+constexpr int32_t kTableBits = 13;
+constexpr std::size_t kTableSize = (std::size_t{1} << kTableBits) - 1;
+
+struct TTwiddleTable {
+    std::array<double, kTableSize> Re, Im;
+};
+
+void MakeTable(TTwiddleTable& Table, const std::array<TStageFactors, kMostStages + 1>& Factors) {
+    for (int32_t stage = 1; stage <= kTableBits; ++stage) {
+        const uint32_t step = 1u << (stage - 1);
+        double wr = 1.0;
+        double wi = 0.0;
+        NextFactors(wr, wi, Factors[static_cast<std::size_t>(stage)], Table.Re.data() + step - 1,
+                    Table.Im.data() + step - 1, step);
+    }
+}
+
+// Forward (+2 pi) or inverse (-2 pi) table; static storage, so no thread's stack holds it.
+const TTwiddleTable& StandardTable(bool Forward) {
+    static TTwiddleTable forward;
+    static TTwiddleTable inverse;
+    static const bool made = [] {
+        MakeTable(forward, StandardFactors().Forward);
+        MakeTable(inverse, StandardFactors().Inverse);
+        return true;
+    }();
+    (void)made;
+    return Forward ? forward : inverse;
+}
+
 } // namespace
 
 void RadixTwoTransform(const double* SourceRe, const double* SourceIm, double* Re, double* Im, int32_t Bits,
@@ -76,9 +121,21 @@ void RadixTwoTransform(const double* SourceRe, const double* SourceIm, double* R
         }
         r |= bit;
     }
-    // Every group of len values takes the same twiddle factors: the sine recurrence makes each
-    // factor once, a run of them at a time, and the run is applied to the butterflies of all the
-    // groups. Made per group, the recurrence's chain of dependent steps set the pace.
+    // Every group of len values takes the same twiddle factors: each factor is made once, and
+    // applied to the butterflies of all the groups. Made per group, the recurrence's chain of
+    // dependent steps set the pace. The effect units' angles take them from a table; any other
+    // angle makes them a run at a time.
+    const bool standardAngle = Angle == kTwoPi || Angle == -kTwoPi;
+    if (standardAngle && Bits <= kTableBits) {
+        const TTwiddleTable& table = StandardTable(Angle == kTwoPi);
+        for (uint32_t len = 2; len <= n; len <<= 1) {
+            const uint32_t step = len / 2;
+            for (uint32_t k = 0; k < n; k += len)
+                Butterflies(Re + k, Im + k, Re + k + step, Im + k + step, table.Re.data() + step - 1,
+                            table.Im.data() + step - 1, step);
+        }
+        return;
+    }
     constexpr uint32_t kRun = 256;
     double runRe[kRun];
     double runIm[kRun];
@@ -89,20 +146,12 @@ void RadixTwoTransform(const double* SourceRe, const double* SourceIm, double* R
         const TStageFactors factors = Angle == kTwoPi    ? standard.Forward[index]
                                       : Angle == -kTwoPi ? standard.Inverse[index]
                                                          : Factors(Angle, len);
-        const double d = factors.d;
-        const double e = factors.e;
         const uint32_t step = len / 2;
         double wr = 1.0;
         double wi = 0.0;
         for (uint32_t first = 0; first < step; first += kRun) {
             const uint32_t count = std::min(kRun, step - first);
-            for (uint32_t j = 0; j < count; ++j) {
-                runRe[j] = wr;
-                runIm[j] = wi;
-                const double nextWi = wi - (wi * e - wr * d);
-                wr = wr - (wr * e + wi * d);
-                wi = nextWi;
-            }
+            NextFactors(wr, wi, factors, runRe, runIm, count);
             for (uint32_t k = first; k < n; k += len)
                 Butterflies(Re + k, Im + k, Re + k + step, Im + k + step, runRe, runIm, count);
         }
