@@ -202,9 +202,7 @@ void TZulkChorus::ProcessStereo(double* left, double* right) {
 }
 
 void TZulkChorus::ProcessFrames(const StereoFrame* source, StereoFrame* dest) {
-    if (source != dest)
-        std::copy(source, source + Context->MsLength, dest);
-    double* samples = &dest->Left;
+    double* samples = FramesInPlace(source, dest);
     Run<2>(samples, samples + 1);
 }
 

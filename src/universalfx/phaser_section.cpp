@@ -144,9 +144,7 @@ void TZulkPhaser::ProcessStereo(double* left, double* right) {
 }
 
 void TZulkPhaser::ProcessFrames(const StereoFrame* source, StereoFrame* dest) {
-    if (source != dest)
-        std::copy(source, source + Context->MsLength, dest);
-    double* samples = &dest->Left;
+    double* samples = FramesInPlace(source, dest);
     Run<2>(samples, samples + 1);
 }
 

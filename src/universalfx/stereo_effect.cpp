@@ -130,6 +130,12 @@ void TDSPStereoEffect::ProcessInterleaved(const StereoFrame* source, StereoFrame
     ProcessFrames(source, dest);
 }
 
+double* TDSPStereoEffect::FramesInPlace(const StereoFrame* source, StereoFrame* dest) const {
+    if (source != dest)
+        std::copy(source, source + Context->MsLength, dest);
+    return &dest->Left;
+}
+
 void TDSPStereoEffect::ProcessFrames(const StereoFrame* source, StereoFrame* dest) {
     const int32_t count = Context->MsLength;
     for (int32_t i = 0; i < count; ++i) {

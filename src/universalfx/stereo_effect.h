@@ -108,6 +108,9 @@ protected:
     // buffers. A section whose loop steps through interleaved frames as well does so instead,
     // in dest, without the copies.
     virtual void ProcessFrames(const StereoFrame* source, StereoFrame* dest);
+    // For such a section: source's MsLength frames in dest (copied unless they are there
+    // already), as interleaved samples, the left first.
+    double* FramesInPlace(const StereoFrame* source, StereoFrame* dest) const;
     // The dry part of a sample: nothing when DrySilent, so the wet-only path adds no dry term.
     double Dry(double input, double gain) const { return DrySilent ? 0.0 : input * gain; }
     TBlockGains BlockGains() const {
