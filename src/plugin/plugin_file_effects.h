@@ -12,8 +12,8 @@ enum class TPluginFileEffectKind { None, Instrument, Effect };
 // installs the host's answers at start-up; tests install their own. Without a handler no file is
 // an effect.
 struct TPluginFileEffectHandler {
-    // The kind of the file; a library found unusable while it was probed costs the user the
-    // host's one message saying why, and is None.
+    // The kind of the file; a library found unusable costs the user the host's message saying
+    // why, at every pick, and is None.
     std::function<TPluginFileEffectKind(const std::string& FileName)> classify;
     // A new, empty wrapper of a hosted effect, owned by the caller; InitPlugin loads the library
     // named by its ModuleFileName.

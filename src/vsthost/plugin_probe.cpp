@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -18,29 +19,67 @@ namespace {
 constexpr char kSection[] = "PLUGINFO";
 constexpr char kCacheFolder[] = "FXPlugFilesInfo/";
 
-bool ReadSize(const TIniFile& ini, std::int64_t& size) {
-    const std::string text = ini.ReadString(kSection, "OLDSIZE", "0");
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-    return error == std::errc() && end == text.data() + text.size();
+// What tells one library file from another: any change of the file changes one of these.
+struct TLibraryKey {
+    std::string Path;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+    std::uint64_t Inode = 0;
+};
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-bool ReadCache(const std::string& cacheFile, std::int64_t size, TVSTDllInfo& info) {
+TLibraryKey KeyOf(const std::string& libraryPath) {
+    TLibraryKey key;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(libraryPath, error);
+    key.Path = error ? libraryPath : absolute.lexically_normal().string();
+    struct stat status {};
+    if (stat(libraryPath.c_str(), &status) == 0) {
+        key.Size = status.st_size;
+        key.ModifiedNs = Nanoseconds(status.st_mtim);
+        key.ChangedNs = Nanoseconds(status.st_ctim);
+        key.Inode = status.st_ino;
+    }
+    return key;
+}
+
+template <class Number> bool ReadNumber(const TIniFile& ini, const char* name, Number& value) {
+    const std::string text = ini.ReadString(kSection, name, "");
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool SameLibrary(const TIniFile& ini, const TLibraryKey& key) {
+    TLibraryKey cached;
+    cached.Path = ini.ReadString(kSection, "PATH", "");
+    return ReadNumber(ini, "OLDSIZE", cached.Size) && ReadNumber(ini, "MTIME", cached.ModifiedNs) &&
+           ReadNumber(ini, "CTIME", cached.ChangedNs) && ReadNumber(ini, "INODE", cached.Inode) &&
+           cached.Path == key.Path && cached.Size == key.Size && cached.ModifiedNs == key.ModifiedNs &&
+           cached.ChangedNs == key.ChangedNs && cached.Inode == key.Inode;
+}
+
+bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo& info) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(cacheFile, error))
         return false;
     const TIniFile ini(cacheFile);
-    std::int64_t oldSize = 0;
     // A cache without the synth-card answer is not ours to trust: probing again writes one.
-    if (!ReadSize(ini, oldSize) || oldSize != size || ini.ReadString(kSection, "ISSYNTHCARD", "").empty())
+    if (!SameLibrary(ini, key) || ini.ReadString(kSection, "ISSYNTHCARD", "").empty())
         return false;
     info.IsVST = ini.ReadBool(kSection, "ISVST", false);
     info.IsSynth = ini.ReadBool(kSection, "ISSYNTH", false);
     info.Name = ini.ReadString(kSection, "NAME", "XPlugin");
     info.IsSynthCard = ini.ReadBool(kSection, "ISSYNTHCARD", false);
-    return true;
+    info.Reason = info.IsVST ? std::string() : ini.ReadString(kSection, "REASON", "");
+    // A refusal must say why at every pick: one without its reason is probed again.
+    return info.IsVST || info.IsSynthCard || !info.Reason.empty();
 }
 
-void WriteCache(const std::string& cacheFile, std::int64_t size, const TVSTDllInfo& info) {
+void WriteCache(const std::string& cacheFile, const TLibraryKey& key, const TVSTDllInfo& info) {
     // A damaged cache file is replaced, not patched.
     std::error_code error;
     std::filesystem::remove(cacheFile, error);
@@ -48,8 +87,13 @@ void WriteCache(const std::string& cacheFile, std::int64_t size, const TVSTDllIn
     ini.WriteBool(kSection, "ISVST", info.IsVST);
     ini.WriteBool(kSection, "ISSYNTH", info.IsSynth);
     ini.WriteString(kSection, "NAME", info.IsVST ? info.Name : "");
-    ini.WriteString(kSection, "OLDSIZE", std::to_string(size));
+    ini.WriteString(kSection, "OLDSIZE", std::to_string(key.Size));
     ini.WriteBool(kSection, "ISSYNTHCARD", info.IsSynthCard);
+    ini.WriteString(kSection, "PATH", key.Path);
+    ini.WriteString(kSection, "MTIME", std::to_string(key.ModifiedNs));
+    ini.WriteString(kSection, "CTIME", std::to_string(key.ChangedNs));
+    ini.WriteString(kSection, "INODE", std::to_string(key.Inode));
+    ini.WriteString(kSection, "REASON", info.Reason);
 }
 
 bool HasExtension(const std::string& fileName, const std::string& extension) {
@@ -73,9 +117,10 @@ TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath) {
         return info;
     }
     const std::string cacheFile = PluginInfoCacheFile(LibraryPath);
-    const std::int64_t size = GetFileSizeByName(LibraryPath);
-    if (ReadCache(cacheFile, size, info))
+    const TLibraryKey key = KeyOf(LibraryPath);
+    if (ReadCache(cacheFile, key, info))
         return info;
+    info = TVSTDllInfo{};
     const TVstProbeReport report = RunVstProbe(LibraryPath);
     if (!report.Started) {
         // Without the helper nothing was learnt about the library: nothing is cached.
@@ -88,8 +133,11 @@ TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath) {
     info.Name = report.IsVST ? report.Name : std::string();
     info.Reason = report.IsVST ? std::string() : report.Reason;
     info.IsSynthCard = report.IsSynthCard;
+    // A library refused for its time alone may answer at the next pick, on a less busy machine.
+    if (report.TimedOut)
+        return info;
     if (ForceDirs(gSystemDir + kCacheFolder))
-        WriteCache(cacheFile, size, info);
+        WriteCache(cacheFile, key, info);
     else
         ReportFolderNotCreated(gSystemDir + kCacheFolder);
     return info;
@@ -114,6 +162,7 @@ TPluginFileKind ClassifyPluginFile(const std::string& FileName) {
         kind.Found = true;
         kind.Kind = kPluginKindSynthCardLibrary;
     } else if (!info.Reason.empty()) {
+        // At every pick, also when the answer comes from the cache.
         ShowError(NotUsableMessage(FileName, info.Reason));
     }
     return kind;

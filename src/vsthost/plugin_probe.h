@@ -4,14 +4,15 @@
 #include <string>
 
 // What kind of plug-in file a file is, found out once per library and kept in a small info cache
-// file per library title ("<System>/FXPlugFilesInfo/<title>.pli"), reused while the library's
-// size is unchanged. Libraries are opened only in a child process.
+// file per library title ("<System>/FXPlugFilesInfo/<title>.pli"), reused while the library is
+// the same file: the same full path, size, modification and change times and inode. Libraries are
+// opened only in a child process.
 
 struct TVSTDllInfo {
     bool IsVST = false;
     bool IsSynth = false;
     std::string Name;
-    // Set only when this call probed the library and found it unusable: why, for the user.
+    // Why the library is not a usable plug-in, for the user; kept in the cache with the answer.
     std::string Reason;
     // The library exports "issynthcard".
     bool IsSynthCard = false;
@@ -33,10 +34,11 @@ struct TPluginFileKind {
 // The cache file of a library.
 std::string PluginInfoCacheFile(const std::string& LibraryPath);
 
-// The VST facts of one library, from its cache file when that matches the library's size, else
-// by probing it (and writing the cache file). A missing library is not probed and not cached.
+// The VST facts of one library, from its cache file when that is of the same file, else by
+// probing it (and writing the cache file). A missing library is not probed and not cached; one
+// that did not answer within the probe's time is not cached, and is probed again next time.
 TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath);
 
-// The kind of any plug-in file. A library that was probed now and is of no known kind costs the
-// user one message saying why.
+// The kind of any plug-in file. A library of no known kind costs the user one message saying
+// why, at every call.
 TPluginFileKind ClassifyPluginFile(const std::string& FileName);

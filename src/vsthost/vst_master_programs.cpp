@@ -1,8 +1,9 @@
 #include "base/memory_stream.h"
+#include "base/stream_errors.h"
 #include "base/stream_helpers.h"
 #include "plugin/data_reader.h"
 #include "plugin/fx_file_headers.h"
-#include "vsthost/vst_mutexes.h"
+#include "vsthost/vst_plugin_chunk.h"
 #include "vsthost/vst_plugin_master.h"
 
 #include <filesystem>
@@ -15,25 +16,18 @@ namespace {
 
 constexpr char kStateTag[] = "vXpS";
 constexpr int16_t kStateVersion = 1;
-constexpr int kChunkWaitMs = 5000;
-
-// The plug-in's chunk, copied while the plug-in cannot change it; empty when it gives none.
-std::string PluginChunk(TVSTPlugin& Host, bool ProgramOnly) {
-    TVstMutexHold hold(kChunkWaitMs);
-    void* data = nullptr;
-    const VstIntPtr size = hold ? Host.Dispatch(effGetChunk, ProgramOnly ? 1 : 0, 0, &data) : 0;
-    if (size <= 0 || data == nullptr) {
-        return {};
-    }
-    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
 
 } // namespace
 
+// A chunk the host will not take fails the whole file, which is then not written.
 int32_t TVSTPluginMaster::WriteChunk(TStream& Stream, bool ProgramOnly) {
-    const std::string chunk = PluginChunk(*Host, ProgramOnly);
-    Stream.WriteBuffer(chunk.data(), static_cast<int64_t>(chunk.size()));
-    return static_cast<int32_t>(chunk.size());
+    const TVstChunk chunk = ReadPluginChunk(*Host, ProgramOnly);
+    if (!chunk.Refusal.empty()) {
+        throw EWriteError("The programs of " + Host->PluginName() + " (" + ModuleFileName +
+                          ") cannot be saved: " + chunk.Refusal + ".");
+    }
+    Stream.WriteBuffer(chunk.Bytes.data(), static_cast<int64_t>(chunk.Bytes.size()));
+    return static_cast<int32_t>(chunk.Bytes.size());
 }
 
 int32_t TVSTPluginMaster::ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) {

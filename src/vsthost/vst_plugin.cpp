@@ -10,11 +10,14 @@
 #include "vsthost/vst_host_registry.h"
 #include "vsthost/vst_limits.h"
 #include "vsthost/vst_mutexes.h"
+#include "vsthost/vst_readable.h"
+#include "vsthost/vst_text_buffer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -22,15 +25,17 @@ constexpr int kMaxParams = 3000;
 constexpr int kDispatchWaitMs = 5000;
 constexpr int kTextWaitMs = 10000;
 constexpr std::int32_t kLoadBlockSize = 32768;
-// Texts come back in a buffer far longer than any plug-in should fill, and are read up to the
-// program's text length.
-constexpr std::size_t kTextBufferBytes = 1024;
-constexpr std::size_t kMaxTextLength = 255;
+constexpr std::size_t kMaxTextLength = kVstTextBytes - 1;
 // Program names go to the plug-in cut to what a 24-byte buffer holds with its terminator.
 constexpr std::size_t kMaxProgramNameLength = 23;
 
 std::string TextOf(const char* buffer, std::size_t limit) {
     return std::string(buffer, strnlen(buffer, limit));
+}
+
+// A text the host hands the plug-in, in the thread's text buffer.
+void PutText(TVstTextBuffer& buffer, const std::string& text, std::size_t limit) {
+    std::memcpy(buffer.Data(), text.data(), std::min(text.size(), limit));
 }
 
 } // namespace
@@ -170,23 +175,32 @@ VstIntPtr TVSTPlugin::Dispatch(std::int32_t Opcode, std::int32_t Index, VstIntPt
         0, [&] { return effect->dispatcher(effect, Opcode, Index, Value, Ptr, Opt); });
 }
 
+VstIntPtr TVSTPlugin::DispatchText(std::int32_t opcode, std::int32_t index, std::string& text) {
+    TVstTextBuffer buffer;
+    const VstIntPtr answer = Dispatch(opcode, index, 0, buffer.Data());
+    const std::size_t written = buffer.Written();
+    std::size_t longest = longestText_;
+    while (written > longest && !longestText_.compare_exchange_weak(longest, written)) {
+    }
+    text = buffer.Text();
+    return answer;
+}
+
 // The answer 0 means the plug-in gave no text.
 std::string TVSTPlugin::AskText(std::int32_t opcode, std::int32_t index) {
-    char buffer[kTextBufferBytes] = {};
-    if (Dispatch(opcode, index, 0, buffer) == 0)
-        return {};
-    return TextOf(buffer, kMaxTextLength);
+    std::string text;
+    return DispatchText(opcode, index, text) == 0 ? std::string() : text;
 }
 
 std::string TVSTPlugin::ParamText(std::int32_t opcode, int index, bool& asked) {
     asked = false;
-    char buffer[kTextBufferBytes] = {};
     TVstMutexHold hold(kTextWaitMs);
     if (!hold)
         return {};
-    Dispatch(opcode, index, 0, buffer);
+    std::string text;
+    DispatchText(opcode, index, text);
     asked = true;
-    return Trim(TextOf(buffer, kMaxTextLength));
+    return Trim(text);
 }
 
 bool TVSTPlugin::GetParameter(int Index, float& Value) {
@@ -279,9 +293,9 @@ bool TVSTPlugin::SetProgramName(const std::string& Name) {
     TVstMutexHold hold(kTextWaitMs);
     if (!hold)
         return false;
-    char buffer[kTextBufferBytes] = {};
-    std::memcpy(buffer, Name.data(), std::min(Name.size(), kMaxProgramNameLength));
-    Dispatch(effSetProgramName, 0, 0, buffer);
+    TVstTextBuffer buffer;
+    PutText(buffer, Name, kMaxProgramNameLength);
+    Dispatch(effSetProgramName, 0, 0, buffer.Data());
     return true;
 }
 
@@ -298,9 +312,9 @@ std::string TVSTPlugin::GetProgramNameIndexed(int Program) {
 bool TVSTPlugin::TryProgramNameIndexed(int Program, std::string& Name) {
     if (!loaded_ || Program < 0 || Program >= effect_->numPrograms)
         return false;
-    char buffer[kTextBufferBytes] = {};
-    const bool answered = Dispatch(effGetProgramNameIndexed, Program, 0, buffer) != 0;
-    Name = Trim(TextOf(buffer, kMaxTextLength));
+    std::string name;
+    const bool answered = DispatchText(effGetProgramNameIndexed, Program, name) != 0;
+    Name = Trim(name);
     return answered;
 }
 
@@ -312,21 +326,40 @@ bool TVSTPlugin::CanDo(const std::string& Text) {
     const std::string text = Trim(Text);
     if (text.empty())
         return false;
-    char buffer[kTextBufferBytes] = {};
-    std::memcpy(buffer, text.data(), std::min(text.size(), kMaxTextLength));
-    return Dispatch(effCanDo, 0, 0, buffer) == 1;
+    TVstTextBuffer buffer;
+    PutText(buffer, text, kMaxTextLength);
+    return Dispatch(effCanDo, 0, 0, buffer.Data()) == 1;
+}
+
+TVstAnswer TVSTPlugin::EditorRect(ERect& Rect) {
+    Rect = {};
+    TVstMutexHold hold(kDispatchWaitMs);
+    ERect* given = nullptr;
+    if (!hold || !loaded_)
+        return TVstAnswer::None;
+    // Some plug-ins answer 0 and still publish their size.
+    Dispatch(effEditGetRect, 0, 0, &given);
+    if (given == nullptr)
+        return TVstAnswer::None;
+    std::string bytes;
+    if (!CopyReadable(given, sizeof Rect, bytes))
+        return TVstAnswer::Unreadable;
+    std::memcpy(&Rect, bytes.data(), sizeof Rect);
+    return TVstAnswer::Given;
 }
 
 std::vector<std::string> TVSTPlugin::GetMidiKeyName() {
     std::vector<std::string> names;
     for (int key = 0; key < 128; ++key) {
-        MidiKeyName record{};
-        record.thisKeyNumber = key;
-        if (Dispatch(effGetMidiKeyName, 0, 0, &record) == 0) {
+        // In the text buffer, so that a name written past its record lands in the buffer's room.
+        TVstTextBuffer buffer;
+        auto* record = new (buffer.Data()) MidiKeyName{};
+        record->thisKeyNumber = key;
+        if (Dispatch(effGetMidiKeyName, 0, 0, record) == 0) {
             names.clear();
             break;
         }
-        names.push_back(Trim(TextOf(record.keyName, sizeof record.keyName)));
+        names.push_back(Trim(TextOf(record->keyName, sizeof record->keyName)));
     }
     if (!names.empty())
         names.insert(names.begin(), 24, std::string());

@@ -23,6 +23,9 @@ struct TVstAudioFormat {
     bool operator==(const TVstAudioFormat&) const = default;
 };
 
+// How a plug-in answered a question whose answer the host reads from the plug-in's memory.
+enum class TVstAnswer { None, Given, Unreadable };
+
 // How a block meets a busy plug-in: offline rendering waits for it and never skips a block; live
 // playback gives the block up after its time-out and hands back silence.
 enum class TVstProcessMode { Live, Offline };
@@ -79,6 +82,11 @@ public:
     bool TryProgramNameIndexed(int Program, std::string& Name);
     int GetVstVersion();
     bool CanDo(const std::string& Text);
+    // The editor's size as the plug-in publishes it (effEditGetRect): None when it gives none,
+    // Unreadable when it points the host to memory it cannot read.
+    TVstAnswer EditorRect(ERect& Rect);
+    // The longest text the plug-in wrote into the host's text buffers since it was loaded.
+    std::size_t LongestTextWritten() const { return longestText_; }
     std::vector<std::string> GetMidiKeyName();
 
     // Window thread; the queue is guarded by the VST mutex.
@@ -139,6 +147,8 @@ private:
     bool OpenEffect();
     void Unload();
     std::string AskText(std::int32_t Opcode, std::int32_t Index);
+    // Dispatches Opcode with the thread's text buffer and reads the plug-in's text from it.
+    VstIntPtr DispatchText(std::int32_t Opcode, std::int32_t Index, std::string& Text);
     std::string ParamText(std::int32_t Opcode, int Index, bool& Asked);
     bool ValidParam(int Index) const { return loaded_ && Index >= 0 && Index < paramCount_; }
 
@@ -174,6 +184,7 @@ private:
     bool canReplacing_ = false, programChunks_ = false, wantsMidi_ = false, hasEditor_ = false,
          isSynth_ = false;
 
+    std::atomic<std::size_t> longestText_{0};
     std::atomic<int> updateCount_{0};
     std::atomic<int> automationCount_{0};
     std::atomic<std::int64_t> lastIdleRequest_{0};

@@ -11,10 +11,10 @@
 #include "vsthost/vst_channel_counts.h"
 #include "vsthost/vst_editor_window.h"
 #include "vsthost/vst_host_registry.h"
+#include "vsthost/vst_opening.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 
 namespace {
 
@@ -24,20 +24,6 @@ constexpr int32_t kHostedDisplayKind = 35;
 constexpr std::size_t kControllerTextMax = 20;
 // The host message that shows the plug-in's editor.
 constexpr int32_t kShowEditorCode = 2039;
-
-std::string Folded(const std::string& Text) {
-    std::string folded = Trim(Text);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return folded;
-}
-
-// "name:label", but the name alone when the label only repeats it.
-std::string HostedParamName(TVSTPlugin& Host, int Index) {
-    const std::string name = Host.GetParamName(Index);
-    const std::string label = Host.GetParamLabel(Index);
-    return Folded(name) == Folded(label) ? name : name + ":" + label;
-}
 
 } // namespace
 

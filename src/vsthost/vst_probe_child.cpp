@@ -1,11 +1,10 @@
 #include "vsthost/vst_probe_child.h"
 
-#include "vsthost/vst_limits.h"
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
@@ -59,6 +58,13 @@ TChildOutput ReadUntilEnd(int fd, int timeoutMs) {
         if (output.Text.size() < kMaxReportBytes)
             output.Text.append(buffer, static_cast<std::size_t>(got));
     }
+}
+
+// "10 seconds", "0.3 seconds", "1 second".
+std::string Seconds(int milliseconds) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", milliseconds / 1000.0);
+    return std::string(number) + (milliseconds == 1000 ? " second" : " seconds");
 }
 
 } // namespace
@@ -125,9 +131,13 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath) {
     }
     const bool exitedCleanly = !output.TimedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!exitedCleanly || !ParseVstProbeReport(output.Text, report)) {
+        const std::string stage = VstOpeningStagePhrase(LastVstProbeStage(output.Text));
         report = TVstProbeReport{};
         report.Started = true;
-        report.Reason = kReasonCrashed;
+        report.TimedOut = output.TimedOut;
+        report.Reason = output.TimedOut
+                            ? "it did not answer within " + Seconds(gTimeoutMs) + " while " + stage
+                            : "it crashed while " + stage;
     }
     return report;
 }

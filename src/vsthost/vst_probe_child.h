@@ -1,16 +1,20 @@
 #pragma once
 
+#include "vsthost/vst_opening.h"
+
 #include <string>
 
 // Runs the probe helper program on one library in a process of its own and reads its report.
-// A child that crashes, hangs past its time-out (it is then killed) or reports anything but a
-// well-formed report makes the library not a VST plug-in, with the reason "it crashed while
-// loading".
+// The helper loads the library and runs the program's whole opening of it, telling each stage as
+// it begins. A child that crashes, or reports anything but a well-formed report, makes the
+// library not a VST plug-in, with the reason "it crashed while <stage>"; one that runs past its
+// time-out is killed, with the reason "it did not answer within <n> seconds while <stage>".
 struct TVstProbeReport {
     bool Started = false;     // false: the helper program itself could not be run
-    bool IsVST = false;       // a VST 2 plug-in that loaded and opened
+    bool IsVST = false;       // a VST 2 plug-in that loaded, opened and passed the opening
     bool IsSynth = false;     // it declares itself an instrument
     bool IsSynthCard = false; // the library exports "issynthcard"
+    bool TimedOut = false;    // the child was killed for its time
     std::string Name;         // the plug-in's name, when IsVST
     std::string Reason;       // why it is not a usable plug-in, when not IsVST
 };
@@ -25,7 +29,11 @@ void SetVstProbeTimeoutMs(int TimeoutMs);
 // How many probe children this process has started, for the tests of the cache.
 int VstProbesStarted();
 
-// The report's text, written by the helper and read by RunVstProbe.
+// The line the helper writes as a stage begins, before the report.
+std::string FormatVstProbeStage(TVstOpeningStage Stage);
+// The stage the helper last began (loading when it told none).
+TVstOpeningStage LastVstProbeStage(const std::string& Text);
+// The report's text, written by the helper after its stage lines and read by RunVstProbe.
 std::string FormatVstProbeReport(const TVstProbeReport& Report);
-// False for anything but a whole, well-formed report.
+// False for anything but stage lines followed by a whole, well-formed report.
 bool ParseVstProbeReport(const std::string& Text, TVstProbeReport& Report);

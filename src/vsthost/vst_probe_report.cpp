@@ -1,6 +1,8 @@
 #include "vsthost/vst_limits.h"
 #include "vsthost/vst_probe_child.h"
 
+#include <algorithm>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -19,10 +21,34 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
+// Only the helper's own reasons are believed: a library that writes a report of its own cannot
+// put its words in the program's messages.
 bool KnownReason(const std::string& reason) {
-    static const std::regex declares("it declares -?[0-9]{1,10} (inputs|outputs|programs)");
+    static const std::regex patterns(
+        "it declares -?[0-9]{1,10} (inputs|outputs|programs)"
+        "|it claims a chunk of -?[0-9]{1,20} bytes(, more than the [0-9]{1,20} the host takes)?"
+        "|it hands fewer than the [0-9]{1,20} bytes its chunk claims"
+        "|it writes a text of [0-9]{1,10} bytes where hosts give [0-9]{1,10}"
+        "|its editor size cannot be read");
     return reason == kReasonCrashed || reason == kReasonNoEntry || reason == kReasonNoEffect ||
-           std::regex_match(reason, declares);
+           std::regex_match(reason, patterns);
+}
+
+constexpr char kStagePrefix[] = "STEP ";
+
+// The stage a line tells, when it is a stage line.
+std::optional<TVstOpeningStage> StageOf(const std::string& line) {
+    if (line.compare(0, sizeof kStagePrefix - 1, kStagePrefix) != 0)
+        return std::nullopt;
+    return VstOpeningStageFromName(line.substr(sizeof kStagePrefix - 1));
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 bool ParseFlag(const std::string& line, const std::string& key, bool& value) {
@@ -36,6 +62,21 @@ bool ParseFlag(const std::string& line, const std::string& key, bool& value) {
 }
 
 } // namespace
+
+std::string FormatVstProbeStage(TVstOpeningStage Stage) {
+    return kStagePrefix + std::string(VstOpeningStageName(Stage)) + '\n';
+}
+
+TVstOpeningStage LastVstProbeStage(const std::string& Text) {
+    TVstOpeningStage last = TVstOpeningStage::Loading;
+    for (const std::string& line : LinesOf(Text)) {
+        const std::optional<TVstOpeningStage> stage = StageOf(line);
+        if (!stage)
+            break;
+        last = *stage;
+    }
+    return last;
+}
 
 std::string FormatVstProbeReport(const TVstProbeReport& Report) {
     std::ostringstream out;
@@ -52,10 +93,9 @@ std::string FormatVstProbeReport(const TVstProbeReport& Report) {
 }
 
 bool ParseVstProbeReport(const std::string& Text, TVstProbeReport& Report) {
-    std::vector<std::string> lines;
-    std::istringstream in(Text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    std::vector<std::string> lines = LinesOf(Text);
+    lines.erase(lines.begin(), std::find_if(lines.begin(), lines.end(),
+                                            [](const std::string& line) { return !StageOf(line); }));
     if (lines.size() != 6 || lines[0] != kHeader || lines[5] != kEnd)
         return false;
     TVstProbeReport report;

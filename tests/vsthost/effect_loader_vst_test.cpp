@@ -119,4 +119,79 @@ TEST_F(EffectLoaderVst, APathLongerThan255CharactersLoadsThePlugInItNames) {
     EXPECT_TRUE(environment.messages.boxes.empty());
 }
 
+// Small effects with one fault each: each is refused before the program opens it, at the first pick and at
+// every later one, naming the file and the reason; this process lives on. A refusal for time alone is probed
+// again.
+TEST_F(EffectLoaderVst, EachBrokenPluginIsRefusedAtEveryPickNamingItAndTheReason) {
+    constexpr int kHangMs = 500;
+    const std::string hung = "it did not answer within 0.5 seconds while ";
+    struct Case {
+        std::string fault;
+        int timeoutMs;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"crash-param-name", 0, "it crashed while the host read its parameters"},
+        {"hang-param-name", kHangMs, hung + "the host read its parameters"},
+        {"crash-get-parameter", 0, "it crashed while the host read its parameters"},
+        {"hang-get-parameter", kHangMs, hung + "the host read its parameters"},
+        {"crash-chunk", 0, "it crashed while the host read the data of its programs"},
+        {"hang-chunk", kHangMs, hung + "the host read the data of its programs"},
+        {"short-chunk", 0, "it hands fewer than the 1048576 bytes its chunk claims"},
+        {"huge-chunk", 0, "it claims a chunk of 1099511627776 bytes, more than the 67108864 the host takes"},
+        {"long-texts", 0, "it writes a text of 4096 bytes where hosts give 256"},
+        {"bad-editor-rect", 0, "its editor size cannot be read"},
+    };
+    for (const Case& c : cases) {
+        const std::string library = BrokenVstPlugin(c.fault);
+        SCOPED_TRACE(library);
+        SetVstProbeTimeoutMs(c.timeoutMs);
+        const int probes = VstProbesStarted();
+        for (int pick = 1; pick <= 2; ++pick) {
+            environment.messages.boxes.clear();
+            TAudioFilePlugin loader;
+            loader.LoadEffect(library);
+            EXPECT_FALSE(loader.HasEffect()) << "pick " << pick;
+            EXPECT_EQ(environment.messages.boxes,
+                      std::vector<std::string>{"error: " + library +
+                                               " is not a usable VST 2 effect: " + c.reason + "."})
+                << "pick " << pick;
+        }
+        EXPECT_EQ(VstProbesStarted(), probes + (c.timeoutMs > 0 ? 2 : 1));
+    }
+}
+
+// A plug-in may behave while it is probed and not later: the program itself then reads no text
+// past the conventional buffer, allocates no chunk past its bound and reads no editor size it
+// cannot reach, and says which plug-in failed instead of failing itself.
+TEST_F(EffectLoaderVst, BrokenPluginsOpenedWithoutTheProbeCostAMessageNotTheProgram) {
+    SetPluginFileEffectHandler({
+        [](const std::string&) { return TPluginFileEffectKind::Effect; },
+        [] { return *CreateVSTPluginMaster(); },
+    });
+    const std::string huge = BrokenVstPlugin("huge-chunk");
+    TAudioFilePlugin loader;
+    loader.LoadEffect(huge);
+    ASSERT_TRUE(loader.HasEffect());
+    EXPECT_EQ(environment.messages.boxes,
+              std::vector<std::string>{"error: The programs of Broken (" + huge +
+                                       ") cannot be saved: it claims a chunk of 1099511627776 bytes, more "
+                                       "than the 67108864 the host takes."});
+    EXPECT_FALSE(fs::exists(loader.Effect()->GetFactoryBankName()));
+
+    const auto texts = WrapperEnvironment::Wrap(BrokenVstPlugin("long-texts"));
+    TVSTPlugin& host = *texts->Host;
+    ASSERT_TRUE(host.Loaded());
+    const std::string cut(255, 'x');
+    EXPECT_EQ(host.PluginName(), cut);
+    EXPECT_EQ(host.GetParamName(1), cut);
+    EXPECT_EQ(host.GetParamDisplay(1), cut);
+    EXPECT_EQ(host.GetProgramNameIndexed(1), cut);
+    EXPECT_EQ(host.LongestTextWritten(), 4096u);
+
+    const auto rect = WrapperEnvironment::Wrap(BrokenVstPlugin("bad-editor-rect"));
+    ERect size{};
+    EXPECT_EQ(rect->Host->EditorRect(size), TVstAnswer::Unreadable);
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -69,20 +71,79 @@ TEST_F(PluginProbe, HostileLibrariesCostOneMessageAndAreCachedAsNoPlugin) {
         EXPECT_EQ(Cached(c.library, "ISVST"), "0");
         EXPECT_EQ(Cached(c.library, "OLDSIZE"), std::to_string(fs::file_size(c.library)));
 
+        messages.boxes.clear();
         EXPECT_FALSE(ClassifyPluginFile(c.library).Found);
         EXPECT_EQ(VstProbesStarted(), probes + 1) << "a cached answer starts no process";
+        EXPECT_EQ(messages.boxes,
+                  std::vector<std::string>{"error: " + c.library +
+                                           " is not a usable VST 2 effect: " + c.reason + "."})
+            << "the cached refusal says why again";
     }
 }
 
-TEST_F(PluginProbe, AChildThatHangsIsKilled) {
+// It says it did not answer, not that it crashed, and is not cached: the next pick probes again.
+TEST_F(PluginProbe, AChildThatHangsIsKilledAndProbedAgainAtTheNextPick) {
     TestVstVariant variant("hang");
     SetVstProbeTimeoutMs(300);
     const std::string library = CopyAs(kTestVstPlugin, "hang.so");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ClassifyPluginFile(library).Found);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{library + " is not a usable VST 2 effect: it crashed while loading."});
+    const std::string told =
+        library + " is not a usable VST 2 effect: it did not answer within 0.3 seconds while loading.";
+    const int probes = VstProbesStarted();
+    for (int pick = 1; pick <= 2; ++pick) {
+        messages.boxes.clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ClassifyPluginFile(library).Found);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{told});
+        EXPECT_EQ(VstProbesStarted(), probes + pick);
+    }
+    EXPECT_FALSE(fs::exists(PluginInfoCacheFile(library)));
+}
+
+// The cache knows a library by its full path, size, times and inode: a library of the same name
+// and size elsewhere, or the same file changed in place, is probed anew.
+TEST_F(PluginProbe, AnyChangeOfTheFileMeansANewProbe) {
+    const fs::path first = sw::test::ScratchDir() / "a" / "effect.so";
+    const fs::path second = sw::test::ScratchDir() / "b" / "effect.so";
+    for (const fs::path& library : {first, second}) {
+        fs::create_directories(library.parent_path());
+        fs::copy_file(kTestVstPlugin, library);
+    }
+    struct Case {
+        std::string change;
+        std::function<void()> make;
+        fs::path library;
+    };
+    const std::vector<Case> cases = {
+        {"the same name and size in another folder", [] {}, second},
+        {"a new modification time",
+         [&] { fs::last_write_time(first, fs::last_write_time(first) + std::chrono::seconds(5)); }, first},
+        {"a new file of the same size and time",
+         [&] {
+             const auto time = fs::last_write_time(first);
+             const fs::path fresh = first.string() + ".new";
+             fs::copy_file(kTestVstPlugin, fresh);
+             fs::last_write_time(fresh, time);
+             fs::rename(fresh, first);
+         },
+         first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        fs::remove(PluginInfoCacheFile(first.string()));
+        TestVstVariant pass("pass");
+        ASSERT_TRUE(ClassifyPluginFile(first.string()).Found);
+        c.make();
+        // The same bytes, now crashing: only a new probe can tell.
+        TestVstVariant crash("crash-entry");
+        messages.boxes.clear();
+        const int probes = VstProbesStarted();
+        EXPECT_FALSE(ClassifyPluginFile(c.library.string()).Found);
+        EXPECT_EQ(VstProbesStarted(), probes + 1);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{c.library.string() + " is not a usable VST 2 effect: it "
+                                                                "crashed while loading."});
+    }
 }
 
 TEST_F(PluginProbe, AnInstrumentIsProbedOnceUntilItsSizeChanges) {
@@ -118,7 +179,18 @@ TEST_F(PluginProbe, AMissingFileIsNotFoundAndNotCached) {
 TEST_F(PluginProbe, ADamagedCacheFileReadsAsDefaultsOrProbesAgain) {
     TestVstVariant variant("pass");
     const std::string library = CopyAs(kTestVstPlugin, "effect.so");
-    const std::string size = std::to_string(fs::file_size(library));
+    ASSERT_TRUE(ProbeVSTDll(library).IsVST);
+    // The lines that say which file the cache is of, as the probe wrote them, one of them changed.
+    std::vector<std::pair<std::string, std::string>> written;
+    for (const char* name : {"OLDSIZE", "PATH", "MTIME", "CTIME", "INODE"})
+        written.emplace_back(name, Cached(library, name));
+    const auto keyWith = [&written](const std::string& changed, const std::string& value) {
+        std::string lines;
+        for (const auto& [name, was] : written)
+            lines += name + "=" + (name == changed ? value : was) + "\n";
+        return lines;
+    };
+    const std::string key = keyWith("", "");
     struct Case {
         std::string content;
         bool probed;
@@ -127,11 +199,17 @@ TEST_F(PluginProbe, ADamagedCacheFileReadsAsDefaultsOrProbesAgain) {
     };
     const std::vector<Case> cases = {
         {std::string("\x7f\x45\x00\xff\xfe garbage \x01\x02", 16), true, true, "Test pass"},
-        {"[PLUGINFO]\nISVST=1\nISSYNTH=0\nNAME=Kept\nOLDSIZE=-1\nISSYNTHCARD=0\n", true, true, "Test pass"},
-        {"[PLUGINFO]\nISVST=x\nISSYNTH=0\nNAME=\nOLDSIZE=" + size + "\nISSYNTHCARD=0\n", false, false, ""},
-        {"[PLUGINFO]\nISVST=1\nISSYNTH=0\nOLDSIZE=" + size + "\nISSYNTHCARD=0\n", false, true, "XPlugin"},
+        {"[PLUGINFO]\nISVST=1\nISSYNTH=0\nNAME=Kept\nISSYNTHCARD=0\n" + keyWith("OLDSIZE", "-1"), true, true,
+         "Test pass"},
+        {"[PLUGINFO]\nISVST=1\nISSYNTH=0\nNAME=Kept\nISSYNTHCARD=0\n" +
+             keyWith("PATH", "/elsewhere/effect.so"),
+         true, true, "Test pass"},
+        // A refusal without its reason could not say why: it is probed again.
+        {"[PLUGINFO]\nISVST=x\nISSYNTH=0\nNAME=\nISSYNTHCARD=0\n" + key, true, true, "Test pass"},
+        {"[PLUGINFO]\nISVST=0\nISSYNTH=0\nNAME=\nISSYNTHCARD=0\nREASON=it has no VST entry point\n" + key,
+         false, false, ""},
+        {"[PLUGINFO]\nISVST=1\nISSYNTH=0\nISSYNTHCARD=0\n" + key, false, true, "XPlugin"},
     };
-    fs::create_directories(fs::path(PluginInfoCacheFile(library)).parent_path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         std::ofstream(PluginInfoCacheFile(library), std::ios::binary | std::ios::trunc) << c.content;
@@ -170,9 +248,19 @@ TEST(VstProbeReport, OnlyAWholeWellFormedReportIsBelieved) {
     ASSERT_TRUE(ParseVstProbeReport(FormatVstProbeReport(report), read));
     EXPECT_EQ(read.Name, "Line break");
     const std::string good = FormatVstProbeReport(report);
+    const std::string stages =
+        FormatVstProbeStage(TVstOpeningStage::Loading) + FormatVstProbeStage(TVstOpeningStage::Chunk);
+    EXPECT_TRUE(ParseVstProbeReport(stages + good, read));
+    EXPECT_EQ(LastVstProbeStage(stages + good), TVstOpeningStage::Chunk);
+    const auto refusal = [](const std::string& reason) {
+        return "SONWICK-VSTPROBE 1\nISVST 0\nISSYNTH 0\nISSYNTHCARD 0\nREASON " + reason + "\nEND\n";
+    };
+    EXPECT_TRUE(ParseVstProbeReport(refusal("it claims a chunk of -3 bytes"), read));
+    EXPECT_EQ(read.Reason, "it claims a chunk of -3 bytes");
     for (const std::string& bad :
-         {std::string(), good.substr(0, good.size() - 4), "garbage\n" + good,
-          std::string("SONWICK-VSTPROBE 1\nISVST 0\nISSYNTH 0\nISSYNTHCARD 0\nREASON whatever\nEND\n"),
+         {std::string(), good.substr(0, good.size() - 4), "garbage\n" + good, "STEP nowhere\n" + good,
+          good + FormatVstProbeStage(TVstOpeningStage::Editor), refusal("whatever"),
+          refusal("it claims a chunk of many bytes"),
           std::string("SONWICK-VSTPROBE 1\nISVST 2\nISSYNTH 0\nISSYNTHCARD 0\nNAME x\nEND\n")})
         EXPECT_FALSE(ParseVstProbeReport(bad, read)) << bad;
 }

@@ -13,6 +13,11 @@ inline const std::string kTestVstPlugin = SW_TEST_VST_PLUGIN;
 inline const std::string kNoEntryPlugin = SW_TEST_NO_ENTRY_PLUGIN;
 inline const std::string kVstProbeProgram = SW_VST_PROBE_PROGRAM;
 
+// The small effect built with one fault ("crash-param-name", "long-texts", ...).
+inline std::string BrokenVstPlugin(const std::string& fault) {
+    return std::string(SW_BROKEN_VST_FOLDER) + "/" + fault + ".so";
+}
+
 // Picks the test plug-in's variant for the libraries loaded while it lives (also in probe
 // children) and gives it a fresh log.
 class TestVstVariant {

@@ -1,7 +1,9 @@
-// sonwick_vstprobe LIBRARY: loads one plug-in library, opens it as the program's VST host does,
-// and writes what it found as a short report on its standard output. The program runs it as a
-// child, so that a library that crashes or hangs while it is opened costs only this process.
-#include "vsthost/vst_limits.h"
+// sonwick_vstprobe LIBRARY: loads one plug-in library, opens it as the program's VST host does and
+// makes every call the program makes while it opens the plug-in as an effect, then writes what it
+// found as a short report on its standard output, each stage told as it begins. The program runs
+// it as a child, so that a library that crashes or hangs while it is opened costs only this
+// process, and the program knows at which stage.
+#include "vsthost/vst_opening.h"
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
 
@@ -10,6 +12,14 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+    return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -20,6 +30,10 @@ int main(int argc, char** argv) {
     const int reportFd = dup(1);
     dup2(2, 1);
     const std::string path = argv[1];
+    // Written at once, so that the stage is known also when the library ends this process.
+    const auto entering = [reportFd](TVstOpeningStage Stage) {
+        WriteAll(reportFd, FormatVstProbeStage(Stage));
+    };
     TVstProbeReport report;
     {
         // Loaded once: the host's own load below finds it in memory, so a large library is mapped
@@ -27,17 +41,22 @@ int main(int argc, char** argv) {
         LoadedLibrary library;
         report.IsSynthCard = library.Load(path) && library.Symbol("issynthcard") != nullptr;
         TVSTPlugin host;
+        entering(TVstOpeningStage::Loading);
         host.LoadPlugin(path);
         report.IsVST = host.Loaded();
-        if (report.IsVST) {
-            report.IsSynth = host.IsSynth();
+        if (!report.IsVST) {
+            report.Reason = host.FailureReason();
+        } else if (host.IsSynth()) {
+            // The program refuses an instrument before it opens it.
+            report.IsSynth = true;
             report.Name = host.PluginName();
         } else {
-            report.Reason = host.FailureReason();
+            report.Reason = RunVstOpening(host, entering);
+            report.IsVST = report.Reason.empty();
+            report.Name = host.PluginName();
         }
     }
-    const std::string text = FormatVstProbeReport(report);
-    const bool written = write(reportFd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool written = WriteAll(reportFd, FormatVstProbeReport(report));
     // The library is closed; its static destructors have nothing more to tell.
     _exit(written ? 0 : 1);
 }

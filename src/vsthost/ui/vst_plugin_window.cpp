@@ -326,10 +326,10 @@ void TAForm_VSTPlugin::Attach() {
 
 void TAForm_VSTPlugin::ResizeEditor(int Width, int Height) {
     if (Width == -1) {
-        ERect* rect = nullptr;
-        Host->Dispatch(effEditGetRect, 0, 0, &rect);
-        Width = rect != nullptr ? rect->right - rect->left : 0;
-        Height = rect != nullptr ? rect->bottom - rect->top : 0;
+        ERect rect{};
+        Host->EditorRect(rect);
+        Width = rect.right - rect.left;
+        Height = rect.bottom - rect.top;
     }
     Frame->resize(Width, Height);
     const QRect screen = AvailableArea();

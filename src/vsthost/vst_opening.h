@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class TVSTPlugin;
+
+// The calls the program makes into a loaded plug-in while it opens it as an effect: the wrapper
+// reads every parameter and program, the factory bank takes its programs' data and the window
+// its editor's size. The probe helper makes the same calls first, in a process of its own, so
+// that a plug-in that crashes, hangs or hands over what the host cannot take in any of them is
+// refused before the program opens it.
+
+enum class TVstOpeningStage { Loading, Parameters, Programs, Chunk, Editor };
+
+// The stage's word in the probe's report, and back (nothing for a word that is none).
+const char* VstOpeningStageName(TVstOpeningStage Stage);
+std::optional<TVstOpeningStage> VstOpeningStageFromName(const std::string& Name);
+// What the host was doing, for the user: "loading", "the host read its parameters", ...
+std::string VstOpeningStagePhrase(TVstOpeningStage Stage);
+
+// "name:label", or the name alone when the label only repeats it.
+std::string HostedParamName(TVSTPlugin& Host, int Index);
+
+// Runs the opening after LoadPlugin, telling each stage as it begins; empty when the plug-in
+// passed it, else why it is not usable.
+std::string RunVstOpening(TVSTPlugin& Host, const std::function<void(TVstOpeningStage)>& Entering);
