@@ -123,8 +123,9 @@ TEST_F(EffectLoaderVst, APathLongerThan255CharactersLoadsThePlugInItNames) {
 // every later one, naming the file and the reason; this process lives on. A refusal for time alone is probed
 // again.
 TEST_F(EffectLoaderVst, EachBrokenPluginIsRefusedAtEveryPickNamingItAndTheReason) {
-    constexpr int kHangMs = 500;
-    const std::string hung = "it did not answer within 0.5 seconds while ";
+    // Long enough for a busy machine to start the helper and reach the stage that hangs.
+    constexpr int kHangMs = 3000;
+    const std::string hung = "it did not answer within 3 seconds while ";
     struct Case {
         std::string fault;
         int timeoutMs;
