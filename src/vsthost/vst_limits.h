@@ -18,7 +18,6 @@ inline constexpr std::int64_t kMaxVstChunkBytes = std::int64_t{64} << 20;
 // What hosts conventionally hand a plug-in for a text, terminator included.
 inline constexpr std::size_t kVstTextBytes = 256;
 
-inline constexpr const char* kReasonCrashed = "it crashed while loading";
 inline constexpr const char* kReasonNoEntry = "it has no VST entry point";
 inline constexpr const char* kReasonNoEffect = "its entry returned no effect";
 

@@ -30,8 +30,7 @@ bool KnownReason(const std::string& reason) {
         "|it hands fewer than the [0-9]{1,20} bytes its chunk claims"
         "|it writes a text of [0-9]{1,10} bytes where hosts give [0-9]{1,10}"
         "|its editor size cannot be read");
-    return reason == kReasonCrashed || reason == kReasonNoEntry || reason == kReasonNoEffect ||
-           std::regex_match(reason, patterns);
+    return reason == kReasonNoEntry || reason == kReasonNoEffect || std::regex_match(reason, patterns);
 }
 
 constexpr char kStagePrefix[] = "STEP ";
