@@ -5,6 +5,7 @@
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
 
+#include "platform/leak_check.h"
 #include "platform/loaded_library.h"
 
 #include <cstdio>
@@ -39,5 +40,6 @@ int main(int argc, char** argv) {
     const std::string text = FormatVstProbeReport(report);
     const bool written = write(reportFd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     // The library is closed; its static destructors have nothing more to tell.
+    CheckLeaksBeforeExit();
     _exit(written ? 0 : 1);
 }
