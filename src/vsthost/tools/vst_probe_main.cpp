@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const int reportFd = dup(1);
     dup2(2, 1);
     const std::string path = argv[1];
+    const HeldForLeakCheck held(path);
     TVstProbeReport report;
     {
         // Loaded once: the host's own load below finds it in memory, so a large library is mapped

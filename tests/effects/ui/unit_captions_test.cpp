@@ -1,5 +1,6 @@
 // Every caption on every unit's editor is drawn whole in its place, in the fonts the machine
 // stands in with for the themes' faces: none runs under a neighbour or out of its panel.
+#include "controls/font_helpers.h"
 #include "effects/effect_family.h"
 #include "platform/service_slot.h"
 #include "platform/window_messages.h"
@@ -21,6 +22,7 @@
 #include "universalfx/section_units.h"
 #include "universalfx/universal_fx.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -126,6 +128,24 @@ void CollectPages(const TSPThemeGUIPanel& panel, std::set<std::pair<int16_t, int
                 pages.insert({child.PageGroup, child.Page});
             }
             CollectPages(static_cast<const TSPThemeGUIPanel&>(child), pages);
+        }
+    }
+}
+
+// The faces the themes name are drawn in the families that stand for them, installed by
+// scripts/setup: a missing family would leave the choice to the font system's fallback.
+TEST(ThemeFaces, AreDrawnInTheInstalledFamiliesThatStandForThem) {
+    struct Face {
+        const char* name;
+        const char* family;
+    };
+    for (const Face face : {Face{"Arial", "Liberation Sans"}, Face{"Trebuchet Ms", "Liberation Sans"},
+                            Face{"Verdana", "DejaVu Sans"}, Face{"Tahoma", "DejaVu Sans Condensed"},
+                            Face{"Small Fonts", "DejaVu Sans"}}) {
+        for (const std::uint8_t style : {std::uint8_t{0}, std::uint8_t{fsBold}}) {
+            SCOPED_TRACE(std::string(face.name) + (style ? " bold" : ""));
+            EXPECT_EQ(QFontInfo(CreateFontHandle(face.name, 9, style, 0)).family().toStdString(),
+                      face.family);
         }
     }
 }

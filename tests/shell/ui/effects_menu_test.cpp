@@ -256,6 +256,13 @@ TEST_F(EffectsMenuTest, TheRememberSwitchesDecideWhatAnApplyKeepsAndClearingForg
     }
 }
 
+// The test plug-in's variant with an editor, for the libraries loaded while it lives (the probe's
+// children included).
+struct EditorVariant {
+    EditorVariant() { setenv("SW_TEST_VST_VARIANT", "edit200", 1); }
+    ~EditorVariant() { unsetenv("SW_TEST_VST_VARIANT"); }
+};
+
 // "Recent VST" offers the plug-ins loaded before that still exist and loads the one chosen into
 // its VST window; a file gone since is not offered.
 TEST_F(EffectsMenuTest, RecentVstLoadsTheChosenPluginIntoItsWindow) {
@@ -264,7 +271,7 @@ TEST_F(EffectsMenuTest, RecentVstLoadsTheChosenPluginIntoItsWindow) {
     fs::create_directories(folder);
     const fs::path plugin = folder / "recent.so";
     fs::copy_file(SW_TEST_VST_PLUGIN, plugin, fs::copy_options::overwrite_existing);
-    setenv("SW_TEST_VST_VARIANT", "edit200", 1);
+    const EditorVariant variant;
     TWaveFileObject& document = OpenDocument();
     TAudioFilesHistory history;
     history.Entries = {(folder / "gone.so").string(), plugin.string()};
@@ -279,7 +286,6 @@ TEST_F(EffectsMenuTest, RecentVstLoadsTheChosenPluginIntoItsWindow) {
     }
     EXPECT_EQ(offered, std::vector<std::string>{plugin.string()});
     Click({"VST", "Recent VST", recent->menu()->actions().front()->text()});
-    unsetenv("SW_TEST_VST_VARIANT");
     ASSERT_TRUE(document.EffectLoaded());
     TAForm_VSTPlugin* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
