@@ -22,13 +22,17 @@ int GetScreenLogPixelsY() {
 }
 
 // Each face goes to an installed family of about its width: panel captions and
-// value fields are placed for the original faces and a wider family clips them.
+// value fields are placed for the original faces and a wider family clips them. Trebuchet MS
+// takes Liberation Sans, the widest family in which every caption of the effect editors still
+// fits (DejaVu Sans runs panel captions under the fields beside them); Verdana takes DejaVu Sans,
+// which was drawn to about its widths, and Tahoma, Verdana's narrow sibling, DejaVu Sans's own
+// narrow cut.
 QString MapFontFamily(const std::string& name) {
     static const std::array<std::pair<const char*, const char*>, 9> kMap = {{
         {"arial", "Liberation Sans"},
         {"times new roman", "Liberation Serif"},
         {"courier new", "Liberation Mono"},
-        {"tahoma", "DejaVu Sans"},
+        {"tahoma", "DejaVu Sans Condensed"},
         {"verdana", "DejaVu Sans"},
         {"ms sans serif", "DejaVu Sans"},
         {"small fonts", "DejaVu Sans"},

@@ -30,8 +30,9 @@ struct TLogFont {
 int GetScreenLogPixelsY();
 
 // The installed family that stands for a font name of the program's dialogs and themes:
-// metric-compatible Liberation fonts for Arial, Times New Roman and Courier New, DejaVu Sans
-// for the other desktop fonts; any other name is kept.
+// metric-compatible Liberation fonts for Arial, Times New Roman and Courier New, Liberation Sans
+// for Trebuchet MS, DejaVu Sans Condensed for Tahoma, DejaVu Sans for the other desktop fonts;
+// any other name is kept.
 QString MapFontFamily(const std::string& name);
 
 // Height -size * 96 / 72 (rounded), weight 700 for bold, face name cut at 31 characters.

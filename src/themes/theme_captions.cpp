@@ -63,10 +63,10 @@ TRect DrawOutsideCaption(QPainter& Painter, const TSPThemeControlStyle& Style, c
     return covered;
 }
 
-void DrawCaptionBox(const TSPThemeControl& Entry, QPainter& Painter, TRect& Rect,
-                    const std::string& Caption) {
+TRect DrawCaptionBox(const TSPThemeControl& Entry, QPainter& Painter, TRect& Rect,
+                     const std::string& Caption) {
     if (Caption.empty())
-        return;
+        return {};
     const TSPThemeControlStyle& style = *Entry.StyleB;
     const TThemeTextStyle font(Painter, style, style.Font.Color);
     TRect inner = Rect;
@@ -87,6 +87,7 @@ void DrawCaptionBox(const TSPThemeControl& Entry, QPainter& Painter, TRect& Rect
     inner = UnionRect(inner, box);
     Painter.drawText(box.Left + (width - cx) / 2, box.Top + (height - cy) / 2 + metrics.ascent(), text);
     Rect = UnionRect(Rect, inner);
+    return box;
 }
 
 void DrawNoThemeControl(QPainter& Painter, const TRect& Rect) {

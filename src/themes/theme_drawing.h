@@ -48,7 +48,9 @@ void DrawThemeCaption(QPainter& Painter, TRect& Rect, bool Inside, std::uint8_t 
                       const std::string& Text);
 
 // A box in the entry's style B carrying Caption, placed inside Rect by style B's alignments.
-void DrawCaptionBox(const TSPThemeControl& Entry, QPainter& Painter, TRect& Rect, const std::string& Caption);
+// Answers the box (empty when Caption is).
+TRect DrawCaptionBox(const TSPThemeControl& Entry, QPainter& Painter, TRect& Rect,
+                     const std::string& Caption);
 
 // Value fields and buttons: style B's picture while Active, style A's otherwise (or the style's
 // background when it has no picture or ignores it), Caption outside in style A's font and

@@ -123,9 +123,10 @@ void TSPThemeGUIPanel::PaintBackground(QPainter& Painter, const std::optional<TR
             fSPThemeControl->StyleA->PaintFrame(Painter, bounds);
         else
             fSPThemeControl->Paint(Painter, bounds, "");
+        CaptionBox = {};
         if (Parent && ShowCaption) {
             TRect box = BoundsRect();
-            DrawCaptionBox(*fSPThemeControl, Painter, box, GetCaption());
+            CaptionBox = DrawCaptionBox(*fSPThemeControl, Painter, box, GetCaption());
         }
     }
     for (std::int16_t layer : {0, 1})

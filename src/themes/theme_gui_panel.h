@@ -50,6 +50,8 @@ public:
     TSPThemeGUIControl* FindControlByIndex(std::int16_t Index);
 
     TGUIControlsList Controls;
+    // Where the caption box was drawn when the background was last painted; empty without one.
+    TRect CaptionBox;
 
 private:
     bool Intersects(const TRect& Region) const;

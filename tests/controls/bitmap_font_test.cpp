@@ -177,7 +177,7 @@ TEST(FontHelpersTest, LogicalFontAt96Dpi) {
 
 TEST(FontHelpersTest, DesktopNamesMapToInstalledFamilies) {
     EXPECT_EQ(MapFontFamily("Arial"), "Liberation Sans");
-    EXPECT_EQ(MapFontFamily("TAHOMA"), "DejaVu Sans");
+    EXPECT_EQ(MapFontFamily("TAHOMA"), "DejaVu Sans Condensed");
     EXPECT_EQ(MapFontFamily("MS Sans Serif"), "DejaVu Sans");
     EXPECT_EQ(MapFontFamily("Courier New"), "Liberation Mono");
     EXPECT_EQ(MapFontFamily("Trebuchet Ms"), "Liberation Sans");

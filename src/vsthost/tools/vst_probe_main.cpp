@@ -7,6 +7,7 @@
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
 
+#include "platform/leak_check.h"
 #include "platform/loaded_library.h"
 
 #include <cstdio>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     const int reportFd = dup(1);
     dup2(2, 1);
     const std::string path = argv[1];
+    const HeldForLeakCheck held(path);
     // Written at once, so that the stage is known also when the library ends this process.
     const auto entering = [reportFd](TVstOpeningStage Stage) {
         WriteAll(reportFd, FormatVstProbeStage(Stage));
@@ -58,5 +60,6 @@ int main(int argc, char** argv) {
     }
     const bool written = WriteAll(reportFd, FormatVstProbeReport(report));
     // The library is closed; its static destructors have nothing more to tell.
+    CheckLeaksBeforeExit();
     _exit(written ? 0 : 1);
 }

@@ -8,7 +8,9 @@
 #include "plugin/ui/internal_plugin_window.h"
 #include "support/effect_render.h"
 #include "support/message_recorder.h"
+#include "support/rect_checks.h"
 #include "support/test_env.h"
+#include "support/themed_windows.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
 #include "themes/theme_gui_buttons.h"
@@ -45,25 +47,11 @@ struct TEditorCase {
 };
 
 // Units in the program's window layer, with the themes as at start-up.
-class UnitEditorTest : public testing::Test {
+class UnitEditorTest : public testing::Test, protected sw::test::ThemedWindows {
 protected:
     UnitEditorTest() {
-        InitSPThemes();
-        InitSPThemeGUI();
         InstallPluginWindows();
         EffectUnitsStartup();
-    }
-    ~UnitEditorTest() override {
-        render.reset();
-        Deliver();
-        FreeSPThemeGUI();
-        FreeSPThemes();
-    }
-
-    static void Deliver() {
-        QCoreApplication::processEvents();
-        while (ProcessPostedMessages() != 0) {
-        }
     }
 
     // The window of the unit made for ModuleFileName, shown as the document shows it.
@@ -113,19 +101,9 @@ protected:
     std::unique_ptr<sw::test::TEffectRender> render;
 };
 
-bool Inside(const TRect& inner, const TRect& outer) {
-    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
-           inner.Bottom <= outer.Bottom;
-}
-
-bool Meet(const TRect& a, const TRect& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
-std::string Describe(const TRect& r) {
-    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " - " + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom);
-}
+using sw::test::Describe;
+using sw::test::Inside;
+using sw::test::Meet;
 
 // The unit panel under the title panel of a 467-pixel editor, and the LFO or filter panel at its
 // right.

@@ -18,6 +18,7 @@
 #include "shell/ui/main_form.h"
 #include "support/lsp_plugins.h"
 #include "support/test_env.h"
+#include "support/x_window_tree.h"
 #include "support/xvfb_run.h"
 #include "vsthost/ui/vst_plugin_window.h"
 #include "vsthost/vst_effect_files.h"
@@ -40,34 +41,11 @@ protected:
         InstallVstPluginWindows();
         InstallPluginWindows();
         EXPECT_TRUE(Start());
-        TAAForm_WaveEditorMainForm& frame = Frame();
-        frame.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
-        EXPECT_TRUE(frame.OpenFile(Wav("effect.wav", 44100)));
-        return *frame.ActiveDocument();
+        return ShowWithDocument("effect.wav");
     }
 
     // The item at Path of the Effects menu as the frame builds it for the active document.
-    QAction* EffectsItem(const std::vector<QString>& path) {
-        QMenu* menu = Frame().miFX;
-        menu->popup(Frame().mapToGlobal(QPoint(200, 20)));
-        QApplication::processEvents();
-        menu->hide();
-        QAction* found = nullptr;
-        for (const QString& caption : path) {
-            found = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (action->text() == caption) {
-                    found = action;
-                }
-            }
-            if (found == nullptr) {
-                return nullptr;
-            }
-            menu = found->menu();
-        }
-        return found;
-    }
+    QAction* EffectsItem(const std::vector<QString>& path) { return MenuItem(*Frame().miFX, path); }
 
     // "Load VST..." answered with Library in the open dialog.
     void LoadVst(const std::string& library) {
@@ -228,6 +206,10 @@ TEST_F(EffectWindowsTest, AnLspEffectShowsItsEditorOverItsDocument) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_GT(window->Frame->width(), 377);
     QTest::qWait(2000);
+    EXPECT_EQ(sw::test::ForeignWindowInside(window->Frame->winId(), window->Frame->width(),
+                                            window->Frame->height()),
+              "")
+        << "the plug-in's own window is shown inside the frame";
     SaveScreenPicture(*window, "document-lsp-effect-window");
     EXPECT_EQ(messages.boxes, std::vector<std::string>{});
 

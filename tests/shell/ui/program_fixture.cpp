@@ -173,6 +173,45 @@ std::vector<std::string> ProgramTest::UndoSteps(TWaveFileObject& document) {
     return names;
 }
 
+TWaveFileObject& ProgramTest::ShowWithDocument(const std::string& name) {
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    frame.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_TRUE(frame.OpenFile(Wav(name, 44100)));
+    return *frame.ActiveDocument();
+}
+
+QAction* ProgramTest::MenuItem(QMenu& menu, const std::vector<QString>& path, bool leaveOpen) {
+    menu.popup(Frame().mapToGlobal(QPoint(40, 20)));
+    QApplication::processEvents();
+    QMenu* current = &menu;
+    QAction* found = nullptr;
+    for (std::size_t step = 0; step < path.size(); ++step) {
+        found = nullptr;
+        for (QAction* action : current->actions()) {
+            if (action->text() == path[step]) {
+                found = action;
+            }
+        }
+        if (found == nullptr || step + 1 == path.size()) {
+            break;
+        }
+        if (found->menu() == nullptr) {
+            found = nullptr;
+            break;
+        }
+        current = found->menu();
+        if (leaveOpen) {
+            current->popup(Frame().mapToGlobal(QPoint(240, 40)));
+            QApplication::processEvents();
+        }
+    }
+    if (!leaveOpen) {
+        menu.hide();
+    }
+    return found;
+}
+
 void ProgramTest::Choose(QMenu& menu, const QString& item) {
     menu.popup(Frame().mapToGlobal(QPoint(20, 20)));
     QAction* chosen = nullptr;

@@ -19,6 +19,7 @@ class QMenu;
 class QWidget;
 class TAAForm_InvisibleWindow;
 class TAAForm_WaveEditorMainForm;
+class QAction;
 class TWaveFileObject;
 
 // How a test closes the input box.
@@ -52,6 +53,12 @@ protected:
     // The names of the document's undo steps, oldest first.
     static std::vector<std::string> UndoSteps(TWaveFileObject& document);
 
+    // Shows the frame and opens in it a WAV of a second named Name (Wav): its document.
+    TWaveFileObject& ShowWithDocument(const std::string& name);
+    // The item at Path (submenu captions, then the item's) of the frame's Menu as the frame
+    // builds it when the menu opens, or null when a caption is missing. LeaveOpen keeps Menu and
+    // the submenus on the path open, so that the item can be clicked; otherwise Menu is closed.
+    QAction* MenuItem(QMenu& menu, const std::vector<QString>& path, bool leaveOpen = false);
     // Opens the frame's menu, which builds its items for the active document, and clicks the item
     // whose caption starts with item, as a user does; the posted messages are then delivered.
     void Choose(QMenu& menu, const QString& item);

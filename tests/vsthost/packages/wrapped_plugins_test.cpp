@@ -1,5 +1,6 @@
 #include "../wrapper_environment.h"
 #include "base/memory_stream.h"
+#include "platform/leak_check.h"
 #include "support/test_env.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ Heard InChild(const std::function<std::unique_ptr<TVSTPluginMaster>()>& Make, in
                 status = 0;
             }
         }
+        CheckLeaksBeforeExit();
         _exit(status);
     }
     int status = -1;

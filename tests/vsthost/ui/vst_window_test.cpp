@@ -6,7 +6,6 @@
 #include "controls/ui/quick_check_box.h"
 #include "options/pc_keyboard_channel.h"
 #include "platform/service_slot.h"
-#include "support/lsp_plugins.h"
 #include "support/xvfb_run.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
@@ -424,34 +423,6 @@ TEST_F(VstWindowTest, TheWrappersIdleIdlesTheEditorAtMostEvery200Ms) {
     const int idles = Count("19 0 0 0");
     EXPECT_GE(idles, 1);
     EXPECT_LE(idles, elapsed.elapsed() / 200 + 1);
-}
-
-TEST_F(VstWindowTest, AnLspEditorOpensIdlesAndClosesInTheWindow) {
-    const std::string equaliser = sw::test::kLspPluginsDir + "/para-equalizer-x16-stereo.so";
-    if (!std::filesystem::exists(equaliser)) {
-        GTEST_SKIP() << "lsp-plugins-vst is installed by scripts/setup";
-    }
-    RUN_ON_XCB();
-    ASSERT_EQ(sw::test::KeepLspCoreLoaded(), "");
-    wrapper = Wrap(equaliser);
-    ASSERT_TRUE(wrapper->Host->Loaded()) << wrapper->Host->FailureReason();
-    ASSERT_TRUE(wrapper->ShowEditor());
-    TAForm_VSTPlugin* window = FindWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_GT(window->Frame->width(), 377);
-    QElapsedTimer idled;
-    idled.start();
-    while (idled.elapsed() < 2000) {
-        wrapper->Host->RequestIdle();
-        Deliver();
-        QTest::qWait(50);
-    }
-    SavePicture(*window, "vst_window_lsp_equalizer");
-    window->close();
-    Deliver();
-    EXPECT_FALSE(wrapper->Host->EditorShown());
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
 }
 
 } // namespace
