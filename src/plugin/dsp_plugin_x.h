@@ -5,7 +5,6 @@
 #include "plugin/midi_queue.h"
 #include "plugin/output_stage.h"
 #include "plugin/sub_preset_store.h"
-#include "themes/theme_gui_buttons.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,8 +22,11 @@ class TSPThemeGUILabel;
 class TSPThemeGUINoteBookButton;
 class TSPThemeGUIPanel;
 class TSPThemeGUIPopupButton;
+class TSPThemeGUISubPresetsButton;
 class TThemeMenuItem;
 class TThemePopupMenu;
+struct TPostbackMethod;
+struct TPostbackRecord;
 struct WAVEFORMATEX;
 
 // One link between an output of one plug-in and an input of another; both sides hold one.
@@ -213,9 +215,11 @@ public:
     void SetPanelPage(int32_t Index, int32_t PageGroup, int32_t Page, int32_t ActivePage);
     // A left of -1 or -2 puts the label at the right end of the title panel.
     void SetTitleLabelBounds(int32_t Left, int32_t Width);
-    TSPThemeGUIPopupButton* AddSPGuiPopupButton(const std::string& Caption, int32_t PanelIndex,
-                                                TGUIPopupEvent Callback, int32_t Tag, int32_t Top,
-                                                int32_t Left);
+    // Callback fills the button's menu each time it opens (the themed popup event).
+    TSPThemeGUIPopupButton* AddSPGuiPopupButton(
+        const std::string& Caption, int32_t PanelIndex,
+        std::function<void(TSPThemeGUIControl& Sender, TThemePopupMenu& Menu, bool LeftButton)> Callback,
+        int32_t Tag, int32_t Top, int32_t Left);
     TSPThemeGUINoteBookButton* AddSPGuiNoteBookButton(const std::string& Caption, int32_t PageGroup,
                                                       TSPThemeGUIControl* Parent, int32_t Page, int32_t Top,
                                                       int32_t Left);

@@ -1,5 +1,6 @@
 #include "base/message_boxes.h"
 #include "plugin/dsp_plugin_x.h"
+#include "themes/theme_gui_buttons.h"
 #include "themes/theme_gui_panel.h"
 #include "themes/theme_popup_menu.h"
 

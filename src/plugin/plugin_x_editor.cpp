@@ -8,6 +8,7 @@
 #include "themes/sp_themes.h"
 #include "themes/theme_control_kinds.h"
 #include "themes/theme_gui_body.h"
+#include "themes/theme_gui_buttons.h"
 #include "themes/theme_gui_controller.h"
 #include "themes/theme_gui_label.h"
 #include "themes/theme_popup_menu.h"

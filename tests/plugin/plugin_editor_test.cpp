@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
+#include "themes/theme_gui_buttons.h"
 #include "themes/theme_gui_host.h"
 #include "themes/theme_gui_label.h"
 #include "themes/theme_gui_state.h"

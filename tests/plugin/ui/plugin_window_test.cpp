@@ -20,6 +20,7 @@
 #include "support/test_env.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
+#include "themes/theme_gui_buttons.h"
 #include "themes/theme_gui_state.h"
 #include "themes/theme_popup_menu.h"
 #include "themes/ui/theme_menu_window.h"
