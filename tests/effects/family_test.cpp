@@ -118,8 +118,6 @@ protected:
 const std::string kMultiEffect = "UNIT01.DLL";
 const std::string kMultiEffectMenuName = "Zaviruduz AR";
 
-} // namespace
-
 TEST_F(FamilyTableTest, TheLoaderFindsEveryUnitOfTheFamilyByItsModuleFileName) {
     const std::vector<std::string> registered = RegisteredEffectModules();
     for (const TEffectUnitInfo& info : FamilyRows()) {
@@ -414,3 +412,5 @@ TEST_P(FamilyTest, DamagedProgramsBanksAndStatesChangeNothingAndAreToldOnce) {
         EXPECT_EQ(sw::test::Snapshot(unit), before) << c.Name;
     }
 }
+
+} // namespace

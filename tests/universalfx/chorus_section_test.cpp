@@ -108,8 +108,9 @@ TEST_F(ChorusSectionTest, StillLfosReadBetweenSamplesAcrossTheLinesEnd) {
             if (delay[k] < 0)
                 delay[k] += k < 2 ? still.LineLenLeft : still.LineLenRight;
         }
-        if (c.AmplitudeMs[0] != 0)
+        if (c.AmplitudeMs[0] != 0) {
             ASSERT_NE(delay[0], std::floor(delay[0])) << "the taps read between samples";
+        }
         for (size_t i = 0; i < left.size(); ++i) {
             ASSERT_NEAR(left[i], (ReadBack(inLeft, i, delay[0]) + ReadBack(inLeft, i, delay[1])) * 0.5, 1e-9)
                 << c.LengthMs << " ms, sample " << i;

@@ -27,8 +27,6 @@ protected:
     MessageRecorder messages;
 };
 
-} // namespace
-
 TEST_F(SectionUnitTest, AQuietSignalPassesWholeAndThePeakTestOnlyCountsTowardsTheRest) {
     // At "Reverb Mix" 0 the reverb passes its dry part alone: a sine that never rises above the
     // quiet level comes out as it went in, in every block.
@@ -196,8 +194,8 @@ TEST_F(SectionUnitTest, ChoiceDisplaysAndAnUnmappedController) {
 }
 
 TEST_F(SectionUnitTest, ThePhaserAtFullFeedbackAndCrossFeedStaysBounded) {
-    // Feedback 1 with cross-feed on top passes unity round the loop: as specified it ran away
-    // to infinity within a second.
+    // Feedback 1 with cross-feed on top passes unity round the loop: without a bound inside the
+    // loop it would run away to infinity within a second.
     TEffectRender render("UNIT09.DLL");
     for (const char* name : {"PhsFBL", "PhsFBR", "PhsLR", "PhsRL"}) {
         render.Set(name, 200);
@@ -212,3 +210,5 @@ TEST_F(SectionUnitTest, ThePhaserAtFullFeedbackAndCrossFeedStaysBounded) {
     EXPECT_LE(peak, 2 * 88.0 + 4);
     EXPECT_GT(peak, 1.0);
 }
+
+} // namespace
