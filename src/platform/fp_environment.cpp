@@ -99,18 +99,11 @@ void MaskAllFpExceptions() {
     MaskAll(SaveFpEnvironment());
 }
 
-FpEnvironment BeginFpCalls() {
-    ClearX87Exceptions();
-    return SaveFpEnvironment();
-}
-
 // A library that unmasks an exception without clearing the flags first would trap on a flag the
 // caller left: the guard hands over with clear flags.
-FpEnvironmentGuard::FpEnvironmentGuard() : saved_(BeginFpCalls()) {
-    MaskAll(saved_);
-}
-
-FpEnvironmentGuard::FpEnvironmentGuard(const FpEnvironment& current) : saved_(current) {
+FpEnvironmentGuard::FpEnvironmentGuard() {
+    ClearX87Exceptions();
+    saved_ = SaveFpEnvironment();
     MaskAll(saved_);
 }
 

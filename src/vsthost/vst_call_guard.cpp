@@ -2,31 +2,44 @@
 
 namespace {
 
-thread_local int tPluginCallDepth = 0;
-thread_local int tProcessDepth = 0;
+struct TCallState {
+    int pluginCallDepth = 0;
+    int processDepth = 0;
+    const void* blockHost = nullptr;
+};
+
+thread_local TCallState tCalls;
 
 } // namespace
 
 bool InsidePluginCall() {
-    return tPluginCallDepth > 0;
+    return tCalls.pluginCallDepth > 0;
 }
 
 bool InsideProcessBlock() {
-    return tProcessDepth > 0;
+    return tCalls.processDepth > 0;
+}
+
+const void* CurrentBlockHost() {
+    return tCalls.blockHost;
 }
 
 TPluginCallScope::TPluginCallScope() {
-    ++tPluginCallDepth;
+    ++tCalls.pluginCallDepth;
 }
 
 TPluginCallScope::~TPluginCallScope() {
-    --tPluginCallDepth;
+    --tCalls.pluginCallDepth;
 }
 
-TProcessBlockScope::TProcessBlockScope() {
-    ++tProcessDepth;
+TPluginBlockScope::TPluginBlockScope(const void* Host) : previousHost_(tCalls.blockHost) {
+    ++tCalls.pluginCallDepth;
+    ++tCalls.processDepth;
+    tCalls.blockHost = Host;
 }
 
-TProcessBlockScope::~TProcessBlockScope() {
-    --tProcessDepth;
+TPluginBlockScope::~TPluginBlockScope() {
+    tCalls.blockHost = previousHost_;
+    --tCalls.processDepth;
+    --tCalls.pluginCallDepth;
 }

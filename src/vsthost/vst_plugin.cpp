@@ -21,7 +21,6 @@ namespace {
 constexpr int kMaxParams = 3000;
 constexpr int kDispatchWaitMs = 5000;
 constexpr int kTextWaitMs = 10000;
-constexpr std::int32_t kLoadBlockSize = 32768;
 // Texts come back in a buffer far longer than any plug-in should fill, and are read up to the
 // program's text length.
 constexpr std::size_t kTextBufferBytes = 1024;
@@ -36,15 +35,16 @@ std::string TextOf(const char* buffer, std::size_t limit) {
 } // namespace
 
 TVSTPlugin::TVSTPlugin() {
-    timeInfo_.tempo = 100.0;
+    timeInfo_.tempo = kVstHostTempo;
     timeInfo_.flags = kVstTempoValid;
     speakerArrangement_.type = kSpeakerArrStereo;
     speakerArrangement_.numChannels = 2;
     speakerArrangement_.speakers[0].type = kSpeakerL;
     speakerArrangement_.speakers[1].type = kSpeakerR;
     LastIdleCheck = VstNowMs();
+    // A millisecond's block, as the program processes, until the owner gives its own.
     TDSPContext context;
-    SetupDSPContext(context, 44100, -1);
+    SetupDSPContext(context, 44100, 44100 / 1000);
     SetAudioFormat(TVstAudioFormat{}, context);
     RegisterVstHost(this);
 }
@@ -67,7 +67,7 @@ void TVSTPlugin::Unload() {
     loaded_ = false;
     if (effect_) {
         effect_->user = this;
-        Dispatch(effMainsChanged, 0, 0);
+        Suspend();
         Dispatch(effClose);
         effect_ = nullptr;
     }
@@ -132,17 +132,16 @@ void TVSTPlugin::LoadPlugin(const std::string& Path) {
 bool TVSTPlugin::OpenEffect() {
     paramCount_ = std::clamp(effect_->numParams, 0, kMaxParams);
     loaded_ = true;
+    // Opened, told the rate and block size, then switched on, as plug-ins expect of a host.
     Dispatch(effOpen);
-    Dispatch(effMainsChanged, 0, 0);
     {
         TDspLockGuard dsp;
         TVstMutexHold vst(kDispatchWaitMs);
         AllocateBuffers();
     }
-    Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(format_.SamplesPerSec));
-    Dispatch(effSetBlockSize, 0, kLoadBlockSize);
+    TellFormat();
     Dispatch(effSetProgram, 0, 0);
-    Dispatch(effMainsChanged, 0, 1);
+    Resume();
     timeInfo_.samplePos = 0;
     return true;
 }
@@ -356,7 +355,9 @@ void TVSTPlugin::AllSoundOff(int Channel) {
 }
 
 void TVSTPlugin::Reset() {
+    if (!loaded_)
+        return;
     TDspLockGuard dsp;
-    Dispatch(effMainsChanged, 0, 0);
-    Dispatch(effMainsChanged, 0, 1);
+    Suspend();
+    Resume();
 }
