@@ -5,8 +5,9 @@
 # gives a ratio of the processing loops' CPU seconds; the median ratio is reported. Both must
 # print the same checksum of their output. Goal: host / minimal <= 1.05.
 # Usage: vst_host_vs_minimal.sh [BUILD] [CORE] [PAIRS] [SECONDS]. Every run is pinned to CORE (by
-# default the last one this shell may use). With CALLGRIND=1 the instructions of a 10-second file
-# under callgrind are compared too.
+# default the last one this shell may use). With CALLGRIND=1 the instructions a block takes are
+# compared too, counted by callgrind as the difference between a 12-second and a 2-second file, so
+# that loading and opening the plug-in drop out.
 set -euo pipefail
 build=${1:-build}
 core=${2:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
@@ -22,7 +23,8 @@ command -v sox >/dev/null || { echo "sox is not installed"; exit 1; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth "$seconds" pinknoise vol 0.5
-sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/short.wav" synth 10 pinknoise vol 0.5
+sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/short.wav" synth 2 pinknoise vol 0.5
+sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/long.wav" synth 12 pinknoise vol 0.5
 
 lsp=$(dpkg -L lsp-plugins-vst | grep '/para-equalizer-x16-stereo\.so$' | xargs dirname)
 dragonfly=$(dpkg -L dragonfly-reverb-vst | grep '/DragonflyRoomReverb-vst\.so$' | xargs dirname)
@@ -60,9 +62,15 @@ for entry in "${plugins[@]}"; do
       valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
         awk '/Collected/ { print $4 }'
     }
-    hi=$(count "$host" host "$plugin" "$dir/short.wav" "${setting[@]}")
-    mi=$(count "$minimal" "$plugin" "$dir/short.wav" "${setting[@]}")
-    awk -v n="$name" -v h="$hi" -v m="$mi" 'BEGIN {
-      printf "%s: instructions for 10 s (load included), host %d, minimal %d, ratio %.3f, %.0f more a block\n", n, h, m, h / m, (h - m) / 10000 }'
+    perblock() { # the program and its arguments before the file, then those after it
+      local short long
+      short=$(count "${@:2:$1}" "$dir/short.wav" "${@:$1+2}")
+      long=$(count "${@:2:$1}" "$dir/long.wav" "${@:$1+2}")
+      echo $(((long - short) / 10000))
+    }
+    hb=$(perblock 3 "$host" host "$plugin" "${setting[@]}")
+    mb=$(perblock 2 "$minimal" "$plugin" "${setting[@]}")
+    awk -v n="$name" -v h="$hb" -v m="$mb" 'BEGIN {
+      printf "%s: instructions a block, host %d, minimal %d, ratio %.3f\n", n, h, m, h / m }'
   fi
 done

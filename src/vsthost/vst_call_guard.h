@@ -9,18 +9,36 @@
 // it, whatever the plug-in set, and a C++ exception that leaves the plug-in ends the call with the
 // caller's fallback instead of unwinding through the host.
 
+namespace vst_call_detail {
+
+// What this thread is doing with plug-ins; constant-initialised, so reached without a call.
+struct TCallState {
+    int pluginCallDepth = 0;
+    int processDepth = 0;
+    const void* blockHost = nullptr;
+};
+extern thread_local constinit TCallState tCalls;
+
+} // namespace vst_call_detail
+
 // True while this thread is inside a call into a plug-in, so the host callback can tell a call
 // that came back through the host from one made on a plug-in's own thread.
-bool InsidePluginCall();
+inline bool InsidePluginCall() {
+    return vst_call_detail::tCalls.pluginCallDepth > 0;
+}
 // True while this thread runs a processing block.
-bool InsideProcessBlock();
+inline bool InsideProcessBlock() {
+    return vst_call_detail::tCalls.processDepth > 0;
+}
 // The host whose block this thread runs, or null.
-const void* CurrentBlockHost();
+inline const void* CurrentBlockHost() {
+    return vst_call_detail::tCalls.blockHost;
+}
 
 class TPluginCallScope {
 public:
-    TPluginCallScope();
-    ~TPluginCallScope();
+    TPluginCallScope() { ++vst_call_detail::tCalls.pluginCallDepth; }
+    ~TPluginCallScope() { --vst_call_detail::tCalls.pluginCallDepth; }
     TPluginCallScope(const TPluginCallScope&) = delete;
     TPluginCallScope& operator=(const TPluginCallScope&) = delete;
 };
@@ -32,8 +50,18 @@ public:
 // through CallInBlock.
 class TPluginBlockScope {
 public:
-    explicit TPluginBlockScope(const void* Host);
-    ~TPluginBlockScope();
+    explicit TPluginBlockScope(const void* Host) : previousHost_(vst_call_detail::tCalls.blockHost) {
+        vst_call_detail::TCallState& calls = vst_call_detail::tCalls;
+        ++calls.pluginCallDepth;
+        ++calls.processDepth;
+        calls.blockHost = Host;
+    }
+    ~TPluginBlockScope() {
+        vst_call_detail::TCallState& calls = vst_call_detail::tCalls;
+        calls.blockHost = previousHost_;
+        --calls.processDepth;
+        --calls.pluginCallDepth;
+    }
     TPluginBlockScope(const TPluginBlockScope&) = delete;
     TPluginBlockScope& operator=(const TPluginBlockScope&) = delete;
 

@@ -117,11 +117,12 @@ void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
         return;
     }
     processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
-    processing_ = true;
+    // Both locks order these marks for editor idling, which reads the mark under them.
+    processing_.store(true, std::memory_order_relaxed);
     CheckIdle();
     if (LockIdleMutexFor(Mode)) {
         RunBlock(frames);
-        processing_ = false;
+        processing_.store(false, std::memory_order_relaxed);
         UnlockIdleMutex();
     } else {
         Silence(frames);
