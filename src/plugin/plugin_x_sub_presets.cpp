@@ -92,7 +92,7 @@ void TDSPPLuginX::ClearAllSubPresets() {
 }
 
 std::string TDSPPLuginX::SubPresetFolder(const std::string& GroupName) {
-    const std::string folder = gPresetsDir + "SubPresets/" + Trim(GroupName) + "/";
+    const std::string folder = JoinPath(gPresetsDir, "SubPresets/" + Trim(GroupName)) + "/";
     ForceDirs(folder);
     return folder;
 }
