@@ -185,7 +185,7 @@ void TDSPReverbX::ProcessStereo(double* left, double* right) {
         const double m = (left[i] + right[i]) * 0.5 * InputGain + noise[i];
         const double delayed = pre[PreDelayPos];
         mono[i] = delayed;
-        pre[PreDelayPos] = delayed * PreDelayFeedback + m + noise[i];
+        pre[PreDelayPos] = std::clamp(delayed * PreDelayFeedback + m + noise[i], -kLineLimit, kLineLimit);
         if (++PreDelayPos >= PreDelayLength)
             PreDelayPos = 0;
     }
@@ -194,6 +194,9 @@ void TDSPReverbX::ProcessStereo(double* left, double* right) {
     if (Filter2Power)
         Filter2.ProcessBuffer(mono);
 
+    // Every comb loop gains less than one (its feedback below 1 in size, its damping low-pass at
+    // most 1); what the lines hold stays within +-kLineLimit all the same, as in the other
+    // sections, whatever the input gain.
     for (int c = 0; c < 2; ++c) {
         double* out = c == 0 ? LeftBuffer.data() : RightBuffer.data();
         std::fill_n(out, count, 0.0);
@@ -206,7 +209,7 @@ void TDSPReverbX::ProcessStereo(double* left, double* right) {
             for (int32_t i = 0; i < count; ++i) {
                 const double f = comb[pos] * feedback;
                 lowpass = f + (lowpass - f) * DampFactor;
-                comb[pos] = mono[i] + lowpass;
+                comb[pos] = std::clamp(mono[i] + lowpass, -kLineLimit, kLineLimit);
                 out[i] += lowpass;
                 if (++pos >= length)
                     pos = 0;
