@@ -222,6 +222,15 @@ const std::map<std::pair<std::string, std::string>, std::string> kTailMayRise = 
      "at 4 kHz the tail swells for three seconds (290 to 680 RMS) and then falls away to nothing"},
 };
 
+// Units whose tail after a second of input may still rise through the two seconds of silence
+// that follow, each with the reason: their settings one by one are checked for finite output
+// alone, and their tails after the twenty seconds of input at every parameter's end.
+const std::map<std::string, std::string> kTailOutlastsASecond = {
+    {"UNIT07.DLL",
+     "eight combs of up to 0.7 s and four all-passes of up to 0.3 s in series spread an input over "
+     "two seconds and more"},
+};
+
 // Units whose loops at their extremes are being mended apart from this check, each with what it
 // measured: out of the check until that lands.
 const std::map<std::string, std::string> kTailBeingMended = {
@@ -263,7 +272,7 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFiniteAndTheirTailsFromGrowi
     // unity, which grows until the bound of its line holds it or on to infinity, is seen. The
     // input's last stretch stands for an echo that comes later than the first half.
     auto check = [&](int32_t Rate, const std::vector<float>& Noise, const std::vector<float>& Stretch,
-                     int Stretches, const std::string& What) {
+                     int Stretches, const std::string& What, bool TailChecked) {
         std::size_t index = 0;
         bool told = false;
         TStretchLoudness loudness(Stretch.size());
@@ -285,7 +294,7 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFiniteAndTheirTailsFromGrowi
             render->RenderEach(Stretch, TRenderOutput::Unit,
                                [&](const double* Values, std::size_t Count) { take(Values, Count, true); });
         }
-        if (!tailChecked || told || kTailMayRise.count({GetParam(), What}) != 0) {
+        if (!TailChecked || !tailChecked || told || kTailMayRise.count({GetParam(), What}) != 0) {
             return;
         }
         const std::vector<double>& rms = loudness.Rms;
@@ -303,12 +312,14 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFiniteAndTheirTailsFromGrowi
     };
     const std::vector<float> second = noise(44100, 1000);
     const std::vector<float> quarter = silence(44100, 250);
+    const bool shortInputTail = kTailOutlastsASecond.count(GetParam()) == 0;
     for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
         const float saved = unit.GetParamNormalized(i);
         for (const float extreme : {0.0f, 1.0f}) {
             unit.SetParamNormalized(i, extreme);
             check(44100, second, quarter, 8,
-                  unit.ParamInfo(i).Name + (extreme > 0 ? " at its maximum" : " at its minimum"));
+                  unit.ParamInfo(i).Name + (extreme > 0 ? " at its maximum" : " at its minimum"),
+                  shortInputTail);
         }
         unit.SetParamNormalized(i, saved);
     }
@@ -319,7 +330,7 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFiniteAndTheirTailsFromGrowi
         for (const bool maximum : {false, true}) {
             render->SetAllOwnParams(maximum);
             check(rate, twentySeconds, half, 8,
-                  maximum ? "every parameter at its maximum" : "every parameter at its minimum");
+                  maximum ? "every parameter at its maximum" : "every parameter at its minimum", true);
         }
     }
 }
