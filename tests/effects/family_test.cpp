@@ -211,8 +211,8 @@ TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
 // that comes only after the first half of the tail.
 const std::map<std::pair<std::string, std::string>, std::string> kTailMayRise = {
     {{"UNIT01.DLL", "every parameter at its maximum"},
-     "feedback and cross-feed of its sections are full: their loops level off on the bound of their "
-     "lines (about 8 RMS) instead of falling"},
+     "several of its sections run at full feedback and cross-feed: with any one of them off the "
+     "others still hold the tail at 4 to 15 RMS for eight seconds, neither growing nor falling"},
     {{"UNIT04.DLL", "every parameter at its maximum"},
      "full feedback and routing: the four lines feed each other above unity and level off on their "
      "bound (463 RMS at 4 kHz)"},
