@@ -25,16 +25,7 @@ core=${BENCH_CPU:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')
 echo "pinned to core $core"
 
 # CPU seconds (user + system) of one command and its children, run on that core.
-cpu() {
-  python3 -c 'import os, resource, subprocess, sys
-os.sched_setaffinity(0, {int(sys.argv[1])})
-# A python3 that is a wrapper script has run processes of its own before it became the
-# interpreter: their time is in the children total already, so only the difference counts.
-start = resource.getrusage(resource.RUSAGE_CHILDREN)
-subprocess.run(sys.argv[2:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f" % (r.ru_utime + r.ru_stime - start.ru_utime - start.ru_stime))' "$core" "$@"
-}
+cpu() { python3 "$(dirname "$0")/pinned_cpu.py" "$core" "$@"; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
 report() {
