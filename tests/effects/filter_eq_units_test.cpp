@@ -148,8 +148,9 @@ TEST_F(EffectTest, Distortion2ClipsAtFullScaleAndAddsTheDryInput) {
     EXPECT_EQ(desc.MinValue, -1502.0f);
     EXPECT_EQ(desc.MaxValue, 1502.0f);
     render->Set("Max Threshold", 500);
-    EXPECT_NEAR(render->UnitAs<FXDistortionFilterClip::TSynthCardEffect>().MaxThreshold, ParamToGain(0.5),
-                1e-7);
+    // 500 is half way up the gain law's 60 dB: -30 dB.
+    EXPECT_NEAR(render->UnitAs<FXDistortionFilterClip::TSynthCardEffect>().Clipper.Upper,
+                std::pow(10.0, -1.5), 1e-7);
 }
 
 TEST_F(EffectTest, AnalogFilterKeepsQuietPassagesAtTheirDryLevelAndSilenceSilent) {
