@@ -9,13 +9,9 @@ namespace FXChorusX {
 // right channel's settings follow the left ones.
 class TChorusX : public TPairedSectionUnit {
 public:
+    // After the base's wet gain, pan, mix and inversions.
     enum : int32_t {
-        kWetGain = 10,
-        kPan,
-        kMix,
-        kInvertLeft,
-        kInvertRight,
-        kTimeUnit,
+        kTimeUnit = kInvertRight + 1,
         kLengthLeft,
         kLengthRight,
         kFeedbackLeft,

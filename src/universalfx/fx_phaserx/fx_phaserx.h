@@ -10,13 +10,9 @@ namespace FXPhaserX {
 // feedback do.
 class TPhaserX : public TPairedSectionUnit {
 public:
+    // After the base's wet gain, pan, mix and inversions.
     enum : int32_t {
-        kWetGain = 10,
-        kPan,
-        kMix,
-        kInvertLeft,
-        kInvertRight,
-        kPhaseLeft,
+        kPhaseLeft = kInvertRight + 1,
         kPhaseRight,
         kDepthLeft,
         kDepthRight,
