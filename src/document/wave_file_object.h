@@ -347,7 +347,7 @@ public:
 
     static constexpr int64_t kEditBlockFrames = 8192;
     static constexpr size_t kEditBufferBytes = 66336;
-    static constexpr size_t kCopyBufferBytes = 32768;
+    static constexpr size_t kCopyBufferBytes = 262144;
     static constexpr int32_t kPlayWindowFrames = 4096;
     // Frames the play window stands behind the position, so that short backward moves stay in it.
     static constexpr int64_t kPlayWindowBack = 64;

@@ -35,11 +35,13 @@ void WritePasteInfo(TUndoStream& stream, TPasteMode mode, int64_t start, int64_t
 
 } // namespace
 
-// Moves the source's samples into the document at position; stops at the first read or write
-// error and reports it once.
+// Moves the source's samples into the document at position, whole frames a large block at a
+// time (a small one costs a call for every few kilobytes of a selection of minutes); stops at the
+// first read or write error and reports it once.
 bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes,
                                      int64_t position, TPasteMode mode, const WAVEFORMATEX& format) {
-    const int64_t block = format.wBitsPerSample == 24 ? 9000 : 8192;
+    constexpr int64_t kBlockFrames = 65536;
+    const int64_t block = kBlockFrames * std::max<int64_t>(format.nBlockAlign, 1);
     std::vector<uint8_t> data(static_cast<size_t>(block));
     std::vector<uint8_t> mixed(static_cast<size_t>(block));
     TFileLock lock(*this);
