@@ -55,6 +55,12 @@ void TEffectResultWriter::Mix(const float* processed, int64_t frames, int64_t fr
 }
 
 void TEffectResultWriter::Add(const float* processed, int64_t frames, int64_t frame) {
+    // Stereo output as it came, unscaled and unfaded, is written as it is.
+    if (fChannels == 2 && fGain == 1.0 && fFades == nullptr) {
+        WriteAllOrRaise(*fFile, processed, frames * 2 * static_cast<int64_t>(sizeof(float)));
+        fAdded += frames;
+        return;
+    }
     for (int64_t done = 0; done < frames;) {
         const int64_t piece = std::min(kPieceFrames, frames - done);
         Mix(processed + 2 * done, piece, frame + done);

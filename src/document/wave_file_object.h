@@ -271,7 +271,6 @@ public:
     std::unique_ptr<TAudioFileInfo> Info;
     TWaveFileEvent OnChange;
     TWaveFileEvent OnSaved;
-    std::vector<uint8_t> CopyBuffer;
     int64_t FileBytes = 0;
     int32_t EffectHoldCount = 0;
     std::atomic<int32_t> BusyCount{0};
@@ -347,7 +346,8 @@ public:
 
     static constexpr int64_t kEditBlockFrames = 8192;
     static constexpr size_t kEditBufferBytes = 66336;
-    static constexpr size_t kCopyBufferBytes = 262144;
+    // The most bytes a range copy moves in one call: large, so that a copy of minutes costs few calls.
+    static constexpr int64_t kCopyBlockBytes = 4 << 20;
     static constexpr int32_t kPlayWindowFrames = 4096;
     // Frames the play window stands behind the position, so that short backward moves stay in it.
     static constexpr int64_t kPlayWindowBack = 64;
