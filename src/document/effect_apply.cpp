@@ -5,7 +5,6 @@
 
 #include "audiofile/wave_file_stream.h"
 #include "base/file_messages.h"
-#include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/effect_block_runner.h"
 #include "document/effect_level_match.h"

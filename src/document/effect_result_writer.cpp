@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "audiofile/wave_file_stream.h"
-#include "document/effect_block_runner.h"
 #include "document/effect_level_match.h"
 #include "document/wave_file_object.h"
 
