@@ -362,8 +362,8 @@ private:
     bool ChangeClosedFile(const std::function<void()>& change);
     // Writes through the work copy, marking the peaks and the file on disk as changed from there.
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
-    bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
-                        TPasteMode mode, const WAVEFORMATEX& format);
+    bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, const WAVEFORMATEX& sourceFormat,
+                        int64_t bytes, int64_t position, TPasteMode mode, const WAVEFORMATEX& format);
     // Sets SaveClipped when a sample of the work copy lay beyond what the file's format holds, so
     // that the samples written are not the work copy's.
     bool WriteWaveFile(const std::string& fileName);
