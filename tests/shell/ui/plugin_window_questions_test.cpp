@@ -58,7 +58,7 @@ TAForm_VSTPlugin* VstWindow() {
     return nullptr;
 }
 
-QAction* MenuItem(QMenu& menu, const QString& caption) {
+QAction* ActionNamed(QMenu& menu, const QString& caption) {
     for (QAction* action : menu.actions()) {
         if (action->text() == caption) {
             return action;
@@ -161,11 +161,11 @@ protected:
         Frame().miFX->popup(Frame().mapToGlobal(QPoint(200, 20)));
         QApplication::processEvents();
         Frame().miFX->hide();
-        if (QAction* item = MenuItem(*Frame().miFX, "VST")) {
+        if (QAction* item = ActionNamed(*Frame().miFX, "VST")) {
             vst = item->menu();
         }
         ASSERT_NE(vst, nullptr);
-        QAction* load = MenuItem(*vst, "Load VST...");
+        QAction* load = ActionNamed(*vst, "Load VST...");
         ASSERT_NE(load, nullptr);
         load->trigger();
         ProcessPostedMessages();
@@ -190,7 +190,7 @@ TEST_F(PluginWindowQuestionsTest, EveryQuestionOpensAboveThePluginWindowAndTakes
         return [caption](TWaveFileObject&, QWidget& effectWindow) {
             QAction* item = nullptr;
             for (QMenu* menu : effectWindow.findChildren<QMenu*>()) {
-                item = item != nullptr ? item : MenuItem(*menu, caption);
+                item = item != nullptr ? item : ActionNamed(*menu, caption);
             }
             ASSERT_NE(item, nullptr) << caption;
             item->trigger();
@@ -201,7 +201,7 @@ TEST_F(PluginWindowQuestionsTest, EveryQuestionOpensAboveThePluginWindowAndTakes
         frame.miFX->popup(frame.mapToGlobal(QPoint(200, 20)));
         QApplication::processEvents();
         frame.miFX->hide();
-        QAction* apply = MenuItem(*frame.miFX, "Apply Effect...");
+        QAction* apply = ActionNamed(*frame.miFX, "Apply Effect...");
         ASSERT_NE(apply, nullptr);
         apply->trigger();
     };
