@@ -3,9 +3,11 @@
 # through ProcessBuffer in one-millisecond blocks (file reading included, output discarded):
 # frames per second, and CPU time as a ratio to the nearest sox effect on the same file in the
 # same run. Target: at most 1.0 x sox. Each row ends with the allocations its processing made after
-# the first block (target: none).
+# the first block (target: none). Ratios are the median of paired runs on one core (sox_pairs.bash).
 set -euo pipefail
+# Usage: effect_units_vs_sox.sh [BUILD [NAME...]]: every row unless some are named.
 build=${1:-build}
+only=" ${*:2} "
 unit="$build/bench/effect_unit_file"
 [[ -x "$unit" ]] || { echo "effect_unit_file not built in $build"; exit 1; }
 command -v sox >/dev/null || { echo "sox is not installed"; exit 1; }
@@ -16,16 +18,8 @@ export SONWICK_HOME="$dir/home"
 sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth 600 pinknoise vol 0.5
 frames=$((44100 * 600))
 
-# CPU seconds (user + system) of one command and its children.
-cpu() {
-  python3 -c 'import resource, subprocess, sys
-# A python3 that is a wrapper script has run processes of its own before it became the
-# interpreter: their time is in the children total already, so only the difference counts.
-start = resource.getrusage(resource.RUSAGE_CHILDREN)
-subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f" % (r.ru_utime + r.ru_stime - start.ru_utime - start.ru_stime))' "$@"
-}
+source "$(dirname "$0")/sox_pairs.bash"
+echo "pinned to core $core"
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
 # allocations MODULE "NAME=VALUE ...": what the unit's processing allocated after its first block.
@@ -37,25 +31,21 @@ allocations() {
 # report NAME MODULE "NAME=VALUE ..." SOX-EFFECT...
 report() {
   local name=$1 module=$2 settings=$3; shift 3
-  local ours=() soxs=()
-  # Best of three runs each, alternating, so that both see the same page-cache state.
-  for _ in 1 2 3; do
-    # shellcheck disable=SC2086
-    ours+=("$(cpu "$unit" "$module" "$dir/in.wav" $settings)")
-    soxs+=("$(cpu sox -D "$dir/in.wav" -n "$@")")
-  done
-  local o s a
-  o=$(best "${ours[@]}")
-  s=$(best "${soxs[@]}")
+  [[ "$only" == "  " || "$only" == *" $name "* ]] || return 0
+  # Five pairs; the times shown are the best of each side, the ratio the median of the pairs'.
+  local o s r a
+  # shellcheck disable=SC2086
+  read -r o s r < <(paired 5 "$unit" "$module" "$dir/in.wav" $settings -- sox -D "$dir/in.wav" -n "$@")
   a=$(allocations "$module" "$settings")
-  awk -v n="$name" -v peer="$1" -v o="$o" -v s="$s" -v f="$frames" -v a="$a" 'BEGIN {
+  awk -v n="$name" -v peer="$1" -v o="$o" -v s="$s" -v r="$r" -v f="$frames" -v a="$a" 'BEGIN {
     printf "%-14s %6.2f M frames/s, %.2fs; sox %-9s %.2fs; ratio %.2f (target <= 1.0); allocations %d\n",
-      n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, (s > 0 ? o / s : 0), a }'
+      n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, r, a }'
 }
 
 # speed NAME MODULE "NAME=VALUE ...": frames per second alone, for units that sox has no peer of.
 speed() {
   local name=$1 module=$2 settings=$3 ours=()
+  [[ "$only" == "  " || "$only" == *" $name "* ]] || return 0
   for _ in 1 2 3; do
     # shellcheck disable=SC2086
     ours+=("$(cpu "$unit" "$module" "$dir/in.wav" $settings)")

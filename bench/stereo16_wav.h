@@ -2,7 +2,9 @@
 
 // Helpers of the benchmark programs that run an effect over a stereo 16-bit PCM WAV file.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -43,4 +45,45 @@ inline double CpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Opens Path and positions In at its data; the data's size in bytes, 0 (told on stderr) when it is
+// no stereo 16-bit PCM WAV file.
+inline uint64_t OpenStereo16Data(std::ifstream& in, const char* path) {
+    in.open(path, std::ios::binary);
+    const uint64_t dataBytes = FindStereo16Data(in);
+    if (dataBytes == 0)
+        std::fprintf(stderr, "%s is no stereo 16-bit PCM WAV file\n", path);
+    return dataBytes;
+}
+
+// Runs Block over every whole block of Frames frames of the DataBytes at In: each block's two
+// channels go to Inputs[0] and Inputs[1] as floats, Block() processes them, and Sum adds the
+// first sample of Outputs[0] and the last of Outputs[1]. The CPU seconds of the loop, reading
+// the file left out.
+template <class Block>
+double RunStereo16Blocks(std::ifstream& in, uint64_t dataBytes, int frames, float* const* inputs,
+                         const float* const* outputs, double& sum, Block&& block) {
+    constexpr int kBlocksPerRead = 1000;
+    std::vector<int16_t> raw(static_cast<size_t>(frames) * 2 * kBlocksPerRead);
+    uint64_t framesLeft = dataBytes / 4;
+    double busy = 0;
+    while (framesLeft >= static_cast<uint64_t>(frames)) {
+        const uint64_t blocks = std::min<uint64_t>(kBlocksPerRead, framesLeft / frames);
+        if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(blocks * frames * 4)))
+            break;
+        const double start = CpuSeconds();
+        for (uint64_t b = 0; b < blocks; ++b) {
+            const int16_t* samples = raw.data() + b * frames * 2;
+            for (int i = 0; i < frames; ++i) {
+                inputs[0][i] = samples[2 * i] * (1.0f / 32768);
+                inputs[1][i] = samples[2 * i + 1] * (1.0f / 32768);
+            }
+            block();
+            sum += outputs[0][0] + outputs[1][frames - 1];
+        }
+        busy += CpuSeconds() - start;
+        framesLeft -= blocks * frames;
+    }
+    return busy;
 }

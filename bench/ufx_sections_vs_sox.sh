@@ -4,7 +4,7 @@
 # ratio to its sox peer on the same file in the same run (reverb to reverb, chorus to chorus,
 # delay to echos, phaser to phaser, distortion to overdrive, equaliser to equalizer, filter loop
 # to four lowpass per channel), with the allocations of the processing loop. Target: at most
-# 1.0 x sox, no allocation.
+# 1.0 x sox, no allocation. Ratios are the median of paired runs on one core (sox_pairs.bash).
 set -euo pipefail
 # Usage: ufx_sections_vs_sox.sh [BUILD [SECTION...]]: every section unless some are named.
 build=${1:-build}
@@ -18,43 +18,19 @@ trap 'rm -rf "$dir"' EXIT
 sox -D -r 44100 -c 2 -n -b 16 -e signed-integer "$dir/in.wav" synth 600 pinknoise vol 0.5
 frames=$((44100 * 600))
 
-# Both sides of a comparison run on the same single core (BENCH_CPU, else the last core this
-# script may use), so that a loaded machine moves them alike instead of one of them landing on a
-# busy core or migrating mid-run.
-core=${BENCH_CPU:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
+source "$(dirname "$0")/sox_pairs.bash"
 echo "pinned to core $core"
-
-# CPU seconds (user + system) of one command and its children, run on that core.
-cpu() {
-  python3 -c 'import os, resource, subprocess, sys
-os.sched_setaffinity(0, {int(sys.argv[1])})
-# A python3 that is a wrapper script has run processes of its own before it became the
-# interpreter: their time is in the children total already, so only the difference counts.
-start = resource.getrusage(resource.RUSAGE_CHILDREN)
-subprocess.run(sys.argv[2:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.3f" % (r.ru_utime + r.ru_stime - start.ru_utime - start.ru_stime))' "$core" "$@"
-}
-best() { printf '%s\n' "$@" | sort -g | head -1; }
 
 report() {
   local name=$1; shift
   [[ "$only" == "  " || "$only" == *" $name "* ]] || return 0
-  local ours=() soxs=()
-  # Best of five runs each, alternating, so that both see the same page-cache state and the same
-  # load on their core.
-  for _ in 1 2 3 4 5; do
-    ours+=("$(cpu "$section" "$name" "$dir/in.wav")")
-    soxs+=("$(cpu sox -D "$dir/in.wav" -n "$@")")
-  done
-  local allocations
+  # Five pairs; the times shown are the best of each side, the ratio the median of the pairs'.
+  local o s r allocations
+  read -r o s r < <(paired 5 "$section" "$name" "$dir/in.wav" -- sox -D "$dir/in.wav" -n "$@")
   allocations=$("$section" "$name" "$dir/in.wav" | awk '{ print $4 }')
-  local o s
-  o=$(best "${ours[@]}")
-  s=$(best "${soxs[@]}")
-  awk -v n="$name" -v peer="$1" -v o="$o" -v s="$s" -v f="$frames" -v a="$allocations" 'BEGIN {
+  awk -v n="$name" -v peer="$1" -v o="$o" -v s="$s" -v r="$r" -v f="$frames" -v a="$allocations" 'BEGIN {
     printf "%-10s %6.2f M frames/s, %.2fs; sox %-9s %.2fs; ratio %.2f (target <= 1.0); allocations %d\n",
-      n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, (s > 0 ? o / s : 0), a }'
+      n, (o > 0 ? f / o / 1e6 : 0), o, peer, s, r, a }'
 }
 
 report reverb reverb

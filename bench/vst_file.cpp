@@ -42,12 +42,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vst_file host|bare|calls PLUGIN INPUT [NAME=VALUE ...]\n");
         return 2;
     }
-    std::ifstream in(argv[3], std::ios::binary);
-    const uint64_t dataBytes = FindStereo16Data(in);
-    if (dataBytes == 0) {
-        std::fprintf(stderr, "%s is no stereo 16-bit PCM WAV file\n", argv[3]);
+    std::ifstream in;
+    const uint64_t dataBytes = OpenStereo16Data(in, argv[3]);
+    if (dataBytes == 0)
         return 1;
-    }
     TVSTPlugin host;
     host.LoadPlugin(argv[2]);
     if (!host.Loaded() || !host.CanReplacing()) {
@@ -60,41 +58,23 @@ int main(int argc, char** argv) {
     SetParameters(host, argc, argv);
 
     const int frames = host.BlockLength();
-    constexpr int kBlocksPerRead = 1000;
-    std::vector<int16_t> raw(static_cast<size_t>(frames) * 2 * kBlocksPerRead);
     AEffect* effect = host.Effect();
+    const bool viaHost = mode == "host";
     const bool withCalls = mode == "calls";
     float* const* inputs = host.Inputs();
     float* const* outputs = host.Outputs();
-    uint64_t framesLeft = dataBytes / 4;
     double sum = 0;
-    double busy = 0;
-    while (framesLeft >= static_cast<uint64_t>(frames)) {
-        const uint64_t blocks = std::min<uint64_t>(kBlocksPerRead, framesLeft / frames);
-        if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(blocks * frames * 4)))
-            break;
-        const double start = CpuSeconds();
-        for (uint64_t b = 0; b < blocks; ++b) {
-            const int16_t* block = raw.data() + b * frames * 2;
-            for (int i = 0; i < frames; ++i) {
-                inputs[0][i] = block[2 * i] * (1.0f / 32768);
-                inputs[1][i] = block[2 * i + 1] * (1.0f / 32768);
-            }
-            if (mode == "host") {
-                host.Process(TVstProcessMode::Offline);
-            } else {
-                if (withCalls)
-                    effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
-                effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs),
-                                         frames);
-                if (withCalls)
-                    effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
-            }
-            sum += outputs[0][0] + outputs[1][frames - 1];
+    const double busy = RunStereo16Blocks(in, dataBytes, frames, inputs, outputs, sum, [&] {
+        if (viaHost) {
+            host.Process(TVstProcessMode::Offline);
+            return;
         }
-        busy += CpuSeconds() - start;
-        framesLeft -= blocks * frames;
-    }
+        if (withCalls)
+            effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
+        effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
+        if (withCalls)
+            effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
+    });
     std::printf("cpu %.4f checksum %g\n", busy, sum);
     return 0;
 }

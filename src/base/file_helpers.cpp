@@ -215,3 +215,9 @@ std::string MakeValidFileName(const std::string& S) {
             c = '_';
     return result;
 }
+
+std::string JoinPath(const std::string& Folder, const std::string& Name) {
+    if (Folder.empty() || Folder.back() == '/')
+        return Folder + Name;
+    return Folder + "/" + Name;
+}

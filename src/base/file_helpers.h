@@ -49,3 +49,7 @@ int LastDelimiterPos(const std::string& S, const std::string& Delimiters);
 
 // S with every character that is not allowed in a file name on any system replaced by "_".
 std::string MakeValidFileName(const std::string& S);
+
+// Folder and Name with one "/" between them (none added after a Folder that ends in one); Name
+// alone when Folder is empty.
+std::string JoinPath(const std::string& Folder, const std::string& Name);

@@ -5,7 +5,6 @@
 
 #include "audiofile/wave_file_stream.h"
 #include "base/file_messages.h"
-#include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/effect_block_runner.h"
 #include "document/effect_level_match.h"
@@ -67,10 +66,9 @@ bool TEffectApply::Run() {
         ShowFileError(error);
         return false;
     }
-    const TTempWave offline("fxfOffline");
     const TTempWave result("fxf");
     try {
-        if (!RenderResult(effect, offline.name, result.name)) {
+        if (!RenderResult(effect, result.name)) {
             return false;
         }
     } catch (const std::exception& error) {
@@ -93,8 +91,7 @@ bool TEffectApply::Run() {
     return true;
 }
 
-bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& offlineName,
-                                const std::string& resultName) {
+bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& resultName) {
     TEffectBlockRunner runner(effect);
     UpdateProgress(20, "Silencing...");
     int32_t runOutBlocks = 0;
@@ -105,45 +102,63 @@ bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& offl
     // a linear-phase mode), and the run-out has let it.
     const int32_t latency = std::max(0, effect.Latency());
     UpdateProgress(40, "Save effect...");
-    TWaveFileStream rendered(offlineName, fmCreate);
-    TEffectSelectionRender render(fDocument, runner);
-    if (!render.Render(fStart, fEnd, latency, fChoice.MatchAmplitude, rendered, Cancelled)) {
-        return false;
-    }
-    UpdateProgress(50, "Amplitude...");
-    const double gain =
-        fChoice.MatchAmplitude ? MatchGain(render.DryLevel().Value(), render.WetLevel().Value()) : 1.0;
-    UpdateProgress(75, "Mixing...");
     const bool fade = fChoice.Fade && (fChoice.FadeIn > 0 || fChoice.FadeOut > 0);
     const TEffectFades fades(fStart, fEnd, fChoice.FadeIn, fChoice.FadeOut);
-    // Mixing works frame by frame: it reads and writes in the render's chunks, not in blocks.
-    TEffectResultWriter writer(fDocument, static_cast<int32_t>(TEffectSelectionRender::kChunkFrames));
-    return writer.Write(rendered, fStart, fEnd, gain, fade ? &fades : nullptr, resultName, Cancelled);
-}
-
-// The result goes over the selection; the step keeps it as its redo data. A paste or a redo copy
-// that fails puts the selection's own frames back from the step.
-bool TEffectApply::Replace(const std::string& resultName, TUndoRedo* step) {
-    TWaveFileObject& d = fDocument;
-    UpdateProgress(90, "Inserting...");
-    if (!ReplaceWithWaveFile(d, fStart, resultName)) {
-        if (step != nullptr) {
-            PutBack(*step);
+    const TEffectFades* fading = fade ? &fades : nullptr;
+    TEffectSelectionRender render(fDocument, runner);
+    if (!fChoice.MatchAmplitude) {
+        // Every frame of the result is known as soon as it is rendered: it goes straight into the
+        // result file.
+        TEffectResultWriter writer(fDocument, fStart, fEnd, 1.0, fading, resultName);
+        const auto add = [&writer](const float* stereo, int64_t frames, int64_t frame) {
+            writer.Add(stereo, frames, frame);
+        };
+        if (!render.Render(fStart, fEnd, latency, false, add, Cancelled)) {
+            return false;
         }
+        writer.Finish();
+        fSilenced = render.Silenced();
+        UpdateProgress(50, "Amplitude...");
+        UpdateProgress(75, "Mixing...");
+        return !Cancelled();
+    }
+    // The gain is known only once the whole selection is rendered: the render waits for it in a
+    // raw file.
+    const TTempWave offline("fxfOffline");
+    TWaveFileStream rendered(offline.name, fmCreate);
+    const auto keep = [&rendered](const float* stereo, int64_t frames, int64_t) {
+        WriteAllOrRaise(rendered, stereo, frames * 2 * static_cast<int64_t>(sizeof(float)));
+    };
+    if (!render.Render(fStart, fEnd, latency, true, keep, Cancelled)) {
         return false;
     }
-    d.DataChanged(true);
-    if (step != nullptr && !d.CopyRangeToStream(*step->DataStreams[TUndoRedo::RedoData0], fStart, fEnd)) {
-        ShowError("Error writing undo data. Disk full?");
-        PutBack(*step);
+    fSilenced = render.Silenced();
+    UpdateProgress(50, "Amplitude...");
+    const double gain = MatchGain(render.DryLevel().Value(), render.WetLevel().Value());
+    UpdateProgress(75, "Mixing...");
+    TEffectResultWriter writer(fDocument, fStart, fEnd, gain, fading, resultName);
+    if (!writer.AddRendered(rendered, Cancelled)) {
         return false;
     }
+    writer.Finish();
     return true;
 }
 
-void TEffectApply::PutBack(TUndoRedo& step) {
-    step.CloseDataStreams();
-    if (ReplaceWithWaveFile(fDocument, fStart, step.DataFiles[TUndoRedo::UndoData0])) {
-        fDocument.DataChanged(true);
+// The result goes over the selection. The step's redo copy of it is written when the step is
+// first undone, not here: most applies are never undone. A paste that fails puts the selection's
+// own frames back from the step.
+bool TEffectApply::Replace(const std::string& resultName, TUndoRedo* step) {
+    TWaveFileObject& d = fDocument;
+    UpdateProgress(90, "Inserting...");
+    if (ReplaceWithWaveFile(d, fStart, resultName)) {
+        d.DataChanged(true);
+        return true;
     }
+    if (step != nullptr) {
+        step->CloseDataStreams();
+        if (ReplaceWithWaveFile(d, fStart, step->DataFiles[TUndoRedo::UndoData0])) {
+            d.DataChanged(true);
+        }
+    }
+    return false;
 }

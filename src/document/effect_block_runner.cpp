@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/document_effect.h"
+#include "document/finite_samples.h"
 #include "platform/dsp_lock.h"
 
 namespace {
@@ -33,8 +34,7 @@ void TEffectBlockRunner::Process(float* block) {
                                  "Nothing was applied.");
         }
     }
-    std::replace_if(
-        block, block + count, [](float v) { return !std::isfinite(v); }, 0.0f);
+    SilenceNonFinite(block, count);
 }
 
 bool TEffectBlockRunner::RunOut(const std::function<bool()>& cancelled, int32_t& blocks) {

@@ -4,7 +4,19 @@
 
 #include "audiofile/wave_file_stream.h"
 #include "document/effect_block_runner.h"
+#include "document/finite_samples.h"
 #include "document/wave_file_object.h"
+
+namespace {
+
+// Whole blocks to a chunk, so that no block of the effect straddles two reads and no frame is
+// read (and counted) twice.
+int64_t ChunkFrames(int64_t blockFrames) {
+    const int64_t chunk = std::max(blockFrames, TEffectSelectionRender::kChunkFrames);
+    return (chunk + blockFrames - 1) / blockFrames * blockFrames;
+}
+
+} // namespace
 
 void WriteAllOrRaise(TWaveFileStream& out, const void* data, int64_t count) {
     if (out.Write(data, count) != count) {
@@ -14,18 +26,24 @@ void WriteAllOrRaise(TWaveFileStream& out, const void* data, int64_t count) {
 
 TStereoBlockReader::TStereoBlockReader(TWaveFileObject& document, int64_t maxFrames)
     : fDocument(document),
-      fRaw(static_cast<size_t>(maxFrames) * std::max<uint16_t>(document.Info->WorkFormat.nBlockAlign, 1)) {}
+      fRaw(static_cast<size_t>(maxFrames) * std::max<uint16_t>(document.Info->WorkFormat.nBlockAlign, 1)),
+      fMono(document.Info->WorkFormat.nChannels == 1) {}
 
-void TStereoBlockReader::Read(float* stereo, int64_t frames, int64_t position) {
+int64_t TStereoBlockReader::Read(float* stereo, int64_t frames, int64_t position, int64_t countedFrames) {
     if (!fDocument.ReadStereoFrames(stereo, fRaw.data(), frames, position)) {
         throw EReadError("Error reading the audio of " + fDocument.Filename + ".");
     }
+    const int64_t counted = std::clamp<int64_t>(countedFrames, 0, frames);
+    const int64_t silenced = SilenceNonFinite(stereo, 2 * counted);
+    SilenceNonFinite(stereo + 2 * counted, 2 * (frames - counted));
+    // A mono sample stands in both channels.
+    return fMono ? silenced / 2 : silenced;
 }
 
 TEffectSelectionRender::TEffectSelectionRender(TWaveFileObject& document, TEffectBlockRunner& runner)
-    : fReader(document, std::max<int64_t>(runner.Frames(), kChunkFrames)), fRunner(runner),
+    : fReader(document, ChunkFrames(runner.Frames())), fRunner(runner),
       fBlock(static_cast<size_t>(2 * runner.Frames())), fDryBlock(fBlock.size()),
-      fAhead(static_cast<size_t>(2 * std::max<int64_t>(runner.Frames(), kChunkFrames))) {
+      fAhead(static_cast<size_t>(2 * ChunkFrames(runner.Frames()))) {
     fPending.reserve(static_cast<size_t>(2 * kChunkFrames) + fBlock.size());
 }
 
@@ -34,21 +52,37 @@ void TEffectSelectionRender::Feed(int64_t position) {
     if (position < fAheadStart || position + n > fAheadStart + fAheadFrames) {
         fAheadStart = position;
         fAheadFrames = static_cast<int64_t>(fAhead.size() / 2);
-        fReader.Read(fAhead.data(), fAheadFrames, fAheadStart);
+        fSilenced += fReader.Read(fAhead.data(), fAheadFrames, fAheadStart, fEnd - fAheadStart);
     }
     const float* from = fAhead.data() + 2 * (position - fAheadStart);
     std::copy(from, from + 2 * n, fBlock.begin());
 }
 
-void TEffectSelectionRender::Flush(TWaveFileStream& out) {
-    WriteAllOrRaise(out, fPending.data(), static_cast<int64_t>(fPending.size() * sizeof(float)));
+const float* TEffectSelectionRender::Unprocessed(int64_t position, int64_t frames) {
+    if (position >= fAheadStart && position + frames <= fAheadStart + fAheadFrames) {
+        return fAhead.data() + 2 * (position - fAheadStart);
+    }
+    fReader.Read(fDryBlock.data(), frames, position);
+    return fDryBlock.data();
+}
+
+void TEffectSelectionRender::Flush(const TSink& sink) {
+    const auto frames = static_cast<int64_t>(fPending.size() / 2);
+    if (frames > 0) {
+        sink(fPending.data(), frames, fPendingFrame);
+    }
+    fPendingFrame += frames;
     fPending.clear();
 }
 
 bool TEffectSelectionRender::Render(int64_t start, int64_t end, int32_t latency, bool measure,
-                                    TWaveFileStream& out, const std::function<bool()>& cancelled) {
+                                    const TSink& sink, const std::function<bool()>& cancelled) {
     const int64_t n = fRunner.Frames();
     const int64_t total = end - start;
+    fEnd = end;
+    fPendingFrame = start;
+    fAheadStart = fAheadFrames = 0;
+    fSilenced = 0;
     int64_t toDrop = std::max(latency, 0);
     int64_t fed = 0;
     int64_t written = 0;
@@ -67,16 +101,15 @@ bool TEffectSelectionRender::Render(int64_t start, int64_t end, int32_t latency,
         }
         const float* result = fBlock.data() + 2 * dropped;
         if (measure) {
-            fReader.Read(fDryBlock.data(), kept, start + written);
-            fDry.Add(fDryBlock.data(), kept);
+            fDry.Add(Unprocessed(start + written, kept), kept);
             fWet.Add(result, kept);
         }
         fPending.insert(fPending.end(), result, result + 2 * kept);
         if (fPending.size() >= static_cast<size_t>(2 * kChunkFrames)) {
-            Flush(out);
+            Flush(sink);
         }
         written += kept;
     }
-    Flush(out);
+    Flush(sink);
     return true;
 }

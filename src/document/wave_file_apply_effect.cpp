@@ -1,3 +1,5 @@
+#include <string>
+
 #include "base/message_boxes.h"
 #include "document/document_dialogs.h"
 #include "document/effect_apply.h"
@@ -16,7 +18,18 @@ void TWaveFileObject::ApplyEffect() {
     if (!ShowEffectApplyDialog(choice)) {
         return;
     }
-    if (TEffectApply(*this, choice).Run()) {
-        FreeEffectLoader();
+    TEffectApply apply(*this, choice);
+    if (!apply.Run()) {
+        return;
+    }
+    FreeEffectLoader();
+    const int64_t silenced = apply.Silenced();
+    if (silenced == 1) {
+        ShowInfo("1 sample of the selection was not a number (NaN or infinite). The effect took it as "
+                 "silence.");
+    } else if (silenced > 1) {
+        ShowInfo(std::to_string(silenced) +
+                 " samples of the selection were not numbers (NaN or infinite). The effect took them as "
+                 "silence.");
     }
 }

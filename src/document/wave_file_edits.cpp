@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audiofile/wave_file_stream.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
 #include "base/ini_helpers.h"
@@ -101,16 +102,18 @@ bool TWaveFileObject::CopyRangeToStream(TWaveFileStream& stream, int64_t start, 
     const int64_t total = (end - start) * Info->WorkFormat.nBlockAlign;
     int64_t copied = 0;
     ShowProgress(0, "Working", "Copying Data", "", 1000);
+    // The bytes go from file to file inside the kernel where it can, a large block at a time.
     {
         TFileLock lock(*this);
         const int64_t position = Work.FramePosition(start);
-        while (copied < total) {
-            const int64_t n = std::min<int64_t>(static_cast<int64_t>(CopyBuffer.size()), total - copied);
-            const int64_t got = Work.ReadAt(CopyBuffer.data(), n, position + copied);
-            if (got <= 0 || stream.Write(CopyBuffer.data(), got) != got) {
+        while (copied < total && Work.IsOpen()) {
+            const int64_t n = std::min<int64_t>(kCopyBlockBytes, total - copied);
+            if (!CopyFileBytes(Work.Stream()->Handle, position + copied, stream.Handle, stream.Position(),
+                               n)) {
                 break;
             }
-            copied += got;
+            stream.Seek(n, 1);
+            copied += n;
             UpdateProgress(static_cast<int>(copied * 100 / total), "Working...");
         }
     }

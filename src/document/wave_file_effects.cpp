@@ -7,6 +7,7 @@
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
 #include "base/string_helpers.h"
+#include "base/vst_plugin_folders.h"
 #include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/window_timer.h"
@@ -98,7 +99,14 @@ void TWaveFileObject::LoadVSTCommand() {
     request.Title = "Open Plugin...";
     request.DefaultExt = "so";
     request.Filter = "VST Plugin Files(*.so)|*.so";
-    request.InitialDir = IniReadString("PATHS", "BROWSEVSTPLUGINPATH", gPluginsDir);
+    request.InitialDir = IniReadString("PATHS", "BROWSEVSTPLUGINPATH", "");
+    if (request.InitialDir.empty()) {
+        // Until the user has picked a folder: where the system's plug-ins are, else our own.
+        request.InitialDir = FirstFolderWithVstPlugin(VstPluginFolders());
+        if (request.InitialDir.empty()) {
+            request.InitialDir = gPluginsDir;
+        }
+    }
     request.FileMustExist = true;
     std::string chosen;
     if (!OpenFileDialog(request, chosen)) {

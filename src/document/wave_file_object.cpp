@@ -31,7 +31,6 @@ TWaveFileObject::TWaveFileObject() {
     UndoManager->Limit = gWaveOptions != nullptr ? gWaveOptions->AudioUndoLimit : UndoManager->Limit;
     UndoManager->SetExtension(".wav");
     UndoManager->SetFolder(gAudioTempDir);
-    CopyBuffer.resize(kCopyBufferBytes);
     FloatBuffer.resize(kEditBufferBytes / sizeof(float));
     RawBuffer.resize(kEditBufferBytes);
     Info = std::make_unique<TAudioFileInfo>();

@@ -271,7 +271,6 @@ public:
     std::unique_ptr<TAudioFileInfo> Info;
     TWaveFileEvent OnChange;
     TWaveFileEvent OnSaved;
-    std::vector<uint8_t> CopyBuffer;
     int64_t FileBytes = 0;
     int32_t EffectHoldCount = 0;
     std::atomic<int32_t> BusyCount{0};
@@ -347,7 +346,8 @@ public:
 
     static constexpr int64_t kEditBlockFrames = 8192;
     static constexpr size_t kEditBufferBytes = 66336;
-    static constexpr size_t kCopyBufferBytes = 32768;
+    // The most bytes a range copy moves in one call: large, so that a copy of minutes costs few calls.
+    static constexpr int64_t kCopyBlockBytes = 4 << 20;
     static constexpr int32_t kPlayWindowFrames = 4096;
     // Frames the play window stands behind the position, so that short backward moves stay in it.
     static constexpr int64_t kPlayWindowBack = 64;
@@ -362,8 +362,8 @@ private:
     bool ChangeClosedFile(const std::function<void()>& change);
     // Writes through the work copy, marking the peaks and the file on disk as changed from there.
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
-    bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes, int64_t position,
-                        TPasteMode mode, const WAVEFORMATEX& format);
+    bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, const WAVEFORMATEX& sourceFormat,
+                        int64_t bytes, int64_t position, TPasteMode mode, const WAVEFORMATEX& format);
     // Sets SaveClipped when a sample of the work copy lay beyond what the file's format holds, so
     // that the samples written are not the work copy's.
     bool WriteWaveFile(const std::string& fileName);

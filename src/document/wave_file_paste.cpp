@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audiofile/sample_convert.h"
 #include "audiofile/wave_convert.h"
 #include "base/file_helpers.h"
 #include "base/file_messages.h"
@@ -33,22 +34,53 @@ void WritePasteInfo(TUndoStream& stream, TPasteMode mode, int64_t start, int64_t
     WriteUndoFrame(stream, end);
 }
 
+// A source that differs from the work format only in its sample size or kind (the float result
+// of an effect put over a selection of a 16-bit document) is converted block by block on its way
+// over the frames it replaces or mixes with, rather than into a whole converted copy that is then
+// copied in again. An insert converts the whole source first, so that a disk too full for it is
+// found before the document grows.
+bool ConvertOnTheWay(const WAVEFORMATEX& source, const WAVEFORMATEX& work, TPasteMode mode) {
+    if (mode == pmInsert) {
+        return false;
+    }
+    const auto plain = [](const WAVEFORMATEX& f) {
+        const int bits = f.wBitsPerSample;
+        return (bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+               (f.wFormatTag == WAVE_FORMAT_PCM || f.wFormatTag == WAVE_FORMAT_IEEE_FLOAT);
+    };
+    return plain(source) && plain(work) && source.nChannels == work.nChannels &&
+           source.nSamplesPerSec == work.nSamplesPerSec;
+}
+
 } // namespace
 
-// Moves the source's samples into the document at position; stops at the first read or write
-// error and reports it once.
-bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStart, int64_t bytes,
-                                     int64_t position, TPasteMode mode, const WAVEFORMATEX& format) {
-    const int64_t block = format.wBitsPerSample == 24 ? 9000 : 8192;
+// Moves the source's samples (in sourceFormat) into the document at position as the work
+// format, whole frames a large block at a time (a small one costs a call for every few kilobytes
+// of a selection of minutes); bytes counts the work format's bytes. Stops at the first read or
+// write error and reports it once.
+bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStart,
+                                     const WAVEFORMATEX& sourceFormat, int64_t bytes, int64_t position,
+                                     TPasteMode mode, const WAVEFORMATEX& format) {
+    constexpr int64_t kBlockFrames = 65536;
+    const int64_t align = std::max<int64_t>(format.nBlockAlign, 1);
+    const int64_t sourceAlign = std::max<int64_t>(sourceFormat.nBlockAlign, 1);
+    const bool convert = !SameWaveFormat(sourceFormat, format);
+    const int64_t block = kBlockFrames * align;
     std::vector<uint8_t> data(static_cast<size_t>(block));
     std::vector<uint8_t> mixed(static_cast<size_t>(block));
+    std::vector<uint8_t> original(convert ? static_cast<size_t>(kBlockFrames * sourceAlign) : 0);
     TFileLock lock(*this);
     for (int64_t done = 0; done < bytes;) {
         const int64_t n = std::min(block, bytes - done);
-        source.Seek(sourceStart + done, 0);
-        if (source.Read(data.data(), n) < n) {
+        const int64_t sourceBytes = convert ? n / align * sourceAlign : n;
+        uint8_t* read = convert ? original.data() : data.data();
+        source.Seek(sourceStart + done / align * sourceAlign, 0);
+        if (source.Read(read, sourceBytes) < sourceBytes) {
             ShowError("ERROR :- Pasting Data . (READ)");
             return false;
+        }
+        if (convert) {
+            ConvertBits(read, data.data(), sourceFormat, format, static_cast<size_t>(sourceBytes));
         }
         if (mode == pmMix) {
             std::fill(mixed.begin(), mixed.end(), format.wBitsPerSample == 8 ? 128 : 0);
@@ -89,7 +121,8 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         source->Reader->Close();
     }
     std::string converted;
-    if (!SameWaveFormat(source->FileFormat, Info->WorkFormat)) {
+    if (!SameWaveFormat(source->FileFormat, Info->WorkFormat) &&
+        !ConvertOnTheWay(source->FileFormat, Info->WorkFormat, mode)) {
         converted = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
         ShowProgress(0, "Working", "Pasting Data", "", 1000);
         const bool ok = TellFileErrors([&] {
@@ -113,8 +146,10 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
             source->Reader->Close();
         }
     }
+    WAVEFORMATEX sourceFormat{};
+    CopyWaveFormat(converted.empty() ? source->FileFormat : Info->WorkFormat, sourceFormat);
     const int64_t frame = std::clamp<int64_t>(options.Frame, 0, LengthInFrames());
-    const int64_t frames = source->DataSize / std::max<int>(Info->WorkFormat.nBlockAlign, 1);
+    const int64_t frames = source->DataSize / std::max<int>(sourceFormat.nBlockAlign, 1);
     const int64_t bytes = frames * Info->WorkFormat.nBlockAlign;
 
     if (undo != nullptr) {
@@ -142,8 +177,8 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     if (ok) {
         ok = TellFileErrors([&] {
             TWaveFileStream stream(source->FileName, fmOpenReadDenyWrite);
-            return CopySourceInto(stream, source->DataStart, bytes, Work.FramePosition(frame), mode,
-                                  Info->WorkFormat);
+            return CopySourceInto(stream, source->DataStart, sourceFormat, bytes, Work.FramePosition(frame),
+                                  mode, Info->WorkFormat);
         });
     }
     HideProgress();

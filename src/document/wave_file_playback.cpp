@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "base/master_factors.h"
+#include "document/finite_samples.h"
 #include "document/play_cursor.h"
 #include "document/play_window.h"
 #include "document/wave_file_object.h"
@@ -88,11 +89,15 @@ void TWaveFileObject::PositionPlayWindow() {
     FillPlayWindow();
 }
 
+// A sample of the document that is not finite plays as silence: the spline would spread it over
+// its neighbours.
 void TWaveFileObject::FillPlayWindow() {
     if (!PlayBuffersReady) {
         return;
     }
-    ReadStereoFrames(PlayWindow.data(), PlayWindowRaw.data(), WindowLength + kPlayWindowMargin, WindowStart);
+    const int64_t frames = WindowLength + kPlayWindowMargin;
+    ReadStereoFrames(PlayWindow.data(), PlayWindowRaw.data(), frames, WindowStart);
+    SilenceNonFinite(PlayWindow.data(), 2 * frames);
     ++PlayWindowReads;
 }
 
@@ -113,7 +118,9 @@ struct TWindowSpan {
 } // namespace
 
 // The document renders into its own block and runs its own effect there, so that no effect ever
-// processes another document's sound; the result is added to the output.
+// processes another document's sound; the result is added to the output. The effect is fed only
+// finite values (finite samples can still overflow the spline), and only finite values of its
+// output reach the driver.
 void TWaveFileObject::RenderPlayback(TSPAudioBlock& block) {
     TDspLockGuard lock;
     const int32_t count = block.Count - block.Count % 2;
@@ -157,11 +164,12 @@ void TWaveFileObject::RenderPlayback(TSPAudioBlock& block) {
     PlayDirection = cursor.Direction;
 
     if (EffectLoader && EffectLoader->HasEffect()) {
+        SilenceNonFinite(scratch, count);
         EffectLoader->ProcessBuffer(scratch, count);
     }
     auto* output = static_cast<float*>(block.Data);
     for (int32_t i = 0; i < count; ++i) {
-        output[i] += scratch[i];
+        output[i] += FiniteOrSilence(scratch[i]);
     }
     if (cursor.StopRequested && !EndOfPlayPending) {
         EndOfPlayPending = true;

@@ -203,7 +203,7 @@ bool TWaveFileObject::MergeTake(bool normalize, bool intoNew) {
         SetModified(true);
         return true;
     }
-    const uint8_t mode = gWaveOptions != nullptr ? gWaveOptions->RecordMode : pmInsert;
+    const uint8_t mode = gWaveOptions != nullptr ? gWaveOptions->RecordMode : uint8_t{pmInsert};
     if (!fs::exists(take.FileName, error) || mode > pmMix) {
         return false;
     }

@@ -46,15 +46,17 @@ bool TWaveFileObject::WriteFrames(const float* buffer, uint8_t* raw, int64_t cou
 // The play window and effect reader: interleaved stereo, mono doubled. Frames past the end are
 // silence. Frames that cannot be read (the stream is closed, an edit holds it, the file is shorter
 // than the document or cannot be read, more than two channels) are silence too, and the answer is
-// false: playback goes on silently, while the export stops rather than write that silence.
+// false: playback goes on silently, while the export stops rather than write that silence. Only
+// what is not read is cleared, not the whole buffer before each read.
 bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
-    std::fill(buffer, buffer + 2 * count, 0.0f);
     const int64_t length = LengthInFrames();
     const int channels = Info->WorkFormat.nChannels;
     if (start >= length) {
+        std::fill(buffer, buffer + 2 * count, 0.0f);
         return true;
     }
     if (!Work.IsOpen() || FileBusy() || (channels != 1 && channels != 2)) {
+        std::fill(buffer, buffer + 2 * count, 0.0f);
         return false;
     }
     const int64_t n = std::min(count, length - start);
@@ -71,6 +73,7 @@ bool TWaveFileObject::ReadStereoFrames(float* buffer, uint8_t* raw, int64_t coun
             buffer[2 * i] = buffer[2 * i + 1] = buffer[i];
         }
     }
+    std::fill(buffer + 2 * std::max<int64_t>(frames, 0), buffer + 2 * count, 0.0f);
     return got == bytes;
 }
 

@@ -1,3 +1,7 @@
+#include <exception>
+
+#include "audiofile/wave_file_stream.h"
+#include "base/file_messages.h"
 #include "base/message_boxes.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
@@ -92,6 +96,32 @@ bool RestoreSampler(TWaveFileObject& d, const std::string& file) {
     return true;
 }
 
+// An applied effect's result is copied for its redo when the step is first undone rather than
+// when the effect is applied, so that an apply that is never undone writes no copy; until then the
+// document itself holds the result. The copy is whole or not there at all.
+bool KeepEffectResult(TWaveFileObject& d, const TStepReader& r) {
+    try {
+        TWaveFileStream redo(r.File(TUndoRedo::RedoData0), fmOpenReadWrite);
+        if (redo.Size() > 0 || d.CopyRangeToStream(redo, r.start, r.end)) {
+            return true;
+        }
+        redo.SetSize(0);
+    } catch (const std::exception& error) {
+        ShowFileError(error);
+        return false;
+    }
+    ShowError("Error writing undo data. Disk full?");
+    return false;
+}
+
+bool PutBackCopy(TWaveFileObject& d, TStepReader& r) {
+    if (!ReplaceWithWaveFile(d, r.start, r.File(TUndoRedo::UndoData0))) {
+        return false;
+    }
+    d.DataChanged(true);
+    return true;
+}
+
 bool Undo(TWaveFileObject& d, TStepReader& r, int16_t kind) {
     const std::string& copy = r.File(TUndoRedo::UndoData0);
     switch (kind) {
@@ -125,15 +155,10 @@ bool Undo(TWaveFileObject& d, TStepReader& r, int16_t kind) {
         const int64_t end = r.Next<int64_t>();
         return d.DeleteRange(start, end, false);
     }
+    case ukEffects:
+        return KeepEffectResult(d, r) && PutBackCopy(d, r);
     default:
-        if (UndoCopyOf(kind) == TUndoCopy::None) {
-            return true;
-        }
-        if (!ReplaceWithWaveFile(d, r.start, copy)) {
-            return false;
-        }
-        d.DataChanged(true);
-        return true;
+        return UndoCopyOf(kind) == TUndoCopy::None || PutBackCopy(d, r);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dsp/numeric_helpers.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -10,6 +11,19 @@ namespace {
 // The fractional part toward minus infinity.
 double FloorFraction(double x) {
     return x - std::floor(x);
+}
+
+// The cosine of a phase. Oscillators in step (the LFOs of a chorus set alike) ask for the same
+// phase one after another, so the last answer of the thread is kept: each asks the library once
+// for them all, and every one gets the same bits as from its own call.
+double CosineOfPhase(double phase) {
+    thread_local double lastPhase = std::numeric_limits<double>::quiet_NaN();
+    thread_local double lastCosine = 0.0;
+    if (phase != lastPhase) {
+        lastCosine = std::cos(kTwoPiSingle * phase);
+        lastPhase = phase;
+    }
+    return lastCosine;
 }
 
 } // namespace
@@ -37,7 +51,7 @@ void TSineOsc1::ProcessSample() {
 }
 
 void TCosineOsc1::ProcessSample() {
-    Output = std::cos(kTwoPiSingle * Phase);
+    Output = CosineOfPhase(Phase);
 }
 
 TSineCososc1::TSineCososc1() {

@@ -1,6 +1,10 @@
 #include "dsp/xs_reverb.h"
 
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/numeric_helpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +44,7 @@ void TDSPXSReverb1::UpdateCoefficients() {
     LowPass.UpdateCoefficients();
     ApplyMaxLengths();
     ApplyLengths();
+    HoldLoopGain();
 }
 
 void TDSPXSReverb1::ApplyMaxLengths() {
@@ -66,6 +71,25 @@ void TDSPXSReverb1::ApplyDiffusion() {
     Combs[3].SetFeedback(Diffusion);
     AllPasses[0].SetFeedback(Diffusion);
     AllPasses[2].SetFeedback(Diffusion);
+    HoldLoopGain();
+}
+
+// A comb of feedback g gains at most 1 / (1 - |g|) and an all-pass exactly 1, so the network
+// from the input to the output gains at most 0.333 x (its paths' largest gains added up): the
+// pairs of combs halved through all-passes 1 and 2, the input itself, and all-pass 3's half of
+// the first pair and of the input. At a high diffusion this bound is close to the gain the
+// network has at 0 Hz, where every path adds up in phase.
+void TDSPXSReverb1::HoldLoopGain() {
+    double comb[4];
+    for (int i = 0; i < 4; ++i)
+        comb[i] = 1 / (1 - std::abs(Combs[i].Feedback));
+    const double firstPair = 0.5 * (comb[0] + comb[2]);
+    const double secondPair = 0.5 * (comb[1] + comb[3]);
+    const double network = 0.333 * (secondPair + 1 + 0.5 * (firstPair + 1));
+    const TCustomButterworthFilter& lp = LowPass;
+    const double loop = network * BiquadPeakGain(lp.a0, lp.a1, lp.a2, lp.b1, lp.b2);
+    LoopFeedback =
+        std::abs(Feedback) * loop <= kMaxLoopGain ? Feedback : std::copysign(kMaxLoopGain / loop, Feedback);
 }
 
 void TDSPXSReverb1::SetCutoff(double hz) {
@@ -74,6 +98,7 @@ void TDSPXSReverb1::SetCutoff(double hz) {
     LowPassCutoff = hz;
     LimitDouble(LowPassCutoff, 10.0, 22000.0);
     LowPass.SetCutoff(LowPassCutoff);
+    HoldLoopGain();
 }
 
 void TDSPXSReverb1::SetFeedback(double value) {
@@ -81,6 +106,7 @@ void TDSPXSReverb1::SetFeedback(double value) {
         return;
     Feedback = value;
     LimitDouble(Feedback, -0.999, 0.999);
+    HoldLoopGain();
 }
 
 void TDSPXSReverb1::SetSize(double value) {
@@ -97,7 +123,7 @@ void TDSPXSReverb1::SetDiffusion(double value) {
 
 void TDSPXSReverb1::ProcessSample() {
     const double x = Input;
-    const double in = x + LowPassOut * Feedback;
+    const double in = x + std::clamp(LowPassOut * LoopFeedback, -kLoopLimit, kLoopLimit);
     double c[4];
     for (int i = 0; i < 4; ++i)
         c[i] = Run(Combs[i], in);

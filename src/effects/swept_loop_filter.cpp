@@ -1,5 +1,6 @@
 #include "effects/swept_loop_filter.h"
 
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/numeric_helpers.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ double TSweptLoopFilter::NextSine(double& Phase, double Step) {
     return s;
 }
 
-void TSweptLoopFilter::Update(const TDSPContext& Ctx) {
+void TSweptLoopFilter::Update(const TDSPContext& Ctx, double Feedback) {
     Cutoff = BaseCutoff + NextSine(Phase, Step) * Depth;
     const double nyquist = Ctx.NyquistRate;
     double f = Cutoff;
@@ -36,4 +37,11 @@ void TSweptLoopFilter::Update(const TDSPContext& Ctx) {
     A2 = n;
     B1 = HighPass ? 2 * (c2 - 1) * n : 2 * (1 - c2) * n;
     B2 = (1 - R * c + c2) * n;
+    const double loop = std::abs(Feedback) * BiquadPeakGain(A0, A1, A2, B1, B2);
+    if (loop > kMaxLoopGain) {
+        const double scale = kMaxLoopGain / loop;
+        A0 *= scale;
+        A1 *= scale;
+        A2 *= scale;
+    }
 }

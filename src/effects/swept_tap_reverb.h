@@ -20,7 +20,7 @@ protected:
     TSweptTapReverb(int32_t Taps, int32_t FirstFraction, int32_t ModAmount, double StartPhase);
     void ParameterChanged(int32_t Index) override;
     // The update of a millisecond, before its first frame.
-    virtual void ControlTick() { Loop.Update(*Context); }
+    virtual void ControlTick() { Loop.Update(*Context, Feedback); }
 
 private:
     int32_t ModAmountParam;

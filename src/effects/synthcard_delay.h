@@ -1,6 +1,10 @@
 #pragma once
 
 #include "effects/synthcard_fx.h"
+#include "effects/unit_hints.h"
+#include "effects/unit_params.h"
+
+#include <array>
 
 #include <cstdint>
 #include <vector>
@@ -54,7 +58,37 @@ protected:
             WritePos = 0;
         }
     }
+    // One block through both lines: the pending size first, then for every frame the left and
+    // then the right channel, Step (input value, the line's value at the write position, the
+    // output value, channel) with the line's value to change in place; the write position
+    // moves on after each frame.
+    template <class TStep> void RunLines(TStep&& Step) {
+        UpdateBuffers();
+        const double* in = Inputs[0].Input->SumBuffer.data();
+        double* out = Outputs[0].Output->OutputBuffer.data();
+        const int32_t frames = Context->BlockLength;
+        for (int32_t i = 0; i < frames; ++i) {
+            Step(in[2 * i], LeftLine[WritePos], out[2 * i], 0);
+            Step(in[2 * i + 1], RightLine[WritePos], out[2 * i + 1], 1);
+            AdvanceWritePos();
+        }
+        Processed = true;
+    }
     // A new context asks for LengthMultiple milliseconds of line; the unit's length parameters,
     // applied again right after, may ask for another.
     void ContextChanged() override;
 };
+
+// The first four parameters of a delay unit, from First on: "Dry Out" and "Wet Out" (shown as
+// LevelKind, from -200 when Signed, else from 0, to 200), "Length Unit" and "Length", with their
+// controls on the unit's panel.
+constexpr std::array<TUnitParam, 4> DelayLengthRows(int32_t First, int16_t LevelKind, bool Signed) {
+    const int32_t low = Signed ? -200 : 0;
+    return {{
+        {First, "Dry Out", LevelKind, low, 200, 35, 0, kDryHint, kKnob, kUnitPanel, 36, 140, "Dry", 0},
+        {First + 1, "Wet Out", LevelKind, low, 200, 65, 0, kWetHint, kKnob, kUnitPanel, 36, 96, "Wet", 0},
+        {First + 2, "Length Unit", 16, 0, 1, 1, 0, kLengthUnitHint, kChoiceField, kUnitPanel, 4, 70,
+         "Len Unit", 0x24},
+        {First + 3, "Length", 8, 1, 4096, 90, 0, kLengthHint, kKnob, kUnitPanel, 36, 8, "Len", 0},
+    }};
+}

@@ -24,15 +24,14 @@ TMMTimer::~TMMTimer() {
     Kill();
 }
 
+// A stop always goes through Kill, even when the timer reads as stopped: a tick may have stopped
+// its own run and be about to restart it, and the stop must wait for that tick and end the run it
+// starts.
 void TMMTimer::SetEnabled(bool value) {
-    if (value == fEnabled)
-        return;
-    if (!value) {
-        Kill();
-        fEnabled = false;
-    } else {
+    if (value)
         StartTimer();
-    }
+    else
+        Kill();
 }
 
 void TMMTimer::SetInterval(int32_t ms) {
@@ -69,6 +68,9 @@ void TMMTimer::StartTimer() {
     // its first tick, so the timer is wholly started (its thread stored, enabled) when a tick can
     // stop it again.
     std::unique_lock lock(fShared->Lock);
+    // The controlling thread and a tick may both start the timer; the second start finds it running.
+    if (fEnabled)
+        return;
     fRun = std::make_shared<TRunState>();
     try {
         fThread =
@@ -98,6 +100,7 @@ void TMMTimer::Kill() {
     for (;;) {
         if (fThread.joinable()) {
             fRun->Stopping = true;
+            fEnabled = false;
             fShared->Signal.notify_all();
             // A timer stopped from its own tick cannot wait for itself; its thread ends after that tick.
             if (fThread.get_id() == std::this_thread::get_id()) {

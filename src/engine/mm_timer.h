@@ -23,7 +23,9 @@ struct TMMTimerTick {
 // returns the callback runs no more and its object may go. A tick may stop or restart its own
 // timer: the tick then ends on its thread, and the restarted timer's first tick waits for it, so
 // the callback never runs on two threads at once. A stop from the controlling thread while a tick
-// restarts the timer ends the restarted run too: the stop has the last word.
+// restarts the timer ends the restarted run too, also when the tick has already stopped its own
+// run and the timer reads as disabled: the stop has the last word, and once it returns no tick
+// runs and none will start.
 class TMMTimer {
 public:
     using TCallback = std::function<void(const TMMTimerTick& tick)>;
@@ -70,7 +72,8 @@ private:
     TCallback fCallback;
     uint8_t fResolution = 3;
     uint8_t fInterval = 5;
-    // Written by the timer thread too when a tick stops its own timer.
+    // Written under TShared::Lock, by the timer thread too when a tick stops or restarts its own
+    // timer; read without it by Enabled().
     std::atomic<bool> fEnabled{false};
 
     std::shared_ptr<TShared> fShared = std::make_shared<TShared>();

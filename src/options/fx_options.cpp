@@ -1,5 +1,6 @@
 #include "options/fx_options.h"
 
+#include "base/file_helpers.h"
 #include "base/folders.h"
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
@@ -18,7 +19,7 @@ bool RememberFXPreset() {
 }
 
 std::string RememberedFXFolder() {
-    return gPresetsDir + "/SonwickFX/";
+    return JoinPath(gPresetsDir, "SonwickFX/");
 }
 
 std::string RememberedFXProgramsFile() {

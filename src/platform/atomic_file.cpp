@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/file_name_length.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -68,7 +70,8 @@ bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
     auto folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Named for the target as far as a file name's length allows.
+    std::string tmpl = (folder / FitFileName("." + target.filename().string(), ".XXXXXX")).string();
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

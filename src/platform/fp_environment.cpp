@@ -53,6 +53,31 @@ void MaskAll(const FpEnvironment& current) {
         WriteMxcsr(current.mxcsr | kMxcsrExceptionMasks);
 }
 
+FpuControlWord ReadX87ControlWord() {
+    FpuControlWord word;
+    __asm__ __volatile__("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+// The guard's work, made in place: every call into a plug-in or codec library pays it.
+[[gnu::always_inline]] inline FpEnvironment ReadEnvironment() {
+    return {ReadX87ControlWord(), ReadMxcsr()};
+}
+
+// Each register is loaded only when it differs, its flags included: loading costs more than
+// reading. Under a word that masks every exception a flag left set can never trap, so the x87
+// status is looked at only when another word is to be loaded or the wanted one unmasks one.
+[[gnu::always_inline]] inline void WriteEnvironment(const FpEnvironment& environment) {
+    const FpuControlWord current = ReadX87ControlWord();
+    if (current != environment.x87ControlWord ||
+        (environment.x87ControlWord & kX87ExceptionMasks) != kX87ExceptionMasks) {
+        ClearX87Exceptions();
+        SetX87ControlWord(current, environment.x87ControlWord);
+    }
+    if (ReadMxcsr() != environment.mxcsr)
+        WriteMxcsr(environment.mxcsr);
+}
+
 } // namespace
 
 FpuControlWord gSafeFPUControlWord = kSafeFpuControlWord;
@@ -64,9 +89,7 @@ void InitFpuControlWords() {
 }
 
 FpuControlWord GetFpuControlWord() {
-    FpuControlWord word;
-    __asm__ __volatile__("fnstcw %0" : "=m"(word));
-    return word;
+    return ReadX87ControlWord();
 }
 
 void SetFpuControlWord(FpuControlWord word) {
@@ -78,42 +101,25 @@ void SetFpuControlWord(FpuControlWord word) {
 }
 
 FpEnvironment SaveFpEnvironment() {
-    return {GetFpuControlWord(), ReadMxcsr()};
+    return ReadEnvironment();
 }
 
-// Each register is loaded only when it differs, its flags included: loading costs more than
-// reading. Under a word that masks every exception a flag left set can never trap, so the x87
-// status is looked at only when another word is to be loaded or the wanted one unmasks one.
 void RestoreFpEnvironment(const FpEnvironment& environment) {
-    const FpuControlWord current = GetFpuControlWord();
-    if (current != environment.x87ControlWord ||
-        (environment.x87ControlWord & kX87ExceptionMasks) != kX87ExceptionMasks) {
-        ClearX87Exceptions();
-        SetX87ControlWord(current, environment.x87ControlWord);
-    }
-    if (ReadMxcsr() != environment.mxcsr)
-        WriteMxcsr(environment.mxcsr);
+    WriteEnvironment(environment);
 }
 
 void MaskAllFpExceptions() {
-    MaskAll(SaveFpEnvironment());
-}
-
-FpEnvironment BeginFpCalls() {
-    ClearX87Exceptions();
-    return SaveFpEnvironment();
+    MaskAll(ReadEnvironment());
 }
 
 // A library that unmasks an exception without clearing the flags first would trap on a flag the
 // caller left: the guard hands over with clear flags.
-FpEnvironmentGuard::FpEnvironmentGuard() : saved_(BeginFpCalls()) {
-    MaskAll(saved_);
-}
-
-FpEnvironmentGuard::FpEnvironmentGuard(const FpEnvironment& current) : saved_(current) {
+FpEnvironmentGuard::FpEnvironmentGuard() {
+    ClearX87Exceptions();
+    saved_ = ReadEnvironment();
     MaskAll(saved_);
 }
 
 FpEnvironmentGuard::~FpEnvironmentGuard() {
-    RestoreFpEnvironment(saved_);
+    WriteEnvironment(saved_);
 }

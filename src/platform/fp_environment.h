@@ -35,17 +35,10 @@ void RestoreFpEnvironment(const FpEnvironment& environment);
 // Masks every floating-point exception in both units; rounding and precision stay as they are.
 void MaskAllFpExceptions();
 
-// For a run of guarded calls on one thread: clears the x87 exception flags and reads the
-// environment once, for every guard of the run (each guard leaves it as it found it).
-FpEnvironment BeginFpCalls();
-
 // Saves the environment, masks every exception, and restores the saved environment when it ends.
 class FpEnvironmentGuard {
 public:
     FpEnvironmentGuard();
-    // Current is the environment in force, from BeginFpCalls: it is not read again. The x87 flags
-    // a call of the run leaves set are not cleared before the next one.
-    explicit FpEnvironmentGuard(const FpEnvironment& current);
     ~FpEnvironmentGuard();
     FpEnvironmentGuard(const FpEnvironmentGuard&) = delete;
     FpEnvironmentGuard& operator=(const FpEnvironmentGuard&) = delete;

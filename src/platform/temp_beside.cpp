@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/file_name_length.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,11 @@ int CreateLocked(std::string& name, const std::string& pattern) {
 
 TTempBeside::TTempBeside(const std::string& target) : target_(target) {
     const fs::path path(target);
-    const std::string prefix = "." + path.filename().string() + kInfix;
+    // Named for the target as far as a file name's length allows: a target whose name is near
+    // that length is saved all the same.
+    std::string prefix =
+        FitFileName("." + path.filename().string(), std::string(kInfix) + std::string(kRandomPart, 'X'));
+    prefix.resize(prefix.size() - kRandomPart);
     RemoveAbandoned(path.parent_path(), prefix);
     std::string name;
     const int fd =

@@ -343,7 +343,7 @@ std::string TDSPBasePlugin::GetDataFolder() {
     if (Trim(gPresetsDir).empty()) {
         return {}; // before the program's folders are set
     }
-    const std::string folder = Trim(gPresetsDir) + "/data/";
+    const std::string folder = JoinPath(Trim(gPresetsDir), "data/");
     ForceDirs(folder);
     return folder;
 }

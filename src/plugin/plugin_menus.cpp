@@ -227,6 +227,8 @@ void TDSPPLuginX::BuildFileMenu(TThemeMenuItem& Menu, uint8_t /*Flag*/) {
     Menu.Add("Save Preset...", 3, [this](TThemeMenuItem&) { SavePresetDialog(); });
 }
 
+// The bank and preset items load their file without holding the DSP lock: the plug-in reads and
+// checks the file first, tells a damaged one, and takes the lock only to apply what it read.
 void TDSPPLuginX::ListPresetFolder(TThemeMenuItem& Menu, const std::string& Folder, int32_t& Preset) {
     std::error_code error;
     if (!std::filesystem::is_directory(Folder, error)) {
@@ -235,10 +237,8 @@ void TDSPPLuginX::ListPresetFolder(TThemeMenuItem& Menu, const std::string& Fold
     auto banks = std::make_unique<TThemeMenuItem>("Banks", 0, nullptr);
     for (const std::filesystem::path& file : Entries(Folder, ".fxb")) {
         TThemeMenuItem& item =
-            banks->Add(file.stem().string(), 0, [this, path = file.string()](TThemeMenuItem&) {
-                TDspLockGuard lock;
-                LoadBankFile(path, false);
-            });
+            banks->Add(file.stem().string(), 0,
+                       [this, path = file.string()](TThemeMenuItem&) { LoadBankFile(path, false); });
         item.Hint = file.string();
     }
     if (banks->IsSubmenu()) {
@@ -256,7 +256,6 @@ void TDSPPLuginX::ListPresetFolder(TThemeMenuItem& Menu, const std::string& Fold
     for (const std::filesystem::path& file : Entries(Folder, ".fxp")) {
         TThemeMenuItem& item =
             Menu.Add(file.stem().string(), Preset++, [this, path = file.string()](TThemeMenuItem& Item) {
-                TDspLockGuard lock;
                 LastPresetIndex = Item.Tag;
                 LoadProgramFile(path);
             });

@@ -66,14 +66,30 @@ void TDSPPLuginX::SelectSubPreset(int32_t Id, int32_t Index) {
     }
 }
 
+// A refusal is told after the lock is left: playback waits for the DSP lock, and a message box
+// stays up until the user answers it.
 int32_t TDSPPLuginX::ReadSubPreset(TStream& Stream, int32_t Id, bool MatchByName, bool Check) {
-    TDspLockGuard lock;
-    return SubPresets.ReadSubPreset(Stream, Id, MatchByName, Check);
+    std::string refusal;
+    int32_t index = -1;
+    {
+        TDspLockGuard lock;
+        index = SubPresets.ReadSubPreset(Stream, Id, MatchByName, Check, refusal);
+    }
+    if (!refusal.empty()) {
+        ShowInfo(refusal);
+    }
+    return index;
 }
 
 void TDSPPLuginX::ReadSubPresetGroup(TStream& Stream, int32_t Id, bool Clear, bool Check) {
-    TDspLockGuard lock;
-    SubPresets.ReadGroup(Stream, Id, Clear, Check);
+    std::string refusal;
+    {
+        TDspLockGuard lock;
+        SubPresets.ReadGroup(Stream, Id, Clear, Check, refusal);
+    }
+    if (!refusal.empty()) {
+        ShowInfo(refusal);
+    }
 }
 
 void TDSPPLuginX::ReadSubPresetBlock(TStream& Stream, bool Clear) {
@@ -92,7 +108,7 @@ void TDSPPLuginX::ClearAllSubPresets() {
 }
 
 std::string TDSPPLuginX::SubPresetFolder(const std::string& GroupName) {
-    const std::string folder = gPresetsDir + "SubPresets/" + Trim(GroupName) + "/";
+    const std::string folder = JoinPath(gPresetsDir, "SubPresets/" + Trim(GroupName)) + "/";
     ForceDirs(folder);
     return folder;
 }
@@ -171,24 +187,23 @@ void TDSPPLuginX::LoadSubPreset(int32_t Id) {
     }
 }
 
+// The file is read whole before the DSP lock is taken, and the lock is held only while the
+// record goes into the group and its values into the parameters.
 void TDSPPLuginX::LoadSubPresetFile(int32_t Id, const std::string& FileName) {
-    bool read = false;
-    {
-        TDspLockGuard lock;
-        try {
-            TFileStream file(FileName, TFileMode::OpenRead);
-            const int32_t index = ReadSubPreset(file, Id, true, true);
-            // A record that is not there, or not whole, leaves the stream where it was; one of
-            // another group is read past its header and has told the user so already.
-            read = file.Position() != 0;
-            SelectSubPreset(Id, index);
-        } catch (const EFOpenError&) {
-            // told below, as a file that holds no sub-preset
-        }
+    TMemoryStream file;
+    try {
+        file.LoadFromFile(FileName);
+    } catch (const EStreamError&) {
+        // told below, as a file that holds no sub-preset
     }
-    if (!read) {
+    const int32_t index = ReadSubPreset(file, Id, true, true);
+    // A record that is not there, or not whole, leaves the stream where it was; one of another
+    // group is read past its header and has told the user so already.
+    if (file.Position() == 0) {
         ReportInvalid("sub-preset", FileName + " holds no whole sub-preset.");
+        return;
     }
+    SelectSubPreset(Id, index);
 }
 
 void TDSPPLuginX::SaveSubPresetBank(int32_t Id) {
@@ -221,7 +236,8 @@ void TDSPPLuginX::LoadSubPresetBank(int32_t Id) {
         return;
     }
     const bool clear = AskYesNo("Clear existing sub-presets for the group?");
-    TFileStream file(chosen, TFileMode::OpenRead);
+    TMemoryStream file;
+    file.LoadFromFile(chosen);
     ReadSubPresetGroup(file, Id, clear, true);
 }
 
@@ -230,7 +246,8 @@ void TDSPPLuginX::ReloadDefaultSubPresetBanks() {
         const std::string name =
             SubPresetFolder(group.GroupName) + MakeValidFileName(group.GroupName) + ".spf";
         if (Exists(name)) {
-            TFileStream file(name, TFileMode::OpenRead);
+            TMemoryStream file;
+            file.LoadFromFile(name);
             ReadSubPresetGroup(file, group.GroupId, true, true);
         }
     }

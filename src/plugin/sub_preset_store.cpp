@@ -1,6 +1,5 @@
 #include "plugin/sub_preset_store.h"
 
-#include "base/message_boxes.h"
 #include "base/stream_helpers.h"
 #include "base/string_helpers.h"
 #include "plugin/data_reader.h"
@@ -142,7 +141,7 @@ int32_t TSubPresetStore::WriteBlock(TStream& Stream) {
 }
 
 bool TSubPresetStore::ReadRecord(TStream& Stream, TSubPresetGroup* Target, bool MatchByName, int32_t Id,
-                                 bool Check, int32_t& Index) {
+                                 bool Check, int32_t& Index, std::string& Refusal) {
     Index = -1;
     const int64_t start = Stream.Position();
     TDataReader in(Stream);
@@ -155,7 +154,7 @@ bool TSubPresetStore::ReadRecord(TStream& Stream, TSubPresetGroup* Target, bool 
         in.Int16(); // the version
         const int16_t stored = in.Int16();
         if (Check && stored != static_cast<int16_t>(Id)) {
-            ShowInfo("That sub-preset file is not for this sub-preset group.");
+            Refusal = "That sub-preset file is not for this sub-preset group.";
             return true;
         }
         name = CutName(in.Str16());
@@ -189,13 +188,15 @@ bool TSubPresetStore::ReadRecord(TStream& Stream, TSubPresetGroup* Target, bool 
     return true;
 }
 
-int32_t TSubPresetStore::ReadSubPreset(TStream& Stream, int32_t Id, bool MatchByName, bool Check) {
+int32_t TSubPresetStore::ReadSubPreset(TStream& Stream, int32_t Id, bool MatchByName, bool Check,
+                                       std::string& Refusal) {
     int32_t index = -1;
-    ReadRecord(Stream, Find(Id), MatchByName, Id, Check, index);
+    ReadRecord(Stream, Find(Id), MatchByName, Id, Check, index, Refusal);
     return index;
 }
 
-void TSubPresetStore::ReadGroup(TStream& Stream, int32_t Id, bool ClearFirst, bool Check) {
+void TSubPresetStore::ReadGroup(TStream& Stream, int32_t Id, bool ClearFirst, bool Check,
+                                std::string& Refusal) {
     const int64_t start = Stream.Position();
     TDataReader in(Stream);
     int16_t stored = 0;
@@ -207,7 +208,7 @@ void TSubPresetStore::ReadGroup(TStream& Stream, int32_t Id, bool ClearFirst, bo
         in.Int16(); // the version
         stored = in.Int16();
         if (Check && Id != -1 && Id != stored) {
-            ShowInfo("The sub-preset bank is not for this sub-preset group.");
+            Refusal = "The sub-preset bank is not for this sub-preset group.";
             return;
         }
         count = in.Int32();
@@ -222,7 +223,7 @@ void TSubPresetStore::ReadGroup(TStream& Stream, int32_t Id, bool ClearFirst, bo
     int32_t index = -1;
     // The count is only a promise: reading stops at the first record that is not there.
     for (int32_t i = 0; i < count; ++i) {
-        if (!ReadRecord(Stream, target, false, stored, false, index)) {
+        if (!ReadRecord(Stream, target, false, stored, false, index, Refusal)) {
             break;
         }
     }
@@ -244,7 +245,8 @@ void TSubPresetStore::ReadBlock(TStream& Stream, bool ClearFirst) {
     }
     for (int16_t g = 0; g < count; ++g) {
         const int64_t before = Stream.Position();
-        ReadGroup(Stream, -1, ClearFirst, false);
+        std::string unchecked; // no check: nothing is refused
+        ReadGroup(Stream, -1, ClearFirst, false, unchecked);
         if (Stream.Position() == before) {
             break;
         }

@@ -60,12 +60,12 @@ public:
     int32_t WriteBlock(TStream& Stream);
 
     // Reads one record into group Id; with MatchByName over the sub-preset of its name, else as a
-    // new one. With Check a record of another group is refused with a message. Answers the index
-    // stored, or -1.
-    int32_t ReadSubPreset(TStream& Stream, int32_t Id, bool MatchByName, bool Check);
+    // new one. With Check a record of another group is refused: Refusal gets the message for the
+    // user, which the caller shows once it holds no lock. Answers the index stored, or -1.
+    int32_t ReadSubPreset(TStream& Stream, int32_t Id, bool MatchByName, bool Check, std::string& Refusal);
     // Reads a group's list into group Id (-1: the group the list names), emptied first with
-    // Clear. With Check a list of another group than Id is refused with a message.
-    void ReadGroup(TStream& Stream, int32_t Id, bool Clear, bool Check);
+    // Clear. With Check a list of another group than Id is refused, told through Refusal as above.
+    void ReadGroup(TStream& Stream, int32_t Id, bool Clear, bool Check, std::string& Refusal);
     // Reads every group's list into the group each names.
     void ReadBlock(TStream& Stream, bool Clear);
 
@@ -75,6 +75,6 @@ private:
     // Reads one record into Target (none: read past); false, and the stream where it was, when
     // there is no record.
     bool ReadRecord(TStream& Stream, TSubPresetGroup* Target, bool MatchByName, int32_t Id, bool Check,
-                    int32_t& Index);
+                    int32_t& Index, std::string& Refusal);
     TCurrentValue fCurrentValue;
 };

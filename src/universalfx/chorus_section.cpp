@@ -1,5 +1,6 @@
 #include "universalfx/chorus_section.h"
 
+#include "dsp/loop_gain.h"
 #include "dsp/numeric_helpers.h"
 #include "dsp/signal_constants.h"
 #include "universalfx/shift_line.h"
@@ -69,6 +70,17 @@ inline double SumOfTwoInside(const double* line, double r0, double r1) {
 #endif
 }
 
+// Value kept within +-kLineLimit. With SSE2 it is one maximum and one minimum instruction, no
+// branch; a value that is not a number comes out as -kLineLimit there, which a line may hold.
+inline double WithinLineLimit(double value) {
+    constexpr double limit = TDSPStereoEffect::kLineLimit;
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_max_sd(_mm_set_sd(value), _mm_set_sd(-limit)), _mm_set_sd(limit)));
+#else
+    return std::min(std::max(value, -limit), limit);
+#endif
+}
+
 // What brings every read of a tap over the next run samples inside its line, the sample after
 // each read included, without a wrap: 0, or the length when all of them lie one lap back. Not a
 // number when the reads cross the line's start or end within the run (or lie further away).
@@ -117,21 +129,34 @@ void TZulkChorus::SetSizeRight(float value) {
 void TZulkChorus::SetFeedbackLeft(float value) {
     if (value != FeedbackLeft)
         FeedbackLeft = std::clamp<double>(value, -1.0, 1.0);
+    UpdateLoop();
 }
 
 void TZulkChorus::SetFeedbackRight(float value) {
     if (value != FeedbackRight)
         FeedbackRight = std::clamp<double>(value, -1.0, 1.0);
+    UpdateLoop();
 }
 
 void TZulkChorus::SetLeftToRight(float value) {
     if (value != CrossLeftToRight)
         CrossLeftToRight = std::clamp<double>(value, -1.0, 1.0);
+    UpdateLoop();
 }
 
 void TZulkChorus::SetRightToLeft(float value) {
     if (value != CrossRightToLeft)
         CrossRightToLeft = std::clamp<double>(value, -1.0, 1.0);
+    UpdateLoop();
+}
+
+// A line takes its own taps' mean times its feedback, and the other line's times that line's
+// feedback and the cross-feed into it.
+void TZulkChorus::UpdateLoop() {
+    const double scale = StereoLoopScale(FeedbackLeft, FeedbackRight, CrossRightToLeft * FeedbackRight,
+                                         CrossLeftToRight * FeedbackLeft);
+    LoopFeedbackLeft = FeedbackLeft * scale;
+    LoopFeedbackRight = FeedbackRight * scale;
 }
 
 void TZulkChorus::UpdateLengths() {
@@ -227,15 +252,14 @@ template <int32_t Stride> void TZulkChorus::Run(double* left, double* right) {
     const int32_t lenL = LineLenLeft, lenR = LineLenRight;
     int32_t posL = PosLeft, posR = PosRight;
     const TBlockGains gains = BlockGains();
-    const double feedbackL = FeedbackLeft, feedbackR = FeedbackRight;
+    const double feedbackL = LoopFeedbackLeft, feedbackR = LoopFeedbackRight;
     const double crossLR = CrossLeftToRight, crossRL = CrossRightToLeft;
     const int32_t count = Context->MsLength;
     // The block runs in stretches that end where a channel's write position wraps. Where every
     // tap's reads stay inside one lap of its line over a stretch, as they do but in the stretch
     // where a read crosses the line's end, the stretch reads without wrap tests; the others
     // read through ReadLine. Each loop is made once with a dry part and once without, so that
-    // no sample asks which; the limit is taken as a minimum of a maximum, which gives what a
-    // clamp gives without a branch.
+    // no sample asks which.
     const auto run = [&](int32_t from, int32_t to, const std::array<double, 4>& offset, auto drySilent,
                          auto inside) {
         for (int32_t i = from; i < to; ++i) {
@@ -255,8 +279,8 @@ template <int32_t Stride> void TZulkChorus::Run(double* left, double* right) {
             }
             const double toL = wetL * feedbackL + inL;
             const double toR = wetR * feedbackR + inR;
-            lineL[posL] = std::min(std::max(toL + toR * crossRL, -kLineLimit), kLineLimit);
-            lineR[posR] = std::min(std::max(toR + toL * crossLR, -kLineLimit), kLineLimit);
+            lineL[posL] = WithinLineLimit(toL + toR * crossRL);
+            lineR[posR] = WithinLineLimit(toR + toL * crossLR);
             left[Stride * i] = wetL * gains.WetLeft + (drySilent ? 0.0 : left[Stride * i] * gains.DryLeft);
             right[Stride * i] =
                 wetR * gains.WetRight + (drySilent ? 0.0 : right[Stride * i] * gains.DryRight);

@@ -14,6 +14,9 @@
 // line. The LFOs run on the 10 kHz control context and step once per one-millisecond block, so
 // an LFO set to f Hz makes f / 10 cycles per second of audio at every sample rate. Lengths and
 // sizes are in milliseconds, or in tempo ticks under TempoSync; a line holds up to 1050 ms.
+// Where the feedbacks and the cross-feeds together would feed the lines more than they give
+// back (full feedback with cross-feed on top), both feedbacks act scaled down together to a
+// loop gain of 1, so that the lines never grow on their own.
 class TZulkChorus : public TDSPStereoEffect {
 public:
     TZulkChorus();
@@ -23,7 +26,7 @@ public:
     // The base delay of a channel's taps; at most its line length less one sample.
     void SetSizeLeft(float value);
     void SetSizeRight(float value);
-    // Each -1..1; an unchanged value does nothing.
+    // Each -1..1; an unchanged value is kept.
     void SetFeedbackLeft(float value);
     void SetFeedbackRight(float value);
     void SetLeftToRight(float value);
@@ -47,6 +50,9 @@ public:
     double CrossRightToLeft = 0.1;
     double FeedbackLeft = 0.1;
     double FeedbackRight = 0.1;
+    // The feedbacks the loop runs with: as set, or scaled to a loop gain of 1.
+    double LoopFeedbackLeft = 0.1;
+    double LoopFeedbackRight = 0.1;
     std::array<double, 4> LfoDelayPrev{};
     std::array<double, 4> LfoOut{};
     float LengthLeft = 5.0f;
@@ -68,6 +74,7 @@ protected:
 
 private:
     void UpdateLfos();
+    void UpdateLoop();
     // ProcessStereo on samples Stride doubles apart: 1 for separate buffers, 2 for frames.
     template <int32_t Stride> void Run(double* left, double* right);
 

@@ -1,5 +1,6 @@
 #include "dsp/numeric_helpers.h"
 #include "platform/rounding.h"
+#include "universalfx/gfx_param_handlers.h"
 #include "universalfx/gfx_synth.h"
 #include "universalfx/gfx_twins.h"
 
@@ -11,22 +12,13 @@ namespace {
 
 // Engine parameters that the handling below names.
 enum : int32_t {
-    kFxPower = 0,
-    kPreShiftId = 1,
-    kPostShiftId = 2,
     kReverbIndex = 3,
     kEqIndex = 9,
-    kPreAmpId = 10,
-    kPostAmpId = 11,
     kFirstSlotParam = 242,
     kLastSlotParam = 289,
     kProcessTypeId = 290,
-    kResetId = 291,
     kInAmountFirst = 303,
     kInAmountLast = 309,
-    kMasterInAmount = 310,
-    kModCCMode = 313,
-    kModCCAmount = 314,
 };
 
 // The modulation source and destination display kinds.
@@ -239,280 +231,12 @@ void TSynthcardGFXSynth::EngineParamChanged(int32_t Id) {
         Section(static_cast<TSectionKind>(Id - kInAmountFirst))->SetInputAmount(GainOf(v));
     } else if (Id >= kFirstSlotParam && Id <= kLastSlotParam) {
         SlotChanged(Id);
-    } else if (Id >= 156 && Id <= 195) {
-        // The filter loop's filters: five parameters each, four left then four right.
-        const int32_t filter = (Id - 156) / 5;
-        const bool right = filter >= TZulkXFilter::kMaxFilters;
-        const int32_t index = filter % TZulkXFilter::kMaxFilters;
-        if ((Id - 156) % 5 == 0) {
-            XFilter().SetFilterLength(right, index, v);
-        } else {
-            auto& bank = right ? XFilter().RightSlots : XFilter().LeftSlots;
-            bank[static_cast<std::size_t>(index)].Filter.SetFilterType(v);
-        }
-    } else {
-        switch (Id) {
-        case kFxPower:
-            FxOn = on;
-            if (!FxOn) {
-                ClearSectionBuffers();
-            }
-            break;
-        case kPreShiftId:
-        case kPostShiftId:
-            PreShift = IdInt(kPreShiftId);
-            PostShift = IdInt(kPostShiftId);
-            UpdateShifts();
-            break;
-        case kPreAmpId:
-        case kPostAmpId: {
-            const double gain = GainOf(v);
-            const bool active = gain <= 0.995 || gain >= 1.015;
-            (Id == kPreAmpId ? PreAmp : PostAmp) = gain;
-            (Id == kPreAmpId ? PreAmpActive : PostAmpActive) = active;
-            break;
-        }
-        case 13:
-            Reverb().SetTime(v * 0.1);
-            break;
-        case 14:
-            Reverb().SetDamping(v * 0.1);
-            break;
-        case 15:
-            Reverb().SetPreDelay(v * 0.1);
-            break;
-        case 18:
-            Reverb().SetSize(v * 0.1);
-            break;
-        case 17:
-            Reverb().SetMode(static_cast<uint8_t>(v));
-            break;
-        case 24:
-            Reverb().SetFilter1Power(on);
-            break;
-        case 29:
-            Reverb().SetFilter2Power(on);
-            break;
-        case 25:
-            Reverb().Filter1.SetFilterType(v);
-            break;
-        case 30:
-            Reverb().Filter2.SetFilterType(v);
-            break;
-        case 311:
-            Reverb().SetCombCount(static_cast<uint8_t>(v));
-            break;
-        case 312:
-            Reverb().SetAllPassCount(static_cast<uint8_t>(v));
-            break;
-        case 43:
-            Distortion().SetFilter1Power(on);
-            break;
-        case 48:
-            Distortion().SetFilter2Power(on);
-            break;
-        case 53:
-            Distortion().SetFilter3Power(on);
-            break;
-        case 58:
-            Distortion().SetFilter4Power(on);
-            break;
-        case 44:
-            Distortion().Filter1.SetFilterType(v);
-            break;
-        case 49:
-            Distortion().Filter2.SetFilterType(v);
-            break;
-        case 54:
-            Distortion().Filter3.SetFilterType(v);
-            break;
-        case 59:
-            Distortion().Filter4.SetFilterType(v);
-            break;
-        case 64:
-            Distortion().SetFlip(on);
-            break;
-        case 65:
-            Distortion().SetTypeLeft(static_cast<uint8_t>(v));
-            break;
-        case 66:
-            Distortion().SetTypeRight(static_cast<uint8_t>(v));
-            break;
-        case 67:
-            Distortion().SetPreFilter(on);
-            break;
-        case 68:
-            Distortion().SetClipMode(static_cast<uint8_t>(v));
-            break;
-        case 71:
-            Distortion().SetClipType(static_cast<uint8_t>(v));
-            break;
-        case 315:
-            Distortion().SetVolTrackAmount(v * 0.001);
-            break;
-        case 316:
-            Distortion().SetVolTrackType(v);
-            break;
-        case 88:
-            Phaser().Lfo1.SetWaveform(v);
-            break;
-        case 89:
-            Phaser().Lfo2.SetWaveform(v);
-            break;
-        case 94:
-            Phaser().SetStagesLeft(static_cast<uint8_t>(v));
-            break;
-        case 95:
-            Phaser().SetStagesRight(static_cast<uint8_t>(v));
-            break;
-        case 100:
-            Delay().SetTempoSync(on);
-            break;
-        case 103:
-            Delay().SetLengthLeft(v);
-            break;
-        case 104:
-            Delay().SetLengthRight(v);
-            break;
-        case 111:
-            Delay().SetFilter1Power(on);
-            break;
-        case 115:
-            Delay().SetFilter2Power(on);
-            break;
-        case 119:
-            Delay().Filter1.SetFilterType(v);
-            break;
-        case 120:
-            Delay().Filter2.SetFilterType(v);
-            break;
-        case 130:
-            Chorus().SetTempoSync(on);
-            break;
-        case 131:
-            Chorus().SetLengthLeft(IdFloat(source));
-            break;
-        case 132:
-            Chorus().SetLengthRight(IdFloat(source));
-            break;
-        case 137:
-        case 138:
-        case 139:
-        case 140:
-            Chorus().Lfo(Id - 137).SetWaveform(v);
-            break;
-        case 149:
-            Chorus().SetSizeLeft(IdFloat(source));
-            break;
-        case 150:
-            Chorus().SetSizeRight(IdFloat(source));
-            break;
-        case 154:
-            XFilter().SetFilterCount(v);
-            break;
-        case 155:
-            XFilter().SetTempoSync(on);
-            break;
-        case 199:
-            XFilter().SetShift(v * 0.1);
-            break;
-        case 202:
-            XFilter().SetLoopMode(v);
-            break;
-        case 236:
-        case 237:
-        case 238:
-        case 239:
-        case 240:
-        case 241:
-            Lfo(Id - 236).SetWaveform(v);
-            break;
-        case kProcessTypeId:
-            ProcessType = v > 1 ? 0 : v;
-            break;
-        case kResetId:
-            if (v >= 50) {
-                SetParamFloat(ParamOfId[kResetId], 0.0f);
-                RecreateSections(UpdateCount == 0);
-            }
-            break;
-        case 292:
-        case 293:
-        case 294:
-        case 295:
-        case 296:
-        case 297:
-        case 298:
-        case 299:
-        case 300:
-        case 301:
-        case 302:
-            OutputParamChanged(Id, v);
-            break;
-        case kMasterInAmount:
-            for (TDSPStereoEffect* section : Sections) {
-                section->SetMasterInputAmount(GainOf(v));
-            }
-            break;
-        case kModCCMode:
-            ModulationEnabled = v != 0;
-            break;
-        case kModCCAmount:
-            ModDepth = static_cast<float>(v * 0.001);
-            break;
-        default:
-            break;
-        }
+    } else if (const TGfxParamEntry& entry = GfxParamHandler(Id); entry.Handler) {
+        entry.Handler(*this, {entry.First, Id - entry.First, v, IdFloat(source), on});
     }
     const int16_t right = kGfxTwinMap.RightOf[static_cast<std::size_t>(Id)];
     if (right >= 0 && ChannelModeOf(Id) == 1) {
         EngineParamChanged(right);
-    }
-}
-
-void TSynthcardGFXSynth::OutputParamChanged(int32_t Id, int32_t Value) {
-    TGfxOutputStage& out = OutStage;
-    switch (Id) {
-    case 292:
-        out.LimThreshold = Value * 0.001;
-        break;
-    case 293:
-        out.LimRatio = 1 - Value * 0.001;
-        break;
-    case 294:
-        out.LimAttack = TGfxOutputStage::LimiterCoefficient(Value, Context->SampleRate);
-        break;
-    case 295:
-        out.LimRelease = TGfxOutputStage::LimiterCoefficient(Value, Context->SampleRate);
-        break;
-    case 296:
-        out.LimiterOn = Value > 0;
-        break;
-    case 297:
-        out.SetOutputGain(GainOf(Value));
-        break;
-    case 298:
-        out.OutFilterOn = Value > 0;
-        break;
-    case 299:
-        out.OutFilterL.SetFilterType(Value);
-        out.OutFilterR.SetFilterType(Value);
-        break;
-    default:
-        // Cutoff in hertz, resonance and bandwidth in thousandths, the same for both channels.
-        for (TDSPMultiFilter* filter : {&out.OutFilterL, &out.OutFilterR}) {
-            if (!filter->Filter) {
-                continue;
-            }
-            if (Id == 300) {
-                filter->Filter->SetCutoff(Value);
-            } else if (Id == 301) {
-                filter->Filter->SetResonance(Value * 0.001);
-            } else {
-                filter->Filter->SetBandwidth(Value * 0.001);
-            }
-        }
-        break;
     }
 }
 

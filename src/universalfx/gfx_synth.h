@@ -164,7 +164,6 @@ private:
     int32_t IdInt(int32_t Id);
     float IdFloat(int32_t Id);
     void ReportFilterFault();
-    void OutputParamChanged(int32_t Id, int32_t Value);
     void ProcessSeries();
     void ProcessParallel();
     // Makes the section of Kind anew and puts it where the old one stood.

@@ -1,5 +1,6 @@
 #include "universalfx/phaser_section.h"
 
+#include "dsp/loop_gain.h"
 #include "dsp/signal_constants.h"
 
 #include <algorithm>
@@ -9,9 +10,10 @@ namespace {
 
 constexpr int32_t kMaxShiftMs = 255;
 constexpr double kMaxShift = 254.5;
-// Full feedback with cross-feed on top passes unity round the loop, which then runs away to
-// infinity: what the loop carries into the next sample stays within +-88, the bound the effect
-// units keep their delay lines within. A loop below unity never comes near it.
+// A loop held at unity rings on at a frequency that the input feeds: what the loop carries from
+// one block into the next stays within +-88, the bound the effect units keep their delay lines
+// within. Taken once a block, the bound stays off the chain each sample waits for; a loop below
+// unity never comes near it.
 constexpr double kPhaserFeedbackLimit = 88.0;
 
 bool Store(double& field, float value, double low, double high) {
@@ -57,18 +59,31 @@ void TZulkPhaser::SetStagesRight(uint8_t value) {
 
 void TZulkPhaser::SetFeedbackLeft(float value) {
     Store(FeedbackLeft, value, -1, 1);
+    UpdateLoop();
 }
 
 void TZulkPhaser::SetFeedbackRight(float value) {
     Store(FeedbackRight, value, -1, 1);
+    UpdateLoop();
 }
 
 void TZulkPhaser::SetLeftToRight(float value) {
     Store(CrossLeftToRight, value, -1, 1);
+    UpdateLoop();
 }
 
 void TZulkPhaser::SetRightToLeft(float value) {
     Store(CrossRightToLeft, value, -1, 1);
+    UpdateLoop();
+}
+
+// A chain takes back its own output and the other chain's through the cross-feed, both times
+// its feedback; the all-pass chains pass every frequency at unit gain.
+void TZulkPhaser::UpdateLoop() {
+    const double scale = StereoLoopScale(FeedbackLeft, FeedbackRight, FeedbackLeft * CrossRightToLeft,
+                                         FeedbackRight * CrossLeftToRight);
+    LoopFeedbackLeft = FeedbackLeft * scale;
+    LoopFeedbackRight = FeedbackRight * scale;
 }
 
 void TZulkPhaser::SetPhaseLeft(float value) {
@@ -163,7 +178,7 @@ template <int32_t Stride> void TZulkPhaser::Run(double* left, double* right) {
     const int32_t countL = StagesLeft, countR = StagesRight;
     const TBlockGains gains = BlockGains();
     const double crossLR = CrossLeftToRight, crossRL = CrossRightToLeft;
-    const double feedbackL = FeedbackLeft, feedbackR = FeedbackRight;
+    const double feedbackL = LoopFeedbackLeft, feedbackR = LoopFeedbackRight;
     const double* noise = DenormalNoise;
     const int32_t count = Context->MsLength;
     for (int32_t i = 0; i < count; ++i) {
@@ -176,14 +191,14 @@ template <int32_t Stride> void TZulkPhaser::Run(double* left, double* right) {
         const double w = xL;
         xL = w + xR * crossRL;
         xR = xR + w * crossLR;
-        fbL = std::clamp(xL * feedbackL, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
-        fbR = std::clamp(xR * feedbackR, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
+        fbL = xL * feedbackL;
+        fbR = xR * feedbackR;
         left[Stride * i] = LineLeft.Step(gains.Dry(left[Stride * i], gains.DryLeft) + xL * gains.WetLeft);
         right[Stride * i] =
             LineRight.Step(gains.Dry(right[Stride * i], gains.DryRight) + xR * gains.WetRight);
     }
-    FbLeft = fbL;
-    FbRight = fbR;
+    FbLeft = std::clamp(fbL, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
+    FbRight = std::clamp(fbR, -kPhaserFeedbackLimit, kPhaserFeedbackLimit);
     GainPrevLeft = gL;
     GainPrevRight = gR;
 }

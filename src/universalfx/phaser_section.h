@@ -11,7 +11,9 @@
 // LFO sweeps (LFO 1 the left chain, LFO 2 the right), with feedback and cross-feed, then a short
 // shift line that offsets one channel against the other. The LFOs step once per block on the
 // 10 kHz control context, so an LFO set to f Hz makes f / 10 cycles per second of audio. With
-// depth 0 the coefficient is 1 - phase whatever the LFO does.
+// depth 0 the coefficient is 1 - phase whatever the LFO does. Where the feedbacks and the
+// cross-feeds together would return more than a chain gives out (full feedback with cross-feed
+// on top), both feedbacks act scaled down together to a loop gain of 1.
 class TZulkPhaser : public TDSPStereoEffect {
 public:
     static constexpr int32_t kMaxStages = 64;
@@ -54,6 +56,9 @@ public:
     double CrossRightToLeft = 0.1;
     double FeedbackLeft = 0.1;
     double FeedbackRight = 0.1;
+    // The feedbacks the loop runs with: as set, or scaled to a loop gain of 1.
+    double LoopFeedbackLeft = 0.1;
+    double LoopFeedbackRight = 0.1;
     int32_t StagesLeft = 4;
     int32_t StagesRight = 4;
     std::array<double, kMaxStages> StageLeft{};
@@ -70,6 +75,7 @@ protected:
     void ProcessFrames(const StereoFrame* source, StereoFrame* dest) override;
 
 private:
+    void UpdateLoop();
     // ProcessStereo on samples Stride doubles apart: 1 for separate buffers, 2 for frames.
     template <int32_t Stride> void Run(double* left, double* right);
     // The coefficient a channel's chain ends the block on.

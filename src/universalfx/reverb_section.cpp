@@ -6,6 +6,7 @@
 #include "platform/random.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -169,6 +170,50 @@ void TDSPReverbX::ClearBuffers() {
     PreDelayBuffer.Clear();
 }
 
+// Each comb is a serial recurrence through its damping low-pass: a pass over the block runs
+// several at once, so that the processor overlaps their latencies, and adds their outputs in comb
+// order, as a pass per comb would.
+template <int N> void TDSPReverbX::RunCombGroup(int First, const double* Mono, double* Out, int32_t Count) {
+    double* line[N];
+    int32_t length[N];
+    double feedback[N];
+    double lowpass[N];
+    int32_t pos[N];
+    for (int j = 0; j < N; ++j) {
+        line[j] = CombBuffers[First + j].data();
+        length[j] = CombLength[First + j];
+        feedback[j] = CombFeedback[First + j];
+        lowpass[j] = CombLowpass[First + j];
+        pos[j] = CombPos[First + j];
+    }
+    const double damp = DampFactor;
+    for (int32_t i = 0; i < Count; ++i) {
+        double sum = Out[i];
+        for (int j = 0; j < N; ++j) {
+            const double f = line[j][pos[j]] * feedback[j];
+            lowpass[j] = f + (lowpass[j] - f) * damp;
+            line[j][pos[j]] = std::clamp(Mono[i] + lowpass[j], -kLineLimit, kLineLimit);
+            sum += lowpass[j];
+            if (++pos[j] >= length[j])
+                pos[j] = 0;
+        }
+        Out[i] = sum;
+    }
+    for (int j = 0; j < N; ++j) {
+        CombLowpass[First + j] = lowpass[j];
+        CombPos[First + j] = pos[j];
+    }
+}
+
+void TDSPReverbX::RunCombs(int First, int Combs, const double* Mono, double* Out, int32_t Count) {
+    using TGroup = void (TDSPReverbX::*)(int, const double*, double*, int32_t);
+    static constexpr auto kGroups = []<std::size_t... N>(std::index_sequence<N...>) {
+        return std::array<TGroup, sizeof...(N)>{&TDSPReverbX::RunCombGroup<static_cast<int>(N) + 1>...};
+    }
+    (std::make_index_sequence<kCombsPerPass>());
+    (this->*kGroups[static_cast<std::size_t>(Combs - 1)])(First, Mono, Out, Count);
+}
+
 void TDSPReverbX::ProcessStereo(double* left, double* right) {
     const int32_t count = Context->MsLength;
     if (*IdleCounter > kIdleBlocks) {
@@ -185,7 +230,7 @@ void TDSPReverbX::ProcessStereo(double* left, double* right) {
         const double m = (left[i] + right[i]) * 0.5 * InputGain + noise[i];
         const double delayed = pre[PreDelayPos];
         mono[i] = delayed;
-        pre[PreDelayPos] = delayed * PreDelayFeedback + m + noise[i];
+        pre[PreDelayPos] = std::clamp(delayed * PreDelayFeedback + m + noise[i], -kLineLimit, kLineLimit);
         if (++PreDelayPos >= PreDelayLength)
             PreDelayPos = 0;
     }
@@ -194,25 +239,14 @@ void TDSPReverbX::ProcessStereo(double* left, double* right) {
     if (Filter2Power)
         Filter2.ProcessBuffer(mono);
 
+    // Every comb loop gains less than one (its feedback below 1 in size, its damping low-pass at
+    // most 1); what the lines hold stays within +-kLineLimit all the same, as in the other
+    // sections, whatever the input gain.
     for (int c = 0; c < 2; ++c) {
         double* out = c == 0 ? LeftBuffer.data() : RightBuffer.data();
         std::fill_n(out, count, 0.0);
-        for (int k = 8 * c; k < 8 * c + CombCount; ++k) {
-            double* comb = CombBuffers[k].data();
-            const int32_t length = CombLength[k];
-            const double feedback = CombFeedback[k];
-            double lowpass = CombLowpass[k];
-            int32_t pos = CombPos[k];
-            for (int32_t i = 0; i < count; ++i) {
-                const double f = comb[pos] * feedback;
-                lowpass = f + (lowpass - f) * DampFactor;
-                comb[pos] = mono[i] + lowpass;
-                out[i] += lowpass;
-                if (++pos >= length)
-                    pos = 0;
-            }
-            CombLowpass[k] = lowpass;
-            CombPos[k] = pos;
+        for (int k = 8 * c; k < 8 * c + CombCount; k += kCombsPerPass) {
+            RunCombs(k, std::min(kCombsPerPass, 8 * c + CombCount - k), mono, out, count);
         }
         for (int k = 4 * c; k < 4 * c + AllPassCount; ++k) {
             double* ap = AllPassBuffers[k].data();

@@ -72,6 +72,12 @@ private:
     void ReplaceLines();
     // Zeroed lines for the lengths in place.
     void SizeLines();
+    // Combs combs from First on (at most kCombsPerPass) over Count samples of Mono, their
+    // outputs added into Out.
+    void RunCombs(int First, int Combs, const double* Mono, double* Out, int32_t Count);
+    template <int N> void RunCombGroup(int First, const double* Mono, double* Out, int32_t Count);
+
+    static constexpr int kCombsPerPass = 8;
 
     std::array<TZeroedLine, kCombs> CombBuffers;
     std::array<TZeroedLine, kAllPasses> AllPassBuffers;

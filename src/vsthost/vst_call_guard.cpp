@@ -1,32 +1,7 @@
 #include "vsthost/vst_call_guard.h"
 
-namespace {
+namespace vst_call_detail {
 
-thread_local int tPluginCallDepth = 0;
-thread_local int tProcessDepth = 0;
+thread_local constinit TCallState tCalls;
 
-} // namespace
-
-bool InsidePluginCall() {
-    return tPluginCallDepth > 0;
-}
-
-bool InsideProcessBlock() {
-    return tProcessDepth > 0;
-}
-
-TPluginCallScope::TPluginCallScope() {
-    ++tPluginCallDepth;
-}
-
-TPluginCallScope::~TPluginCallScope() {
-    --tPluginCallDepth;
-}
-
-TProcessBlockScope::TProcessBlockScope() {
-    ++tProcessDepth;
-}
-
-TProcessBlockScope::~TProcessBlockScope() {
-    --tProcessDepth;
-}
+} // namespace vst_call_detail

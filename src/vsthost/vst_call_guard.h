@@ -4,37 +4,77 @@
 
 #include <utility>
 
-// Every call into a plug-in goes through CallIntoPlugin: the floating-point environment is the
-// same after the call as before it, whatever the plug-in set, and a C++ exception that leaves the
-// plug-in ends the call with the caller's fallback instead of unwinding through the host.
+// Every call into a plug-in goes through CallIntoPlugin, or inside a processing block through
+// CallInBlock: the floating-point environment is the same after the call (the block) as before
+// it, whatever the plug-in set, and a C++ exception that leaves the plug-in ends the call with the
+// caller's fallback instead of unwinding through the host.
+
+namespace vst_call_detail {
+
+// What this thread is doing with plug-ins; constant-initialised, so reached without a call.
+struct TCallState {
+    int pluginCallDepth = 0;
+    int processDepth = 0;
+    const void* blockHost = nullptr;
+};
+extern thread_local constinit TCallState tCalls;
+
+} // namespace vst_call_detail
 
 // True while this thread is inside a call into a plug-in, so the host callback can tell a call
 // that came back through the host from one made on a plug-in's own thread.
-bool InsidePluginCall();
+inline bool InsidePluginCall() {
+    return vst_call_detail::tCalls.pluginCallDepth > 0;
+}
 // True while this thread runs a processing block.
-bool InsideProcessBlock();
+inline bool InsideProcessBlock() {
+    return vst_call_detail::tCalls.processDepth > 0;
+}
+// The host whose block this thread runs, or null.
+inline const void* CurrentBlockHost() {
+    return vst_call_detail::tCalls.blockHost;
+}
 
 class TPluginCallScope {
 public:
-    TPluginCallScope();
-    ~TPluginCallScope();
+    TPluginCallScope() { ++vst_call_detail::tCalls.pluginCallDepth; }
+    ~TPluginCallScope() { --vst_call_detail::tCalls.pluginCallDepth; }
     TPluginCallScope(const TPluginCallScope&) = delete;
     TPluginCallScope& operator=(const TPluginCallScope&) = delete;
 };
 
-class TProcessBlockScope {
+// One processing block of Host on the audio thread, a run of calls into its plug-in: the
+// floating-point environment is saved and every exception masked once for the run, and the saved
+// environment comes back when the block ends. Inside the block the plug-in's calls follow one
+// another as in a loop of its own, each finding what the one before left. Calls made inside it go
+// through CallInBlock.
+class TPluginBlockScope {
 public:
-    TProcessBlockScope();
-    ~TProcessBlockScope();
-    TProcessBlockScope(const TProcessBlockScope&) = delete;
-    TProcessBlockScope& operator=(const TProcessBlockScope&) = delete;
+    explicit TPluginBlockScope(const void* Host) : previousHost_(vst_call_detail::tCalls.blockHost) {
+        vst_call_detail::TCallState& calls = vst_call_detail::tCalls;
+        ++calls.pluginCallDepth;
+        ++calls.processDepth;
+        calls.blockHost = Host;
+    }
+    ~TPluginBlockScope() {
+        vst_call_detail::TCallState& calls = vst_call_detail::tCalls;
+        calls.blockHost = previousHost_;
+        --calls.processDepth;
+        --calls.pluginCallDepth;
+    }
+    TPluginBlockScope(const TPluginBlockScope&) = delete;
+    TPluginBlockScope& operator=(const TPluginBlockScope&) = delete;
+
+private:
+    FpEnvironmentGuard fpGuard_;
+    const void* previousHost_;
 };
 
 namespace vst_call_detail {
 
-template <class Call, class... Environment> void Guarded(Call&& call, const Environment&... environment) {
+template <class Call> void Guarded(Call&& call) {
     TPluginCallScope scope;
-    FpEnvironmentGuard fpGuard(environment...);
+    FpEnvironmentGuard fpGuard;
     try {
         std::forward<Call>(call)();
     } catch (...) {
@@ -54,8 +94,11 @@ template <class Call> void CallIntoPlugin(Call&& call) {
     vst_call_detail::Guarded(std::forward<Call>(call));
 }
 
-// The calls of one block, made one after another on the audio thread: Environment is the
-// floating-point environment in force, read once for the block (BeginFpCalls).
-template <class Call> void CallIntoPluginInBlock(const FpEnvironment& environment, Call&& call) {
-    vst_call_detail::Guarded(std::forward<Call>(call), environment);
+// A call inside a TPluginBlockScope: a C++ exception that leaves the plug-in ends only this call.
+template <class Call> void CallInBlock(Call&& call) {
+    try {
+        std::forward<Call>(call)();
+    } catch (...) {
+        // The plug-in's failure ends only this call; the block goes on.
+    }
 }

@@ -3,16 +3,17 @@
 #include "platform/service_slot.h"
 
 template <> TSeamDescription<VstEditorWindowHandler> DescribeSeam() {
-    // A host without a window tells its wrapper it has none to show, so each member may be empty.
+    // The program installs every member: without them a plug-in's editor would never open. A host
+    // without windows (a test, a tool) leaves the seam empty and tells its wrapper it has none.
     return {"VST plug-in window",
             {
-                OptionalSeamMember<&VstEditorWindowHandler::show>("show"),
-                OptionalSeamMember<&VstEditorWindowHandler::bringToFront>("bringToFront"),
-                OptionalSeamMember<&VstEditorWindowHandler::close>("close"),
-                OptionalSeamMember<&VstEditorWindowHandler::resizeEditor>("resizeEditor"),
-                OptionalSeamMember<&VstEditorWindowHandler::showParamValue>("showParamValue"),
-                OptionalSeamMember<&VstEditorWindowHandler::refreshPrograms>("refreshPrograms"),
-                OptionalSeamMember<&VstEditorWindowHandler::selectProgram>("selectProgram"),
+                SeamMember<&VstEditorWindowHandler::show>("show"),
+                SeamMember<&VstEditorWindowHandler::bringToFront>("bringToFront"),
+                SeamMember<&VstEditorWindowHandler::close>("close"),
+                SeamMember<&VstEditorWindowHandler::resizeEditor>("resizeEditor"),
+                SeamMember<&VstEditorWindowHandler::showParamValue>("showParamValue"),
+                SeamMember<&VstEditorWindowHandler::refreshPrograms>("refreshPrograms"),
+                SeamMember<&VstEditorWindowHandler::selectProgram>("selectProgram"),
             }};
 }
 

@@ -1,4 +1,5 @@
 #include "platform/fp_environment.h"
+#include "vsthost/vst_call_guard.h"
 #include "vsthost/vst_host_registry.h"
 #include "vsthost/vst_mutexes.h"
 #include "vsthost/vst_plugin.h"
@@ -12,10 +13,7 @@ namespace {
 
 constexpr char kVendor[] = "Kestrane";
 constexpr char kProduct[] = "Sonwick";
-constexpr int kTimeMutexWaitMs = 100;
 constexpr int kIOChangedWaitMs = 250;
-constexpr int kRateWaitMs = 80;
-constexpr int kBlockWaitMs = 100;
 constexpr int kSpeakerWaitMs = 100;
 constexpr int kCanDoWaitMs = 5000;
 constexpr int kAutomationBurst = 10;
@@ -63,6 +61,12 @@ VstIntPtr FixedAnswer(std::int32_t opcode, void* ptr) {
 
 VstIntPtr TVSTPlugin::HostCallback(AEffect* Effect, std::int32_t Opcode, std::int32_t Index, VstIntPtr Value,
                                    void* Ptr, float Opt) {
+    // Most plug-ins ask the time in every block: the block's own host answers it from what the
+    // block holds, without a look-up, a lock or a change of the floating-point environment.
+    if (Opcode == audioMasterGetTime && Effect)
+        if (auto* host = static_cast<TVSTPlugin*>(const_cast<void*>(CurrentBlockHost()));
+            host && host->effect_ == Effect)
+            return reinterpret_cast<VstIntPtr>(&host->timeInfo_);
     FpEnvironmentGuard fpGuard;
     TVSTPlugin* host = nullptr;
     if (Effect && VstHostAlive(Effect->user) && static_cast<TVSTPlugin*>(Effect->user)->effect_ == Effect)
@@ -96,25 +100,19 @@ VstIntPtr TVSTPlugin::HostAnswer(std::int32_t Opcode, std::int32_t Index, VstInt
     case audioMasterNeedIdle:
         RequestIdle();
         return 1;
-    case audioMasterGetTime: {
-        TVstMutexHold hold(kTimeMutexWaitMs);
-        timeInfo_.tempo = 100.0;
-        timeInfo_.flags = kVstTempoValid;
-        timeInfo_.sampleRate = format_.SamplesPerSec;
+    case audioMasterGetTime:
+        // Outside a block the record holds what the last block left; every block renews it.
         return reinterpret_cast<VstIntPtr>(&timeInfo_);
-    }
     case audioMasterIOChanged:
         return IOChanged();
     case audioMasterSizeWindow:
         return SizeWindow(Index, static_cast<int>(Value));
-    case audioMasterGetSampleRate: {
-        TVstMutexHold hold(kRateWaitMs);
-        return hold ? format_.SamplesPerSec : 0;
-    }
-    case audioMasterGetBlockSize: {
-        TVstMutexHold hold(kBlockWaitMs);
-        return hold ? context_.BlockLength : 0;
-    }
+    // What the next block gets, also while another thread holds the VST mutex: a plug-in told 0
+    // would size its buffers for nothing.
+    case audioMasterGetSampleRate:
+        return rate_;
+    case audioMasterGetBlockSize:
+        return blockLength_;
     case audioMasterGetOutputSpeakerArrangement: {
         TVstMutexHold hold(kSpeakerWaitMs);
         return hold ? reinterpret_cast<VstIntPtr>(&speakerArrangement_) : 0;

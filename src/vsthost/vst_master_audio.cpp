@@ -23,9 +23,11 @@ TVstAudioFormat TVSTPluginMaster::HostFormat() const {
 }
 
 // Every wrapper reads the shared plug-in context, which another plug-in may set to its own rate;
-// the plug-in is told whenever the format it runs at is no longer the one it should have.
+// the plug-in is told whenever the format or block length it runs at is no longer the one it
+// should have, so that a block never brings it more frames than it was told.
 void TVSTPluginMaster::SyncHostFormat() {
-    if (const TVstAudioFormat format = HostFormat(); Host->Format() != format) {
+    if (const TVstAudioFormat format = HostFormat();
+        Host->Format() != format || Host->BlockLength() != Context->BlockLength) {
         Host->SetAudioFormat(format, *Context);
     }
 }

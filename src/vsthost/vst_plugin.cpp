@@ -24,7 +24,6 @@ namespace {
 constexpr int kMaxParams = 3000;
 constexpr int kDispatchWaitMs = 5000;
 constexpr int kTextWaitMs = 10000;
-constexpr std::int32_t kLoadBlockSize = 32768;
 constexpr std::size_t kMaxTextLength = kVstTextBytes - 1;
 // Program names go to the plug-in cut to what a 24-byte buffer holds with its terminator.
 constexpr std::size_t kMaxProgramNameLength = 23;
@@ -41,15 +40,16 @@ void PutText(TVstTextBuffer& buffer, const std::string& text, std::size_t limit)
 } // namespace
 
 TVSTPlugin::TVSTPlugin() {
-    timeInfo_.tempo = 100.0;
+    timeInfo_.tempo = kVstHostTempo;
     timeInfo_.flags = kVstTempoValid;
     speakerArrangement_.type = kSpeakerArrStereo;
     speakerArrangement_.numChannels = 2;
     speakerArrangement_.speakers[0].type = kSpeakerL;
     speakerArrangement_.speakers[1].type = kSpeakerR;
     LastIdleCheck = VstNowMs();
+    // A millisecond's block, as the program processes, until the owner gives its own.
     TDSPContext context;
-    SetupDSPContext(context, 44100, -1);
+    SetupDSPContext(context, 44100, 44100 / 1000);
     SetAudioFormat(TVstAudioFormat{}, context);
     RegisterVstHost(this);
 }
@@ -72,7 +72,7 @@ void TVSTPlugin::Unload() {
     loaded_ = false;
     if (effect_) {
         effect_->user = this;
-        Dispatch(effMainsChanged, 0, 0);
+        Suspend();
         Dispatch(effClose);
         effect_ = nullptr;
     }
@@ -137,17 +137,16 @@ void TVSTPlugin::LoadPlugin(const std::string& Path) {
 bool TVSTPlugin::OpenEffect() {
     paramCount_ = std::clamp(effect_->numParams, 0, kMaxParams);
     loaded_ = true;
+    // Opened, told the rate and block size, then switched on, as plug-ins expect of a host.
     Dispatch(effOpen);
-    Dispatch(effMainsChanged, 0, 0);
     {
         TDspLockGuard dsp;
         TVstMutexHold vst(kDispatchWaitMs);
         AllocateBuffers();
     }
-    Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(format_.SamplesPerSec));
-    Dispatch(effSetBlockSize, 0, kLoadBlockSize);
+    TellFormat();
     Dispatch(effSetProgram, 0, 0);
-    Dispatch(effMainsChanged, 0, 1);
+    Resume();
     timeInfo_.samplePos = 0;
     return true;
 }
@@ -389,7 +388,9 @@ void TVSTPlugin::AllSoundOff(int Channel) {
 }
 
 void TVSTPlugin::Reset() {
+    if (!loaded_)
+        return;
     TDspLockGuard dsp;
-    Dispatch(effMainsChanged, 0, 0);
-    Dispatch(effMainsChanged, 0, 1);
+    Suspend();
+    Resume();
 }

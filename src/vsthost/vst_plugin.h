@@ -30,6 +30,9 @@ enum class TVstAnswer { None, Given, Unreadable };
 // playback gives the block up after its time-out and hands back silence.
 enum class TVstProcessMode { Live, Offline };
 
+// The tempo every plug-in is told: the program has no tempo of its own.
+inline constexpr double kVstHostTempo = 100.0;
+
 // Hosts one VST 2 plug-in library: loads and opens it, drives it through its dispatcher, feeds it
 // audio blocks and MIDI under the shared VST mutex, and answers its calls back into the host.
 // Every call into the plug-in keeps the floating-point environment and stops an exception.
@@ -51,8 +54,9 @@ public:
     VstIntPtr Dispatch(std::int32_t Opcode, std::int32_t Index = 0, VstIntPtr Value = 0, void* Ptr = nullptr,
                        float Opt = 0);
 
-    // Processes one block of Frames frames (the host's block length when negative, at most
-    // kMaxBlockLength) from Inputs() into Outputs(). Audio thread (or the offline render's thread).
+    // Processes one block of Frames frames (the host's block length when negative, at most that
+    // length, which the plug-in was told) from Inputs() into Outputs(). Audio thread (or the
+    // offline render's thread).
     void Process(TVstProcessMode Mode = TVstProcessMode::Live, int Frames = -1);
     float* const* Inputs() { return inputPointers_.data(); }
     float* const* Outputs() { return outputPointers_.data(); }
@@ -96,8 +100,9 @@ public:
     // The plug-in's mains off and on again, inside the DSP lock.
     void Reset();
 
-    // A new rate and block length: the plug-in is suspended, told the rate and resumed. The
-    // block length is this host's own; no other host changes it.
+    // A new rate and block length: the plug-in is suspended, told both and resumed. The block
+    // length is this host's own (no other host changes it) and the most frames a Process call
+    // passes: the plug-in is told it as its block size.
     void SetAudioFormat(const TVstAudioFormat& Format, const TDSPContext& Context);
     const TVstAudioFormat& Format() const { return format_; }
 
@@ -156,9 +161,12 @@ private:
     // under the DSP lock and the VST mutex, never inside a block.
     void AllocateBuffers();
     bool CountsFitBuffers() const;
-    // The calls of a block, made while this thread holds the VST mutex.
-    void DispatchInBlock(const FpEnvironment& Environment, std::int32_t Opcode, void* Ptr = nullptr);
-    void RunBlock(const FpEnvironment& Environment, std::int32_t Frames);
+    // The calls of a block, made while this thread holds both locks.
+    void RunBlock(std::int32_t Frames);
+    // Switches the plug-in on; Suspend switches off only a plug-in that was switched on.
+    void Resume();
+    void Suspend();
+    void TellFormat();
     void Silence(std::int32_t Frames);
 
     LoadedLibrary library_;
@@ -172,6 +180,13 @@ private:
     std::vector<std::unique_ptr<float[]>> inputs_, outputs_;
     std::vector<float*> inputPointers_, outputPointers_;
     std::unique_ptr<float[]> spareInput_, spareOutput_;
+
+    // The rate and block length the next block runs at, which the plug-in is told and answered
+    // when it asks, on any thread.
+    std::atomic<std::int32_t> rate_{0};
+    std::atomic<std::int32_t> blockLength_{0};
+    // The plug-in is switched on (effMainsChanged 1); window thread.
+    bool resumed_ = false;
 
     TVstMidiQueue midi_;
     VstTimeInfo timeInfo_{};

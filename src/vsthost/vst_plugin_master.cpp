@@ -6,6 +6,7 @@
 #include "dsp/numeric_helpers.h"
 #include "engine/postback.h"
 #include "platform/dsp_lock.h"
+#include "platform/file_name_length.h"
 #include "platform/rounding.h"
 #include "themes/theme_popup_menu.h"
 #include "vsthost/vst_channel_counts.h"
@@ -210,7 +211,7 @@ std::string TVSTPluginMaster::GetInstrumentName() {
     if (gPluginsDir.empty()) {
         return {};
     }
-    const std::string folder = gPluginsDir + ExtractFileTitle(ModuleFileName) + "/";
+    const std::string folder = JoinPath(gPluginsDir, ExtractFileTitle(ModuleFileName)) + "/";
     ForceDirs(folder);
     return folder;
 }
@@ -220,7 +221,7 @@ std::string TVSTPluginMaster::GetEffectName() {
 }
 
 std::string TVSTPluginMaster::GetFactoryBankName() {
-    return GetInstrumentName() + GetEffectName() + " Zulk Factory Bank.fxb";
+    return GetInstrumentName() + FitFileName(GetEffectName(), " Zulk Factory Bank.fxb");
 }
 
 void TVSTPluginMaster::NotifyParamChanged(int32_t Index, bool Immediate) {

@@ -73,21 +73,42 @@ void TVSTPlugin::SetAudioFormat(const TVstAudioFormat& Format, const TDSPContext
     context_ = Context;
     format_ = Format;
     timeInfo_.sampleRate = Format.SamplesPerSec;
+    rate_ = Format.SamplesPerSec;
+    blockLength_ = Context.BlockLength;
     AllocateBuffers();
     UnlockVSTMutex();
     if (!effect_)
         return;
-    // A plug-in takes a new rate only while it is suspended.
-    Dispatch(effMainsChanged, 0, 0);
-    Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(Format.SamplesPerSec));
+    // A plug-in takes a new rate and block size only while it is switched off.
+    const bool resumed = resumed_;
+    Suspend();
+    TellFormat();
+    if (resumed)
+        Resume();
+}
+
+// Told what the next processReplacing gets; asked for them, the plug-in hears the same.
+void TVSTPlugin::TellFormat() {
+    Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(format_.SamplesPerSec));
+    Dispatch(effSetBlockSize, 0, context_.BlockLength);
+}
+
+void TVSTPlugin::Resume() {
     Dispatch(effMainsChanged, 0, 1);
+    resumed_ = true;
+}
+
+void TVSTPlugin::Suspend() {
+    if (!resumed_)
+        return;
+    Dispatch(effMainsChanged, 0, 0);
+    resumed_ = false;
 }
 
 void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
     if (!loaded_)
         return;
-    const std::int32_t frames = Frames < 0 ? context_.BlockLength : std::min(Frames, kMaxBlockLength);
-    TProcessBlockScope block;
+    const std::int32_t frames = Frames < 0 ? context_.BlockLength : std::min(Frames, context_.BlockLength);
     if (Mode == TVstProcessMode::Offline) {
         LockVSTMutexWaiting();
     } else if (!LockVSTMutex(processTimeoutMs_)) {
@@ -96,16 +117,12 @@ void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
         return;
     }
     processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
-    processing_ = true;
+    // Both locks order these marks for editor idling, which reads the mark under them.
+    processing_.store(true, std::memory_order_relaxed);
     CheckIdle();
     if (LockIdleMutexFor(Mode)) {
-        const FpEnvironment environment = BeginFpCalls();
-        if (wantsMidi_ && midi_.Queued() > 0)
-            DispatchInBlock(environment, effProcessEvents, midi_.Take());
-        DispatchInBlock(environment, effStartProcess);
-        RunBlock(environment, frames);
-        DispatchInBlock(environment, effStopProcess);
-        processing_ = false;
+        RunBlock(frames);
+        processing_.store(false, std::memory_order_relaxed);
         UnlockIdleMutex();
     } else {
         Silence(frames);
@@ -114,27 +131,30 @@ void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
     UnlockVSTMutex();
 }
 
-void TVSTPlugin::DispatchInBlock(const FpEnvironment& Environment, std::int32_t Opcode, void* Ptr) {
+// The block's calls, one after another under both locks. The time the plug-in asks for inside
+// them is the block's own (see HostCallback).
+void TVSTPlugin::RunBlock(std::int32_t frames) {
     AEffect* effect = effect_;
-    if (effect)
-        CallIntoPluginInBlock(Environment, [&] { effect->dispatcher(effect, Opcode, 0, 0, Ptr, 0.0f); });
-}
-
-void TVSTPlugin::RunBlock(const FpEnvironment& Environment, std::int32_t frames) {
-    AEffect* effect = effect_;
-    if (!CountsFitBuffers()) {
-        Silence(frames);
-        return;
+    timeInfo_.tempo = kVstHostTempo;
+    timeInfo_.flags = kVstTempoValid;
+    timeInfo_.sampleRate = format_.SamplesPerSec;
+    TPluginBlockScope block(this);
+    if (wantsMidi_ && midi_.Queued() > 0) {
+        VstEvents* events = midi_.Take();
+        CallInBlock([&] { effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f); });
     }
+    CallInBlock([&] { effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0.0f); });
     float** inputs = inputPointers_.data();
     float** outputs = outputPointers_.data();
-    if (!isSynth_ && canReplacing_ && effect->processReplacing) {
-        CallIntoPluginInBlock(Environment,
-                              [&] { effect->processReplacing(effect, inputs, outputs, frames); });
-        return;
+    if (!CountsFitBuffers()) {
+        Silence(frames);
+    } else if (!isSynth_ && canReplacing_ && effect->processReplacing) {
+        CallInBlock([&] { effect->processReplacing(effect, inputs, outputs, frames); });
+    } else {
+        for (auto& output : outputs_)
+            std::fill_n(output.get(), kMaxPaddedLength, 0.0f);
+        if (effect->process)
+            CallInBlock([&] { effect->process(effect, inputs, outputs, frames); });
     }
-    for (auto& output : outputs_)
-        std::fill_n(output.get(), kMaxPaddedLength, 0.0f);
-    if (effect->process)
-        CallIntoPluginInBlock(Environment, [&] { effect->process(effect, inputs, outputs, frames); });
+    CallInBlock([&] { effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0.0f); });
 }

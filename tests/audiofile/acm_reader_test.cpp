@@ -170,10 +170,11 @@ TEST(ACMWaveFile, RefusesWhatItCannotDecodeWithAtMostOneMessage) {
         EXPECT_EQ(info.ReaderKind, TReaderKind::ACM) << c.name;
         EXPECT_EQ(info.ConvertToWorkFile(Scratch("work.raw"), 32), c.converts) << c.name;
         EXPECT_LE(messages.texts.size(), 1u) << c.name;
-        if (c.converts)
+        if (c.converts) {
             EXPECT_EQ(info.FrameCount,
                       int64_t(samples.size() / 256 * 505 + 1 + (samples.size() % 256 - 4) / 4 * 8))
                 << c.name;
+        }
     }
 }
 

@@ -90,24 +90,24 @@ void PrintTo(const SoxCase& c, std::ostream* os) {
 }
 
 const SoxCase kSoxCases[] = {
-    {"ulaw", "wav", "-e u-law", 1, true, 0},
-    {"alaw", "wav", "-e a-law", 2, true, 0},
-    {"ima_mono", "wav", "-e ima-adpcm", 1, true, 0},
-    {"ima_stereo", "wav", "-e ima-adpcm", 2, true, 0},
-    {"ms_mono", "wav", "-e ms-adpcm", 1, true, 0},
-    {"ms_stereo", "wav", "-e ms-adpcm", 2, true, 0},
-    {"gsm", "wav", "-e gsm-full-rate", 1, true, 320},
-    {"aiff", "aiff", "-b 16", 2, false, 0},
-    {"aifc", "aifc", "-b 16", 2, false, 0},
-    {"au", "au", "-b 16", 2, false, 0},
-    {"flac", "flac", "-b 24", 2, false, 0},
+    {"ulaw", "wav", "-e u-law", 1, true, 0, false},
+    {"alaw", "wav", "-e a-law", 2, true, 0, false},
+    {"ima_mono", "wav", "-e ima-adpcm", 1, true, 0, false},
+    {"ima_stereo", "wav", "-e ima-adpcm", 2, true, 0, false},
+    {"ms_mono", "wav", "-e ms-adpcm", 1, true, 0, false},
+    {"ms_stereo", "wav", "-e ms-adpcm", 2, true, 0, false},
+    {"gsm", "wav", "-e gsm-full-rate", 1, true, 320, false},
+    {"aiff", "aiff", "-b 16", 2, false, 0, false},
+    {"aifc", "aifc", "-b 16", 2, false, 0, false},
+    {"au", "au", "-b 16", 2, false, 0, false},
+    {"flac", "flac", "-b 24", 2, false, 0, false},
     // sox's own VOC reader leaves out the last frames and now and then reads noise near the end as a
     // text block; 16-bit VOC is lossless, so the source itself is the reference.
     {"voc", "voc", "-b 16", 2, false, 0, true},
-    {"w64", "w64", "-b 24", 2, false, 0},
-    {"caf", "caf", "-b 16", 2, false, 0},
-    {"wav24", "wav", "-b 24 -e signed-integer", 2, false, 0},
-    {"wav32", "wav", "-b 32 -e signed-integer", 2, false, 0},
+    {"w64", "w64", "-b 24", 2, false, 0, false},
+    {"caf", "caf", "-b 16", 2, false, 0, false},
+    {"wav24", "wav", "-b 24 -e signed-integer", 2, false, 0, false},
+    {"wav32", "wav", "-b 32 -e signed-integer", 2, false, 0, false},
 };
 
 class SoxReference : public testing::TestWithParam<SoxCase> {};

@@ -81,8 +81,9 @@ TEST(MP3FrameHeader, FindFrameNeedsASecondHeaderWhereTheFirstFrameEnds) {
         TWaveFileStream stream(name, fmOpenReadDenyWrite);
         TMP3FrameHeader h;
         EXPECT_EQ(FindFrame(stream, 4096, h), cases[i].found) << i;
-        if (cases[i].found)
+        if (cases[i].found) {
             EXPECT_EQ(h.Offset, cases[i].offset) << i;
+        }
     }
 }
 

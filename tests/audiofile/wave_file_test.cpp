@@ -267,8 +267,9 @@ TEST(WaveFile, AHugeTailIsPassedOverInAFewReads) {
         const ReadCounts after = ProcessReads();
         EXPECT_EQ(!c.withData, refused) << c.name;
         EXPECT_EQ(c.withData, info.Opened) << c.name;
-        if (c.withData)
+        if (c.withData) {
             EXPECT_EQ(int64_t(c.dataSize), info.DataSize) << c.name;
+        }
         EXPECT_LT(after.calls - before.calls, 1000) << c.name;
         EXPECT_LT(after.bytes - before.bytes, int64_t(64) << 20) << c.name;
     }

@@ -48,8 +48,6 @@ void Rewrap(const std::string& soxFile, const std::string& out, const Encoding& 
         .Save(out);
 }
 
-} // namespace
-
 class WorkCopyReference : public testing::TestWithParam<std::tuple<Encoding, int>> {};
 
 TEST_P(WorkCopyReference, EqualsTheReferenceDecode) {
@@ -95,3 +93,5 @@ INSTANTIATE_TEST_SUITE_P(PlainWav, WorkCopyReference,
                                     (std::get<0>(info.param).tag == 3 ? "float" : "int") + "_" +
                                     std::to_string(std::get<1>(info.param)) + "ch";
                          });
+
+} // namespace

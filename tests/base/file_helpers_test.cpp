@@ -209,3 +209,9 @@ TEST(FileNames, LastDelimiterAndValidNames) {
     EXPECT_EQ(MakeValidFileName("a/b:c"), "a_b_c");
     EXPECT_EQ(MakeValidFileName("?\\/:*\"<>|ok"), "_________ok");
 }
+
+TEST(FileNames, JoinedFoldersHaveOneSeparator) {
+    EXPECT_EQ(JoinPath("/p/Plugins", "eq"), "/p/Plugins/eq");
+    EXPECT_EQ(JoinPath("/p/Plugins/", "eq"), "/p/Plugins/eq");
+    EXPECT_EQ(JoinPath("", "eq"), "eq");
+}

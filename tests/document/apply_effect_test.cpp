@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/progress.h"
@@ -120,6 +121,20 @@ TestEffect::Unit Echo(int32_t delay) {
             block[i] += (*line)[*at];
             (*line)[*at] = in;
             *at = (*at + 1) % line->size();
+        }
+        return true;
+    };
+}
+
+// A one-pole low-pass whose state both channels feed, as a filter of the two summed: a value that
+// is not finite would stay in its state and so in all of its later output, on both channels.
+TestEffect::Unit SharedLowPass() {
+    auto state = std::make_shared<double>(0.0);
+    return [state](float* block, int32_t frames) {
+        for (int32_t i = 0; i < frames; ++i) {
+            *state = 0.9 * *state + 0.05 * (block[2 * i] + block[2 * i + 1]);
+            block[2 * i] = static_cast<float>(*state);
+            block[2 * i + 1] = static_cast<float>(0.5 * *state);
         }
         return true;
     };
@@ -301,22 +316,75 @@ TEST_F(ApplyEffectTest, AMonoDocumentGetsTheAverageAndASixteenBitOneConvertedSam
     }
 }
 
-TEST_F(ApplyEffectTest, OneUndoStepPutsTheSelectionBackAndRedoAppliesItAgain) {
-    auto document = OpenStereo(5000);
+// Undo puts the selection back and redo the effect's result, sample for sample, however often
+// they alternate, for every way the result is made and every kind of work copy. The apply itself
+// writes no redo copy: the first undo does.
+TEST_F(ApplyEffectTest, UndoAndRedoRestoreTheFileSampleForSample) {
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        TEffectApplyChoice choice;
+    };
+    const Case cases[] = {
+        {"stereo float", 2, 32, {false, false, 0, 0}},
+        {"stereo float, matched", 2, 32, {true, false, 0, 0}},
+        {"stereo float, faded", 2, 32, {false, true, 30, 40}},
+        {"stereo float, matched and faded", 2, 32, {true, true, 50, 50}},
+        {"mono float, faded", 1, 32, {false, true, 20, 0}},
+        {"stereo 16-bit", 2, 16, {false, false, 0, 0}},
+        {"stereo 16-bit, matched and faded", 2, 16, {true, true, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = c.bits == 32
+                            ? OpenFloats(Ramp(5000, c.channels), c.channels)
+                            : Open(WriteWav("p.wav", Format(c.channels, 44100, 16), Pcm16(5000, c.channels)));
+        const auto original = WorkBytes(*document);
+        Load(*document, Echo(300));
+        document->SetLoop(1000, 3000);
+        choice = c.choice;
+        document->ApplyEffect();
+        const auto applied = WorkBytes(*document);
+        ASSERT_NE(original, applied);
+        ASSERT_EQ(1, Steps(*document));
+        EXPECT_EQ("Effects", document->UndoManager->GetStep(0)->Name);
+        EXPECT_EQ(0u, fs::file_size(document->UndoManager->GetStep(0)->DataFiles[TUndoRedo::RedoData0]))
+            << "no redo copy before an undo";
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(document->UndoManager->Undo());
+            ASSERT_EQ(original, WorkBytes(*document)) << "undo " << round;
+            ASSERT_TRUE(document->UndoManager->Redo());
+            ASSERT_EQ(applied, WorkBytes(*document)) << "redo " << round;
+        }
+        ASSERT_TRUE(document->UndoManager->Undo());
+        EXPECT_EQ(original, WorkBytes(*document));
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// An undo that cannot write the redo copy (a full disk) changes nothing and says so; with room
+// again the same undo and its redo work.
+TEST_F(ApplyEffectTest, AnUndoThatCannotKeepTheResultChangesNothing) {
+    auto document = OpenFloats(Ramp(100000), 1);
     const auto original = Floats(*document);
     Load(*document, Gain(2.0f));
-    document->SetLoop(1000, 2000);
+    document->SetLoop(0, 100000);
     document->ApplyEffect();
     const auto applied = Floats(*document);
-    ASSERT_NE(original, applied);
-    ASSERT_EQ(1, Steps(*document));
-    EXPECT_EQ("Effects", document->UndoManager->GetStep(0)->Name);
+    // The redo copy of 100000 mono floats (400044 bytes) does not fit.
+    WithFileSizeLimit(300000, [&] { EXPECT_FALSE(document->UndoManager->Undo()); });
+    EXPECT_EQ(applied, Floats(*document));
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("Disk full?")) << errors[0];
+    EXPECT_FALSE(document->UndoManager->CanRedo());
 
     ASSERT_TRUE(document->UndoManager->Undo());
     EXPECT_EQ(original, Floats(*document));
     ASSERT_TRUE(document->UndoManager->Redo());
     EXPECT_EQ(applied, Floats(*document));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(1u, errors.size());
 }
 
 // A held effect stays loaded; the progress tells each stage.
@@ -465,6 +533,66 @@ TEST_F(ApplyEffectTest, ValuesThatAreNotFiniteBecomeZero) {
     EXPECT_EQ(0.0f, after[2 * 1500]) << "the middle of the selection, where the weight is 1";
 }
 
+// A sample of the selection that is not finite goes into the effect as silence: the effect's
+// state stays finite and the rest of the selection is processed, as in the same file with a 0
+// there. The user is told once how many such samples the selection held.
+TEST_F(ApplyEffectTest, ASampleThatIsNotFiniteIsTakenAsSilenceAndTheUserIsTold) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<std::pair<size_t, float>> bad; // sample index, value
+        TEffectApplyChoice choice;
+        const char* told; // empty: nothing
+    };
+    const Case cases[] = {
+        {"a NaN", 2, {{2 * 1500, kNaN}}, {false, false, 0, 0}, "1 sample of the selection was not a number"},
+        {"an infinity", 2, {{2 * 1500 + 1, kInf}}, {false, false, 0, 0}, "1 sample of the selection"},
+        {"matched and faded", 2, {{2 * 1500, -kInf}}, {true, true, 30, 30}, "1 sample of the selection"},
+        {"three, one after the selection",
+         2,
+         {{2 * 1200, kNaN}, {2 * 1800 + 1, kInf}, {2 * 2500, kNaN}},
+         {false, false, 0, 0},
+         "2 samples of the selection were not numbers"},
+        {"mono", 1, {{1500, kNaN}}, {false, false, 0, 0}, "1 sample of the selection"},
+        {"none", 2, {}, {false, false, 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choice = c.choice;
+        const auto applyTo = [&](std::vector<float> samples) {
+            auto document = OpenFloats(samples, c.channels);
+            Load(*document, SharedLowPass());
+            document->SetLoop(1000, 2000);
+            infos.clear();
+            document->ApplyEffect();
+            return Floats(*document);
+        };
+        std::vector<float> samples = Ramp(3000, c.channels);
+        std::vector<float> zeroed = samples;
+        for (const auto& [index, value] : c.bad) {
+            samples[index] = value;
+            zeroed[index] = 0.0f;
+        }
+        const auto expected = applyTo(zeroed);
+        ASSERT_TRUE(infos.empty());
+        const auto result = applyTo(samples);
+        const auto frames = static_cast<size_t>(c.channels);
+        for (size_t i = 1000 * frames; i < 2000 * frames; ++i) {
+            ASSERT_EQ(expected[i], result[i]) << "sample " << i;
+        }
+        EXPECT_NE(0.0f, result[1999 * frames]) << "the end of the selection is processed";
+        if (*c.told == '\0') {
+            EXPECT_TRUE(infos.empty());
+        } else {
+            ASSERT_EQ(1u, infos.size());
+            EXPECT_EQ(0u, infos[0].find(c.told)) << infos[0];
+        }
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
 // Another document's effect sets the shared context to its rate between two blocks: the render
 // sets the effect back to the document's rate before the next block.
 TEST_F(ApplyEffectTest, ARateChangedBetweenBlocksIsSetBackAndChangesNothing) {
@@ -520,8 +648,8 @@ TEST_F(ApplyEffectTest, ADiskThatFillsDuringTheRenderChangesNothing) {
 
     Load(*document, Gain(2.0f));
     document->SetLoop(0, 100000);
-    // The rendered stereo floats (800000 bytes) do not fit; the mono result would.
-    WithFileSizeLimit(600000, [&] { document->ApplyEffect(); });
+    // The mono result of 100000 floats (400044 bytes) does not fit.
+    WithFileSizeLimit(300000, [&] { document->ApplyEffect(); });
     EXPECT_EQ(before, Floats(*document));
     EXPECT_EQ(1, Steps(*document));
     EXPECT_TRUE(document->UndoManager->CanRedo());

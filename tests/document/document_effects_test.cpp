@@ -10,6 +10,7 @@
 #include "engine/window_timer.h"
 #include "float_document.h"
 #include "scripted_effect.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -180,8 +181,14 @@ TEST_F(DocumentEffectsTest, ApplyingOffersA32BitFloatCopyFirst) {
     }
 }
 
-// A plug-in chosen on disk heads the history, and its folder is where the next choice starts.
+// The first choice starts where the system's plug-ins are; a plug-in chosen on disk heads the
+// history, and its folder is where the next choice starts.
 TEST_F(DocumentEffectsTest, LoadVstOffersPluginFilesAndRemembersTheChoice) {
+    const std::string system = dir + "system-plugins";
+    fs::create_directories(system);
+    std::ofstream(system + "/reverb.so") << "x";
+    const sw::test::ScopedEnv lxvst("LXVST_PATH", dir + "no-plugins:" + system);
+    const sw::test::ScopedEnv vst("VST_PATH", std::nullopt);
     const std::string other = dir + "other.so";
     std::ofstream(other) << "x";
     AddToHistoryFile(other, gVSTFXHistoryFile);
@@ -208,7 +215,7 @@ TEST_F(DocumentEffectsTest, LoadVstOffersPluginFilesAndRemembersTheChoice) {
     EXPECT_EQ("Open Plugin...", asked[0].Title);
     EXPECT_EQ("so", asked[0].DefaultExt);
     EXPECT_EQ("VST Plugin Files(*.so)|*.so", asked[0].Filter);
-    EXPECT_EQ(gPluginsDir, asked[0].InitialDir);
+    EXPECT_EQ(system, asked[0].InitialDir);
     EXPECT_EQ((std::vector<std::string>{"load " + chosen, "show"}), Events());
     EXPECT_EQ(chosen, PrevEffect());
     TAudioFilesHistory history;

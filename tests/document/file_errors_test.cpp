@@ -27,8 +27,6 @@ size_t FilesIn(const std::string& folder) {
     return n;
 }
 
-} // namespace
-
 TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
     const std::string flac = dir + "damaged.flac";
     if (!WriteDamagedFlac(flac)) {
@@ -95,8 +93,6 @@ TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
     }
 }
 
-namespace {
-
 // An MP3 reader that decodes a little silence and meets, on its way, what a decode goes on past.
 class WarningCodecReader : public FakeCodecReader {
 public:
@@ -115,8 +111,6 @@ private:
     }
     std::function<void()> fOnDecode;
 };
-
-} // namespace
 
 // The warnings a decode goes on past are told after it, once each, in their own boxes, and the
 // file opens.
@@ -193,3 +187,5 @@ TEST_F(FileErrorsTest, ANameThatIsNoAudioFileIsToldAndTheDocumentOffersNoEdit) {
             << "a work copy is left: " << entry.path();
     }
 }
+
+} // namespace

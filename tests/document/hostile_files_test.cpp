@@ -130,10 +130,6 @@ TEST_F(HostileFilesTest, TheFormatIsTheLastOneBeforeTheFirstDataChunk) {
     EXPECT_NE(text.rfind("fmt "), text.find("fmt ")) << "the later fmt chunk is kept";
 }
 
-} // namespace
-
-namespace {
-
 std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
     std::vector<TPeakValues> peaks;
     for (const TPeakArray which : {paCoarseL, paCoarseR, paMediumL, paMediumR, paFineL, paFineR}) {
@@ -149,8 +145,6 @@ std::vector<TPeakValues> ScannedPeaks(const std::string& name) {
     EXPECT_TRUE(document.OpenFile(name));
     return AllPeaks(document);
 }
-
-} // namespace
 
 // "Undo All/Revert" answered Yes: the document is the file again, under its own name, with the
 // file's own peaks, and the next save writes the file.
@@ -376,3 +370,5 @@ TEST_F(HostileFilesTest, TheNextSaveRemovesAPartialFileOfAKilledSave) {
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("sonwick-save")) << entry.path();
     }
 }
+
+} // namespace

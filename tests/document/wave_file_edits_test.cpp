@@ -1,7 +1,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "audiofile/wave_convert.h"
+#include "audiofile/wave_format.h"
 #include "support/document_fixture.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +113,59 @@ TEST_F(WaveFileEditsTest, PasteOfAnotherFormatIsConvertedThroughATemporaryFile) 
     EXPECT_EQ((10 - 128) * 256, Sample16(*document, 510, 1));
     for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("tempPaster"));
+    }
+}
+
+// A source that differs from the document only in its sample size is converted on its way over
+// the frames it replaces; the document receives what the whole-file conversion gives, over more
+// than one block.
+TEST_F(WaveFileEditsTest, AReplacingPasteThatDiffersOnlyInSampleSizeGetsTheConvertedSamples) {
+    struct Case {
+        const char* name;
+        WAVEFORMATEX clip;
+        int documentBits;
+    };
+    const Case cases[] = {
+        {"float into 16 bits", Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), 16},
+        {"float into 24 bits", Format(2, 44100, 32, WAVE_FORMAT_IEEE_FLOAT), 24},
+        {"16 bits into 8 bits", Format(1, 44100, 16), 8},
+    };
+    constexpr int64_t kFrames = 70001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int channels = c.clip.nChannels;
+        std::vector<uint8_t> bytes(static_cast<size_t>(kFrames * c.clip.nBlockAlign));
+        for (size_t i = 0; i < bytes.size() / (c.clip.wBitsPerSample / 8); ++i) {
+            if (c.clip.wBitsPerSample == 32) {
+                // Past full scale, on rounding edges and plain values.
+                const float v =
+                    i % 7 == 0 ? 1.5f * (i % 2 ? -1.0f : 1.0f)
+                               : static_cast<float>((static_cast<int>(i % 65536) - 32768) + 0.5) / 32768.0f;
+                std::memcpy(&bytes[4 * i], &v, 4);
+            } else {
+                const auto v = static_cast<int16_t>(i * 37);
+                std::memcpy(&bytes[2 * i], &v, 2);
+            }
+        }
+        const std::string clip = WriteWav("clip.wav", c.clip, bytes);
+        const WAVEFORMATEX work = Format(channels, 44100, c.documentBits);
+        const std::string expected = (fs::path(gAudioTempDir) / "expected.raw").string();
+        ASSERT_TRUE(ConvertWaveFile(clip, expected, kRiffHeaderSize,
+                                    kRiffHeaderSize + static_cast<int64_t>(bytes.size()), c.clip, work, false,
+                                    true));
+        std::ifstream in(expected, std::ios::binary);
+        const std::vector<uint8_t> converted((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
+        fs::remove(expected);
+
+        const int documentFrames = 10;
+        auto document =
+            Open(WriteWav("doc.wav", work, std::vector<uint8_t>(documentFrames * work.nBlockAlign, 0)));
+        ASSERT_TRUE(document->PasteFile(clip, {documentFrames, pmReplace}));
+        const auto result = WorkBytes(*document);
+        ASSERT_EQ(documentFrames * work.nBlockAlign + converted.size(), result.size());
+        EXPECT_TRUE(std::equal(converted.begin(), converted.end(),
+                               result.begin() + documentFrames * work.nBlockAlign));
     }
 }
 

@@ -273,10 +273,6 @@ TEST_F(WaveFilePeaksTest, DirectlyEditedFileWithTrailingChunksHasThePeaksOfItsSa
     EXPECT_EQ(a->Peaks.Array(paFineR), b->Peaks.Array(paFineR));
 }
 
-} // namespace
-
-namespace {
-
 // Every peak array of a document, to compare one build with another.
 std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
     return {document.Peaks.Array(paCoarseL), document.Peaks.Array(paCoarseR), document.Peaks.Array(paMediumL),
@@ -292,8 +288,6 @@ std::vector<uint8_t> NoiseBytes(int64_t bytes, uint32_t seed) {
     }
     return data;
 }
-
-} // namespace
 
 // A rebuild after an edit keeps the entries of the blocks before the first changed frame and
 // scans the rest; the result must be exactly what a scan of the whole edited data gives.
@@ -391,3 +385,5 @@ TEST_F(WaveFilePeaksTest, PeaksAfterAClippingSaveAndAReopenAreTheFilesOwn) {
     reopened->InvalidateGraphicData();
     EXPECT_EQ(shown, AllPeaks(*reopened));
 }
+
+} // namespace

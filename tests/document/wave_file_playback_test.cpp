@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "document/play_cursor.h"
 #include "playback_fixture.h"
@@ -262,6 +264,58 @@ TEST_F(PlaybackTest, EveryDocumentRunsItsOwnEffectOnItsOwnSound) {
     silent->SetPlaying(false);
     loud->SetPlaying(true);
     EXPECT_EQ(Render(1), std::vector<float>(2 * kBlockFrames, 0.125f));
+}
+
+// Samples of the file that are not finite play as silence and never reach the effect, and
+// nothing that an effect gives that is not finite reaches the driver.
+TEST_F(PlaybackTest, WithAnEffectOnlyFiniteValuesReachTheEffectAndTheDriver) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    class CheckedEffect : public GainEffect {
+    public:
+        using GainEffect::GainEffect;
+        bool ProcessBuffer(float* buffer, int32_t count) override {
+            NotFinite += std::count_if(buffer, buffer + count, [](float v) { return !std::isfinite(v); });
+            return GainEffect::ProcessBuffer(buffer, count);
+        }
+        int64_t NotFinite = 0;
+    };
+    struct Case {
+        const char* name;
+        bool badFile;
+        float factor;
+    };
+    const Case cases[] = {{"NaN and infinities in the file", true, 0.5f},
+                          {"an effect that gives NaN", false, kNaN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto play = [&](std::vector<float> samples, int64_t& notFinite) {
+            auto document = OpenFloats(samples, 2);
+            auto* effect = new CheckedEffect(c.factor);
+            document->EffectLoader.reset(effect);
+            document->SetPlaying(true);
+            const auto out = Render(10);
+            notFinite = effect->NotFinite;
+            return out;
+        };
+        std::vector<float> samples(2 * 20000, 0.25f);
+        std::vector<float> zeroed = samples;
+        if (c.badFile) {
+            for (const size_t i : {size_t{200}, size_t{601}, size_t{1000}}) {
+                samples[i] = i == 601 ? kInf : i == 1000 ? -kInf : kNaN;
+                zeroed[i] = 0.0f;
+            }
+        }
+        int64_t notFinite = 0;
+        const auto out = play(samples, notFinite);
+        EXPECT_EQ(0, notFinite);
+        ASSERT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); }));
+        if (c.badFile) {
+            EXPECT_EQ(play(zeroed, notFinite), out) << "each such sample is silence, and only it";
+        } else {
+            EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+        }
+    }
 }
 
 } // namespace

@@ -250,9 +250,11 @@ TEST_F(RecordTest, ATakeThatCannotBeOpenedLeavesTheNewDocumentAndTheTake) {
     ASSERT_EQ(TakeFilesIn(gAudioTempDir), 1);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("it is kept as"), std::string::npos) << errors.back();
-    for (const auto& entry : fs::directory_iterator(gAudioTempDir))
-        if (entry.path().filename().string().starts_with("RecordTake"))
+    for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+        if (entry.path().filename().string().starts_with("RecordTake")) {
             EXPECT_EQ(fs::file_size(entry.path()), kRiffHeaderSize + 1000 * 4u);
+        }
+    }
 }
 
 TEST_F(RecordTest, AfterTheFirstBlockTheInputThreadAllocatesNothing) {
@@ -309,8 +311,9 @@ TEST_F(MergeTest, InsertReplaceAndMixPutTheTakeAtTheEditPositionAndUndoExactly) 
                 ASSERT_EQ(Sample(merged, at, ch), expected) << "frame " << at;
             }
         }
-        if (c.mode == pmInsert)
+        if (c.mode == pmInsert) {
             EXPECT_EQ(Sample(merged, 1500, 0), Sample(before, 1000, 0));
+        }
         EXPECT_EQ(Sample(merged, 999, 1), Sample(before, 999, 1));
         EXPECT_EQ(TakeFilesIn(gAudioTempDir), 0);
 

@@ -12,8 +12,6 @@
 #include "support/allocation_counter.h"
 
 #include <array>
-#include <functional>
-#include <span>
 
 using sw::test::Channel;
 using sw::test::TEffectRender;
@@ -42,6 +40,20 @@ std::vector<TSetting> TwoMultiDelayLines(std::vector<TSetting> More) {
     return settings;
 }
 
+// EchoDelay at 10 ms with every feedback at Feedback, which acts as F: an impulse worked through
+// the lines' steps.
+TImpulseCase EchoDelayCase(float Feedback, double F) {
+    return {
+        "UNIT03.DLL",
+        {{"Length Unit", 0}, {"Length", 10}, {"Feedback", Feedback}, {"Fbk2", Feedback}, {"Fbk3", Feedback}},
+        1760,
+        {{0, 0.35}, {440, 0.65 * F}, {880, -0.4875 * F * F}, {1320, 0.365625 * F * F * F}},
+        {{0, 0.35},
+         {440, -0.65 * F},
+         {880, -0.1625 * F * F},
+         {1320, -0.65 * (0.0625 * F * F * F + 0.5 * F * F)}}};
+}
+
 constexpr double kPanLeft = 0.65 * 63 / 127;  // Wet x the left gain of pan 64
 constexpr double kPanRight = 0.65 * 64 / 127; // Wet x its right gain
 
@@ -52,21 +64,25 @@ TEST_F(EffectTest, AnImpulseComesBackAtTheDelaysWithTheWetAndTapGains) {
         {"UNIT15.DLL",
          {{"Length Unit", 0}, {"Length", 250}, {"Feedback", 0}},
          30000,
-         {{0, 0.35}, {11000, 0.65}}},
+         {{0, 0.35}, {11000, 0.65}},
+         {}},
         {"UNIT15.DLL",
          {{"Length Unit", 0}, {"Length", 250}, {"Feedback", 64}},
          30000,
-         {{0, 0.35}, {11000, 0.65}, {22000, 0.327559}}},
+         {{0, 0.35}, {11000, 0.65}, {22000, 0.327559}},
+         {}},
         {"UNIT27.DLL",
          {{"Length Unit", 0}, {"Length", 1000}, {"Feedback", 0}},
          40000,
-         {{0, 0.35}, {3960, 0.619291}, {7920, 0.516929}, {15840, 0.388976}, {31680, 0.322441}}},
+         {{0, 0.35}, {3960, 0.619291}, {7920, 0.516929}, {15840, 0.388976}, {31680, 0.322441}},
+         {}},
         {"UNIT19.DLL",
          {{"Unit", 0}, {"Min Delay", 5}, {"LFO Amp", 0}, {"Feedback", 0}},
          1000,
-         {{0, 0.35}, {220, 0.65}}},
+         {{0, 0.35}, {220, 0.65}},
+         {}},
         // The line holds the input only once the feedback has scaled it: at 0 nothing comes back.
-        {"UNIT10.DLL", {{"Length Unit", 0}, {"Length", 10}, {"Feedback", 0}}, 2000, {{0, 0.35}}},
+        {"UNIT10.DLL", {{"Length Unit", 0}, {"Length", 10}, {"Feedback", 0}}, 2000, {{0, 0.35}}, {}},
         // Pan 64 weighs a line 63/127 left and 64/127 right; line 2 echoes twice as late.
         {"UNIT04.DLL",
          TwoMultiDelayLines({{"Feedback2", 0}}),
@@ -80,12 +96,11 @@ TEST_F(EffectTest, AnImpulseComesBackAtTheDelaysWithTheWetAndTapGains) {
          1760,
          {{0, 0.35}, {440, kPanLeft}, {880, 2 * kPanLeft}, {1320, 1.5 * kPanLeft}},
          {{0, 0.35}, {440, kPanRight}, {880, 2 * kPanRight}, {1320, 1.5 * kPanRight}}},
-        // The three lines (440, 880, 1760) mixed with their left and right signs, all feedback 1.
-        {"UNIT03.DLL",
-         {{"Length Unit", 0}, {"Length", 10}, {"Feedback", 127}, {"Fbk2", 127}, {"Fbk3", 127}},
-         1760,
-         {{0, 0.35}, {440, 0.65}, {880, -0.4875}, {1320, 0.365625}},
-         {{0, 0.35}, {440, -0.65}, {880, -0.1625}, {1320, -0.365625}}},
+        // The three lines (440, 880, 1760) mixed with their left and right signs, every
+        // feedback f: a loop gain under 1 at 64 / 127, left as set.
+        EchoDelayCase(64, 64.0 / 127),
+        // At 1 the left lines' loop gain is 0.75 + sqrt(0.5): every feedback acts as f = 1 / that.
+        EchoDelayCase(127, 1 / (0.75 + std::sqrt(0.5))),
     };
     for (const TImpulseCase& c : cases) {
         auto render = Open(c.Module);
@@ -329,58 +344,47 @@ TEST_F(EffectTest, EchoDelayKeepsItsLinesWhenMemoryCannotHoldLongerOnesAndSaysSo
     EXPECT_EQ(messages.boxes.size(), 2U);
 }
 
-TEST_F(EffectTest, EchoDelayAndMultiDelayKeepTheirLinesWithinEightyEightAtFullFeedbackAndRouting) {
-    std::vector<TSetting> multi{{"Length Unit", 0}};
+TEST_F(EffectTest, MultiDelayKeepsItsLinesWithinEightyEightAtFullFeedbackAndRouting) {
+    auto render = Open("UNIT04.DLL");
+    render->Set("Length Unit", 0);
     for (const std::string line : {"1", "2", "3", "4"}) {
-        multi.push_back({"Length" + line, 10});
-        multi.push_back({"Feedback" + line, 127});
+        render->Set("Length" + line, 10);
+        render->Set("Feedback" + line, 127);
         for (const std::string other : {"1", "2", "3", "4"}) {
             if (other != line) {
-                multi.push_back({"Dly" + line + "To" + other, 1000});
+                render->Set("Dly" + line + "To" + other, 1000);
             }
         }
     }
-    const std::vector<TSetting> echo{
-        {"Length Unit", 0}, {"Length", 10}, {"Feedback", 127}, {"Fbk2", 127}, {"Fbk3", 127}};
-    using TLines = std::vector<std::span<const double>>;
-    auto multiLines = [](TEffectRender& Render) {
-        TLines lines;
-        for (const auto& line : Render.UnitAs<FXMultiDelay1::TSynthCardEffect>().Lines) {
-            lines.insert(lines.end(), {line.Left, line.Right});
-        }
-        return lines;
-    };
-    auto echoLines = [](TEffectRender& Render) {
-        TLines lines;
-        auto& unit = Render.UnitAs<FXEchoDelay1::TSynthCardEffect>();
-        for (std::size_t k = 0; k < 3; ++k) {
-            lines.insert(lines.end(), {unit.Left[k], unit.Right[k]});
-        }
-        return lines;
-    };
-    struct TCase {
-        const char* Module;
-        const std::vector<TSetting>& Settings;
-        std::function<TLines(TEffectRender&)> Lines;
-    };
-    const TCase cases[] = {{"UNIT04.DLL", multi, multiLines}, {"UNIT03.DLL", echo, echoLines}};
     const std::vector<float> noise = sw::test::Noise(44100);
-    for (const TCase& c : cases) {
-        auto render = Open(c.Module);
-        for (const TSetting& setting : c.Settings) {
-            render->Set(setting.Name, setting.Value);
+    double peak = 0;
+    for (int second = 0; second < 10; ++second) {
+        const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
+        ASSERT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }));
+        for (const auto& line : render->UnitAs<FXMultiDelay1::TSynthCardEffect>().Lines) {
+            peak = std::max({peak, Peak(line.Left), Peak(line.Right)});
         }
-        double peak = 0;
-        for (int second = 0; second < 10; ++second) {
-            const std::vector<double> out = render->Render(noise, TRenderOutput::Unit);
-            ASSERT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }));
-            for (const std::span<const double> line : c.Lines(*render)) {
-                peak = std::max(peak, Peak(line));
-            }
+    }
+    EXPECT_LE(peak, 88.0);
+    EXPECT_GT(peak, 80.0) << "the loop runs away at this setting, so the bound is what holds it";
+}
+
+// With every feedback at an end the three lines would feed one another more than they take in:
+// they stay far inside their bound while the input comes, and die away once it stops.
+TEST_F(EffectTest, EchoDelayAtItsFeedbacksEndsDiesAwayAfterTheInput) {
+    for (const float feedback : {127.0f, -127.0f}) {
+        auto render = Open("UNIT03.DLL");
+        render->Set("Length Unit", 0);
+        render->Set("Length", 10);
+        for (const char* name : {"Feedback", "Fbk2", "Fbk3"}) {
+            render->Set(name, feedback);
         }
-        EXPECT_LE(peak, 88.0) << c.Module;
-        EXPECT_GT(peak, 80.0) << c.Module
-                              << ": the loop runs away at this setting, so the bound is what holds it";
+        std::vector<float> signal = sw::test::Noise(44100);
+        signal.resize(signal.size() * 4, 0.0f);
+        const std::vector<double> out = render->Render(signal, TRenderOutput::Unit);
+        const std::size_t second = 2 * 44100;
+        EXPECT_LT(Peak(out), 20.0) << feedback;
+        EXPECT_LT(Peak(out, 3 * second), 0.9 * Peak(out, second, 2 * second)) << feedback;
     }
 }
 

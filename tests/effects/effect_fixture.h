@@ -36,6 +36,16 @@ protected:
         return peak;
     }
 
+    // The root mean square of Values[From, To).
+    static double Rms(std::span<const double> Values, std::size_t From, std::size_t To) {
+        To = std::min(To, Values.size());
+        double sum = 0;
+        for (std::size_t k = From; k < To; ++k) {
+            sum += Values[k] * Values[k];
+        }
+        return To > From ? std::sqrt(sum / static_cast<double>(To - From)) : 0.0;
+    }
+
     MessageRecorder messages;
 };
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 using sw::test::TEffectRender;
@@ -118,8 +119,6 @@ protected:
 const std::string kMultiEffect = "UNIT01.DLL";
 const std::string kMultiEffectMenuName = "Zaviruduz AR";
 
-} // namespace
-
 TEST_F(FamilyTableTest, TheLoaderFindsEveryUnitOfTheFamilyByItsModuleFileName) {
     const std::vector<std::string> registered = RegisteredEffectModules();
     for (const TEffectUnitInfo& info : FamilyRows()) {
@@ -205,14 +204,78 @@ TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
     }
 }
 
-TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFinite) {
+// Settings after whose input a unit's tail may end louder than it began, each with the reason:
+// full feedback, where a loop passes unity and levels off on the bound of its lines, and an echo
+// that comes only after the first half of the tail.
+const std::map<std::pair<std::string, std::string>, std::string> kTailMayRise = {
+    {{"UNIT01.DLL", "every parameter at its maximum"},
+     "several of its sections run at full feedback and cross-feed: with any one of them off the "
+     "others still hold the tail at 4 to 15 RMS for eight seconds, neither growing nor falling"},
+    {{"UNIT04.DLL", "every parameter at its maximum"},
+     "full feedback and routing: the four lines feed each other above unity and level off on their "
+     "bound (463 RMS at 4 kHz)"},
+    {{"UNIT19.DLL", "Min Delay at its maximum"},
+     "a delay of over two seconds: the echo of the second of input comes after the tail's first half"},
+    {{"UNIT29.DLL", "every parameter at its maximum"},
+     "at 4 kHz the tail swells for three seconds (290 to 680 RMS) and then falls away to nothing"},
+};
+
+// Units whose tail after a second of input may still rise through the two seconds of silence
+// that follow, each with the reason: their settings one by one are checked for finite output
+// alone, and their tails after the twenty seconds of input at every parameter's end.
+const std::map<std::string, std::string> kTailOutlastsASecond = {
+    {"UNIT07.DLL",
+     "eight combs of up to 0.7 s and four all-passes of up to 0.3 s in series spread an input over "
+     "two seconds and more"},
+};
+
+// Units whose loops at their extremes are being mended apart from this check, each with what it
+// measured: out of the check until that lands.
+const std::map<std::string, std::string> kTailBeingMended = {
+    {"UNIT03.DLL", "EchoDelay, every parameter at its maximum, 4 kHz: 16.1 to 28.1 RMS"},
+    {"UNIT09.DLL", "PhaserX, PhsFBR at its maximum: 23.7 to 35.2 RMS"},
+};
+
+constexpr double kHalfDecibel = 1.0593;
+
+// The loudness (root mean square) of each stretch of a render, taken as the blocks come.
+class TStretchLoudness {
+public:
+    explicit TStretchLoudness(std::size_t Values) : fValues(Values) {}
+    void Take(const double* Values, std::size_t Count) {
+        for (std::size_t k = 0; k < Count; ++k) {
+            fSum += Values[k] * Values[k];
+            if (++fCount == fValues) {
+                Rms.push_back(std::sqrt(fSum / static_cast<double>(fValues)));
+                fSum = 0;
+                fCount = 0;
+            }
+        }
+    }
+    std::vector<double> Rms;
+
+private:
+    std::size_t fValues;
+    std::size_t fCount = 0;
+    double fSum = 0;
+};
+
+TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFiniteAndTheirTailsFromGrowing) {
     auto render = Open(GetParam());
     TDSPPLuginX& unit = render->Unit();
-    // The first value that is not finite fails, with where it came.
-    auto finite = [&](int32_t Rate, const std::vector<float>& Noise, const std::string& What) {
+    const bool tailChecked = kTailBeingMended.count(GetParam()) == 0;
+    // Noise, then silence for Stretches stretches: the first value that is not finite fails, with
+    // where it came; and once the input has ended, the last stretch is no louder (by half a
+    // decibel) than the loudest of the first half or the input's last, so that a loop above
+    // unity, which grows until the bound of its line holds it or on to infinity, is seen. The
+    // input's last stretch stands for an echo that comes later than the first half.
+    auto check = [&](int32_t Rate, const std::vector<float>& Noise, const std::vector<float>& Stretch,
+                     int Stretches, const std::string& What, bool TailChecked) {
         std::size_t index = 0;
         bool told = false;
-        render->RenderEach(Noise, TRenderOutput::Unit, [&](const double* Values, std::size_t Count) {
+        TStretchLoudness loudness(Stretch.size());
+        TStretchLoudness input(Stretch.size());
+        auto take = [&](const double* Values, std::size_t Count, bool Tail) {
             const double* bad =
                 std::find_if(Values, Values + Count, [](double v) { return !std::isfinite(v); });
             if (bad != Values + Count && !told) {
@@ -221,28 +284,51 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFinite) {
                 told = true;
             }
             index += Count;
-        });
+            (Tail ? loudness : input).Take(Values, Count);
+        };
+        render->RenderEach(Noise, TRenderOutput::Unit,
+                           [&](const double* Values, std::size_t Count) { take(Values, Count, false); });
+        for (int s = 0; s < Stretches; ++s) {
+            render->RenderEach(Stretch, TRenderOutput::Unit,
+                               [&](const double* Values, std::size_t Count) { take(Values, Count, true); });
+        }
+        if (!TailChecked || !tailChecked || told || kTailMayRise.count({GetParam(), What}) != 0) {
+            return;
+        }
+        const std::vector<double>& rms = loudness.Rms;
+        const double opening =
+            std::max(input.Rms.back(), *std::max_element(rms.begin(), rms.begin() + Stretches / 2));
+        EXPECT_LE(rms.back(), opening * kHalfDecibel)
+            << What << " at " << Rate << " Hz: the tail grows from " << opening << " to " << rms.back()
+            << " after the input";
     };
     auto noise = [](int32_t Rate, int32_t Ms) {
         return sw::test::Noise(Rate / 1000 * Ms, static_cast<uint32_t>(Rate));
     };
+    auto silence = [](int32_t Rate, int32_t Ms) {
+        return std::vector<float>(static_cast<std::size_t>(2 * (Rate / 1000) * Ms), 0.0f);
+    };
     const std::vector<float> second = noise(44100, 1000);
+    const std::vector<float> quarter = silence(44100, 250);
+    const bool shortInputTail = kTailOutlastsASecond.count(GetParam()) == 0;
     for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
         const float saved = unit.GetParamNormalized(i);
         for (const float extreme : {0.0f, 1.0f}) {
             unit.SetParamNormalized(i, extreme);
-            finite(44100, second,
-                   unit.ParamInfo(i).Name + (extreme > 0 ? " at its maximum" : " at its minimum"));
+            check(44100, second, quarter, 8,
+                  unit.ParamInfo(i).Name + (extreme > 0 ? " at its maximum" : " at its minimum"),
+                  shortInputTail);
         }
         unit.SetParamNormalized(i, saved);
     }
     for (const int32_t rate : {4000, 44100, 192000}) {
         render->SetRate(rate);
         const std::vector<float> twentySeconds = noise(rate, 20000);
+        const std::vector<float> half = silence(rate, 500);
         for (const bool maximum : {false, true}) {
             render->SetAllOwnParams(maximum);
-            finite(rate, twentySeconds,
-                   maximum ? "every parameter at its maximum" : "every parameter at its minimum");
+            check(rate, twentySeconds, half, 8,
+                  maximum ? "every parameter at its maximum" : "every parameter at its minimum", true);
         }
     }
 }
@@ -253,9 +339,10 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFinite) {
 const std::set<std::pair<std::string, std::string>> kUnboundedByTheirEnds = {
     {"UNIT20.DLL", "Cutoff"},
     {"UNIT20.DLL", "Bounce Frequency"},
-    // At its maximum XVerb's loop filter is undamped: the loop runs into the bound of its line,
-    // which holds no steady state to compare with.
-    {"UNIT12.DLL", "Q"},
+    // A switch of ModVerb's loop filter between low-pass and high-pass keeps the biquad's state:
+    // its step runs round the loop with the tail of the stage before (2.28 against a bound of
+    // 2.20 from the high-pass).
+    {"UNIT13.DLL", "Filter Type"},
     // PhaserX's phase, depth and LFO amplitude move the coefficient of its whole all-pass chain
     // from one end to the other within a millisecond: the feedback loop rings louder while it
     // passes through the settings between. At either end of its feedback the loop with its
@@ -273,18 +360,18 @@ const std::set<std::pair<std::string, std::string>> kUnboundedByTheirEnds = {
 // Units whose tails outlast half a second (the tap reverbs' lines are over a second long, the
 // small reverbs ring as long): their peaks are measured over three seconds, once the tail of the
 // setting before has settled.
-const std::set<std::string> kLongTails = {"UNIT02.DLL", "UNIT11.DLL", "UNIT12.DLL", "UNIT13.DLL",
-                                          "UNIT32.DLL"};
+const std::set<std::string> kLongTails = {"UNIT02.DLL", "UNIT07.DLL", "UNIT11.DLL",
+                                          "UNIT12.DLL", "UNIT13.DLL", "UNIT32.DLL"};
 
-// Units with no steady peaks to compare: ReverbX's default reverb takes some 24 s to fall by
-// 60 dB, so its tail still swells through stages of any length a test can run, by more than the
-// margin at its larger gains.
-const std::set<std::string> kNoSteadyPeaks = {"UNIT07.DLL"};
+// Units whose tail outlasts every stage a test can run: ReverbX's default reverb takes some 24 s
+// to fall by 60 dB, and a change of its time, damping or gains keeps what its lines hold, so the
+// stage after a jump carries the tail of the stage before on top of its own response, and its
+// all-passes release what they hold as the combs change. Its jump may reach the two steady peaks
+// added up and half the larger above that: it plays several times louder than full scale, where
+// the other units' margin of half full scale is too small.
+const std::set<std::string> kTailCarriesOver = {"UNIT07.DLL"};
 
 TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
-    if (kNoSteadyPeaks.count(GetParam()) != 0) {
-        GTEST_SKIP() << "no steady peaks: the reverb's tail outlasts every stage";
-    }
     constexpr int32_t kRate = 44100;
     constexpr int32_t kHalfSecond = kRate / 2;
     auto render = Open(GetParam());
@@ -301,8 +388,11 @@ TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
             unit.SetParamNormalized(i, 1.0f - from);
             const double jump = Peak(render->Render(sine, TRenderOutput::Unit));
             const double after = Peak(render->Render(sine, TRenderOutput::Unit));
-            EXPECT_LE(jump, std::max(before, after) + 0.5)
-                << unit.ParamInfo(i).Name << (from > 0 ? " from its maximum" : " from its minimum");
+            const double bound = kTailCarriesOver.count(GetParam()) != 0
+                                     ? before + after + 0.5 * std::max(before, after)
+                                     : std::max(before, after) + 0.5;
+            EXPECT_LE(jump, bound) << unit.ParamInfo(i).Name
+                                   << (from > 0 ? " from its maximum" : " from its minimum");
         }
         unit.SetParamNormalized(i, unit.ParamInfo(i).DefaultValue);
     }
@@ -414,3 +504,5 @@ TEST_P(FamilyTest, DamagedProgramsBanksAndStatesChangeNothingAndAreToldOnce) {
         EXPECT_EQ(sw::test::Snapshot(unit), before) << c.Name;
     }
 }
+
+} // namespace

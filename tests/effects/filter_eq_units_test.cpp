@@ -1,7 +1,6 @@
 #include "effect_fixture.h"
 #include "frequency_response.h"
 
-#include "dsp/numeric_helpers.h"
 #include "effects/fx_butterworth_filter1/fx_butterworth_filter1.h"
 #include "effects/fx_distortion_filter_clip/fx_distortion_filter_clip.h"
 
@@ -147,9 +146,10 @@ TEST_F(EffectTest, Distortion2ClipsAtFullScaleAndAddsTheDryInput) {
     EXPECT_EQ(desc.MaxInt, 512);
     EXPECT_EQ(desc.MinValue, -1502.0f);
     EXPECT_EQ(desc.MaxValue, 1502.0f);
+    // 500 is half way up the gain law's 60 dB: -30 dB, a gain of 10^(-1.5).
     render->Set("Max Threshold", 500);
-    EXPECT_NEAR(render->UnitAs<FXDistortionFilterClip::TSynthCardEffect>().MaxThreshold, ParamToGain(0.5),
-                1e-7);
+    EXPECT_NEAR(render->UnitAs<FXDistortionFilterClip::TSynthCardEffect>().Clipper.Upper,
+                std::pow(10.0, -1.5), 1e-7);
 }
 
 TEST_F(EffectTest, AnalogFilterKeepsQuietPassagesAtTheirDryLevelAndSilenceSilent) {

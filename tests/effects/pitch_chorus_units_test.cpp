@@ -69,6 +69,29 @@ TEST_F(EffectTest, XSReverbPassesTheDryInputAndItsFilterActsOnlyWhenOn) {
     }
 }
 
+// A burst of noise, then silence. A large size makes two combs ring long, but the loop through
+// them stays below unity, so the tail falls from each stretch to the next. A stretch of 2.4 s
+// holds whole periods of every comb and all-pass.
+TEST_F(EffectTest, XSReverbTailFromABurstDecaysAtLargeSizes) {
+    constexpr int32_t kRate = 44100;
+    constexpr std::size_t kBurst = 2 * 2 * kRate;
+    constexpr std::size_t kStretch = 2 * kRate * 24 / 10;
+    constexpr int kStretches = 4;
+    std::vector<float> burst = sw::test::Noise(2 * kRate);
+    burst.resize(kBurst + kStretches * kStretch, 0.0f);
+    for (const float size : {100.0f, 104.0f, 110.0f, 118.0f, 127.0f}) {
+        auto render = Open("UNIT32.DLL");
+        render->Set("Size", size);
+        const std::vector<double> out = render->Render(burst, TRenderOutput::Unit);
+        double earlier = Rms(out, kBurst, kBurst + kStretch);
+        for (std::size_t s = 1; s < kStretches; ++s) {
+            const double rms = Rms(out, kBurst + s * kStretch, kBurst + (s + 1) * kStretch);
+            EXPECT_LT(rms, earlier) << "Size " << size << ", stretch " << s;
+            earlier = rms;
+        }
+    }
+}
+
 TEST_F(EffectTest, ChorusInvertDryTurnsTheWetPartOverAndKeepsTheDry) {
     const std::vector<float> noise = sw::test::Noise(3000);
     std::vector<double> outs[2];

@@ -101,6 +101,70 @@ TEST_F(EffectTest, PitchShift2UnshiftedDelaysTheWetPartBy512Samples) {
                      1 - std::exp2(0.5 / 12));
 }
 
+namespace {
+
+// The strength of the frequency Hz in Values sampled at Rate, under a Hann window (Goertzel).
+double StrengthAt(const std::vector<double>& Values, double Hz, int32_t Rate) {
+    const double k = 2 * std::cos(2 * std::numbers::pi * Hz / Rate);
+    const double n = static_cast<double>(Values.size());
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / n);
+        const double s = Values[i] * w + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// The strongest frequency of Values between Low and High Hz: the best of a 1 Hz grid, then of a
+// 0.01 Hz grid around it.
+double StrongestFrequency(const std::vector<double>& Values, int32_t Rate, double Low, double High) {
+    auto best = [&](double From, double To, double Step) {
+        double found = From, strongest = -1;
+        for (double hz = From; hz <= To; hz += Step) {
+            const double strength = StrengthAt(Values, hz, Rate);
+            if (strength > strongest) {
+                strongest = strength;
+                found = hz;
+            }
+        }
+        return found;
+    };
+    const double coarse = best(Low, High, 1.0);
+    return best(coarse - 1, coarse + 1, 0.01);
+}
+
+} // namespace
+
+TEST_F(EffectTest, PitchShift2ShiftsToTheEqualTemperedFrequencyAtEveryRate) {
+    struct TCase {
+        int32_t Rate;
+        int32_t Semitones;
+        double Hz; // 440 Hz shifted by Semitones, equal-tempered
+    };
+    const TCase cases[] = {
+        {8000, 12, 880.0},   {44100, 12, 880.0},   {96000, 12, 880.0},   {192000, 12, 880.0},
+        {8000, -7, 293.665}, {44100, -7, 293.665}, {96000, -7, 293.665}, {192000, -7, 293.665},
+    };
+    for (const TCase& c : cases) {
+        auto render = Open("UNIT34.DLL", c.Rate);
+        render->Set("Mix", 127);
+        render->Set("Coarse", static_cast<float>(c.Semitones));
+        render->Set("Fine", 0);
+        const std::vector<double> out =
+            render->Render(sw::test::Sine(c.Rate * 3, 440, c.Rate, 0.5f), TRenderOutput::Unit);
+        // The last two seconds, once the lines hold the sine.
+        const std::vector<double> left = Channel(out, 0);
+        const std::vector<double> settled(left.end() - 2 * c.Rate, left.end());
+        // The cross-fades of the window put lines into the spectrum a window's frequency (44 Hz)
+        // apart, so the strongest one lies within a little of the shifted tone: 1 %, a sixth of a
+        // semitone.
+        EXPECT_NEAR(StrongestFrequency(settled, c.Rate, c.Hz * 0.8, c.Hz * 1.2), c.Hz, c.Hz * 0.01)
+            << c.Semitones << " semitones at " << c.Rate << " Hz";
+    }
+}
+
 TEST_F(EffectTest, Chorus2AtMixZeroIsTheInputAndItsDepthChangesNothing) {
     const std::vector<float> noise = sw::test::Noise(3000);
     auto render = Open("UNIT37.DLL");

@@ -125,6 +125,7 @@ TEST_F(EffectTest, TapReverbsAtFeedbackZeroGiveTheDryInputAlone) {
     }
 }
 
+// With no feedback the loop gains nothing, and the filter keeps its own gains.
 TEST_F(EffectTest, TheSweptLoopFilterIsFlatAtItsPassEndAndOneOverRAtItsCutoff) {
     struct TCase {
         const char* Module;
@@ -140,6 +141,7 @@ TEST_F(EffectTest, TheSweptLoopFilterIsFlatAtItsPassEndAndOneOverRAtItsCutoff) {
             render->Set("Cutoff", 2000);
             render->Set("Q", 600);
             render->Set("ModAmt", 0);
+            render->Set("Feedback", 0);
             render->Render(sw::test::Noise(1), TRenderOutput::Unit);
             const TSweptLoopFilter& loop = Swept(*render).Loop;
             const double pass = c.PassHz < 0 ? rate / 2.0 : c.PassHz;
@@ -147,6 +149,35 @@ TEST_F(EffectTest, TheSweptLoopFilterIsFlatAtItsPassEndAndOneOverRAtItsCutoff) {
                                      " at " + std::to_string(rate);
             EXPECT_NEAR(Decibels(LoopGain(loop, pass, rate)), 0.0, 0.01) << what;
             EXPECT_NEAR(Decibels(LoopGain(loop, 2000, rate)), Decibels(1 / 0.7), 0.01) << what;
+        }
+    }
+}
+
+// A resonant loop filter peaks above unity (1 / (r sqrt(1 - r^2 / 4)), 1.012 even at "Q" 1, and
+// without end at "Q" 1300): at full feedback, or at the default feedback with a high "Q", the
+// tail would grow pass by pass up to the bound of the line. A 50 ms line runs 60 passes in the
+// three seconds after a burst; the tail falls from the first of them to the last.
+TEST_F(EffectTest, XVerbAndModVerbTailsDecayAtResonantSettingsAndFullFeedback) {
+    struct TCase {
+        float Q;
+        float Feedback;
+    };
+    const TCase cases[] = {{1300, 127}, {1300, 110}, {1, -127}, {1, 127}, {900, 110}};
+    constexpr std::size_t kSecond = 2 * 44100;
+    std::vector<float> burst = sw::test::Noise(44100);
+    burst.resize(4 * kSecond, 0.0f);
+    for (const char* module : {"UNIT12.DLL", "UNIT13.DLL"}) {
+        for (const TCase& c : cases) {
+            auto render = Open(module);
+            render->Set("Length Unit", 0);
+            render->Set("Length", 50);
+            render->Set("Q", c.Q);
+            render->Set("Feedback", c.Feedback);
+            const std::vector<double> out = render->Render(burst, TRenderOutput::Unit);
+            const double first = Rms(out, kSecond, kSecond + kSecond / 4);
+            const double last = Rms(out, 4 * kSecond - kSecond / 4, 4 * kSecond);
+            EXPECT_LT(last, first) << module << " Q " << c.Q << " feedback " << c.Feedback;
+            EXPECT_GT(first, 0.0) << module << " Q " << c.Q << " feedback " << c.Feedback;
         }
     }
 }

@@ -186,6 +186,54 @@ TEST(MMTimer, AStopFromTheWindowThreadEndsARunThatATickInProgressStarts) {
     EXPECT_EQ(ticks, ended) << "a tick came after the stop returned";
 }
 
+// The window thread stops and starts the timer thousands of times while every other tick stops
+// and restarts its own run, so that stops land in every part of such a tick, also between its
+// own stop and its restart, when the timer reads as disabled. Each stop returns with no tick
+// running and none to come: a tick that starts before the next start is counted.
+TEST(MMTimer, StopsAndRestartsFromBothThreadsLeaveNoTickRunningAfterAStop) {
+    std::atomic<int> inside{0}, overlaps{0}, ticks{0}, ticksWhileStopped{0};
+    std::atomic<bool> stopped{false};
+    TMMTimer* self = nullptr;
+    TMMTimer timer([&](const TMMTimerTick&) {
+        if (inside.fetch_add(1) > 0)
+            overlaps.fetch_add(1);
+        if (stopped)
+            ticksWhileStopped.fetch_add(1);
+        if (ticks.fetch_add(1) % 2 == 0) {
+            self->SetEnabled(false);
+            std::this_thread::yield();
+            self->SetEnabled(true);
+            std::this_thread::yield();
+        }
+        inside.fetch_sub(1);
+    });
+    self = &timer;
+    timer.SetInterval(1);
+    int runningAfterStop = 0, enabledAfterStop = 0;
+    for (int i = 0; i < 2000; ++i) {
+        stopped = false;
+        timer.SetEnabled(true);
+        // Most stops come at once, before or during the run's first tick; every fourth waits for a tick.
+        const int before = ticks;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(i % 4 == 0 ? 50 : 0);
+        while (ticks == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        timer.SetEnabled(false);
+        stopped = true;
+        runningAfterStop += inside.load() != 0;
+        enabledAfterStop += timer.Enabled();
+        // Now and then long enough for a run left behind to fall due.
+        if (i % 16 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_GT(ticks.load(), 500);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(runningAfterStop, 0);
+    EXPECT_EQ(enabledAfterStop, 0);
+    EXPECT_EQ(ticksWhileStopped.load(), 0);
+}
+
 TEST_F(LoggedTimer, ChangingTheIntervalRestartsOnlyOnAChange) {
     StartEveryMillisecond();
     ASSERT_TRUE(log.WaitFor(5));

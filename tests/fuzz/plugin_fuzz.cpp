@@ -277,12 +277,13 @@ void ReadSubPresets(const uint8_t* data, std::size_t size, const std::filesystem
     {
         CountedMessages messages(problems);
         const bool flag = (data[0] & 4) != 0;
+        std::string refusal;
         switch (data[0] % 3) {
         case 0:
-            store.ReadSubPreset(stream, flag ? 5 : 3, (data[0] & 8) != 0, true);
+            store.ReadSubPreset(stream, flag ? 5 : 3, (data[0] & 8) != 0, true, refusal);
             break;
         case 1:
-            store.ReadGroup(stream, flag ? -1 : 3, (data[0] & 8) != 0, true);
+            store.ReadGroup(stream, flag ? -1 : 3, (data[0] & 8) != 0, true, refusal);
             break;
         default:
             store.ReadBlock(stream, flag);

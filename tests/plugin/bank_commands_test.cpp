@@ -88,8 +88,6 @@ protected:
     fs::path folder = sw::test::ScratchDir() / "presets";
 };
 
-} // namespace
-
 TEST_F(BankCommandsTest, AnOldBankConvertsItsValuesByEachParametersScale) {
     TTestPlugin wide(16, "Wide");
     wide.ParamInfo(11).LegacyScale = 2;
@@ -289,3 +287,5 @@ TEST_F(BankCommandsTest, SteppingThroughThePresetsWrapsAtBothEnds) {
     EXPECT_GE(stepper.LastPresetIndex, 0);
     EXPECT_LT(stepper.LastPresetIndex, 4);
 }
+
+} // namespace

@@ -19,8 +19,6 @@ protected:
     TParamCtrlMap& map = plugin.ControllerMap;
 };
 
-} // namespace
-
 TEST_F(ControllerMapTest, OneControllerRowOfDefaultShapeIsFiftyTwoBytesAndReadsBack) {
     ASSERT_NE(map.AddMapping(cstCC, 1, 7, 7), nullptr);
     const Bytes stored = StreamBytes([&](TStream& s) { map.WriteToStream(s); });
@@ -218,3 +216,5 @@ TEST_F(ControllerMapTest, TheDialogsStartInTheRememberedFolderAndRememberTheChos
     EXPECT_TRUE(asked[1].FileMustExist);
     EXPECT_EQ(asked[1].InitialDir, (sw::test::ScratchDir() / "maps").string() + "/");
 }
+
+} // namespace

@@ -34,8 +34,6 @@ std::string Text(const Bytes& bytes, std::size_t offset, std::size_t length) {
     return std::string(bytes.begin() + offset, bytes.begin() + offset + length);
 }
 
-} // namespace
-
 TEST_F(ProgramFilesTest, AParameterFormProgramHoldsItsCountLittleEndianAndReadsBack) {
     plugin.ChunkMode = false;
     plugin.SetProgram(3);
@@ -224,8 +222,6 @@ TEST_F(ProgramFilesTest, AParameterBlockCarriesTheFirstValues) {
     EXPECT_THROW(reader.ReadParamBlock(damaged), EDamagedData);
 }
 
-namespace {
-
 // Hostile data for every reader: each returns at once with one message, and nothing changes.
 struct HostileCase {
     const char* Name;
@@ -265,8 +261,6 @@ bool ReadState(TDSPBasePlugin& plugin, TStream& stream) {
 #define EMPTY_MAP                                                                                            \
     'P', 'c', 'M', 'p', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  \
         0, 0, 0, 0
-
-} // namespace
 
 TEST_F(ProgramFilesTest, HostileCountsAndLengthsChangeNothingAndSayWhy) {
     plugin.ControllerMap.AddMapping(cstCC, 0, 2, 11);
@@ -309,3 +303,5 @@ TEST_F(ProgramFilesTest, HostileCountsAndLengthsChangeNothingAndSayWhy) {
     }
     EXPECT_EQ(messages.Texts()[0], "Invalid bank for TestPlug, will not load.");
 }
+
+} // namespace

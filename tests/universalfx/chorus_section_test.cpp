@@ -102,14 +102,20 @@ TEST_F(ChorusSectionTest, StillLfosReadBetweenSamplesAcrossTheLinesEnd) {
         }
         const auto inLeft = left, inRight = right;
         RunBlocks(still, left, right);
+        // A new LFO is a saw that starts at phase 0.001, where it gives 2 x 0.001 of its
+        // amplitude A. Standing still there, a tap's delay is A + 0.25 x 0.002 A milliseconds
+        // (44 samples each) past its channel's size (the left size, the right one 1.5 times it),
+        // and a delay below 0 reads a whole line back.
         std::array<double, 4> delay{};
         for (int k = 0; k < 4; ++k) {
-            delay[k] = still.LfoDelay[k] * 44 + (k < 2 ? still.SizeLeftSamples : still.SizeRightSamples);
+            const double tapMs = c.AmplitudeMs[k] * (1 + 0.25 * 0.002);
+            delay[k] = tapMs * 44 + (k < 2 ? c.SizeMs : c.SizeMs * 1.5) * 44;
             if (delay[k] < 0)
-                delay[k] += k < 2 ? still.LineLenLeft : still.LineLenRight;
+                delay[k] += c.LengthMs * 44.0;
         }
-        if (c.AmplitudeMs[0] != 0)
+        if (c.AmplitudeMs[0] != 0) {
             ASSERT_NE(delay[0], std::floor(delay[0])) << "the taps read between samples";
+        }
         for (size_t i = 0; i < left.size(); ++i) {
             ASSERT_NEAR(left[i], (ReadBack(inLeft, i, delay[0]) + ReadBack(inLeft, i, delay[1])) * 0.5, 1e-9)
                 << c.LengthMs << " ms, sample " << i;

@@ -1,5 +1,4 @@
 #include "dsp/dsp_context.h"
-#include "dsp/numeric_helpers.h"
 #include "gfx_fixture.h"
 #include "support/allocation_counter.h"
 #include "themes/theme_popup_menu.h"
@@ -26,26 +25,32 @@ TEST_F(GfxParamsTest, TheLimiterHoldsALoudInputAtItsThreshold) {
 }
 
 TEST_F(GfxParamsTest, AnOutputGainCloseToOneLeavesTheSamplesAsTheyAre) {
+    // The value is tenths of a decibel above -60 dB per thousand: 998 is -0.12 dB, 10^(-0.006).
     struct Case {
         float Value;
-        bool Scaled;
+        double Gain; // 0: the samples pass as they are
     };
-    for (const Case c : {Case{1000, false}, Case{999, false}, Case{1001, false}, Case{998, true},
-                         Case{1002, true}, Case{500, true}}) {
+    for (const Case c : {Case{1000, 0}, Case{999, 0}, Case{1001, 0}, Case{998, 0.9862794856},
+                         Case{1002, 1.0139113857}, Case{500, 0.0316227766}}) {
         Set("Output Gain", c.Value);
         // A quiet block too: the gain acts on every block.
         for (double level : {0.3, 0.0004}) {
             const double* out = Block(level);
-            const double expected = c.Scaled ? level * ParamToGain(c.Value * 0.001) : level;
-            EXPECT_EQ(out[0], expected) << c.Value << " at " << level;
+            if (c.Gain == 0) {
+                EXPECT_EQ(out[0], level) << c.Value << " at " << level;
+            } else {
+                EXPECT_NEAR(out[0], level * c.Gain, level * c.Gain * 1e-6) << c.Value << " at " << level;
+            }
         }
     }
 }
 
 TEST_F(GfxParamsTest, TheLimiterTimesFollowTheRate) {
+    // Attack -7657 timecents are 2^(-7657/1200) s = 11.9999 ms, release -2332 are 260.015 ms; each
+    // coefficient is 2 / (1 + seconds * rate).
     engine->SetSampleRate(48000, -1);
-    EXPECT_DOUBLE_EQ(engine->OutStage.LimAttack, 2 / (1 + TimecentsToMs(-7657) * 0.001 * 48000));
-    EXPECT_DOUBLE_EQ(engine->OutStage.LimRelease, 2 / (1 + TimecentsToMs(-2332) * 0.001 * 48000));
+    EXPECT_NEAR(engine->OutStage.LimAttack, 2 / (1 + 0.0119999039 * 48000), 1e-6 * 0.0034662);
+    EXPECT_NEAR(engine->OutStage.LimRelease, 2 / (1 + 0.2600149835 * 48000), 1e-6 * 0.00016023);
 }
 
 TEST_F(GfxParamsTest, TheTunerAddsItsToneToSilence) {

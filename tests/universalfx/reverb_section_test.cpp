@@ -83,7 +83,7 @@ struct SilentCase {
     double damping;
 };
 
-// No comb, or combs held by full damping (specified: damping 0 silences the reverb).
+// No comb, or combs held by full damping (a damping of 0 silences the reverb).
 TEST_F(ReverbSectionTest, WetPartIsExactlySilent) {
     for (const SilentCase& c : {SilentCase{"no comb", 0, 80.0}, SilentCase{"damping 0", 8, 0.0}}) {
         SCOPED_TRACE(c.what);

@@ -27,8 +27,6 @@ protected:
     MessageRecorder messages;
 };
 
-} // namespace
-
 TEST_F(SectionUnitTest, AQuietSignalPassesWholeAndThePeakTestOnlyCountsTowardsTheRest) {
     // At "Reverb Mix" 0 the reverb passes its dry part alone: a sine that never rises above the
     // quiet level comes out as it went in, in every block.
@@ -195,20 +193,43 @@ TEST_F(SectionUnitTest, ChoiceDisplaysAndAnUnmappedController) {
     }
 }
 
-TEST_F(SectionUnitTest, ThePhaserAtFullFeedbackAndCrossFeedStaysBounded) {
-    // Feedback 1 with cross-feed on top passes unity round the loop: as specified it ran away
-    // to infinity within a second.
-    TEffectRender render("UNIT09.DLL");
-    for (const char* name : {"PhsFBL", "PhsFBR", "PhsLR", "PhsRL"}) {
-        render.Set(name, 200);
+// Feedback at an end with cross-feed at an end on top would return more than the lines or chains
+// give out, and the loop would run into its bound of 88 within a second. Scaled to a loop gain of
+// 1, what a second of noise leaves in the loop stays far inside it, and is not louder later.
+TEST_F(SectionUnitTest, FullFeedbackWithFullCrossFeedDoesNotRunAway) {
+    struct TCase {
+        const char* Module;
+        std::vector<const char*> Params;
+        float Value;
+    };
+    const TCase cases[] = {
+        {"UNIT09.DLL", {"PhsFBL", "PhsFBR", "PhsLR", "PhsRL"}, 200},
+        {"UNIT09.DLL", {"PhsFBL", "PhsFBR", "PhsLR", "PhsRL"}, -200},
+        {"UNIT08.DLL", {"ChrsLFB", "ChrsRFB", "ChrsLR", "ChrsRL"}, 200},
+        {"UNIT08.DLL", {"ChrsLFB", "ChrsRFB", "ChrsLR", "ChrsRL"}, -200},
+    };
+    for (const TCase& c : cases) {
+        TEffectRender render(c.Module);
+        render.Set("Volume", 127);
+        for (const char* name : c.Params) {
+            render.Set(name, c.Value);
+        }
+        std::vector<float> signal = sw::test::Noise(44100);
+        signal.resize(signal.size() * 4, 0.0f);
+        const std::vector<double> out = render.Render(signal, TRenderOutput::Unit);
+        const std::size_t second = 2 * 44100;
+        auto peak = [&](std::size_t From, std::size_t To) {
+            double found = 0;
+            for (std::size_t k = From; k < To; ++k) {
+                EXPECT_TRUE(std::isfinite(out[k])) << c.Module << " " << c.Value << " at " << k;
+                found = std::max(found, std::abs(out[k]));
+            }
+            return found;
+        };
+        EXPECT_LT(peak(0, out.size()), 88.0) << c.Module << " " << c.Value;
+        EXPECT_LE(peak(3 * second, 4 * second), 1.05 * peak(second, 2 * second))
+            << c.Module << " " << c.Value;
     }
-    const std::vector<double> out = render.Render(sw::test::Noise(5 * 44100), TRenderOutput::Unit);
-    double peak = 0;
-    for (const double v : out) {
-        ASSERT_TRUE(std::isfinite(v));
-        peak = std::max(peak, std::abs(v));
-    }
-    // The loop's bound of 88 through the wet gain of 1 (the mix's half of 2).
-    EXPECT_LE(peak, 2 * 88.0 + 4);
-    EXPECT_GT(peak, 1.0);
 }
+
+} // namespace

@@ -99,7 +99,8 @@ TEST_F(EffectLoaderVst, ThePluginTakesTheDocumentsWaveFormatAndFollowsItsRate) {
     variant.Clear();
     loader.SetSampleRate(96000);
     EXPECT_EQ(host.Format(), (TVstAudioFormat{2, 96000, 16}));
-    EXPECT_EQ(variant.Calls(), (std::vector<std::string>{"12 0 0 0", "10 0 0 96000", "12 0 1 0"}));
+    EXPECT_EQ(variant.Calls(),
+              (std::vector<std::string>{"12 0 0 0", "10 0 0 96000", "11 0 96 0", "12 0 1 0"}));
 }
 
 TEST_F(EffectLoaderVst, APathLongerThan255CharactersLoadsThePlugInItNames) {

@@ -217,7 +217,7 @@ TEST_F(PluginProbe, ADamagedCacheFileReadsAsDefaultsOrProbesAgain) {
         const TVSTDllInfo info = ProbeVSTDll(library);
         EXPECT_EQ(VstProbesStarted(), probes + (c.probed ? 1 : 0));
         EXPECT_EQ(info.IsVST, c.isVst);
-        EXPECT_EQ(info.Name, c.isVst ? c.name : std::string(info.Name));
+        EXPECT_EQ(info.Name, c.name);
     }
 }
 

@@ -22,6 +22,7 @@ TDSPContext ContextAt(int rate) {
     return context;
 }
 
+// Opened, told the rate and block size, then switched on; switched off only once it was on.
 TEST(VstHost, LoadRateChangeAndFreeSendTheirCallsInOrder) {
     TestVstVariant variant("pass");
     {
@@ -29,8 +30,8 @@ TEST(VstHost, LoadRateChangeAndFreeSendTheirCallsInOrder) {
         host.LoadPlugin(kTestVstPlugin);
         ASSERT_TRUE(host.Loaded());
         EXPECT_EQ(variant.Calls(),
-                  (Calls{"entry pass", "0 0 0 0", "12 0 0 0", "10 0 0 44100", "11 0 32768 0", "2 0 0 0",
-                         "12 0 1 0", "48 0 0 0", "47 0 0 0", "51 0 0 0 receiveVstMidiEvent"}));
+                  (Calls{"entry pass", "0 0 0 0", "10 0 0 44100", "11 0 44 0", "2 0 0 0", "12 0 1 0",
+                         "48 0 0 0", "47 0 0 0", "51 0 0 0 receiveVstMidiEvent"}));
         EXPECT_EQ(host.PluginName(), "Test pass");
         EXPECT_EQ(host.VendorName(), "Sonwick Tests");
         EXPECT_EQ(host.PluginVersion(), 7);
@@ -41,12 +42,30 @@ TEST(VstHost, LoadRateChangeAndFreeSendTheirCallsInOrder) {
 
         variant.Clear();
         host.SetAudioFormat({2, 96000, 32}, ContextAt(96000));
-        EXPECT_EQ(variant.Calls(), (Calls{"12 0 0 0", "10 0 0 96000", "12 0 1 0"}));
+        EXPECT_EQ(variant.Calls(), (Calls{"12 0 0 0", "10 0 0 96000", "11 0 96 0", "12 0 1 0"}));
         EXPECT_EQ(host.BlockLength(), 96);
         variant.Clear();
     }
     EXPECT_EQ(variant.Calls(), (Calls{"12 0 0 0", "1 0 0 0"}));
     EXPECT_FALSE(LibraryStillLoaded(kTestVstPlugin));
+}
+
+// Asked for its rate and block size, from its entry on, the host answers what the next block
+// brings, and no block brings more frames than the plug-in was told.
+TEST(VstHost, RateAndBlockSizeAnswersAreWhatTheNextBlockBrings) {
+    TestVstVariant variant("askformat+blocklog");
+    TVSTPlugin host;
+    host.LoadPlugin(kTestVstPlugin);
+    ASSERT_TRUE(host.Loaded());
+    host.Process(TVstProcessMode::Offline);
+    host.SetAudioFormat({2, 48000, 32}, ContextAt(48000));
+    host.Process(TVstProcessMode::Offline, 1000);
+    Calls asked;
+    for (const std::string& call : variant.Calls())
+        if (call.rfind("format ", 0) == 0 || call.rfind("process ", 0) == 0 || call.rfind("11 ", 0) == 0)
+            asked.push_back(call);
+    EXPECT_EQ(asked, (Calls{"format 44100 44", "11 0 44 0", "format 44100 44", "process 44", "11 0 48 0",
+                            "format 48000 48", "process 48"}));
 }
 
 TEST(VstHost, LibrariesThatAreNoUsableEffectStayUnloaded) {
@@ -168,9 +187,13 @@ TEST(VstHost, FloatingPointSettingSurvivesEveryCallAndTheCallbackKeepsThePlugins
         EXPECT_TRUE(same());
     }
     EXPECT_TRUE(same());
+    // Inside one block the plug-in's calls follow one another as in its own loop: only the calls
+    // after effStartProcess (71) there may find what it left.
     for (const std::string& call : variant.Calls()) {
         EXPECT_NE(call, "callback changed the floating-point setting");
-        EXPECT_NE(call, "called in the setting a previous call left");
+        if (call.rfind("called in the setting", 0) == 0) {
+            EXPECT_TRUE(call.ends_with(": process") || call.ends_with(": 72")) << call;
+        }
     }
 }
 

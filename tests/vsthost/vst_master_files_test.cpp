@@ -133,6 +133,7 @@ TEST_F(VstMasterTest, TheFactoryBankIsWrittenOnTheFirstLoadAndNeverRead) {
         first->LoadDefaultBankIf(true);
     }
     EXPECT_EQ(factory.filename(), "Test chunks Zulk Factory Bank.fxb");
+    EXPECT_EQ(factory.parent_path(), fs::path(gPluginsDir) / fs::path(kTestVstPlugin).stem());
     ASSERT_TRUE(fs::exists(factory));
     WriteFile(factory, "not a bank");
     variant.Clear();
@@ -140,6 +141,19 @@ TEST_F(VstMasterTest, TheFactoryBankIsWrittenOnTheFirstLoadAndNeverRead) {
     second->LoadDefaultBankIf(true);
     EXPECT_EQ(ReadFile(factory), "not a bank");
     EXPECT_TRUE(ChunkCalls(variant).empty());
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+// A product name as long as a file name may be leaves no room for the bank's own words: the name
+// is shortened, and the bank is written all the same.
+TEST_F(VstMasterTest, TheFactoryBankOfAPluginWithALongNameIsWritten) {
+    TestVstVariant variant("chunks+longname");
+    auto master = Wrap();
+    ASSERT_EQ(master->Host->PluginName().size(), 255u);
+    master->LoadDefaultBankIf(true);
+    const fs::path factory = master->GetFactoryBankName();
+    EXPECT_TRUE(fs::exists(factory)) << factory;
+    EXPECT_TRUE(factory.filename().string().ends_with(" Zulk Factory Bank.fxb"));
     EXPECT_TRUE(messages.boxes.empty());
 }
 

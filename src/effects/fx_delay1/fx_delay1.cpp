@@ -10,15 +10,11 @@ namespace {
 
 using U = TUniversalDelay;
 
-constexpr TUnitParam kOwnParams[] = {
-    {U::kDry, "Dry Out", 60, -200, 200, 35, 0, kDryHint, kKnob, kUnitPanel, 36, 140, "Dry", 0},
-    {U::kWet, "Wet Out", 60, -200, 200, 65, 0, kWetHint, kKnob, kUnitPanel, 36, 96, "Wet", 0},
-    {U::kUnit, "Length Unit", 16, 0, 1, 1, 0, kLengthUnitHint, kChoiceField, kUnitPanel, 4, 70, "Len Unit",
-     0x24},
-    {U::kLength, "Length", 8, 1, 4096, 90, 0, kLengthHint, kKnob, kUnitPanel, 36, 8, "Len", 0},
-    {U::kFeedback, "Feedback", 59, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 36, 52, "Fbk", 0},
-};
-constexpr auto kParams = JoinRows(kOwnParams, FeedbackFilterRows(U::kFilter, U::kFilterPanel));
+constexpr auto kParams =
+    JoinRows(JoinRows(DelayLengthRows(U::kDry, 60, true),
+                      std::array<TUnitParam, 1>{{{U::kFeedback, "Feedback", 59, -127, 127, 64, 0,
+                                                  kFeedbackHint, kKnob, kUnitPanel, 36, 52, "Fbk", 0}}}),
+             FeedbackFilterRows(U::kFilter, U::kFilterPanel));
 
 } // namespace
 } // namespace UniversalDelayRows
@@ -70,30 +66,15 @@ void TUniversalDelay::SelectBeat(int32_t Item) {
 }
 
 void TUniversalDelay::ProcessSamples() {
-    UpdateBuffers();
-    const double* in = Inputs[0].Input->SumBuffer.data();
-    double* out = Outputs[0].Output->OutputBuffer.data();
-    const int32_t frames = Context->BlockLength;
-    for (int32_t i = 0; i < frames; ++i) {
-        const double inL = in[2 * i];
-        const double inR = in[2 * i + 1];
-        double& left = LeftLine[WritePos];
-        double& right = RightLine[WritePos];
-        out[2 * i] = left * Wet;
-        out[2 * i + 1] = right * Wet;
-        left += inL;
-        right += inR;
-        out[2 * i] += inL * Dry;
-        out[2 * i + 1] += inR * Dry;
-        left *= Feedback;
-        right *= Feedback;
+    RunLines([this](double In, double& Line, double& Out, int32_t Channel) {
+        Out = Line * Wet;
+        Line += In;
+        Out += In * Dry;
+        Line *= Feedback;
         if (FilterOn) {
-            left = Filters.Left(left);
-            right = Filters.Right(right);
+            Line = Channel == 0 ? Filters.Left(Line) : Filters.Right(Line);
         }
-        AdvanceWritePos();
-    }
-    Processed = true;
+    });
 }
 
 TDSPPLuginX* const* CreateFXDelay1() {

@@ -48,41 +48,19 @@ std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
     TSynthcardFX::ParameterChanged(Index);
     const float value = GetParamFloat(Index);
-    switch (Index) {
-    case kGain:
-        Gain = value * 0.01 * 2;
-        break;
-    case kMaxThreshold:
-        Upper = Hundredth(value);
-        break;
-    case kMaxReset:
-        ResetAbove = Hundredth(value);
-        break;
-    case kMinThreshold:
-        Lower = Hundredth(value);
-        break;
-    case kMinReset:
-        ResetBelow = Hundredth(value);
-        break;
-    default:
-        break;
+    if (Index == kGain) {
+        Clipper.Gain = value * 0.01 * 2;
+    } else if (Index >= kMaxThreshold && Index <= kMinReset) {
+        Clipper.SetLimit(Index - kMaxThreshold, Hundredth(value));
     }
 }
 
 void TSynthCardEffect::ProcessSamples() {
     Processed = true;
-    const double* in = Inputs[0].Input->SumBuffer.data();
     double* out = Outputs[0].Output->OutputBuffer.data();
-    const int32_t count = Context->StereoLength;
-    for (int32_t k = 0; k < count; ++k) {
-        double x = in[k] * Gain;
-        if (x < Lower) {
-            x = ResetBelow;
-        } else if (x > Upper) {
-            x = ResetAbove;
-        }
-        out[k] = Wet * x + Dry * in[k];
-    }
+    const auto same = [](int32_t, double Value) { return Value; };
+    RunResetClipper(Clipper, Inputs[0].Input->SumBuffer.data(), out, Context->BlockLength, Wet, Dry, same,
+                    same);
     IsSilent(out);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "effects/reset_clipper.h"
 #include "effects/synthcard_fx.h"
 
 namespace FXDistortion1 {
 
 // "Distortion": the input amplified, then reset to a value of its own wherever it rises above
-// the upper threshold or falls below the lower one.
+// the upper threshold or falls below the lower one. A lower threshold above 0 resets silence
+// too: such settings give a steady output from a silent input, as the thresholds ask.
 class TSynthCardEffect : public TSynthcardFX {
 public:
     enum : int32_t {
@@ -22,11 +24,7 @@ public:
     TSynthCardEffect();
     void ProcessSamples() override;
 
-    double ResetAbove = 0.0;
-    double ResetBelow = 0.0;
-    double Gain = 0.0;
-    double Upper = 0.0;
-    double Lower = 0.0;
+    TResetClipper Clipper;
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;

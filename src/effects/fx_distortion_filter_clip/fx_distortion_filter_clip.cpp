@@ -127,7 +127,7 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
         Wet = Level(value);
         break;
     case kGain:
-        Gain = Level(value);
+        Clipper.Gain = Level(value);
         break;
     case kPreFilter:
         PreFilterOn = GetParamInt(Index) > 0;
@@ -148,16 +148,10 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
         PostFilters.Set(static_cast<TFilterPair::TSetting>(Index - kPostFilterType), value);
         break;
     case kMaxThreshold:
-        MaxThreshold = Level(value);
-        break;
     case kMaxReset:
-        MaxReset = Level(value);
-        break;
     case kMinThreshold:
-        MinThreshold = Level(value);
-        break;
     case kMinReset:
-        MinReset = Level(value);
+        Clipper.SetLimit(Index - kMaxThreshold, Level(value));
         break;
     default:
         break;
@@ -166,29 +160,17 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
 
 void TSynthCardEffect::ProcessSamples() {
     Processed = true;
-    const double* in = Inputs[0].Input->SumBuffer.data();
-    double* out = Outputs[0].Output->OutputBuffer.data();
-    const int32_t count = Context->StereoLength;
-    auto filter = [](TFilterPair& Pair, int32_t Channel, double Value) {
+    auto filtered = [](TFilterPair& Pair, bool On, int32_t Channel, double Value) {
+        if (!On) {
+            return Value;
+        }
         return Channel == 0 ? Pair.Left(Value) : Pair.Right(Value);
     };
-    for (int32_t k = 0; k < count; k += 2) {
-        for (int32_t c = 0; c < 2; ++c) {
-            const double x = in[k + c];
-            double v = PreFilterOn ? filter(PreFilters, c, x) : x;
-            v *= Gain;
-            // The lower test comes first and also catches not-a-number.
-            if (!(v >= MinThreshold)) {
-                v = MinReset;
-            } else if (v > MaxThreshold) {
-                v = MaxReset;
-            }
-            if (PostFilterOn) {
-                v = filter(PostFilters, c, v);
-            }
-            out[k + c] = Wet * v + Dry * x;
-        }
-    }
+    RunResetClipper(
+        Clipper, Inputs[0].Input->SumBuffer.data(), Outputs[0].Output->OutputBuffer.data(),
+        Context->BlockLength, Wet, Dry,
+        [&](int32_t Channel, double Value) { return filtered(PreFilters, PreFilterOn, Channel, Value); },
+        [&](int32_t Channel, double Value) { return filtered(PostFilters, PostFilterOn, Channel, Value); });
 }
 
 } // namespace FXDistortionFilterClip

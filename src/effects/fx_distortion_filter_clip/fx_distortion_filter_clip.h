@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/filter_pair.h"
+#include "effects/reset_clipper.h"
 #include "effects/synthcard_fx.h"
 
 namespace FXDistortionFilterClip {
@@ -41,11 +42,7 @@ public:
     TFilterPair PostFilters;
     bool PreFilterOn = false;
     bool PostFilterOn = false;
-    double Gain = 1.0;
-    double MaxThreshold = 1.0;
-    double MaxReset = 1.0;
-    double MinThreshold = -1.0;
-    double MinReset = -1.0;
+    TResetClipper Clipper;
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;

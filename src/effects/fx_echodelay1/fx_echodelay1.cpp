@@ -1,6 +1,7 @@
 #include "effects/fx_echodelay1/fx_echodelay1.h"
 
 #include "base/message_boxes.h"
+#include "dsp/loop_gain.h"
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
 #include "engine/postback.h"
@@ -19,11 +20,6 @@ namespace {
 using U = TSynthCardEffect;
 
 constexpr TUnitParam kOwnParams[] = {
-    {U::kDry, "Dry Out", 60, -200, 200, 35, 0, kDryHint, kKnob, kUnitPanel, 36, 140, "Dry", 0},
-    {U::kWet, "Wet Out", 60, -200, 200, 65, 0, kWetHint, kKnob, kUnitPanel, 36, 96, "Wet", 0},
-    {U::kUnit, "Length Unit", 16, 0, 1, 1, 0, kLengthUnitHint, kChoiceField, kUnitPanel, 4, 70, "Len Unit",
-     0x24},
-    {U::kLength, "Length", 8, 1, 4096, 90, 0, kLengthHint, kKnob, kUnitPanel, 36, 8, "Len", 0},
     {U::kScale2, "Scale2", 46, 10, 1000, 200, 0, "Length factor for delay2", kKnob, kUnitPanel, 102, 8,
      "Scale2", 0},
     {U::kScale3, "Scale3", 46, 10, 1000, 400, 0, "Length factor for delay3", kKnob, kUnitPanel, 102, 52,
@@ -32,7 +28,23 @@ constexpr TUnitParam kOwnParams[] = {
     {U::kFeedback2, "Fbk2", 60, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 102, 96, "Fbk2", 0},
     {U::kFeedback3, "Fbk3", 60, -127, 127, 64, 0, kFeedbackHint, kKnob, kUnitPanel, 102, 140, "Fbk3", 0},
 };
-constexpr auto kParams = JoinRows(kOwnParams, FeedbackFilterRows(U::kFilter, U::kFilterPanel));
+constexpr auto kParams = JoinRows(JoinRows(DelayLengthRows(U::kDry, 60, true), std::to_array(kOwnParams)),
+                                  FeedbackFilterRows(U::kFilter, U::kFilterPanel));
+
+// What each line of a channel takes from the three lines' values per unit of its feedback (row:
+// the line written, column: the line read), as the block's steps work out.
+constexpr TLoopGains kLeftLoop{{{-0.75, 0.5, -0.5}, {0, -0.25, -0.25}, {1, -0.5, 0.5}}};
+constexpr TLoopGains kRightLoop{{{0.25, -0.5, 0.5}, {0.5, -0.25, -0.25}, {0, 0.5, -0.5}}};
+
+TLoopGains WithFeedbacks(const TLoopGains& Loop, const std::array<double, 3>& Feedbacks) {
+    TLoopGains gains = Loop;
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (double& gain : gains[row]) {
+            gain *= Feedbacks[row];
+        }
+    }
+    return gains;
+}
 
 double Bounded(double Value) {
     return std::clamp(Value, -U::kLineLimit, U::kLineLimit);
@@ -81,6 +93,11 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
     default:
         Filters.ApplyFeedbackFilter(Index, kFilter, value, FilterOn);
         break;
+    }
+    if (Index == kFeedback || Index == kFeedback2 || Index == kFeedback3) {
+        const std::array<double, 3> feedbacks{Feedback, Feedback2, Feedback3};
+        LoopFactor = std::min(LoopScale(WithFeedbacks(kLeftLoop, feedbacks)),
+                              LoopScale(WithFeedbacks(kRightLoop, feedbacks)));
     }
 }
 
@@ -153,6 +170,9 @@ void TSynthCardEffect::ProcessSamples() {
         Processed = true;
         return;
     }
+    const double feedback1 = Feedback * LoopFactor;
+    const double feedback2 = Feedback2 * LoopFactor;
+    const double feedback3 = Feedback3 * LoopFactor;
     // The block goes in runs in which no line reaches its end, so positions wrap once a run.
     for (uint32_t done = 0; done < frames;) {
         uint32_t run = frames - done;
@@ -186,18 +206,18 @@ void TSynthCardEffect::ProcessSamples() {
             r2 = (r2 - r3) * 0.5f;
             double r1 = r3 - inR + ar * 0.25f;
 
-            l1 *= Feedback;
-            r1 *= Feedback;
+            l1 *= feedback1;
+            r1 *= feedback1;
             if (FilterOn) {
                 l1 = Filters.Left(l1);
                 r1 = Filters.Right(r1);
             }
             left[0][n] = Bounded(l1);
             right[0][n] = Bounded(r1);
-            left[1][n] = Bounded(l2 * Feedback2);
-            right[1][n] = Bounded(r2 * Feedback2);
-            left[2][n] = Bounded(-(l3 * Feedback3));
-            right[2][n] = Bounded(-(r3 * Feedback3));
+            left[1][n] = Bounded(l2 * feedback2);
+            right[1][n] = Bounded(r2 * feedback2);
+            left[2][n] = Bounded(-(l3 * feedback3));
+            right[2][n] = Bounded(-(r3 * feedback3));
         }
         done += run;
         for (std::size_t k = 0; k < kLines; ++k) {

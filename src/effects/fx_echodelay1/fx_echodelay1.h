@@ -12,8 +12,10 @@ namespace FXEchoDelay1 {
 
 // "EchoDelay": three stereo lines fed into one another, line 1 as long as "Length" and lines 2
 // and 3 that length times "Scale2" and "Scale3"; line 1 is filtered on its way round when the
-// filter is on. The left and right channels mix their lines with different signs. What it stores
-// stays within +-kLineLimit, since every feedback at its maximum runs the loop away.
+// filter is on. The left and right channels mix their lines with different signs. With the three
+// feedbacks near their ends the lines would feed one another more than they take in and grow
+// without end: the feedbacks then act scaled together down to a loop gain of 1. What the lines
+// store stays within +-kLineLimit, against a filter that rings louder than it takes in.
 class TSynthCardEffect : public TSynthCardDelay {
 public:
     enum : int32_t {
@@ -50,6 +52,9 @@ public:
     double Scale3 = 4.0;
     double Feedback2 = 0.0;
     double Feedback3 = 0.0;
+    // What the three feedbacks are multiplied by in the loop: 1, or less where they would make
+    // the loop gain more than 1.
+    double LoopFactor = 1.0;
     std::array<uint32_t, kLines> Pos{};
     std::array<uint32_t, kLines> Length{};
     std::array<TZeroedLine, kLines> Left;

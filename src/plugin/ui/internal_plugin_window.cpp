@@ -59,7 +59,11 @@ QRect AvailableArea() {
 } // namespace
 
 TAForm_InternalPlugin::TAForm_InternalPlugin(TDSPPLuginX& Plugin) : QWidget(nullptr), Plugin(&Plugin) {
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    // The border does not size, so the title bar offers no maximise button: only minimise and
+    // close.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle("Plugin");
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(PixelFont("MS Sans Serif", 14, false));
@@ -284,11 +288,13 @@ void TAForm_InternalPlugin::ApplySelection() {
     Plugin->SetProgram(cmbxPatches->ItemIndex());
 }
 
+// The preset file is read and checked outside the DSP lock, and a damaged one is told there:
+// the plug-in takes the lock itself only to apply what it read, so playback goes on while the
+// user reads the message.
 void TAForm_InternalPlugin::StepPresetFromDisk(int Direction) {
     if (Closing) {
         return;
     }
-    TDspLockGuard lock;
     Plugin->StepPreset(Direction);
 }
 

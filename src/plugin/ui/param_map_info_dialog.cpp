@@ -76,12 +76,6 @@ std::map<TDSPPLuginX*, QPointer<TAForm_ParamMapInfoDlg>>& OpenWindows() {
     return windows;
 }
 
-TQuickLabel* PanelLine(QWidget* Parent, int Top, int Height = 16) {
-    auto* label = new TQuickLabel(QString(), Parent);
-    label->setGeometry(4, Top, Parent->width() - 8, Height);
-    return label;
-}
-
 QString Numbered(const char* Caption, int16_t Number) {
     return QString(Caption) + (Number < 0 ? QString("Unmapped") : QString::number(Number));
 }
@@ -138,112 +132,16 @@ TAForm_ParamMapInfoDlg::~TAForm_ParamMapInfoDlg() {
 }
 
 void TAForm_ParamMapInfoDlg::BuildControls() {
-    cmbxMIDIType = new TQuickComboBox(this);
-    cmbxMIDIType->setGeometry(4, 4, 110, 22);
-    cmbxMIDIType->addItems({"Standard", "RPN", "NRPN", "All Mappings"});
-    int left = 118;
-    const auto topButton = [&](const char* Caption) {
-        TQuickButtonX* button = AddButton(this, Caption, {left, 4, 64, 22});
-        left += 66;
-        return button;
-    };
-    btnLoad = topButton("Load");
-    btnSave = topButton("Save");
-    btnClear = topButton("Clear");
-    btnDefaults = topButton("Defaults");
-    btnAutoMap = topButton("Auto Map");
-    btnMsbLsb = topButton("MSB/LSB");
-    btnHelp = topButton("Help");
-    btnCCs = topButton("CCs");
-    btnNote = topButton("Note!");
+    BuildToolBar();
+    BuildControllerList();
+    BuildTargetsPanel();
+    BuildCurvePanel();
+    BuildAboutPanels();
+    ConnectLists();
+    ConnectButtons();
+}
 
-    xGrid = new TCellGrid(this);
-    xGrid->setGeometry(4, 32, 262, 364);
-    xGrid->SetColumns({64, 177});
-    xGrid->SetRowHeight(16);
-    xGrid->setToolTip(
-        "Shows an incoming MIDI controller. The right hand side shows what the controller will map to.");
-    btnNew = AddButton(this, "New", {4, 402, 60, 24});
-    btnDelete = AddButton(this, "Delete", {68, 402, 60, 24});
-    btnDeleteTarget = AddButton(this, "Delete Target", {132, 402, 110, 24});
-
-    pnlTargets = new TQuickPanel(this);
-    pnlTargets->setGeometry(272, 32, 440, 160);
-    AddLabel(pnlTargets, "Target/s for controller", 4, 6);
-    btnEditLabel = AddButton(pnlTargets, "Edit Controller Label", {286, 2, 150, 22});
-    lblNoTargets =
-        new TQuickLabel("No targets are defined for the selected controller type and number, click below "
-                        "to add a target for the controller.",
-                        pnlTargets);
-    lblNoTargets->setWordWrap(true);
-    lblNoTargets->setGeometry(4, 30, 432, 60);
-    dgTargets = new TCellGrid(pnlTargets);
-    dgTargets->setGeometry(4, 28, 432, 100);
-    dgTargets->SetColumns({48, 266, 114});
-    dgTargets->SetRowHeight(16);
-    dgTargets->setToolTip(
-        "Shows what the controller on the left will affect. Double click to edit or create a new target.");
-    btnCreateTarget = AddButton(pnlTargets, "Create New Target", {4, 132, 150, 24});
-    btnWhatIsTarget = AddButton(pnlTargets, "What is a target?", {158, 132, 150, 24});
-
-    pnlCurve = new TQuickPanel(this);
-    pnlCurve->setGeometry(272, 196, 236, 232);
-    AddLabel(pnlCurve, "CURVE", 4, 0);
-    cmbxCurve = new TQuickComboBox(pnlCurve);
-    cmbxCurve->setGeometry(4, 16, 112, 22);
-    cmbxCurve->addItems({"Linear", "Log1", "Log2", "Log3", "Thin Center1", "Thin Center2", "Thin Center3",
-                         "Wide Center1", "Wide Center2", "Wide Center3"});
-    btnResetCurve = AddButton(pnlCurve, "Reset Curve", {120, 16, 86, 22});
-    btnCurveHelp = AddButton(pnlCurve, "?", {210, 16, 22, 22});
-    pbCurve = new TCurvePreview(pnlCurve);
-    pbCurve->setGeometry(4, 42, 200, 112);
-    QFont small = font();
-    small.setPixelSize(11);
-    int top = 156;
-    for (auto [bar, value, caption] :
-         {std::tuple{&tbMin, &lblMin, "Min"}, std::tuple{&tbMax, &lblMax, "Max"},
-          std::tuple{&tbAmount, &lblAmount, "Amt"}, std::tuple{&tbSpeed, &lblSpeed, "Spd"}}) {
-        TQuickLabel* label = AddLabel(pnlCurve, caption, 4, top);
-        label->setFont(small);
-        *bar = new TQuickTrackBar(pnlCurve);
-        (*bar)->setOrientation(Qt::Horizontal);
-        (*bar)->setRange(0, 4000);
-        (*bar)->setGeometry(32, top, 160, 14);
-        *value = new TQuickLabel("0.000", pnlCurve);
-        (*value)->setFont(small);
-        (*value)->setGeometry(196, top, 38, 14);
-        top += 14;
-    }
-    cbxMapAsInteger = new TQuickCheckBox("Map As Integer", pnlCurve);
-    cbxMapAsInteger->setGeometry(4, 212, 200, 18);
-    cbxMapAsInteger->setToolTip(
-        "Use for switch parameters where the controller number is directly set to the "
-        "parameter.");
-
-    pnlParam = new TQuickPanel(this);
-    pnlParam->setGeometry(512, 196, 200, 232);
-    pnlParam->setFont(small);
-    AddLabel(pnlParam, "ABOUT PARAMETER MAPPING:", 4, 2)->setFont(small);
-    lblName = PanelLine(pnlParam, 20);
-    lblShortName = PanelLine(pnlParam, 36);
-    lblCC = PanelLine(pnlParam, 52);
-    lblRPN = PanelLine(pnlParam, 68);
-    lblNRPN = PanelLine(pnlParam, 84);
-    lblAbout = PanelLine(pnlParam, 100, 124);
-    lblAbout->setWordWrap(true);
-    lblAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pnlInternalCC = new TQuickPanel(this);
-    pnlInternalCC->setGeometry(512, 196, 200, 232);
-    pnlInternalCC->setFont(small);
-    AddLabel(pnlInternalCC, "ABOUT INTERNAL CC:", 4, 2)->setFont(small);
-    lblInternalCC = PanelLine(pnlInternalCC, 20);
-    for (QWidget* line :
-         {static_cast<QWidget*>(lblName), static_cast<QWidget*>(lblShortName), static_cast<QWidget*>(lblCC),
-          static_cast<QWidget*>(lblRPN), static_cast<QWidget*>(lblNRPN), static_cast<QWidget*>(lblAbout),
-          static_cast<QWidget*>(lblInternalCC)}) {
-        line->setFont(small);
-    }
-
+void TAForm_ParamMapInfoDlg::ConnectLists() {
     xGrid->OnDrawCell = [this](QPainter& P, int C, int R, const QRect& Cell) {
         DrawControllerCell(P, C, R, Cell);
     };
@@ -275,7 +173,9 @@ void TAForm_ParamMapInfoDlg::BuildControls() {
     }
     connect(cmbxCurve, &QComboBox::currentIndexChanged, this, [this] { CurveEdited(); });
     connect(cbxMapAsInteger, &QCheckBox::toggled, this, [this] { CurveEdited(); });
+}
 
+void TAForm_ParamMapInfoDlg::ConnectButtons() {
     btnNew->OnClick = [this](QWidget*) { EditTarget(SelectedRow(), -1); };
     btnCreateTarget->OnClick = btnNew->OnClick;
     btnDelete->OnClick = [this](QWidget*) { DeleteEntry(); };

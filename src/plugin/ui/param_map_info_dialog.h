@@ -89,6 +89,14 @@ protected:
 
 private:
     void BuildControls();
+    void BuildToolBar();
+    void BuildControllerList();
+    void BuildTargetsPanel();
+    void BuildCurvePanel();
+    void BuildAboutPanels();
+    // What the lists, the curve's controls and the buttons do.
+    void ConnectLists();
+    void ConnectButtons();
     void ShowDetails();
     void ShowCurve(const TParamCtrlRow& Target);
     void CurveEdited();

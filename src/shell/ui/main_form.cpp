@@ -532,10 +532,30 @@ void TAAForm_WaveEditorMainForm::Close1Click() {
     CloseActiveDocument(true);
 }
 
+// Every editor window of the list is asked in turn, the active one first, then the most recent
+// one left, until the user cancels. The second build's frame has no active window after a close,
+// so the list, not the active window, says what is left.
 void TAAForm_WaveEditorMainForm::CloseAll1Click() {
-    while (ActiveDocument() != nullptr && CloseActiveDocument(true)) {
+    while (TWaveFileObject* document = NextToClose()) {
+        if (!CloseDocument(*document, true)) {
+            return;
+        }
         QApplication::processEvents();
     }
+}
+
+TWaveFileObject* TAAForm_WaveEditorMainForm::NextToClose() const {
+    if (TWaveFileObject* active = ActiveDocument()) {
+        return active;
+    }
+    const std::vector<QWidget*> windows = fEditorWindows.Windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const auto* window = qobject_cast<const TAForm_WaveEditorMDI*>(*it);
+        if (window != nullptr && IsListed(window->Document())) {
+            return window->Document();
+        }
+    }
+    return nullptr;
 }
 
 void TAAForm_WaveEditorMainForm::closeEvent(QCloseEvent* event) {

@@ -63,6 +63,10 @@ public:
     QWidget* GetMDIChildren(int index) const;
     // The number of listed editor windows.
     int MDIChildCount() const { return fEditorWindows.Count(); }
+    // The frame's title bar, menu bar and, while it shows, master tool bar, in screen coordinates;
+    // empty while the frame is hidden. Plug-in windows open clear of it, and the second build
+    // cascades its editor windows below it.
+    QRect MenuAndToolbarArea() const;
 
     void New1Click();
     void New2Click();
@@ -137,6 +141,8 @@ private:
         return PostbackMethod<TAAForm_WaveEditorMainForm, &TAAForm_WaveEditorMainForm::HandlePostback>(this);
     }
     bool IsListed(const TWaveFileObject* document) const;
+    // The document Close All asks next: the active one, else that of the most recent window left.
+    TWaveFileObject* NextToClose() const;
     // A listed editor window that was activated becomes the active one.
     void WindowActivated(QWidget* window);
     // The listed editor window of the document, or none.

@@ -3,11 +3,13 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <algorithm>
 
 #include "base/message_boxes.h"
 #include "document/wave_file_object.h"
 #include "shell/engine_client.h"
+#include "shell/ui/master_toolbar.h"
 #include "shell/ui/wave_editor_form.h"
 
 namespace {
@@ -115,9 +117,22 @@ void TAAForm_WaveEditorMainForm::Tile1Click() {
     MdiArea->tileSubWindows();
 }
 
+QRect TAAForm_WaveEditorMainForm::MenuAndToolbarArea() const {
+    if (!isVisible()) {
+        return {};
+    }
+    const QWidget* lowest = pnlToolbar->isVisible() ? static_cast<const QWidget*>(pnlToolbar) : menuBar();
+    const int bottom = lowest->mapToGlobal(QPoint(0, lowest->height())).y() - 1;
+    const QRect outer = frameGeometry();
+    return QRect(outer.topLeft(), QPoint(outer.right(), bottom));
+}
+
+// The second build's windows cascade from just below the frame's menu and tool bar, so that the
+// first one leaves the commands in reach.
 void TAAForm_WaveEditorMainForm::Cascade1Click() {
     if (!fMdi) {
-        fEditorWindows.Cascade();
+        const QRect area = MenuAndToolbarArea();
+        fEditorWindows.Cascade(area.isEmpty() ? QPoint(0, 0) : QPoint(area.left(), area.bottom() + 1));
         return;
     }
     for (QMdiSubWindow* sub : MdiArea->subWindowList()) {

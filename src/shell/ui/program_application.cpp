@@ -1,11 +1,20 @@
 #include "shell/ui/program_application.h"
 
 #include "base/file_messages.h"
+#include "shell/ui/dialog_stacking.h"
+
+#include <QWidget>
 
 TProgramApplication::TProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TProgramApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        // Every window the program shows passes here, so no dialog can miss this.
+        if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+            if (auto* window = static_cast<QWidget*>(receiver); window->isWindow()) {
+                KeepAboveWindowsOnTop(*window);
+            }
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         TellCommandFailure();

@@ -4,7 +4,8 @@
 
 // The program's application object. Commands tell their own errors (RunCommand); any other error
 // that reaches the event loop, from a dialog or a timer, is told in the program's error box and the
-// loop goes on: ending the program there would lose every unsaved document.
+// loop goes on: ending the program there would lose every unsaved document. A dialog shown while a
+// window is kept on top comes above that window (KeepAboveWindowsOnTop).
 class TProgramApplication : public QApplication {
     Q_OBJECT
 public:

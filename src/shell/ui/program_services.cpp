@@ -1,5 +1,6 @@
 #include "shell/ui/program_services.h"
 
+#include <QPointer>
 #include <memory>
 
 #include "document/ui/document_dialogs_qt.h"
@@ -9,6 +10,7 @@
 #include "plugin/audio_file_plugin.h"
 #include "plugin/ui/internal_plugin_window.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
+#include "plugin/ui/window_placement.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/input_box_dialog.h"
 #include "shell/ui/main_form.h"
@@ -40,5 +42,7 @@ void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
         InstallMediaSaveDialog(&frame);
         InstallFileDialogs(&frame);
         InstallHelpViewer(&frame);
+        SetPluginWindowClearance(
+            {[shown = QPointer(&frame)] { return shown ? shown->MenuAndToolbarArea() : QRect(); }});
     };
 }

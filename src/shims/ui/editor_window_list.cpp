@@ -34,9 +34,9 @@ std::vector<QWidget*> TEditorWindowList::Windows() const {
     return fWindows.value_or(std::vector<QWidget*>{});
 }
 
-void TEditorWindowList::Cascade() const {
+void TEditorWindowList::Cascade(QPoint Origin) const {
     const std::vector<QWidget*> windows = Windows();
     for (int i = int(windows.size()) - 1; i >= 0; --i) {
-        windows[size_t(i)]->move((i + 1) * kCascadeStep, i * kCascadeStep);
+        windows[size_t(i)]->move(Origin + QPoint((i + 1) * kCascadeStep, i * kCascadeStep));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <optional>
 #include <vector>
 
@@ -23,8 +24,8 @@ public:
     int Count() const;
     // In the order they came; none until the list is made.
     std::vector<QWidget*> Windows() const;
-    // From the last window to the first: window i to left (i + 1) x 28, top i x 28 pixels.
-    void Cascade() const;
+    // From the last window to the first: window i to Origin + ((i + 1) x 28, i x 28) pixels.
+    void Cascade(QPoint Origin) const;
 
     static constexpr int kCascadeStep = 28;
 

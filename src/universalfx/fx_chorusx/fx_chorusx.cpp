@@ -3,10 +3,6 @@
 #include "effects/unit_hints.h"
 #include "universalfx/section_units.h"
 
-#include <algorithm>
-#include <array>
-#include <utility>
-
 namespace FXChorusX {
 
 namespace {
@@ -70,21 +66,17 @@ constexpr TUnitParam kParams[] = {
 };
 
 // The left and right parameters of each pair whose right one follows the left in mode 1.
-constexpr std::array<std::pair<int32_t, int32_t>, 9> kPairs{{
-    {U::kLengthLeft, U::kLengthRight},
-    {U::kFeedbackLeft, U::kFeedbackRight},
-    {U::kMod1LeftWave, U::kMod1RightWave},
-    {U::kMod2LeftWave, U::kMod2RightWave},
-    {U::kMod1LeftAmp, U::kMod1RightAmp},
-    {U::kMod2LeftAmp, U::kMod2RightAmp},
-    {U::kMod1LeftFreq, U::kMod1RightFreq},
-    {U::kMod2LeftFreq, U::kMod2RightFreq},
-    {U::kSizeLeft, U::kSizeRight},
-}};
+constexpr U::TPair kPairs[] = {
+    {U::kLengthLeft, U::kLengthRight, false},     {U::kFeedbackLeft, U::kFeedbackRight, false},
+    {U::kMod1LeftWave, U::kMod1RightWave, false}, {U::kMod2LeftWave, U::kMod2RightWave, false},
+    {U::kMod1LeftAmp, U::kMod1RightAmp, false},   {U::kMod2LeftAmp, U::kMod2RightAmp, false},
+    {U::kMod1LeftFreq, U::kMod1RightFreq, false}, {U::kMod2LeftFreq, U::kMod2RightFreq, false},
+    {U::kSizeLeft, U::kSizeRight, false},
+};
 
 } // namespace
 
-TChorusX::TChorusX() : Chorus(MakeSection<TZulkChorus>()) {
+TChorusX::TChorusX() : TPairedSectionUnit(kParamCount, kPairs, true), Chorus(MakeSection<TZulkChorus>()) {
     ApplyIdentity(SectionUnit("FXChorusX"));
     ProgramVersion = 1100;
 }
@@ -100,56 +92,11 @@ void TChorusX::InitParameters() {
     UseTenthSteps({kMod1LeftFreq, kMod2LeftFreq, kMod1RightFreq, kMod2RightFreq, kSizeLeft, kSizeRight});
 }
 
-void TChorusX::ParameterChanged(int32_t Index) {
-    TEffectXBase::ParameterChanged(Index);
-    if (Index == kChannelMode) {
-        ChannelMode = GetParamInt(Index);
-        for (int32_t i = kWetGain; i < kParamCount; ++i) {
-            if (i != kChannelMode) {
-                Apply(i);
-            }
-        }
-        return;
-    }
-    Apply(Index);
-    if (ChannelMode == 1) {
-        const auto pair =
-            std::find_if(kPairs.begin(), kPairs.end(), [&](const auto& p) { return p.first == Index; });
-        if (pair != kPairs.end()) {
-            Apply(pair->second);
-        }
-    }
-}
-
-void TChorusX::Apply(int32_t Index) {
-    int32_t source = Index;
-    if (ChannelMode == 1) {
-        const auto pair =
-            std::find_if(kPairs.begin(), kPairs.end(), [&](const auto& p) { return p.second == Index; });
-        if (pair != kPairs.end()) {
-            source = pair->first;
-        }
-    }
-    const float v = GetParamFloat(source);
+void TChorusX::ApplyOwn(int32_t Index, int32_t Source) {
+    const float v = GetParamFloat(Source);
     switch (Index) {
-    case kWetGain:
-        Chorus.SetWetGain(Gain(v));
-        break;
-    case kPan:
-        Chorus.SetPan(Balance(v));
-        break;
-    case kMix:
-        Chorus.SetMix(Balance(v));
-        break;
-    // Crossed as the unit has always had them: "InvL" turns the right wet signal over.
-    case kInvertLeft:
-        Chorus.SetInvertRight(GetParamInt(source) == 1);
-        break;
-    case kInvertRight:
-        Chorus.SetInvertLeft(GetParamInt(source) == 1);
-        break;
     case kTimeUnit:
-        Chorus.SetTempoSync(GetParamInt(source) == 1);
+        Chorus.SetTempoSync(GetParamInt(Source) == 1);
         break;
     case kLengthLeft:
         Chorus.SetLengthLeft(v);
@@ -175,15 +122,9 @@ void TChorusX::Apply(int32_t Index) {
     case kSizeRight:
         Chorus.SetSizeRight(v);
         break;
-    case kDryGain:
-        Chorus.SetDryGain(Gain(v));
-        break;
-    case kInputAmount:
-        Chorus.SetInputAmount(Gain(v));
-        break;
     default:
         if (Index >= kMod1LeftWave && Index <= kMod2RightWave) {
-            Chorus.Lfo(Index - kMod1LeftWave).SetWaveform(GetParamInt(source));
+            Chorus.Lfo(Index - kMod1LeftWave).SetWaveform(GetParamInt(Source));
         } else if (Index >= kMod1LeftAmp && Index <= kMod2RightAmp) {
             Chorus.Lfo(Index - kMod1LeftAmp).SetAmplitude(Gain(v));
         } else if (Index >= kMod1LeftFreq && Index <= kMod2RightFreq) {
@@ -191,11 +132,6 @@ void TChorusX::Apply(int32_t Index) {
         }
         break;
     }
-}
-
-int32_t TChorusX::GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) {
-    static const std::vector<std::string> modes{"LeftRight", "Left"};
-    return ControllerDisplay(Kind, Number, Text, Value, kChannelMode, modes);
 }
 
 } // namespace FXChorusX

@@ -1,21 +1,17 @@
 #pragma once
 
 #include "universalfx/chorus_section.h"
-#include "universalfx/effect_x_base.h"
+#include "universalfx/paired_section_unit.h"
 
 namespace FXChorusX {
 
 // "ChorusX": the multi-effect's chorus section as an effect of its own. In channel mode 1 the
 // right channel's settings follow the left ones.
-class TChorusX : public TEffectXBase {
+class TChorusX : public TPairedSectionUnit {
 public:
+    // After the base's wet gain, pan, mix and inversions.
     enum : int32_t {
-        kWetGain = 10,
-        kPan,
-        kMix,
-        kInvertLeft,
-        kInvertRight,
-        kTimeUnit,
+        kTimeUnit = kInvertRight + 1,
         kLengthLeft,
         kLengthRight,
         kFeedbackLeft,
@@ -45,18 +41,11 @@ public:
     TChorusX();
 
     TZulkChorus& Chorus;
-    int32_t ChannelMode = 0;
-
-    int32_t GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) override;
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
     void InitParameters() override;
-    void ParameterChanged(int32_t Index) override;
-
-private:
-    // Parameter Index into the section, a right one with its left partner's value in mode 1.
-    void Apply(int32_t Index);
+    void ApplyOwn(int32_t Index, int32_t Source) override;
 };
 
 } // namespace FXChorusX

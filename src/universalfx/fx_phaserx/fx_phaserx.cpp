@@ -2,9 +2,6 @@
 
 #include "universalfx/section_units.h"
 
-#include <algorithm>
-#include <array>
-
 namespace FXPhaserX {
 
 namespace {
@@ -51,26 +48,18 @@ constexpr TUnitParam kParams[] = {
      110, 220, "Input Vol", 0x24},
 };
 
-// A left parameter and its right partner; Always: the right one takes the left value in every
-// mode but 0, not only in mode 1.
-struct TPair {
-    int32_t Left;
-    int32_t Right;
-    bool Always;
-};
-constexpr std::array<TPair, 7> kPairs{{
-    {U::kPhaseLeft, U::kPhaseRight, true},
-    {U::kDepthLeft, U::kDepthRight, true},
-    {U::kFeedbackLeft, U::kFeedbackRight, true},
-    {U::kWaveLeft, U::kWaveRight, false},
-    {U::kAmpLeft, U::kAmpRight, false},
-    {U::kFreqLeft, U::kFreqRight, false},
+// The left and right parameters of each pair; phase, depth and feedback follow in every mode
+// but 0.
+constexpr U::TPair kPairs[] = {
+    {U::kPhaseLeft, U::kPhaseRight, true},       {U::kDepthLeft, U::kDepthRight, true},
+    {U::kFeedbackLeft, U::kFeedbackRight, true}, {U::kWaveLeft, U::kWaveRight, false},
+    {U::kAmpLeft, U::kAmpRight, false},          {U::kFreqLeft, U::kFreqRight, false},
     {U::kStagesLeft, U::kStagesRight, false},
-}};
+};
 
 } // namespace
 
-TPhaserX::TPhaserX() : Phaser(MakeSection<TZulkPhaser>()) {
+TPhaserX::TPhaserX() : TPairedSectionUnit(kParamCount, kPairs, false), Phaser(MakeSection<TZulkPhaser>()) {
     ApplyIdentity(SectionUnit("FXPhaserX"));
     ProgramVersion = 1100;
 }
@@ -84,51 +73,9 @@ void TPhaserX::InitParameters() {
     UseTenthSteps({kFreqLeft, kFreqRight});
 }
 
-void TPhaserX::ParameterChanged(int32_t Index) {
-    TEffectXBase::ParameterChanged(Index);
-    if (Index == kChannelMode) {
-        ChannelMode = GetParamInt(Index);
-        for (int32_t i = kWetGain; i < kParamCount; ++i) {
-            if (i != kChannelMode) {
-                Apply(i);
-            }
-        }
-        return;
-    }
-    Apply(Index);
-    if (ChannelMode == 1) {
-        const auto pair =
-            std::find_if(kPairs.begin(), kPairs.end(), [&](const TPair& p) { return p.Left == Index; });
-        if (pair != kPairs.end()) {
-            Apply(pair->Right);
-        }
-    }
-}
-
-void TPhaserX::Apply(int32_t Index) {
-    int32_t source = Index;
-    const auto pair =
-        std::find_if(kPairs.begin(), kPairs.end(), [&](const TPair& p) { return p.Right == Index; });
-    if (pair != kPairs.end() && (ChannelMode == 1 || (ChannelMode != 0 && pair->Always))) {
-        source = pair->Left;
-    }
-    const float v = GetParamFloat(source);
+void TPhaserX::ApplyOwn(int32_t Index, int32_t Source) {
+    const float v = GetParamFloat(Source);
     switch (Index) {
-    case kWetGain:
-        Phaser.SetWetGain(Gain(v));
-        break;
-    case kPan:
-        Phaser.SetPan(Balance(v));
-        break;
-    case kMix:
-        Phaser.SetMix(Balance(v));
-        break;
-    case kInvertLeft:
-        Phaser.SetInvertLeft(GetParamInt(source) == 1);
-        break;
-    case kInvertRight:
-        Phaser.SetInvertRight(GetParamInt(source) == 1);
-        break;
     case kPhaseLeft:
         Phaser.SetPhaseLeft(v * 0.001f);
         break;
@@ -154,10 +101,10 @@ void TPhaserX::Apply(int32_t Index) {
         Phaser.SetRightToLeft(Balance(v));
         break;
     case kWaveLeft:
-        Phaser.Lfo1.SetWaveform(GetParamInt(source));
+        Phaser.Lfo1.SetWaveform(GetParamInt(Source));
         break;
     case kWaveRight:
-        Phaser.Lfo2.SetWaveform(GetParamInt(source));
+        Phaser.Lfo2.SetWaveform(GetParamInt(Source));
         break;
     case kAmpLeft:
         Phaser.Lfo1.SetAmplitude(Gain(v));
@@ -172,28 +119,17 @@ void TPhaserX::Apply(int32_t Index) {
         Phaser.Lfo2.SetFrequency(LfoFrequency(v));
         break;
     case kStagesLeft:
-        Phaser.SetStagesLeft(static_cast<uint8_t>(GetParamInt(source)));
+        Phaser.SetStagesLeft(static_cast<uint8_t>(GetParamInt(Source)));
         break;
     case kStagesRight:
-        Phaser.SetStagesRight(static_cast<uint8_t>(GetParamInt(source)));
+        Phaser.SetStagesRight(static_cast<uint8_t>(GetParamInt(Source)));
         break;
     case kShift:
         Phaser.SetShift(v * 0.1f);
         break;
-    case kDryGain:
-        Phaser.SetDryGain(Gain(v));
-        break;
-    case kInputAmount:
-        Phaser.SetInputAmount(Gain(v));
-        break;
     default:
         break;
     }
-}
-
-int32_t TPhaserX::GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) {
-    static const std::vector<std::string> modes{"LeftRight", "Left"};
-    return ControllerDisplay(Kind, Number, Text, Value, kChannelMode, modes);
 }
 
 } // namespace FXPhaserX

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "universalfx/effect_x_base.h"
+#include "universalfx/paired_section_unit.h"
 #include "universalfx/phaser_section.h"
 
 namespace FXPhaserX {
@@ -8,15 +8,11 @@ namespace FXPhaserX {
 // "PhaserX": the multi-effect's phaser section as an effect of its own. In channel mode 1 the
 // right channel's settings follow the left ones; in every mode but 0 its phase, depth and
 // feedback do.
-class TPhaserX : public TEffectXBase {
+class TPhaserX : public TPairedSectionUnit {
 public:
+    // After the base's wet gain, pan, mix and inversions.
     enum : int32_t {
-        kWetGain = 10,
-        kPan,
-        kMix,
-        kInvertLeft,
-        kInvertRight,
-        kPhaseLeft,
+        kPhaseLeft = kInvertRight + 1,
         kPhaseRight,
         kDepthLeft,
         kDepthRight,
@@ -42,19 +38,11 @@ public:
     TPhaserX();
 
     TZulkPhaser& Phaser;
-    int32_t ChannelMode = 0;
-
-    int32_t GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) override;
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
     void InitParameters() override;
-    void ParameterChanged(int32_t Index) override;
-
-private:
-    // Parameter Index into the section, a right one with its left partner's value where the
-    // mode says so.
-    void Apply(int32_t Index);
+    void ApplyOwn(int32_t Index, int32_t Source) override;
 };
 
 } // namespace FXPhaserX

@@ -67,7 +67,8 @@ TEST(AudioEditTest, TheRepeatTimerStepsOncePerTickThatRanAfterTheFourth) {
     QObject::connect(&v.edit->RepeatTimer(), &QTimer::timeout, [&] { ++ticks; });
     QTest::mousePress(v.edit->DownButton(), Qt::LeftButton);
     v.edit->SetValue(500);
-    QTest::qWaitFor([&] { return ticks >= 8; }, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 8; }, 20000))
+        << "the repeat timer ticked " << ticks << " times";
     QTest::mouseRelease(v.edit->DownButton(), Qt::LeftButton);
     EXPECT_EQ(v.edit->Value(), 500 - (ticks - 4));
 }

@@ -158,7 +158,7 @@ TEST(ControlGalleryTest, OneDialogOfEveryControlLaysOutAndCloses) {
 
     QTimer::singleShot(0, &g.form, [&] {
         g.form.activateWindow();
-        QTest::qWaitForWindowActive(&g.form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&g.form));
         g.value->Edit()->setFocus();
         QTest::keyClick(g.value->Edit(), Qt::Key_Up);
         QTest::keyClick(g.value->Edit(), Qt::Key_Up);

@@ -22,8 +22,6 @@ protected:
     static std::string Status() { return Dialog().lblStatus->text().toStdString(); }
 };
 
-} // namespace
-
 TEST_F(ProgressDialogTest, EscCancelsOneTaskAndTheNextRunsToItsEnd) {
     ShowProgress(0, "", "Normalizing", "", 100);
     EXPECT_FALSE(ProgressCancelled());
@@ -129,3 +127,5 @@ TEST_F(ProgressDialogTest, RendersPanelLabelsAndBar) {
     EXPECT_TRUE(ink);
     HideProgress();
 }
+
+} // namespace

@@ -116,7 +116,7 @@ struct OkCancelDialog {
     template <class Act> int Run(Act act) {
         QTimer::singleShot(0, &form, [this, act] {
             form.activateWindow();
-            QTest::qWaitForWindowActive(&form);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
             act();
             if (form.isVisible())
                 form.done(-1);

@@ -137,7 +137,8 @@ struct SafeEdit {
     // Lets the settle timer run n more times.
     void WaitTicks(int n) {
         const int target = ticks + n;
-        QTest::qWaitFor([&] { return ticks >= target || !edit.SettleTimer().isActive(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= target || !edit.SettleTimer().isActive(); }, 10000))
+            << "the settle timer neither ticked " << n << " more times nor stopped";
     }
 };
 

@@ -140,7 +140,7 @@ const std::vector<TEditorCase>& Cases() {
         {"UNIT27.DLL", "FXDelay4Tap1", {Unit467("4Tap", 182)}},
         {"UNIT20.DLL", "FXRKFilter1", {{"AnalogFilter", 1, 34, 573, 80}}},
         {"UNIT21.DLL", "FXEqualizer1", {Unit467("EQ", 90)}},
-        // 90 high in the Part's table, but the editor ends 81 below the title panel.
+        // The unit's panel is 90 high, but the editor ends 81 below the title panel, which cuts it there.
         {"UNIT22.DLL", "FX5BandGraphicEQ1", {Unit467("EQ-5Band", 81)}},
         {"UNIT26.DLL", "FXButterworthFilter1", {Unit467("Butterworth Filter", 80)}},
         {"UNIT25.DLL",
@@ -249,7 +249,8 @@ TEST_F(UnitEditorTest, DraggingAKnobMovesItsParameterAndTheUnitFollows) {
     Release(window, down);
     const float up = unit.GetParamFloat(TSynthCardEffect::kFeedback);
     EXPECT_GT(up, 64.0f);
-    EXPECT_DOUBLE_EQ(unit.Feedback, static_cast<double>(up * 0.007874016f));
+    // The knob's 0..127 is the feedback's 0..1.
+    EXPECT_NEAR(unit.Feedback, up / 127.0, 1e-7);
     Press(window, down);
     MoveTo(window, down + QPoint(0, 3));
     MoveTo(window, down + QPoint(0, 3));

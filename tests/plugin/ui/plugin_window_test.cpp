@@ -1,10 +1,12 @@
 #include "../plugin_x_fixture.h"
 #include "base/ini_helpers.h"
 #include "base/memory_stream.h"
+#include "base/message_boxes.h"
 #include "base/stream_helpers.h"
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
+#include "platform/dsp_lock.h"
 #include "platform/service_slot.h"
 #include "platform/window_messages.h"
 #include "plugin/data_reader.h"
@@ -16,6 +18,7 @@
 #include "plugin/ui/pc_key_map_dialog.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
 #include "plugin/ui/quick_help_dialog.h"
+#include "plugin/ui/window_placement.h"
 #include "support/modal_dialog.h"
 #include "support/test_env.h"
 #include "themes/sp_themes.h"
@@ -396,29 +399,71 @@ TEST_F(PluginWindowTest, APickedSubPresetFileAppliesOrIsToldWhenItHoldsNone) {
     std::ofstream(folder / "Good.spi", std::ios::binary).write(bytes, good.Size());
     std::ofstream(folder / "Cut.spi", std::ios::binary).write(bytes, 12);
     std::ofstream(folder / "Empty.spi", std::ios::binary);
+    std::string other(bytes, std::size_t(good.Size()));
+    other[6] = 4; // the record of group 4
+    std::ofstream(folder / "Other.spi", std::ios::binary) << other;
     TAForm_InternalPlugin& window = Show();
     const float before = unit->GetParamNormalized(10);
     ASSERT_NE(before, 0.5f);
+    // Every message is told with the DSP lock free, so that playback goes on while it shows.
+    std::vector<std::string> told;
+    bool toldInsideTheLock = false;
+    const MessageBoxHandler recorder = SetMessageBoxHandler({[&](const std::string& text) {
+                                                                 told.push_back(text);
+                                                                 toldInsideTheLock |=
+                                                                     DspLockHeldByThisThread();
+                                                             },
+                                                             {},
+                                                             {},
+                                                             {}});
+    const auto holdsNone = [&folder](const char* file) {
+        return "Invalid sub-preset for EditorUnit, will not load.\n" +
+               (folder / (std::string(file) + ".spi")).string() + " holds no whole sub-preset.";
+    };
 
     struct Case {
         const char* File;
         float Value; // parameter 10 afterwards
-        std::size_t Messages;
+        std::string Told;
     };
-    for (const Case& c : {Case{"Cut", before, 1}, Case{"Empty", before, 1}, Case{"Good", 0.5f, 0}}) {
+    for (const Case& c : {Case{"Cut", before, holdsNone("Cut")}, Case{"Empty", before, holdsNone("Empty")},
+                          Case{"Other", before, "That sub-preset file is not for this sub-preset group."},
+                          Case{"Good", 0.5f, ""}}) {
         SCOPED_TRACE(c.File);
-        messages.boxes.clear();
+        told.clear();
         ChooseFromMenuOf(window, *button, c.File, "Pick Sub-Preset");
-        ASSERT_EQ(messages.Texts().size(), c.Messages);
-        if (c.Messages > 0) {
-            EXPECT_EQ(messages.Texts()[0], "Invalid sub-preset for EditorUnit, will not load.\n" +
-                                               (folder / (std::string(c.File) + ".spi")).string() +
-                                               " holds no whole sub-preset.");
-        }
+        EXPECT_EQ(told, c.Told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Told});
         EXPECT_EQ(unit->GetParamNormalized(10), c.Value);
         EXPECT_EQ(unit->FindSubPresetGroup(3)->NumSubPresets(), 0);
         EXPECT_EQ(unit->Window, &window);
         EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_FALSE(toldInsideTheLock);
+    SetMessageBoxHandler(recorder);
+}
+
+// Where a plug-in window opens for the first time: centred, unless that covers the frame's menu and
+// tool bar; then below them, beside them or as low as the screen allows, inside the screen.
+TEST(PluginWindowPlace, FirstPlaceKeepsClearOfTheMenuAndInsideTheScreen) {
+    const QRect screen(0, 0, 1600, 1040);
+    struct Case {
+        const char* Name;
+        QSize Size;
+        QRect Clear;
+        QPoint Place;
+    };
+    const Case cases[] = {
+        {"nothing to keep clear of: centred", {964, 697}, {}, {318, 171}},
+        {"centred clear of the menu", {400, 300}, {0, 0, 800, 90}, {600, 370}},
+        {"over the menu: below it", {964, 697}, {400, 240, 800, 90}, {318, 330}},
+        {"no room below: right of it", {500, 600}, {300, 300, 400, 500}, {700, 220}},
+        {"no room below or right: left of it", {500, 600}, {1000, 300, 600, 500}, {500, 220}},
+        {"no room beside: as low as the screen allows", {500, 600}, {0, 300, 1600, 500}, {550, 440}},
+        {"larger than the screen: its top left corner", {2000, 1200}, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FirstPlace(c.Size, screen, c.Clear), c.Place);
     }
 }
 

@@ -186,10 +186,15 @@ TEST_F(ProgramTest, TheSecondBuildsFrameListsItsWindowsCascadesThemAndFollowsAct
     for (int index : {0, 1, 2}) {
         EXPECT_EQ(frame.GetMDIChildren(index), nullptr);
     }
+    // The cascade starts below the frame's menu and tool bar, which stay in reach.
     frame.Cascade1->trigger();
-    EXPECT_EQ(windows[2]->pos(), QPoint(84, 56));
-    EXPECT_EQ(windows[1]->pos(), QPoint(56, 28));
-    EXPECT_EQ(windows[0]->pos(), QPoint(28, 0));
+    const QRect bars = frame.MenuAndToolbarArea();
+    ASSERT_FALSE(bars.isEmpty());
+    const QPoint origin(bars.left(), bars.bottom() + 1);
+    EXPECT_EQ(windows[2]->pos(), origin + QPoint(84, 56));
+    EXPECT_EQ(windows[1]->pos(), origin + QPoint(56, 28));
+    EXPECT_EQ(windows[0]->pos(), origin + QPoint(28, 0));
+    EXPECT_FALSE(windows[0]->frameGeometry().intersects(bars));
     SaveDesktopPicture(frame, windows, "second-build-cascade");
 
     TAForm_WaveEditorMDI& windowOfA = EditorOf(*Documents().front());

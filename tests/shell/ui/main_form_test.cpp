@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "base/audio_files_history.h"
@@ -238,6 +239,35 @@ TEST_F(ProgramTest, OpeningANameThatIsNoFileTellsWhyAndOpensNothing) {
                                         "info: Can't load " + gone + ": there is no such file."}));
     EXPECT_TRUE(Documents().empty());
     EXPECT_TRUE(frame.MdiArea->subWindowList().empty());
+}
+
+// Close All asks every modified document once and closes every editor window, in both builds: the
+// second build's frame has no active window left after a close, and the list says what is left.
+TEST_F(ProgramTest, CloseAllClosesEveryWindowAskingForEachInBothBuilds) {
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second);
+        ASSERT_TRUE(Start(second));
+        TAAForm_WaveEditorMainForm& frame = Frame();
+        frame.show();
+        std::set<std::string> files;
+        for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+            ASSERT_TRUE(frame.OpenFile(Wav(name)));
+            frame.ActiveDocument()->SetModified(true);
+            files.insert("Save changes to " + frame.ActiveDocument()->Filename + " ?");
+        }
+        ASSERT_EQ(frame.MDIChildCount(), 3);
+        questions.clear();
+        answers = {TYesNoCancel::No, TYesNoCancel::No, TYesNoCancel::No};
+        frame.CloseAll1->trigger();
+        ProcessPostedMessages();
+        EXPECT_EQ(std::set<std::string>(questions.begin(), questions.end()), files);
+        EXPECT_EQ(questions.size(), 3u);
+        EXPECT_TRUE(Documents().empty());
+        EXPECT_EQ(frame.MDIChildCount(), 0);
+        ExitProgram();
+        FinalizeProgram();
+        ForgetFolders();
+    }
 }
 
 TEST_F(ProgramTest, CloseAllStopsAtTheFirstCancel) {

@@ -37,4 +37,17 @@ TEST(EditorWindowList, UnregisteringLeavesNoActiveWindowOnlyWhenTheActiveOneGoes
     EXPECT_EQ(list.Active(), nullptr);
 }
 
+TEST(EditorWindowList, CascadesFromTheOriginInStepsOf28Pixels) {
+    TEditorWindowList list;
+    list.Create();
+    QWidget a, b, c;
+    for (QWidget* window : {&a, &b, &c}) {
+        list.Register(*window);
+    }
+    list.Cascade(QPoint(100, 60));
+    EXPECT_EQ(a.pos(), QPoint(128, 60));
+    EXPECT_EQ(b.pos(), QPoint(156, 88));
+    EXPECT_EQ(c.pos(), QPoint(184, 116));
+}
+
 } // namespace

@@ -82,11 +82,19 @@ std::uint32_t Mxcsr() {
     return value;
 }
 
-// Every call must find the host's setting again, never what this plug-in left after a call.
-void CheckHandedOverFp() {
+// A call finds the host's setting again, or what this plug-in left after a call: the log names
+// the call (the opcode, or "process") that found the plug-in's own.
+void CheckHandedOverFp(const std::string& call) {
     constexpr std::uint32_t kDisturbedBits = 0xE000; // rounding toward zero and flush-to-zero
     if ((Mxcsr() & kDisturbedBits) == kDisturbedBits)
-        Log("called in the setting a previous call left");
+        Log("called in the setting a previous call left: " + call);
+}
+
+// The "askformat" switch: what the host answers when asked for its rate and block size.
+void LogAskedFormat(TPlugin* plugin) {
+    const VstIntPtr rate = plugin->host(&plugin->effect, audioMasterGetSampleRate, 0, 0, nullptr, 0);
+    const VstIntPtr block = plugin->host(&plugin->effect, audioMasterGetBlockSize, 0, 0, nullptr, 0);
+    Log("format " + std::to_string(rate) + " " + std::to_string(block));
 }
 
 // The host must hand back the plug-in's own setting from its callback.
@@ -164,7 +172,7 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         entry += " events " + std::to_string(static_cast<VstEvents*>(ptr)->numEvents);
     Log(entry);
     if (plugin->variant == "fp") {
-        CheckHandedOverFp();
+        CheckHandedOverFp(std::to_string(opcode));
         CallHostKeepingFp(plugin);
     }
     switch (opcode) {
@@ -181,6 +189,8 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         delete plugin;
         return 0;
     case effMainsChanged:
+        if (value == 1 && Has(plugin->variant, "askformat"))
+            LogAskedFormat(plugin);
         if (value == 1 && Has(plugin->variant, "delay256")) {
             plugin->delayLines.assign(static_cast<std::size_t>(std::max(OutputCountOf(*effect), 0)),
                                       std::vector<float>(kDelayFrames, 0.0f));
@@ -268,9 +278,15 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         if (Has(plugin->variant, "automate"))
             Automate(plugin, static_cast<int>(value));
         return 0;
-    case effGetProductString:
-        std::strcpy(static_cast<char*>(ptr), ("Test " + plugin->variant).c_str());
+    case effGetProductString: {
+        // "longname": a name of 255 bytes, as long as a name a host reads may be.
+        std::string name = "Test " + plugin->variant;
+        if (Has(plugin->variant, "longname"))
+            while (name.size() < 255)
+                name += (255 - name.size()) % 2 == 1 ? "x" : "\xC3\xA9";
+        std::strcpy(static_cast<char*>(ptr), name.c_str());
         return 1;
+    }
     case effGetVendorString:
         std::strcpy(static_cast<char*>(ptr), "Sonwick Tests");
         return 1;
@@ -339,7 +355,7 @@ void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int
             for (int i = 0; i < frames; ++i)
                 outputs[c][i] = inputs[c % ins][i];
     if (PluginOf(effect)->variant == "fp") {
-        CheckHandedOverFp();
+        CheckHandedOverFp("process");
         DisturbFpEnvironment();
     }
     if (Has(PluginOf(effect)->variant, "blocklog"))
@@ -411,6 +427,8 @@ AEffect* Create(TAudioMasterCallback host) {
         CallHostKeepingFp(plugin);
         DisturbFpEnvironment();
     }
+    if (Has(variant, "askformat"))
+        LogAskedFormat(plugin);
     return &e;
 }
 

@@ -21,9 +21,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -424,5 +427,119 @@ TEST_F(VstWindowTest, TheWrappersIdleIdlesTheEditorAtMostEvery200Ms) {
     EXPECT_GE(idles, 1);
     EXPECT_LE(idles, elapsed.elapsed() / 200 + 1);
 }
+
+// Real plug-ins that check the order of a host's calls say so on the program's output when the
+// order is wrong: hosted as the program hosts them, through load, processing, program changes,
+// their own editor and unload, they print nothing at all.
+
+// What this process writes to its standard output and error while it lives, in a file instead.
+class CapturedOutput {
+public:
+    CapturedOutput() : file_(sw::test::ScratchDir() / "plugin-output.txt") {
+        std::fflush(nullptr);
+        savedOut_ = dup(STDOUT_FILENO);
+        savedErr_ = dup(STDERR_FILENO);
+        std::FILE* file = std::fopen(file_.c_str(), "w");
+        dup2(fileno(file), STDOUT_FILENO);
+        dup2(fileno(file), STDERR_FILENO);
+        std::fclose(file);
+    }
+    ~CapturedOutput() { Restore(); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    std::string Text() {
+        Restore();
+        std::ifstream in(file_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    void Restore() {
+        if (savedOut_ < 0)
+            return;
+        std::fflush(nullptr);
+        dup2(savedOut_, STDOUT_FILENO);
+        dup2(savedErr_, STDERR_FILENO);
+        close(savedOut_);
+        close(savedErr_);
+        savedOut_ = savedErr_ = -1;
+    }
+
+    std::filesystem::path file_;
+    int savedOut_ = -1, savedErr_ = -1;
+};
+
+class QuietRealPluginTest : public VstWindowTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // Load, a second of noise in 1 ms blocks, every program (at most 8), the editor opened, idled
+    // and closed, unload.
+    static void Host(const std::string& library) {
+        auto master = Wrap(library);
+        ASSERT_TRUE(master->Host->Loaded()) << master->Host->FailureReason();
+        TVSTPlugin& host = *master->Host;
+        TDSPContext context;
+        SetupDSPContext(context, 48000, 48);
+        host.SetAudioFormat({2, 48000, 32}, context);
+        unsigned noise = 1;
+        for (int block = 0; block < 1000; ++block) {
+            for (int c = 0; c < host.InputCount(); ++c)
+                for (int i = 0; i < host.BlockLength(); ++i) {
+                    noise = noise * 1664525u + 1013904223u;
+                    host.Inputs()[c][i] = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
+                }
+            host.Process(TVstProcessMode::Offline);
+        }
+        for (int program = 0; program < std::min(host.Effect()->numPrograms, 8); ++program)
+            EXPECT_TRUE(host.ChangeProgram(program));
+        ASSERT_TRUE(master->ShowEditor());
+        TAForm_VSTPlugin* window = FindWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QElapsedTimer idled;
+        idled.start();
+        while (idled.elapsed() < 1000) {
+            host.RequestIdle();
+            Deliver();
+            QTest::qWait(50);
+        }
+        window->close();
+        Deliver();
+        EXPECT_FALSE(host.EditorShown());
+    }
+};
+
+TEST_P(QuietRealPluginTest, PrintsNothingFromLoadToUnload) {
+    if (!std::filesystem::exists(GetParam()))
+        GTEST_SKIP() << "scripts/setup installs lsp-plugins-vst and dragonfly-reverb-vst";
+    RUN_ON_XCB();
+    ASSERT_EQ(sw::test::KeepLspCoreLoaded(), "");
+    std::string output;
+    {
+        CapturedOutput captured;
+        Host(GetParam());
+        Deliver();
+        output = captured.Text();
+    }
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(DebianPlugins, QuietRealPluginTest,
+                         ::testing::Values(sw::test::kLspPluginsDir + "/para-equalizer-x16-stereo.so",
+                                           sw::test::kLspPluginsDir + "/compressor-stereo.so",
+                                           "/usr/lib/lxvst/DragonflyRoomReverb-vst.so",
+                                           "/usr/lib/lxvst/DragonflyHallReverb-vst.so",
+                                           "/usr/lib/lxvst/DragonflyPlateReverb-vst.so",
+                                           "/usr/lib/lxvst/DragonflyEarlyReflections-vst.so"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace

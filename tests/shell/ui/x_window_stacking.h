@@ -1,0 +1,17 @@
+#pragma once
+
+// What the X server of DISPLAY holds about a top-level window, as a window manager reads it.
+struct XWindowState {
+    // Position in the stacking order of the root window's children, bottom first; -1 when the
+    // window is no child of the root.
+    int Stacked = -1;
+    // The window it is transient for (WM_TRANSIENT_FOR), 0 for none.
+    unsigned long TransientFor = 0;
+    // Whether it, or a window inside it, has the keyboard focus.
+    bool HasFocus = false;
+    // The functions and decorations of its _MOTIF_WM_HINTS (all bits set when it has none).
+    unsigned long MotifFunctions = ~0ul;
+    unsigned long MotifDecorations = ~0ul;
+};
+
+XWindowState ReadXWindowState(unsigned long window);
