@@ -6,7 +6,6 @@
 #include "platform/dsp_lock.h"
 #include "plugin/plugin_dialogs.h"
 #include "plugin/plugin_window.h"
-#include "themes/theme_gui_body.h"
 
 #include <algorithm>
 #include <atomic>

@@ -419,9 +419,14 @@ public:
     TSubPresetStore SubPresets{[this](int32_t Param) { return GetParamNormalized(Param); }};
     std::vector<TSignalProcessorProperty> Properties;
     std::vector<std::string> ExtraProgramNames;
+    // Frees the editor's body where its type is known, so that the processing sources never need
+    // the themed control tree.
+    struct TEditorBodyDeleter {
+        void operator()(TSPThemeGUIBody* Editor) const;
+    };
     // The editor: the body owns the panels and controls; Panels lists the body and every panel
     // in the order added.
-    std::unique_ptr<TSPThemeGUIBody> Body;
+    std::unique_ptr<TSPThemeGUIBody, TEditorBodyDeleter> Body;
     std::vector<TSPThemeGUIPanel*> Panels;
     int32_t BodyPanel = -1;
     int32_t TitlePanel = -1;
@@ -477,6 +482,8 @@ private:
     void ListPresetFolder(TThemeMenuItem& Menu, const std::string& Folder, int32_t& Preset);
     // Binds the events of a control of parameter Index to this plug-in.
     void BindControl(TSPThemeGUIControl& Control, int32_t Index);
+    // Puts the editor, when there is one, in the mode where a click picks a control.
+    void SelectOnEditor();
     void HandleEditorPostback(const TPostbackRecord& Record);
     TPostbackMethod EditorPostback();
 

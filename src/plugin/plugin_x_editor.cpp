@@ -38,6 +38,16 @@ int16_t GlobalThemeIndex(int32_t Choice, uint8_t Default) {
 
 } // namespace
 
+void TDSPPLuginX::TEditorBodyDeleter::operator()(TSPThemeGUIBody* Editor) const {
+    delete Editor;
+}
+
+void TDSPPLuginX::SelectOnEditor() {
+    if (Body) {
+        Body->SelectMode = true;
+    }
+}
+
 TPostbackMethod TDSPPLuginX::EditorPostback() {
     return PostbackMethod<TDSPPLuginX, &TDSPPLuginX::HandleEditorPostback>(this);
 }
@@ -226,7 +236,7 @@ void TDSPPLuginX::CreateSPGUIBackground() {
     }
     ChooseTheme();
     try {
-        Body = std::make_unique<TSPThemeGUIBody>(nullptr, "");
+        Body.reset(new TSPThemeGUIBody(nullptr, ""));
         Body->Width = static_cast<int16_t>(EditorWidth);
         Body->Height = static_cast<int16_t>(EditorHeight);
         Body->Left = Body->Top = 0;

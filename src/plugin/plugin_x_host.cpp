@@ -5,7 +5,6 @@
 #include "platform/rounding.h"
 #include "platform/service_slot.h"
 #include "plugin/midi_names.h"
-#include "themes/theme_gui_body.h"
 
 namespace {
 
@@ -254,9 +253,7 @@ void TDSPPLuginX::PickMidi(int32_t Kind) {
     }
     PickKind = Kind;
     Picking = true;
-    if (Body) {
-        Body->SelectMode = true;
-    }
+    SelectOnEditor();
 }
 
 void TDSPPLuginX::ControlClicked(int32_t Param) {
