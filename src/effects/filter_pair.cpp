@@ -72,11 +72,5 @@ void TFilterPair::RunBlock(const double* Source, double* Target, int32_t Frames)
 }
 
 double TFilterPair::PeakGain() const {
-    double gain = 1.0;
-    for (const TDSPMultiFilter* filter : {&LeftFilter, &RightFilter}) {
-        if (filter->Ready && filter->Filter) {
-            gain = std::max(gain, filter->Filter->PeakGain());
-        }
-    }
-    return gain;
+    return std::max(LeftFilter.PeakGain(), RightFilter.PeakGain());
 }

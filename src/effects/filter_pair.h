@@ -24,9 +24,7 @@ struct TFilterPair {
     // Frames interleaved stereo frames through the two filters into Target, interleaved too: a
     // channel at a time, so a block runs without a virtual call per sample.
     void RunBlock(const double* Source, double* Target, int32_t Frames);
-    // The largest gain over all frequencies of the two filters as set, at least 1 (also while no
-    // filter is ready and they pass their input through): the most a loop that holds them gains
-    // above what its feedbacks give. A filter that only lowers the gain leaves it to them.
+    // The larger PeakGain of the two filters.
     double PeakGain() const;
 
     TDSPMultiFilter LeftFilter;

@@ -209,12 +209,14 @@ TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
 // that comes only after the first half of the tail.
 const std::map<std::pair<std::string, std::string>, std::string> kTailMayRise = {
     {{"UNIT01.DLL", "every parameter at its maximum"},
-     "several of its sections run at full feedback and cross-feed: with any one of them off the "
-     "others still hold the tail at 4 to 15 RMS for eight seconds, neither growing nor falling"},
+     "not yet traced: with every section at full feedback, the delay's lines 4.1 s long and held "
+     "at unity, five seconds of noise leave a tail that grows from 0.14 to 640 RMS over eight "
+     "seconds at 44.1 kHz; with the delay's left feedback at 0 it still rises (0.14 to 0.24)"},
     {{"UNIT19.DLL", "Min Delay at its maximum"},
      "a delay of over two seconds: the echo of the second of input comes after the tail's first half"},
     {{"UNIT29.DLL", "every parameter at its maximum"},
-     "at 4 kHz the tail swells for three seconds (290 to 680 RMS) and then falls away to nothing"},
+     "no loop: its output lags the input by 8192 values and its largest frame is as long, four "
+     "seconds at 4 kHz, so the last frames of the input come out at the end of the tail"},
 };
 
 // Units whose tail after a second of input may still rise through the two seconds of silence

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/filters/biquad_history.h"
-#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // A biquad that designs its coefficients from analog prototypes. Its output is flushed to 0
@@ -24,7 +23,6 @@ public:
         State.Push(x, y);
         return y;
     }
-    double PeakGain() const override { return BiquadPeakGain(b0, b1, b2, a1, a2); }
 
     // tan of F (at most MaxDesignFreq) as a fraction of the rate times pi.
     double PrewarpLow(double f) const;
