@@ -209,9 +209,9 @@ TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
 // that comes only after the first half of the tail.
 const std::map<std::pair<std::string, std::string>, std::string> kTailMayRise = {
     {{"UNIT01.DLL", "every parameter at its maximum"},
-     "not yet traced: with every section at full feedback, the delay's lines 4.1 s long and held "
-     "at unity, five seconds of noise leave a tail that grows from 0.14 to 640 RMS over eight "
-     "seconds at 44.1 kHz; with the delay's left feedback at 0 it still rises (0.14 to 0.24)"},
+     "full feedback: the reverb section holds its tail, which swings by a third from second to "
+     "second (0.21 to 0.38 RMS at 44.1 kHz), and the delay section's lines of 4.1 s, held at "
+     "unity, bring the input back seconds after it ended"},
     {{"UNIT19.DLL", "Min Delay at its maximum"},
      "a delay of over two seconds: the echo of the second of input comes after the tail's first half"},
     {{"UNIT29.DLL", "every parameter at its maximum"},
