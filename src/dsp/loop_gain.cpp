@@ -48,3 +48,64 @@ double LoopScale(const TLoopGains& Gains) {
 double StereoLoopScale(double FeedbackLeft, double FeedbackRight, double IntoLeft, double IntoRight) {
     return LoopScale({{{FeedbackLeft, IntoLeft, 0}, {IntoRight, FeedbackRight, 0}, {0, 0, 0}}});
 }
+
+namespace {
+
+// Whether Bound lies above the spectral radius of the gains' magnitudes: Bound I - |Gains| is
+// then a nonsingular M-matrix, whose pivots in an elimination without exchanges are all positive.
+bool AboveRadius(const TNetworkGains<4>& Gains, double Bound) {
+    constexpr std::size_t n = 4;
+    TNetworkGains<n> m{};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            m[i][j] = (i == j ? Bound : 0.0) - std::abs(Gains[i][j]);
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!(m[k][k] > 0)) {
+            return false;
+        }
+        for (std::size_t i = k + 1; i < n; ++i) {
+            const double factor = m[i][k] / m[k][k];
+            for (std::size_t j = k + 1; j < n; ++j) {
+                m[i][j] -= factor * m[k][j];
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+double NetworkLoopGain4(const TNetworkGains<4>& Gains) {
+    // Halving between 0 and twice the largest row sum, which lies above the radius. Unlike power
+    // steps this finds a radius that two lines feeding one way only share (a triangle of gains)
+    // to the last bits.
+    double low = 0;
+    double high = 0;
+    for (const auto& row : Gains) {
+        double sum = 0;
+        for (const double gain : row) {
+            sum += std::abs(gain);
+        }
+        high = std::max(high, 2 * sum);
+    }
+    if (!(high > 0) || !std::isfinite(high)) {
+        return high;
+    }
+    for (int step = 0; step < 200 && high - low > high * 1e-16; ++step) {
+        const double middle = 0.5 * (low + high);
+        (AboveRadius(Gains, middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+double HeldLoopScale(double Gain, double Unfiltered) {
+    if (!(Gain > 1 + 1e-12)) {
+        return 1.0;
+    }
+    // From 1 where the filters first lift the loop past unity down to the feedbacks' own gain
+    // where their peaks are far above it, without a step between.
+    const double feedbacks = std::min(Unfiltered, 1.0);
+    return (feedbacks + (1 - feedbacks) / Gain) / Gain;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // The gain round a feedback network of up to three lines, taken at its worst over every length
 // of the lines: the spectral radius of the matrix of the magnitudes of the gains from each line's
@@ -18,3 +19,17 @@ double LoopScale(const TLoopGains& Gains);
 // LoopScale of two lines, each with its own feedback, that also take IntoLeft and IntoRight of
 // the other line's output.
 double StereoLoopScale(double FeedbackLeft, double FeedbackRight, double IntoLeft, double IntoRight);
+
+// LoopGain of a network of four lines: the spectral radius of the magnitudes' matrix, found
+// from above to within rounding, also where it is a repeated eigenvalue.
+template <std::size_t N> using TNetworkGains = std::array<std::array<double, N>, N>;
+double NetworkLoopGain4(const TNetworkGains<4>& Gains);
+
+// The factor that brings a loop whose gain, with the largest gains of its filters, is Gain to
+// unity or below; Unfiltered is its gain with each filter taken at a gain of 1. A loop not above
+// unity is left as it was set (1). Else the loop is held at U + (1 - U) / Gain, U the feedbacks'
+// own gain (at most 1): at 1 where the filters just lift it past unity, and near what the
+// feedbacks alone give where a sharp resonance lifts it far. Feedbacks that hold what the loop
+// has (at unity, or scaled to it) still hold it; feedbacks below unity let it die away, and a
+// resonance, which rings on for long by itself, rings on the longer the nearer they are to 1.
+double HeldLoopScale(double Gain, double Unfiltered);

@@ -70,3 +70,7 @@ void TFilterPair::RunBlock(const double* Source, double* Target, int32_t Frames)
         }
     }
 }
+
+double TFilterPair::PeakGain() const {
+    return std::max(LeftFilter.PeakGain(), RightFilter.PeakGain());
+}

@@ -1,5 +1,6 @@
 #include "universalfx/delay_section.h"
 
+#include "dsp/loop_gain.h"
 #include "dsp/signal_constants.h"
 #include "universalfx/shift_line.h"
 
@@ -115,14 +116,16 @@ void TZulkDelay::ProcessStereo(double* left, double* right) {
     double* feedL = FeedbackBufLeft.data();
     double* feedR = FeedbackBufRight.data();
     const int32_t startLeft = PosLeft, startRight = PosRight;
+    const double scale = LoopScale();
+    const double feedbackL = FeedbackLeft * scale, feedbackR = FeedbackRight * scale;
     for (int32_t i = 0; i < count; ++i) {
         const double xL = left[i] + noise[i];
         const double yL = lineL[PosLeft];
-        feedL[i] = (xL * InputGain + yL) * FeedbackLeft;
+        feedL[i] = (xL * InputGain + yL) * feedbackL;
         left[i] = yL * OutWetLeft + xL * OutDryLeft;
         const double xR = noise[i] + right[i];
         const double yR = lineR[PosRight];
-        feedR[i] = (xR * InputGain + yR) * FeedbackRight;
+        feedR[i] = (xR * InputGain + yR) * feedbackR;
         right[i] = yR * OutWetRight + xR * OutDryRight;
         if (++PosLeft >= LineLenLeft)
             PosLeft = 0;
@@ -142,4 +145,21 @@ void TZulkDelay::ProcessStereo(double* left, double* right) {
         if (++q >= LineLenRight)
             q = 0;
     }
+}
+
+double TZulkDelay::LoopScale() const {
+    // Each line takes its own channel's feedback and the other's through the cross-feed, each
+    // after that channel's filter. Taken once a block, it follows the filters' settings however
+    // they reach them, and modulated feedbacks.
+    const double filterL = Filter1Power ? Filter1.PeakGain() : 1.0;
+    const double filterR = Filter2Power ? Filter2.PeakGain() : 1.0;
+    const TLoopGains unfiltered{{{FeedbackLeft, CrossRightToLeft * FeedbackRight, 0},
+                                 {CrossLeftToRight * FeedbackLeft, FeedbackRight, 0},
+                                 {0, 0, 0}}};
+    TLoopGains filtered = unfiltered;
+    for (auto& row : filtered) {
+        row[0] *= filterL;
+        row[1] *= filterR;
+    }
+    return HeldLoopScale(LoopGain(filtered), LoopGain(unfiltered));
 }

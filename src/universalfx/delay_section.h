@@ -12,7 +12,9 @@
 // optional filter, and cross-feed of the feedback signals between the channels. What enters a
 // line is (input x InputGain + delayed signal) x feedback, so the feedback also sets the level
 // of the first echo. The lines are written back once per block, from the positions the block
-// started at: a line shorter than a block repeats the previous block's last write.
+// started at: a line shorter than a block repeats the previous block's last write. Where the
+// feedbacks with the cross-feed, or with a filter's resonant peak, would make the lines give
+// back more than they take, the feedbacks act scaled together (see HeldLoopScale).
 class TZulkDelay : public TDSPStereoEffect {
 public:
     TZulkDelay();
@@ -56,6 +58,10 @@ public:
     int32_t LongestDelayMs = 0;
 
 private:
+    // What both feedbacks are multiplied by this block: 1, or less where the loop with the
+    // filters switched on would gain more than 1.
+    double LoopScale() const;
+
     std::vector<double> FeedbackBufLeft;
     std::vector<double> FeedbackBufRight;
     TZeroedLine LineLeft;

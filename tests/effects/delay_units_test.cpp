@@ -344,7 +344,10 @@ TEST_F(EffectTest, EchoDelayKeepsItsLinesWhenMemoryCannotHoldLongerOnesAndSaysSo
     EXPECT_EQ(messages.boxes.size(), 2U);
 }
 
-TEST_F(EffectTest, MultiDelayKeepsItsLinesWithinEightyEightAtFullFeedbackAndRouting) {
+// Full feedback and full routing both ways would feed the four lines several times what they
+// give back: the loop is held at unity, so the lines stay inside their bound while the input
+// comes and hold, without growing, what they have once it stops.
+TEST_F(EffectTest, MultiDelayAtFullFeedbackAndRoutingHoldsItsLinesAtUnity) {
     auto render = Open("UNIT04.DLL");
     render->Set("Length Unit", 0);
     for (const std::string line : {"1", "2", "3", "4"}) {
@@ -366,7 +369,9 @@ TEST_F(EffectTest, MultiDelayKeepsItsLinesWithinEightyEightAtFullFeedbackAndRout
         }
     }
     EXPECT_LE(peak, 88.0);
-    EXPECT_GT(peak, 80.0) << "the loop runs away at this setting, so the bound is what holds it";
+    const std::vector<double> tail = render->Render(std::vector<float>(4 * 44100, 0.0f), TRenderOutput::Unit);
+    const std::size_t half = 44100;
+    EXPECT_LE(Rms(tail, 3 * half, 4 * half), 1.01 * Rms(tail, 0, half));
 }
 
 // With every feedback at an end the three lines would feed one another more than they take in:
@@ -385,6 +390,55 @@ TEST_F(EffectTest, EchoDelayAtItsFeedbacksEndsDiesAwayAfterTheInput) {
         const std::size_t second = 2 * 44100;
         EXPECT_LT(Peak(out), 20.0) << feedback;
         EXPECT_LT(Peak(out, 3 * second), 0.9 * Peak(out, second, 2 * second)) << feedback;
+    }
+}
+
+// A feedback filter at its full resonance has a peak of several hundred times its input (the
+// fixed low-pass type 50, the Butterworth low-pass type 0) or thousands (the peaking equaliser
+// type 26): with a feedback below full the loop must still lose at every frequency, so the tail
+// of a burst falls. Lines of one millisecond go round a thousand times a second.
+TEST_F(EffectTest, ADelaysTailThroughAResonantFeedbackFilterDiesAway) {
+    struct TCase {
+        const char* Module;
+        std::vector<TSetting> Settings; // feedback below full, filter on, of the type below
+        std::string Prefix;             // of the filter's parameter names
+        std::string Suffix;
+    };
+    const TCase cases[] = {
+        {"UNIT10.DLL", {{"Length", 1}, {"Feedback", 120}, {"Filter", 1}}, "", ""},
+        {"UNIT03.DLL", {{"Length", 1}, {"Feedback", 120}, {"Fbk2", 0}, {"Fbk3", 0}, {"Filter", 1}}, "", ""},
+        {"UNIT04.DLL",
+         {{"Length1", 1},
+          {"Feedback1", 120},
+          {"Feedback2", 0},
+          {"Feedback3", 0},
+          {"Feedback4", 0},
+          {"Filter1", 1}},
+         "",
+         "1"},
+    };
+    for (const TCase& c : cases) {
+        for (const float type : {0.0f, 26.0f, 50.0f}) {
+            auto render = Open(c.Module);
+            render->Set("Length Unit", 0);
+            for (const TSetting& setting : c.Settings) {
+                render->Set(setting.Name, setting.Value);
+            }
+            render->Set("Filter Type" + c.Suffix, type);
+            render->Set("Cutoff" + c.Suffix, 300);
+            render->Set("Q" + c.Suffix, 1000);
+            render->Set("Bandwidth" + c.Suffix, 1000);
+            const std::vector<float> burst = sw::test::Noise(44100 / 2);
+            render->Render(burst, TRenderOutput::Unit);
+            const std::vector<double> tail =
+                render->Render(std::vector<float>(2 * 3 * 44100, 0.0f), TRenderOutput::Unit);
+            const std::size_t half = 44100;
+            const double first = Rms(tail, 0, half);
+            const double last = Rms(tail, 5 * half, 6 * half);
+            EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](double v) { return std::isfinite(v); }));
+            EXPECT_LT(last, 0.5 * first)
+                << c.Module << " filter type " << type << ": " << first << " to " << last;
+        }
     }
 }
 

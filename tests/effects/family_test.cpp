@@ -209,15 +209,14 @@ TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
 // that comes only after the first half of the tail.
 const std::map<std::pair<std::string, std::string>, std::string> kTailMayRise = {
     {{"UNIT01.DLL", "every parameter at its maximum"},
-     "several of its sections run at full feedback and cross-feed: with any one of them off the "
-     "others still hold the tail at 4 to 15 RMS for eight seconds, neither growing nor falling"},
-    {{"UNIT04.DLL", "every parameter at its maximum"},
-     "full feedback and routing: the four lines feed each other above unity and level off on their "
-     "bound (463 RMS at 4 kHz)"},
+     "full feedback: the reverb section holds its tail, which swings by a third from second to "
+     "second (0.21 to 0.38 RMS at 44.1 kHz), and the delay section's lines of 4.1 s, held at "
+     "unity, bring the input back seconds after it ended"},
     {{"UNIT19.DLL", "Min Delay at its maximum"},
      "a delay of over two seconds: the echo of the second of input comes after the tail's first half"},
     {{"UNIT29.DLL", "every parameter at its maximum"},
-     "at 4 kHz the tail swells for three seconds (290 to 680 RMS) and then falls away to nothing"},
+     "no loop: its output lags the input by 8192 values and its largest frame is as long, four "
+     "seconds at 4 kHz, so the last frames of the input come out at the end of the tail"},
 };
 
 // Units whose tail after a second of input may still rise through the two seconds of silence
@@ -227,13 +226,6 @@ const std::map<std::string, std::string> kTailOutlastsASecond = {
     {"UNIT07.DLL",
      "eight combs of up to 0.7 s and four all-passes of up to 0.3 s in series spread an input over "
      "two seconds and more"},
-};
-
-// Units whose loops at their extremes are being mended apart from this check, each with what it
-// measured: out of the check until that lands.
-const std::map<std::string, std::string> kTailBeingMended = {
-    {"UNIT03.DLL", "EchoDelay, every parameter at its maximum, 4 kHz: 16.1 to 28.1 RMS"},
-    {"UNIT09.DLL", "PhaserX, PhsFBR at its maximum: 23.7 to 35.2 RMS"},
 };
 
 constexpr double kHalfDecibel = 1.0593;
@@ -263,7 +255,6 @@ private:
 TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFiniteAndTheirTailsFromGrowing) {
     auto render = Open(GetParam());
     TDSPPLuginX& unit = render->Unit();
-    const bool tailChecked = kTailBeingMended.count(GetParam()) == 0;
     // Noise, then silence for Stretches stretches: the first value that is not finite fails, with
     // where it came; and once the input has ended, the last stretch is no louder (by half a
     // decibel) than the loudest of the first half or the input's last, so that a loop above
@@ -292,7 +283,7 @@ TEST_P(FamilyTest, ExtremeSettingsKeepTheUnitsOutputFiniteAndTheirTailsFromGrowi
             render->RenderEach(Stretch, TRenderOutput::Unit,
                                [&](const double* Values, std::size_t Count) { take(Values, Count, true); });
         }
-        if (!TailChecked || !tailChecked || told || kTailMayRise.count({GetParam(), What}) != 0) {
+        if (!TailChecked || told || kTailMayRise.count({GetParam(), What}) != 0) {
             return;
         }
         const std::vector<double>& rms = loudness.Rms;

@@ -54,9 +54,10 @@ TEST_F(DelaySectionTest, CrossFeedCarriesEachLeftEchoToTheRight) {
     }
 }
 
-// Full feedback both ways round a loop gains without end; the lines stop at their limit, so the
-// output stays finite (here: NaN reached the output within seconds before).
-TEST_F(DelaySectionTest, RunawayLoopStaysWithinItsLimit) {
+// Full feedback both ways round, with full cross-feed, would gain twice what the lines hold:
+// the loop is held at unity, so the lines stay inside their limit while noise comes, and what an
+// impulse leaves in them does not grow.
+TEST_F(DelaySectionTest, FullFeedbackAndCrossFeedHoldTheLoopAtUnity) {
     delay.SetFeedbackLeft(50);
     EXPECT_EQ(delay.FeedbackLeft, 1.0);
     delay.SetFeedbackRight(50);
@@ -64,9 +65,21 @@ TEST_F(DelaySectionTest, RunawayLoopStaysWithinItsLimit) {
     delay.SetRightToLeft(1);
     delay.SetLengthLeft(20);
     delay.SetLengthRight(30);
-    const double loudest = LoudestOverNoise(delay, 5);
-    EXPECT_LE(loudest, TZulkDelay::kLineLimit * 0.5);
-    EXPECT_GT(loudest, 40.0) << "the loop did run up to the limit";
+    EXPECT_LE(LoudestOverNoise(delay, 5), TZulkDelay::kLineLimit * 0.5);
+    // An impulse into empty lines: above unity it would double round after round up to the limit.
+    delay.ClearBuffers();
+    std::vector<double> left(44 * 2000, 0.0), right(left.size(), 0.0);
+    left[0] = 1.0;
+    RunBlocks(delay, left, right);
+    auto rms = [&](std::size_t From, std::size_t To) {
+        double sum = 0;
+        for (std::size_t k = From; k < To; ++k) {
+            sum += left[k] * left[k] + right[k] * right[k];
+        }
+        return std::sqrt(sum / static_cast<double>(2 * (To - From)));
+    };
+    const std::size_t quarter = left.size() / 4;
+    EXPECT_LE(rms(3 * quarter, 4 * quarter), 1.01 * rms(0, quarter));
 }
 
 TEST_F(DelaySectionTest, LengthsStayInsideTheLines) {

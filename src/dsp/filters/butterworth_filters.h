@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/biquad_history.h"
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // Second-order Butterworth-style low-pass (Mode 0) and high-pass (Mode 1) with a resonance that
@@ -15,6 +16,7 @@ public:
     void Reset() override;
 
     double Tick(double x) { return State.Step(x, a0, a1, a2, b1, b2); }
+    double PeakGain() const override { return BiquadPeakGain(a0, a1, a2, b1, b2); }
 
     double a0 = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0;
     TBiquadHistory State;
@@ -41,6 +43,7 @@ public:
     void Reset() override;
 
     double Tick(double x) { return State.Step(x, a0, a1, a2, b1, b2); }
+    double PeakGain() const override { return BiquadPeakGain(a0, a1, a2, b1, b2); }
 
     double a0 = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0;
     TBiquadHistory State;

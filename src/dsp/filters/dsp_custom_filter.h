@@ -43,6 +43,10 @@ public:
     virtual void ProcessModBandwidthSample();
     virtual void ProcessModBandwidthCutoffSample();
     virtual void SetBandwidth(double value);
+    // The largest gain over all frequencies of the filter as now set, for a loop that holds it:
+    // infinity where it rings on by itself. Worked out for the biquad sections; the other forms,
+    // whose gain has no such closed form, answer 1 and leave a loop's gain to its feedback.
+    virtual double PeakGain() const { return 1.0; }
 
     void MapCutoff();
     void MapResonance();

@@ -122,3 +122,7 @@ void TDSPMultiFilter::ProcessBuffer(double* buffer) {
     if (Enabled && Filter)
         Filter->ProcessBuffer(buffer);
 }
+
+double TDSPMultiFilter::PeakGain() const {
+    return Ready && Filter ? std::max(Filter->PeakGain(), 1.0) : 1.0;
+}

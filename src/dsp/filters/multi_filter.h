@@ -28,6 +28,10 @@ public:
     void ProcessRun(const double* source, double* target, int32_t count) override;
     void Process() override;
     void ProcessBuffer(double* buffer) override;
+    // The largest gain over all frequencies of the filter as set, at least 1 (also while no filter
+    // is ready and the selector passes its input through): the most a loop that holds it gains
+    // above what its feedback gives. A filter that only lowers the gain leaves it to the feedback.
+    double PeakGain() const;
 
     bool Enabled = false;
     double FilterTypeValue = 123.0;

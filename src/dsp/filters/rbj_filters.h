@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/biquad_history.h"
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // Biquads of the RBJ audio EQ cookbook. The design frequency in Hz is
@@ -16,6 +17,7 @@ public:
     virtual void Normalize();
 
     double Tick(double x) { return State.Step(x, c0, c1, c2, d1, d2); }
+    double PeakGain() const override { return BiquadPeakGain(c0, c1, c2, d1, d2); }
 
     double c0 = 0, c1 = 0, c2 = 0, d1 = 0, d2 = 0;
     TBiquadHistory State;

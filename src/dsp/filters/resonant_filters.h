@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/biquad_history.h"
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // Two-pole resonant low-pass of two one-pole stages with feedback of their difference.
@@ -36,6 +37,7 @@ public:
         const double y = State.Step(x, g, a1, g, b1, b2);
         return y < -32768.0 ? -32768.0 : (y > 32767.0 ? 32767.0 : y);
     }
+    double PeakGain() const override { return BiquadPeakGain(g, a1, g, b1, b2); }
 
     double g = 0.0;
     double a1 = 0.0;
@@ -58,6 +60,7 @@ public:
         y1 = y;
         return y;
     }
+    double PeakGain() const override { return BiquadPeakGain(g, 0, 0, b1, r2); }
 
     double g = 0.0;
     double b1 = 0.0;

@@ -1,9 +1,12 @@
 #include "effects/fx_delay1/fx_delay1.h"
 
+#include "dsp/loop_gain.h"
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
 #include "themes/theme_gui_buttons.h"
 #include "themes/theme_popup_menu.h"
+
+#include <cmath>
 
 namespace UniversalDelayRows {
 namespace {
@@ -37,11 +40,21 @@ std::vector<TUnitPanel> TUniversalDelay::EditorPanels() const {
 void TUniversalDelay::ContextChanged() {
     TSynthCardDelay::ContextChanged();
     Filters.SetContext(Context);
+    UpdateLoop();
 }
 
 void TUniversalDelay::ParameterChanged(int32_t Index) {
     TSynthCardDelay::ParameterChanged(Index);
     Filters.ApplyFeedbackFilter(Index, kFilter, GetParamFloat(Index), FilterOn);
+    if (Index >= kFeedback && Index <= kBandwidth) {
+        UpdateLoop();
+    }
+}
+
+void TUniversalDelay::UpdateLoop() {
+    const double feedback = std::abs(Feedback);
+    const double filter = FilterOn ? Filters.PeakGain() : 1.0;
+    LoopFeedback = Feedback * HeldLoopScale(feedback * filter, feedback);
 }
 
 void TUniversalDelay::ApplySPGUITheme() {
@@ -70,7 +83,7 @@ void TUniversalDelay::ProcessSamples() {
         Out = Line * Wet;
         Line += In;
         Out += In * Dry;
-        Line *= Feedback;
+        Line *= LoopFeedback;
         if (FilterOn) {
             Line = Channel == 0 ? Filters.Left(Line) : Filters.Right(Line);
         }

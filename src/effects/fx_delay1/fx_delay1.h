@@ -4,7 +4,9 @@
 #include "effects/synthcard_delay.h"
 
 // "UniversalDelay": one line per channel, the new input added to what the line gives back, the
-// whole scaled by the feedback and, when switched on, filtered on its way round.
+// whole scaled by the feedback and, when switched on, filtered on its way round. Where the
+// filter's resonant peak times the feedback would pass unity, the feedback acts scaled down so
+// that the loop gains no more than the feedback alone, and below unity when that is.
 class TUniversalDelay : public TSynthCardDelay {
 public:
     enum : int32_t {
@@ -28,6 +30,9 @@ public:
     void SelectBeat(int32_t Item);
 
     TFilterPair Filters;
+    // The feedback the loop runs at: Feedback, or less where the filter would lift the loop
+    // past unity.
+    double LoopFeedback = 0.0;
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
@@ -36,6 +41,10 @@ protected:
     void ParameterChanged(int32_t Index) override;
     // Also the "Beat" button on the unit panel, whose menu offers 1 to 24 sixteenth notes.
     void ApplySPGUITheme() override;
+
+private:
+    // LoopFeedback from the feedback and, when the filter is on, its peak gain.
+    void UpdateLoop();
 };
 
 TDSPPLuginX* const* CreateFXDelay1();

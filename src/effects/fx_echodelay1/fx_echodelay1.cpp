@@ -74,6 +74,7 @@ std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
 void TSynthCardEffect::ContextChanged() {
     TSynthCardDelay::ContextChanged();
     Filters.SetContext(Context);
+    UpdateLoop();
 }
 
 void TSynthCardEffect::ParameterChanged(int32_t Index) {
@@ -94,10 +95,24 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
         Filters.ApplyFeedbackFilter(Index, kFilter, value, FilterOn);
         break;
     }
-    if (Index == kFeedback || Index == kFeedback2 || Index == kFeedback3) {
-        const std::array<double, 3> feedbacks{Feedback, Feedback2, Feedback3};
-        LoopFactor = std::min(LoopScale(WithFeedbacks(kLeftLoop, feedbacks)),
-                              LoopScale(WithFeedbacks(kRightLoop, feedbacks)));
+    if (Index == kFeedback || Index == kFeedback2 || Index == kFeedback3 ||
+        (Index >= kFilter && Index <= kBandwidth)) {
+        UpdateLoop();
+    }
+}
+
+void TSynthCardEffect::UpdateLoop() {
+    const std::array<double, 3> feedbacks{Feedback, Feedback2, Feedback3};
+    const double filter = FilterOn ? Filters.PeakGain() : 1.0;
+    LoopFactor = 1.0;
+    for (const TLoopGains& loop : {kLeftLoop, kRightLoop}) {
+        TLoopGains gains = WithFeedbacks(loop, feedbacks);
+        const double unfiltered = LoopGain(gains);
+        // Line 1 takes its row through the filter.
+        for (double& gain : gains[0]) {
+            gain *= filter;
+        }
+        LoopFactor = std::min(LoopFactor, HeldLoopScale(LoopGain(gains), unfiltered));
     }
 }
 

@@ -14,8 +14,10 @@ namespace FXEchoDelay1 {
 // and 3 that length times "Scale2" and "Scale3"; line 1 is filtered on its way round when the
 // filter is on. The left and right channels mix their lines with different signs. With the three
 // feedbacks near their ends the lines would feed one another more than they take in and grow
-// without end: the feedbacks then act scaled together down to a loop gain of 1. What the lines
-// store stays within +-kLineLimit, against a filter that rings louder than it takes in.
+// without end: the feedbacks then act scaled together down to a loop gain of 1. A resonant
+// filter on line 1 would lift the loop past unity by its peak: the feedbacks then act scaled
+// down so that the loop with the filter's peak gains no more than the feedbacks alone, and
+// below unity when they are. What the lines store stays within +-kLineLimit.
 class TSynthCardEffect : public TSynthCardDelay {
 public:
     enum : int32_t {
@@ -52,8 +54,8 @@ public:
     double Scale3 = 4.0;
     double Feedback2 = 0.0;
     double Feedback3 = 0.0;
-    // What the three feedbacks are multiplied by in the loop: 1, or less where they would make
-    // the loop gain more than 1.
+    // What the three feedbacks are multiplied by in the loop: 1, or less where they, or they with
+    // the filter's peak, would make the loop gain more than 1.
     double LoopFactor = 1.0;
     std::array<uint32_t, kLines> Pos{};
     std::array<uint32_t, kLines> Length{};
@@ -69,6 +71,8 @@ protected:
 
 private:
     void LinesRefused(const TPostbackRecord& Record);
+    // LoopFactor from the feedbacks and, when the filter is on, its peak gain.
+    void UpdateLoop();
 };
 
 } // namespace FXEchoDelay1

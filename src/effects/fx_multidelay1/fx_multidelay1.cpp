@@ -1,5 +1,6 @@
 #include "effects/fx_multidelay1/fx_multidelay1.h"
 
+#include "dsp/loop_gain.h"
 #include "dsp/numeric_helpers.h"
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
@@ -134,6 +135,7 @@ void TSynthCardEffect::ContextChanged() {
     for (TMultiLine& line : Lines) {
         line.Filters.SetContext(Context);
     }
+    UpdateLoop();
 }
 
 void TSynthCardEffect::ProgramLoaded(int32_t Index, int32_t Version) {
@@ -159,6 +161,40 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
     } else if (Index >= kLength1 && Index < kParamCount) {
         SetLineParameter(Index, value);
     }
+    if ((Index >= kFeedback1 && Index < kPan1) || Index >= kRoute) {
+        UpdateLoop();
+    }
+}
+
+void TSynthCardEffect::UpdateLoop() {
+    // A frame adds into each line, in line order, what the others route into it, lines before it
+    // giving their new values: the values after the routing are (I - Lower)^-1 (I + Upper) times
+    // those before, Lower and Upper the routes from earlier and from later lines. Taken at their
+    // magnitudes this bounds every sign and length.
+    using TGains = TNetworkGains<kLines>;
+    TGains routed{};
+    for (std::size_t k = 0; k < kLines; ++k) {
+        routed[k][k] = 1.0;
+        for (std::size_t j = 0; j < kLines; ++j) {
+            const double route = std::abs(Route[k][j]);
+            // Row k: its own value, the later lines' old values, and the earlier lines' routed
+            // values, worked out already.
+            for (std::size_t m = 0; m < kLines; ++m) {
+                routed[k][m] += route * (j < k ? routed[j][m] : (j == m ? 1.0 : 0.0));
+            }
+        }
+    }
+    TGains unfiltered{};
+    TGains filtered{};
+    for (std::size_t k = 0; k < kLines; ++k) {
+        const TMultiLine& line = Lines[k];
+        const double filter = line.FilterOn ? line.Filters.PeakGain() : 1.0;
+        for (std::size_t m = 0; m < kLines; ++m) {
+            unfiltered[k][m] = line.Feedback * routed[k][m];
+            filtered[k][m] = unfiltered[k][m] * filter;
+        }
+    }
+    LoopFactor = HeldLoopScale(NetworkLoopGain4(filtered), NetworkLoopGain4(unfiltered));
 }
 
 void TSynthCardEffect::SetLineParameter(int32_t Index, float Value) {
@@ -280,8 +316,9 @@ void TSynthCardEffect::ProcessSamples() {
             out[i + 1] = mix(r, in[i + 1], &TMultiLine::RightGain);
             for (std::size_t k = 0; k < kLines; ++k) {
                 TMultiLine& line = Lines[k];
-                l[k] *= line.Feedback;
-                r[k] *= line.Feedback;
+                const double feedback = line.Feedback * LoopFactor;
+                l[k] *= feedback;
+                r[k] *= feedback;
                 if (line.FilterOn) {
                     l[k] = line.Filters.Left(l[k]);
                     r[k] = line.Filters.Right(r[k]);

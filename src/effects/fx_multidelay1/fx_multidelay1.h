@@ -31,8 +31,10 @@ struct TMultiLine {
 };
 
 // "MultiDelay": four stereo lines with their own lengths, feedback, pan and filter; each line's
-// output can be routed into the others. What it stores stays within +-kLineLimit, since full
-// feedback and routing run the loop away.
+// output can be routed into the others. Where the feedbacks with the routing, or with a filter's
+// resonant peak, would make the lines feed one another more than they give back, the feedbacks
+// act scaled together: down to a loop gain of 1 where the feedbacks and routing alone reach it,
+// below unity where a filter lifts them past it. What it stores stays within +-kLineLimit.
 class TSynthCardEffect : public TSynthCardDelay {
 public:
     static constexpr int32_t kLines = 4;
@@ -68,6 +70,9 @@ public:
     // Route[k][j]: the gain with which line j's output is added into line k; "Dly"k"To"j sets it.
     std::array<std::array<double, kLines>, kLines> Route{};
     bool Routed = false; // some gain of Route is not 0
+    // What every line's feedback is multiplied by in the loop: 1, or less where the loop would
+    // gain more than 1.
+    double LoopFactor = 1.0;
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
@@ -80,6 +85,8 @@ protected:
 
 private:
     void UpdateLineLength(int32_t Line);
+    // LoopFactor from the feedbacks, the routing and the peak gains of the filters switched on.
+    void UpdateLoop();
     void SetLineParameter(int32_t Index, float Value);
 };
 

@@ -4,15 +4,20 @@
 #include "dsp/filters/pink_noise_filter.h"
 #include "dsp/filters/simple_filters.h"
 #include "dsp/signal_constants.h"
+#include "filter_response.h"
 #include "platform/dsp_lock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <complex>
 #include <new>
+#include <numbers>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <typeinfo>
 #include <vector>
@@ -240,6 +245,81 @@ TEST_F(MultiFilterTest, SwitchingFreelyWhileRenderingStaysFinite) {
         selector.SetFilterType(step % kFilterTypeCount);
     audio.join();
     EXPECT_TRUE(finite);
+}
+
+} // namespace
+
+namespace {
+
+// The largest magnitude of the transform of h, padded with zeros to four times its length (a
+// power of two), so that a sharp peak falls near a bin.
+double LargestGain(const std::vector<double>& h) {
+    const std::size_t n = 4 * h.size();
+    std::vector<std::complex<double>> a(n);
+    std::copy(h.begin(), h.end(), a.begin());
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1;
+            for (std::size_t k = 0; k < len / 2; ++k, w *= turn) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    double largest = 0;
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        largest = std::max(largest, std::abs(a[k]));
+    }
+    return largest;
+}
+
+// A loop that holds a filter is scaled by the filter's largest gain: a value below the truth
+// lets the loop grow. The biquad types, at low and full resonance, against the transform of
+// their impulse response over three quarters of a second.
+TEST_F(MultiFilterTest, TheBiquadTypesTellTheirLargestGain) {
+    const int types[] = {0, 1, 2, 3, 4, 5, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 47, 48, 50};
+    for (const int type : types) {
+        for (const double q : {1.0, 700.0, 1000.0}) {
+            for (const double cutoff : {300.0, 4096.0}) {
+                TDSPMultiFilter selector;
+                Prepare(selector);
+                selector.SetFilterType(type);
+                auto probe = CreateFilterOfType(type);
+                probe->SetContext(&context);
+                for (TDSPCustomFilter* filter : {selector.Filter.get(), probe.get()}) {
+                    filter->SetCutoff(cutoff);
+                    filter->SetResonance(q * 0.001);
+                    filter->SetBandwidth(0.2);
+                }
+                const std::vector<double> h = MeasureImpulseResponse(*probe, 1 << 15);
+                const double measured = std::max(LargestGain(h), 1.0);
+                const double told = selector.PeakGain();
+                const std::string what = "type " + std::to_string(type) + " Q " + std::to_string(q) +
+                                         " cutoff " + std::to_string(cutoff);
+                EXPECT_GE(told, measured * (1 - 1e-6)) << what;
+                // A resonance that still rings at the end of the response is cut short there, and
+                // its measured peak falls short of the whole one.
+                const double late = *std::max_element(
+                    h.end() - 1024, h.end(), [](double x, double y) { return std::abs(x) < std::abs(y); });
+                if (std::abs(late) < 1e-9) {
+                    EXPECT_LE(told, measured * 1.01) << what;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

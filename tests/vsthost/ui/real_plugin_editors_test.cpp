@@ -4,6 +4,7 @@
 #include "../vst_master_fixture.h"
 #include "platform/service_slot.h"
 #include "platform/window_messages.h"
+#include "support/gl_driver.h"
 #include "support/lsp_plugins.h"
 #include "support/test_env.h"
 #include "support/themed_windows.h"
@@ -47,6 +48,7 @@ TEST_P(RealPluginEditorTest, TheEditorIsThePluginsOwnWindowInsideTheFrame) {
     }
     RUN_ON_XCB();
     ASSERT_EQ(sw::test::KeepLspCoreLoaded(), "");
+    ASSERT_EQ(sw::test::KeepGlDriverLoaded(), "");
     wrapper = Wrap(library);
     ASSERT_TRUE(wrapper->Host->Loaded()) << wrapper->Host->FailureReason();
     ASSERT_TRUE(wrapper->ShowEditor());

@@ -6,6 +6,7 @@
 #include "controls/ui/quick_check_box.h"
 #include "options/pc_keyboard_channel.h"
 #include "platform/service_slot.h"
+#include "support/gl_driver.h"
 #include "support/xvfb_run.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
@@ -516,6 +517,7 @@ TEST_P(QuietRealPluginTest, PrintsNothingFromLoadToUnload) {
         GTEST_SKIP() << "scripts/setup installs lsp-plugins-vst and dragonfly-reverb-vst";
     RUN_ON_XCB();
     ASSERT_EQ(sw::test::KeepLspCoreLoaded(), "");
+    ASSERT_EQ(sw::test::KeepGlDriverLoaded(), "");
     std::string output;
     {
         CapturedOutput captured;
