@@ -2,6 +2,7 @@
 
 #include "base/file_dialogs.h"
 #include "base/memory_stream.h"
+#include "platform/random.h"
 #include "plugin/effect_factories.h"
 #include "plugin/effect_modules.h"
 #include "support/test_env.h"
@@ -365,6 +366,9 @@ const std::set<std::string> kTailCarriesOver = {"UNIT07.DLL"};
 TEST_P(FamilyTest, AParameterJumpOvershootsTheSteadyPeaksByAtMostHalf) {
     constexpr int32_t kRate = 44100;
     constexpr int32_t kHalfSecond = kRate / 2;
+    // ReverbX's first mode draws its line lengths from the shared generator: the same draws each
+    // time, whatever ran in this process before.
+    RandomSeed(0);
     auto render = Open(GetParam());
     TDSPPLuginX& unit = render->Unit();
     const int32_t stage = kLongTails.count(GetParam()) != 0 ? 6 * kHalfSecond : kHalfSecond;

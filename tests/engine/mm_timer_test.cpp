@@ -210,7 +210,8 @@ TEST(MMTimer, StopsAndRestartsFromBothThreadsLeaveNoTickRunningAfterAStop) {
     self = &timer;
     timer.SetInterval(1);
     int runningAfterStop = 0, enabledAfterStop = 0;
-    for (int i = 0; i < 2000; ++i) {
+    // A loaded machine may tick seldom: the stops go on until enough ticks were there to meet them.
+    for (int i = 0; i < 2000 || (ticks < 500 && i < 40000); ++i) {
         stopped = false;
         timer.SetEnabled(true);
         // Most stops come at once, before or during the run's first tick; every fourth waits for a tick.
