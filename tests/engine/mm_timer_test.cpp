@@ -211,7 +211,7 @@ TEST(MMTimer, StopsAndRestartsFromBothThreadsLeaveNoTickRunningAfterAStop) {
     timer.SetInterval(1);
     int runningAfterStop = 0, enabledAfterStop = 0;
     // A loaded machine may tick seldom: the stops go on until enough ticks were there to meet them.
-    for (int i = 0; i < 2000 || (ticks < 500 && i < 40000); ++i) {
+    for (int i = 0; i < 2000 || (ticks <= 500 && i < 40000); ++i) {
         stopped = false;
         timer.SetEnabled(true);
         // Most stops come at once, before or during the run's first tick; every fourth waits for a tick.
