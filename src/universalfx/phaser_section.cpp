@@ -27,12 +27,15 @@ int32_t EvenStages(uint8_t value) {
     return std::max(std::min<int32_t>(value, TZulkPhaser::kMaxStages) & ~1, 2);
 }
 
-// One first-order all-pass stage after another, in place on x.
-void RunChain(double& x, double* stages, int32_t count, double c) {
+// One first-order all-pass stage after another, in place on x: a stage holding t keeps c t + x
+// and gives t - c (c t + x), taken here as t k - c x with k = 1 - c^2, so that a sample's way
+// through the chain waits on one product and one difference a stage and not on the new state as
+// well. The caller gives k as (1 - c) (1 + c), which keeps its precision as c nears 1.
+void RunChain(double& x, double* stages, int32_t count, double c, double k) {
     for (int32_t s = 0; s < count; ++s) {
         const double t = stages[s];
         stages[s] = c * t + x;
-        x = t - c * stages[s];
+        x = t * k - c * x;
     }
 }
 
@@ -171,7 +174,9 @@ template <int32_t Stride> void TZulkPhaser::Run(double* left, double* right) {
     const double stepR = (gR - GainPrevRight) * InvMsLength;
     // The feedback runs from each sample into the next through every stage, so it is carried
     // in locals, and so is every gain: the stage states are doubles too, and each store into
-    // them would otherwise make the compiler read the fields again.
+    // them would otherwise make the compiler read the fields again. The next sample waits on
+    // the feedback, so it is taken from both chains' outputs at once, each through its own
+    // gain, and added last to the sample's input.
     double fbL = FbLeft, fbR = FbRight;
     double* stagesL = StageLeft.data();
     double* stagesR = StageRight.data();
@@ -179,20 +184,21 @@ template <int32_t Stride> void TZulkPhaser::Run(double* left, double* right) {
     const TBlockGains gains = BlockGains();
     const double crossLR = CrossLeftToRight, crossRL = CrossRightToLeft;
     const double feedbackL = LoopFeedbackLeft, feedbackR = LoopFeedbackRight;
+    const double crossFeedbackL = crossRL * feedbackL, crossFeedbackR = crossLR * feedbackR;
     const double* noise = DenormalNoise;
     const int32_t count = Context->MsLength;
     for (int32_t i = 0; i < count; ++i) {
         cL += stepL;
         cR += stepR;
-        double xL = left[Stride * i] * gains.Input + fbL + noise[i];
-        double xR = right[Stride * i] * gains.Input + fbR + noise[i];
-        RunChain(xL, stagesL, countL, cL);
-        RunChain(xR, stagesR, countR, cR);
+        double xL = (left[Stride * i] * gains.Input + noise[i]) + fbL;
+        double xR = (right[Stride * i] * gains.Input + noise[i]) + fbR;
+        RunChain(xL, stagesL, countL, cL, (1 - cL) * (1 + cL));
+        RunChain(xR, stagesR, countR, cR, (1 - cR) * (1 + cR));
+        fbL = xL * feedbackL + xR * crossFeedbackL;
+        fbR = xR * feedbackR + xL * crossFeedbackR;
         const double w = xL;
         xL = w + xR * crossRL;
         xR = xR + w * crossLR;
-        fbL = xL * feedbackL;
-        fbR = xR * feedbackR;
         left[Stride * i] = LineLeft.Step(gains.Dry(left[Stride * i], gains.DryLeft) + xL * gains.WetLeft);
         right[Stride * i] =
             LineRight.Step(gains.Dry(right[Stride * i], gains.DryRight) + xR * gains.WetRight);
