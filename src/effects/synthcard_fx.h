@@ -72,9 +72,9 @@ protected:
     void ApplyIdentity(const TEffectUnitInfo& Info);
     // The unit's own parameter table; InitParameters fills it after the framework parameters.
     virtual std::span<const TUnitParam> UnitParams() const = 0;
+    friend class TSynthcardFXEditor;
     // The unit's own editor panels in the order they are added, the first at kUnitPanel; a panel
     // comes after the one it lies in. Asked only while the editor is built.
-    friend class TSynthcardFXEditor;
     virtual std::vector<TUnitPanel> EditorPanels() const { return {}; }
     // The panel most units show their controls on: under the title panel with one pixel between,
     // at its left edge and as wide, Height high.

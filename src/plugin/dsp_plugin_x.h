@@ -405,6 +405,7 @@ public:
     static int32_t LivingCount();
 
 protected:
+    // The editor refreshes the plug-in after a menu's choice, as the plug-in's own commands do.
     friend class TPluginXEditor;
     void ParameterChanged(int32_t Index) override;
     void ProgramsChanged() override;

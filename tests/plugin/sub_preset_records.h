@@ -2,6 +2,7 @@
 
 #include "base/stream.h"
 #include "base/stream_helpers.h"
+#include "plugin/data_reader.h"
 
 #include <cstdint>
 #include <string>

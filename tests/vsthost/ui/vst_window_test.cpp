@@ -7,6 +7,7 @@
 #include "options/pc_keyboard_channel.h"
 #include "platform/service_slot.h"
 #include "support/gl_driver.h"
+#include "support/lsp_plugins.h"
 #include "support/xvfb_run.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
