@@ -5,8 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "base/music_names.h"
 #include "base/number_text.h"
-#include "controls/music_names.h"
 #include "dsp/numeric_helpers.h"
 
 namespace {

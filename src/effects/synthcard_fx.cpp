@@ -2,6 +2,7 @@
 
 #include "effects/effect_family.h"
 #include "platform/dsp_lock.h"
+#include "plugin/plugin_editor.h"
 
 namespace {
 
@@ -101,4 +102,8 @@ void TSynthcardFX::RoundOldLengths(int32_t Program, int32_t Version, int32_t Uni
     for (int32_t param : LengthParams) {
         SetProgramParam(Program, param, static_cast<float>(GetProgramParamInt(Program, param)));
     }
+}
+
+std::unique_ptr<TPluginEditor> TSynthcardFX::MakeEditor(const TPluginEditorHandler& Makers) {
+    return MakePluginEditor(Makers.EffectUnit, *this);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,15 @@ public:
     // Sets the "Timeout" property and Timeout.
     void SetTimeout(int32_t Blocks);
 
+    // The effect units' editor: the unit's panels (EditorPanels) and its title label.
+    std::unique_ptr<TPluginEditor> MakeEditor(const TPluginEditorHandler& Makers) override;
+    // The left and width of the title label on the title panel: 336 and 120.
+    struct TTitleLabelBounds {
+        int32_t Left;
+        int32_t Width;
+    };
+    virtual TTitleLabelBounds TitleLabelBounds() const { return {336, 120}; }
+
     double Wet = 0.5;
     double Dry = 0.5;
     double Feedback = 0.0;
@@ -62,17 +72,16 @@ protected:
     void ApplyIdentity(const TEffectUnitInfo& Info);
     // The unit's own parameter table; InitParameters fills it after the framework parameters.
     virtual std::span<const TUnitParam> UnitParams() const = 0;
+    friend class TSynthcardFXEditor;
     // The unit's own editor panels in the order they are added, the first at kUnitPanel; a panel
     // comes after the one it lies in. Asked only while the editor is built.
     virtual std::vector<TUnitPanel> EditorPanels() const { return {}; }
     // The panel most units show their controls on: under the title panel with one pixel between,
     // at its left edge and as wide, Height high.
-    TUnitPanel UnitPanel(const char* Caption, int32_t Height) const;
-    // The editor: the unit's panels added to the body, then placed; the title label at top 2,
-    // left 336, 120 wide.
-    void CreateSPGUIBackground() override;
-    void LayoutSPGUI() override;
-    void ApplySPGUITheme() override;
+    TUnitPanel UnitPanel(const char* Caption, int32_t Height) const {
+        return {Caption,           kBodyPanel, kTitlePanelLeft, kTitlePanelTop + kTitlePanelHeight + 1,
+                TitlePanelWidth(), Height};
+    }
     // Hands the plug-in's context to the unit's own processing objects; runs on every SetContext
     // before the parameters are applied again.
     virtual void ContextChanged() {}

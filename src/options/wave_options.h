@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audiofile/wave_format.h"
-#include "controls/colors.h"
+#include "base/color_value.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,6 +5,7 @@
 #include "dsp/dsp_context.h"
 #include "platform/dsp_lock.h"
 #include "plugin/plugin_dialogs.h"
+#include "plugin/plugin_editor.h"
 #include "plugin/plugin_window.h"
 
 #include <algorithm>
@@ -70,7 +71,6 @@ std::atomic<bool> gLoadChecked{false};
 
 // The editor's control kind of a value field (a fader drawn as a field of its value).
 constexpr int32_t kValueFieldControl = 23;
-constexpr int32_t kTitlePanel = 1;
 
 } // namespace
 
@@ -115,33 +115,28 @@ TDSPPLuginX::~TDSPPLuginX() {
     ForgetPluginDialogs(*this);
     CancelPostbacks(EditorPostback());
     delete std::exchange(Window, nullptr);
-    for (TParamState& state : ParamStates) {
-        state.Control = nullptr;
-    }
-    Panels.clear();
-    Body.reset();
+    Editor.reset();
     --gLivingPlugins;
     FreeIO();
 }
 
 void TDSPPLuginX::InitPlugin() {
     CreateSPGUIExtras();
-    try {
-        CreateSPGUIBackground();
-    } catch (...) {
-        // The plug-in works without its editor; the failure was told where it happened.
+    Editor.reset();
+    if (HasGUI) {
+        Editor = MakeEditor(CurrentPluginEditorHandler());
     }
-    // Units place their panels on the body; without one there is nothing to place them on.
-    if (Body) {
-        LayoutSPGUI();
+    if (Editor) {
+        Editor->BuildBackground();
     }
     InitParameters();
     LoadParamDefaults();
     InitPrograms(true);
     ResetControllerMap();
     BuildControllerMap();
-    BuildSPGUIControls();
-    ApplySPGUITheme();
+    if (Editor) {
+        Editor->BuildControls();
+    }
     Initialised = true;
 }
 

@@ -15,16 +15,10 @@
 #include <vector>
 
 class TDSPPLuginX;
+class TPluginEditor;
 class TPluginWindow;
-class TSPThemeGUIBody;
-class TSPThemeGUIControl;
-class TSPThemeGUILabel;
-class TSPThemeGUINoteBookButton;
-class TSPThemeGUIPanel;
-class TSPThemeGUIPopupButton;
-class TSPThemeGUISubPresetsButton;
-class TThemeMenuItem;
-class TThemePopupMenu;
+class TPluginXEditor;
+struct TPluginEditorHandler;
 struct TPostbackMethod;
 struct TPostbackRecord;
 struct WAVEFORMATEX;
@@ -176,15 +170,21 @@ public:
 
     // The themed editor of a plug-in with HasGUI: a body, a title panel with the name and
     // "Menu...", the unit's panels and one control per parameter whose descriptor asks for one.
-    // InitPlugin builds it; controls are made, changed and drawn on the window thread only, and
-    // a value changed on any other thread reaches its control through the postback channel.
+    // InitPlugin has the editor library make it (MakeEditor) and build it; controls are made,
+    // changed and drawn on the window thread only, and a value changed on any other thread
+    // reaches its control through the postback channel. Without an editor library the plug-in
+    // works without one.
+    static constexpr int32_t kBodyPanel = 0;
+    static constexpr int32_t kTitlePanel = 1;
+    // The title panel's place on the body.
+    static constexpr int32_t kTitlePanelLeft = 1;
+    static constexpr int32_t kTitlePanelTop = 1;
+    static constexpr int32_t kTitlePanelHeight = 32;
+    int32_t TitlePanelWidth() const { return EditorWidth - 4; }
+    // State a unit makes before its editor is built; none in the base.
     virtual void CreateSPGUIExtras() {}
-    virtual void CreateSPGUIBackground();
-    virtual void LayoutSPGUI() {}
-    virtual void BuildSPGUIControls();
-    // The style entries of the body, its panels and the title panel from StyleTable and
-    // StyleRoles.
-    virtual void ApplySPGUITheme();
+    // The editor of the plug-in's family from Makers; the base's is the built-in editor.
+    virtual std::unique_ptr<TPluginEditor> MakeEditor(const TPluginEditorHandler& Makers);
     // The editor's answers for the control of parameter Index.
     virtual void ControlChanged(int32_t Index, float Value);
     virtual float GetControlValue(int32_t Index);
@@ -209,36 +209,6 @@ public:
     void ChooseTheme();
     void ApplyTheme();
 
-    // Builders of a unit's editor. AddSPGuiPanel answers the panel's index in Panels.
-    int32_t AddSPGuiPanel(TSPThemeGUIPanel* Panel);
-    void SetPanelLayout(int32_t Index, int32_t Left, int32_t Top, int32_t Width, int32_t Height);
-    void SetPanelPage(int32_t Index, int32_t PageGroup, int32_t Page, int32_t ActivePage);
-    // A left of -1 or -2 puts the label at the right end of the title panel.
-    void SetTitleLabelBounds(int32_t Left, int32_t Width);
-    // Callback fills the button's menu each time it opens (the themed popup event).
-    TSPThemeGUIPopupButton* AddSPGuiPopupButton(
-        const std::string& Caption, int32_t PanelIndex,
-        std::function<void(TSPThemeGUIControl& Sender, TThemePopupMenu& Menu, bool LeftButton)> Callback,
-        int32_t Tag, int32_t Top, int32_t Left);
-    TSPThemeGUINoteBookButton* AddSPGuiNoteBookButton(const std::string& Caption, int32_t PageGroup,
-                                                      TSPThemeGUIControl* Parent, int32_t Page, int32_t Top,
-                                                      int32_t Left);
-    void SetNoteBookButtonLayout(TSPThemeGUINoteBookButton* Button, int32_t PageGroup, int32_t Page,
-                                 int32_t Top, int32_t Left);
-    // A sub-presets button whose menu is the sub-preset menu of group GroupId.
-    TSPThemeGUISubPresetsButton* AddSPGuiSubPresetsButton(const std::string& Caption, int32_t Left,
-                                                          int32_t PanelIndex, int32_t GroupId, int32_t Top);
-    // The group's sub-presets in columns of 15 and 16, picking and loading from its folder, the
-    // clipboard, the files and banks.
-    void BuildSubPresetMenu(TThemeMenuItem& Menu, int32_t Id);
-    // Items "1" to "24" with tags 250 x n, the 13th starting a new column.
-    void AddNumberMenuItems(TThemeMenuItem& Menu, const std::function<void(TThemeMenuItem& Item)>& Handler);
-    // The plug-in's option menu, which "Menu..." shows: MIDI learn, the preset files, the
-    // controllers, the defaults, four options each for this plug-in or for all, help and about.
-    virtual void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag);
-    // The preset files of the plug-in's folder (banks, sub-folders, presets in columns of 24) and
-    // the four file dialogs; nothing without HasFileMenu.
-    virtual void BuildFileMenu(TThemeMenuItem& Menu, uint8_t Flag);
     void ShowControllerMapDialog();
     // The menus' choices: tags 0..6 the plug-in's tempo sync, 100..105 the global one; a
     // negative tag the global modulation resolution, others the plug-in's.
@@ -419,19 +389,8 @@ public:
     TSubPresetStore SubPresets{[this](int32_t Param) { return GetParamNormalized(Param); }};
     std::vector<TSignalProcessorProperty> Properties;
     std::vector<std::string> ExtraProgramNames;
-    // Frees the editor's body where its type is known, so that the processing sources never need
-    // the themed control tree.
-    struct TEditorBodyDeleter {
-        void operator()(TSPThemeGUIBody* Editor) const;
-    };
-    // The editor: the body owns the panels and controls; Panels lists the body and every panel
-    // in the order added.
-    std::unique_ptr<TSPThemeGUIBody, TEditorBodyDeleter> Body;
-    std::vector<TSPThemeGUIPanel*> Panels;
-    int32_t BodyPanel = -1;
-    int32_t TitlePanel = -1;
-    TSPThemeGUILabel* TitleLabel = nullptr;
-    TSPThemeGUIPopupButton* MenuButton = nullptr;
+    // The editor, with its body, panels and controls; none without HasGUI or an editor library.
+    std::unique_ptr<TPluginEditor> Editor;
     bool HasFileMenu = true;
     int16_t ThemeIndex = 1;
     uint8_t StyleTable[10] = {0, 1, 2, 2, 3, 4, 5, 6, 7, 8};
@@ -446,6 +405,8 @@ public:
     static int32_t LivingCount();
 
 protected:
+    // The editor refreshes the plug-in after a menu's choice, as the plug-in's own commands do.
+    friend class TPluginXEditor;
     void ParameterChanged(int32_t Index) override;
     void ProgramsChanged() override;
     void Changed() override;
@@ -477,11 +438,6 @@ private:
                      double Value);
     void ApplyInternalController(int32_t Target, int32_t Key, const TPluginMidiEvent& Event, double X);
 
-    void BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag);
-    // Lists Folder into Menu; Preset counts the presets of the whole menu.
-    void ListPresetFolder(TThemeMenuItem& Menu, const std::string& Folder, int32_t& Preset);
-    // Binds the events of a control of parameter Index to this plug-in.
-    void BindControl(TSPThemeGUIControl& Control, int32_t Index);
     // Puts the editor, when there is one, in the mode where a click picks a control.
     void SelectOnEditor();
     void HandleEditorPostback(const TPostbackRecord& Record);

@@ -1,7 +1,7 @@
 #include "plugin/param_value_text.h"
 
+#include "base/music_names.h"
 #include "base/string_helpers.h"
-#include "controls/music_names.h"
 #include "dsp/numeric_helpers.h"
 #include "platform/rounding.h"
 #include "plugin/enum_names.h"

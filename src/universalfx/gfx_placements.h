@@ -40,3 +40,18 @@ struct TGfxPlacement {
 // Every engine parameter but "FX Reset", by identifier: the section panels' and, for the twenty
 // global ones, the unit panel's.
 std::span<const TGfxPlacement> GfxPlacements();
+
+// A sub-preset group of the multi-effect: the parameters of engine identifiers First..Last (and
+// ExtraFirst..ExtraLast unless -1) and the panel of the group's button.
+struct TGfxSubPresetGroup {
+    int32_t Id;
+    const char* Name;
+    int16_t First;
+    int16_t Last;
+    int16_t ExtraFirst;
+    int16_t ExtraLast;
+    int32_t Panel;
+};
+
+// The seven sections' groups and the one of "FX Out", in the order of their buttons.
+std::span<const TGfxSubPresetGroup> GfxSubPresetGroups();

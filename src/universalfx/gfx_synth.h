@@ -55,24 +55,19 @@ public:
     // Both stages from PreShift and PostShift (tenths of milliseconds) at the context's rate.
     void UpdateShifts();
 
-    // The editor: the section panels and the "FX Out" container with its sub-pages, page
-    // buttons, sub-preset buttons and the delay's "Beat" menu.
-    static constexpr int32_t kMainPageGroup = 10;
-    static constexpr int32_t kFxPageGroup = 19;
-    void CreateSPGUIBackground() override;
-    virtual void CreateSectionPanels();
-    void ApplySPGUITheme() override;
+    // The multi-effect's editor: the section panels and the "FX Out" container with its
+    // sub-pages, page buttons, sub-preset buttons, the delay's "Beat" menu and the tuner's menu.
+    std::unique_ptr<TPluginEditor> MakeEditor(const TPluginEditorHandler& Makers) override;
+    // The sub-preset groups of the sections and of "FX Out" (GfxSubPresetGroups), each made
+    // once; the editor makes them before it adds their buttons.
+    void AddSectionSubPresetGroups();
     // Item n of the "Beat" menu: the delay in ticks, both lengths n quarter seconds.
     void BeatMenuChosen(int32_t Item);
-    std::array<TSPThemeGUINoteBookButton*, 10> PageButtons{};
-    std::array<TSPThemeGUISubPresetsButton*, 8> SubPresetButtons{};
 
     // One block of LeftBlock and RightBlock into output 0's OutputBuffer, the tuner tone added.
     virtual void ProcessBlock();
     // The output filter and the limiter or output gain on output 0's OutputBuffer.
     virtual void ProcessOutput();
-    // The plug-in menu with the tuner's items after the base's.
-    void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) override;
     virtual void ProcessSections();
 
     TDSPStereoEffect* Section(TSectionKind Kind) const;

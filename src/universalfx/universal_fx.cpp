@@ -72,6 +72,11 @@ void TUniversalFX::CreateSPGUIExtras() {
     BuildModulationTargets();
 }
 
+void TUniversalFX::InitParameters() {
+    TSynthCardSynthBase::InitParameters();
+    PlaceControls(true);
+}
+
 void TUniversalFX::InitPlugin() {
     TSynthCardSynthBase::InitPlugin();
     if (!Inputs.empty()) {

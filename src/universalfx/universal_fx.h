@@ -17,13 +17,8 @@ public:
     TUniversalFX();
 
     void CreateSPGUIExtras() override;
-    // The unit's own panel "Zaviruduz AR" under the title panel, the page area under it.
-    void CreateSPGUIBackground() override;
-    void LayoutSPGUI() override;
     // The engine's controls, then the twenty global ones on the unit's panel.
     void InitParameters() override;
-    // The eight page buttons in a row between the unit's panel and the page area.
-    void ApplySPGUITheme() override;
     void InitPlugin() override;
     bool CollectInputs() override;
     bool ProcessReplacing() override { return ProcessTimed(); }
@@ -35,8 +30,6 @@ public:
     // is damage, told once and read as nothing (0), the unit unchanged. The note is held to
     // 0..127, the shape to 0..3.
     int32_t ReadChunk(TStream& Stream, int32_t Size, bool ProgramOnly) override;
-
-    int32_t UnitPanel = -1;
 
 protected:
     // Throws EReadError when the chunk of Size bytes ends in a cut state record.

@@ -8,7 +8,7 @@
 #include "platform/dsp_lock.h"
 #include "platform/file_name_length.h"
 #include "platform/rounding.h"
-#include "themes/theme_popup_menu.h"
+#include "plugin/plugin_editor.h"
 #include "vsthost/vst_channel_counts.h"
 #include "vsthost/vst_editor_window.h"
 #include "vsthost/vst_host_registry.h"
@@ -24,7 +24,6 @@ std::atomic<int64_t> gLastWrapper{0};
 constexpr int32_t kHostedDisplayKind = 35;
 constexpr std::size_t kControllerTextMax = 20;
 // The host message that shows the plug-in's editor.
-constexpr int32_t kShowEditorCode = 2039;
 
 } // namespace
 
@@ -284,12 +283,8 @@ int32_t TVSTPluginMaster::GetControllerDisplay(int32_t Kind, int32_t Number, std
     return answer;
 }
 
-void TVSTPluginMaster::BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) {
-    if (EditorAvailable) {
-        Menu.Add("Show VST Editor for " + Host->PluginName(), kShowEditorCode,
-                 [this](TThemeMenuItem& Item) { HandleHostMessage(Item.Tag, {}, 0, 0, 0.0, 0.0); });
-    }
-    TDSPPLuginX::BuildPluginMenu(Menu, Flag);
+std::unique_ptr<TPluginEditor> TVSTPluginMaster::MakeEditor(const TPluginEditorHandler& Makers) {
+    return MakePluginEditor(Makers.VstWrapper, *this);
 }
 
 TDSPPLuginX* const* CreateVSTPluginMaster() {

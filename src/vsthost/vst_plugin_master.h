@@ -94,8 +94,10 @@ public:
     void EndGUIUpdate() override;
     // A controller mapped to a parameter of the plug-in shows the plug-in's own text of it.
     int32_t GetControllerDisplay(int32_t Kind, int32_t Number, std::string& Text, double Value) override;
-    // With an editor, the command that shows it comes first.
-    void BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) override;
+    // The wrapper's editor: the plug-in menu starts with the command that shows the plug-in's
+    // own editor (host message kShowEditorCode), when it has one.
+    std::unique_ptr<TPluginEditor> MakeEditor(const TPluginEditorHandler& Makers) override;
+    static constexpr int32_t kShowEditorCode = 2039;
     // The plug-in's own editor; no window of the framework's is ever made.
     bool ShowWindow() override;
     // The plug-in's editor is idled on the window thread, at most every 200 ms.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "plugin/dsp_plugin_x.h"
-#include "themes/theme_gui_body.h"
 
 #include <string>
 #include <utility>
@@ -96,13 +95,6 @@ public:
         InitPlugin();
     }
 
-    void LayoutSPGUI() override {
-        auto* panel = new TSPThemeGUIPanel(Body.get(), "Unit");
-        UnitPanel = AddSPGuiPanel(panel);
-        SetPanelLayout(UnitPanel, 4, 40, EditorWidth - 8, EditorHeight - 44);
-        SetTitleLabelBounds(-1, 84);
-    }
-
     void InitParameters() override {
         TDSPPLuginX::InitParameters();
         SetParamInfo(10, ParamInfo(10), "Depth", 0, 64, 0, 127, "How deep");
@@ -123,7 +115,8 @@ public:
         return std::exchange(Notes, {});
     }
 
-    int32_t UnitPanel = -1;
+    // The unit's own panel, which its editor adds after the body and the title panel.
+    static constexpr int32_t UnitPanel = 2;
 
 protected:
     void NoteOn(const TPluginMidiEvent& Event) override {

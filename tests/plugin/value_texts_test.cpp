@@ -1,4 +1,4 @@
-#include "controls/music_names.h"
+#include "base/music_names.h"
 #include "plugin/fixed_text.h"
 #include "plugin/param_value_text.h"
 

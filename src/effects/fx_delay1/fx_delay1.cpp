@@ -3,8 +3,6 @@
 #include "dsp/loop_gain.h"
 #include "effects/effect_family.h"
 #include "effects/unit_hints.h"
-#include "themes/theme_gui_buttons.h"
-#include "themes/theme_popup_menu.h"
 
 #include <cmath>
 
@@ -55,19 +53,6 @@ void TUniversalDelay::UpdateLoop() {
     const double feedback = std::abs(Feedback);
     const double filter = FilterOn ? Filters.PeakGain() : 1.0;
     LoopFeedback = Feedback * HeldLoopScale(feedback * filter, feedback);
-}
-
-void TUniversalDelay::ApplySPGUITheme() {
-    TSynthCardDelay::ApplySPGUITheme();
-    if (!Body) {
-        return;
-    }
-    AddSPGuiPopupButton(
-        "Beat", kUnitPanel,
-        [this](TSPThemeGUIControl&, TThemePopupMenu& Menu, bool) {
-            AddNumberMenuItems(Menu.Items, [this](TThemeMenuItem& Item) { SelectBeat(Item.Tag / 250); });
-        },
-        0, 83, 8);
 }
 
 void TUniversalDelay::SelectBeat(int32_t Item) {

@@ -39,8 +39,6 @@ protected:
     std::vector<TUnitPanel> EditorPanels() const override;
     void ContextChanged() override;
     void ParameterChanged(int32_t Index) override;
-    // Also the "Beat" button on the unit panel, whose menu offers 1 to 24 sixteenth notes.
-    void ApplySPGUITheme() override;
 
 private:
     // LoopFeedback from the feedback and, when the filter is on, its peak gain.

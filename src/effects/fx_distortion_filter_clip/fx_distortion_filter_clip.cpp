@@ -107,8 +107,8 @@ std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
     const int32_t top = distortion.Top + distortion.Height + 1;
     const int32_t width = distortion.Width / 2 - 2;
     return {distortion,
-            {"Post-Filter", BodyPanel, distortion.Left + width + 2, top, width, kPanelHeight},
-            {"Pre-Filter", BodyPanel, distortion.Left, top, width, kPanelHeight}};
+            {"Post-Filter", kBodyPanel, distortion.Left + width + 2, top, width, kPanelHeight},
+            {"Pre-Filter", kBodyPanel, distortion.Left, top, width, kPanelHeight}};
 }
 
 void TSynthCardEffect::ContextChanged() {

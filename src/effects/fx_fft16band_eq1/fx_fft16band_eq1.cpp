@@ -78,10 +78,10 @@ std::span<const TUnitParam> TSynthCardEffect::UnitParams() const {
 std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
     std::vector<TUnitPanel> panels = TFX_FFTEffectBase::EditorPanels();
     const TUnitPanel eq = panels.front();
-    const TUnitPanel bands{"Bands", BodyPanel, eq.Left, eq.Top + eq.Height + 1, eq.Width - 2, 90};
+    const TUnitPanel bands{"Bands", kBodyPanel, eq.Left, eq.Top + eq.Height + 1, eq.Width - 2, 90};
     panels.push_back(bands);
     panels.push_back(
-        {"Band Modulation", BodyPanel, eq.Left, bands.Top + bands.Height + 1, eq.Width - 2, 158});
+        {"Band Modulation", kBodyPanel, eq.Left, bands.Top + bands.Height + 1, eq.Width - 2, 158});
     return panels;
 }
 

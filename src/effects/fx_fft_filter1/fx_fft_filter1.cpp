@@ -100,11 +100,6 @@ std::vector<TUnitPanel> TUniversalFFT::EditorPanels() const {
     return panels;
 }
 
-void TUniversalFFT::ApplySPGUITheme() {
-    TFX_FFTEffectBase::ApplySPGUITheme();
-    SetTitleLabelBounds(350, 160);
-}
-
 void TUniversalFFT::InitParameters() {
     TFX_FFTEffectBase::InitParameters();
     for (const auto& p : UniversalFftRows::kBaseControls) {

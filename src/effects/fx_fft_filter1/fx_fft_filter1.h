@@ -27,6 +27,8 @@ public:
     TUniversalFFT();
     void InitParameters() override;
     void ProcessSamples() override;
+    // A wider title label: at 350, 160 wide.
+    TTitleLabelBounds TitleLabelBounds() const override { return {350, 160}; }
 
     double FrqPhase = 0.001;
     double AmtPhase = 0.001;
@@ -34,7 +36,6 @@ public:
 protected:
     std::span<const TUnitParam> UnitParams() const override;
     std::vector<TUnitPanel> EditorPanels() const override;
-    void ApplySPGUITheme() override;
     void ParameterChanged(int32_t Index) override;
     void ProcessSpectrum() override;
 

@@ -124,7 +124,7 @@ std::vector<TUnitPanel> TSynthCardEffect::EditorPanels() const {
     for (int32_t line = 0; line < kLines; ++line) {
         const int32_t left = unit.Left + (line % 2) * (width + 2);
         const int32_t top = unit.Top + unit.Height + 1 + (line / 2) * (kDelayHeight + 1);
-        panels.push_back({kCaptions[line], BodyPanel, left, top, width, kDelayHeight});
+        panels.push_back({kCaptions[line], kBodyPanel, left, top, width, kDelayHeight});
         panels.push_back({"Flt", DelayPanel(line), width - kFilterWidth - 2, 2, kFilterWidth, kFilterHeight});
     }
     return panels;

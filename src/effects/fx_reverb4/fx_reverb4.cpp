@@ -52,7 +52,7 @@ std::vector<TUnitPanel> TSCReverb3::EditorPanels() const {
     const TUnitPanel basic = UnitPanel("Basic", 92);
     const int32_t below = basic.Top + basic.Height + 1;
     return {basic,
-            {"Offsets And Modulation", BodyPanel, basic.Left, below, basic.Width, 160},
+            {"Offsets And Modulation", kBodyPanel, basic.Left, below, basic.Width, 160},
             {"Filter", kUnitPanel, basic.Width - 248, 2, 246, 80}};
 }
 

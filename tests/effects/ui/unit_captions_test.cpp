@@ -7,6 +7,7 @@
 #include "plugin/effect_modules.h"
 #include "plugin/ui/dsp_editor_panel.h"
 #include "plugin/ui/internal_plugin_window.h"
+#include "plugin/ui/plugin_x_editor.h"
 #include "support/effect_render.h"
 #include "support/message_recorder.h"
 #include "support/rect_checks.h"
@@ -164,7 +165,7 @@ TEST_F(UnitCaptionsTest, EveryCaptionOfEveryUnitEditorFitsItsPlace) {
         for (char& c : name) {
             c = c == ' ' ? '_' : c;
         }
-        TSPThemeGUIBody& body = *render->Unit().Body;
+        TSPThemeGUIBody& body = *EditorOf(render->Unit())->Body;
         std::set<std::pair<int16_t, int16_t>> pages;
         CollectPages(body, pages);
         // Painted as the user sees it, which places every caption; the first page as it opens.

@@ -6,6 +6,7 @@
 #include "platform/window_messages.h"
 #include "plugin/ui/dsp_editor_panel.h"
 #include "plugin/ui/internal_plugin_window.h"
+#include "plugin/ui/plugin_x_editor.h"
 #include "support/effect_render.h"
 #include "support/message_recorder.h"
 #include "support/rect_checks.h"
@@ -194,19 +195,19 @@ TEST_F(UnitEditorTest, EveryUnitShowsItsPanelsWithEveryControlInside) {
         SavePicture(window.grab().toImage(), std::string("effect_editor_") + info.Name);
 
         TDSPPLuginX& unit = Unit();
-        ASSERT_EQ(unit.Panels.size(), 2 + c.Panels.size());
+        ASSERT_EQ(EditorOf(unit)->Panels.size(), 2 + c.Panels.size());
         for (std::size_t k = 0; k < c.Panels.size(); ++k) {
             const TShownPanel& want = c.Panels[k];
-            const TSPThemeGUIPanel& panel = *unit.Panels[2 + k];
+            const TSPThemeGUIPanel& panel = *EditorOf(unit)->Panels[2 + k];
             SCOPED_TRACE(want.Caption);
             EXPECT_EQ(panel.Caption, want.Caption);
             EXPECT_EQ(Describe(panel.BoundsRect()),
                       Describe({want.Left, want.Top, want.Left + want.Width, want.Top + want.Height}));
         }
-        EXPECT_EQ(unit.TitleLabel->Top, 2);
-        EXPECT_EQ(unit.TitleLabel->Left, c.TitleLeft);
-        EXPECT_EQ(unit.TitleLabel->Width, c.TitleWidth);
-        EXPECT_EQ(unit.TitleLabel->Caption, info.Name);
+        EXPECT_EQ(EditorOf(unit)->TitleLabel->Top, 2);
+        EXPECT_EQ(EditorOf(unit)->TitleLabel->Left, c.TitleLeft);
+        EXPECT_EQ(EditorOf(unit)->TitleLabel->Width, c.TitleWidth);
+        EXPECT_EQ(EditorOf(unit)->TitleLabel->Caption, info.Name);
         // Every unit is an effect: its title panel holds the bypass field.
         ASSERT_NE(unit.ParamStates[4].Control, nullptr);
         EXPECT_EQ(unit.ParamStates[4].Control->GetCaption(), "BYPASS");
@@ -223,8 +224,8 @@ TEST_F(UnitEditorTest, EveryUnitShowsItsPanelsWithEveryControlInside) {
             ASSERT_NE(control, nullptr);
             EXPECT_TRUE(Inside(control->BoundsRect(), control->Parent->BoundsRect()))
                 << Describe(control->BoundsRect()) << " in " << Describe(control->Parent->BoundsRect());
-            EXPECT_TRUE(Inside(control->BoundsRect(), unit.Body->BoundsRect()))
-                << Describe(control->BoundsRect()) << " in " << Describe(unit.Body->BoundsRect());
+            EXPECT_TRUE(Inside(control->BoundsRect(), EditorOf(unit)->Body->BoundsRect()))
+                << Describe(control->BoundsRect()) << " in " << Describe(EditorOf(unit)->Body->BoundsRect());
             for (const auto& [place, name] : shown) {
                 EXPECT_FALSE(Meet(control->BoundsRect(), place))
                     << Describe(control->BoundsRect()) << " meets " << name;
@@ -264,7 +265,7 @@ TEST_F(UnitEditorTest, TheBeatMenuOffersTwentyFourStepsInTwoColumnsAndSetsTheLen
     unit.SetParamValue(TUniversalDelay::kUnit, 0.0f);
     unit.SetParamValue(TUniversalDelay::kLength, 500.0f);
     Deliver();
-    const TSPThemeGUIPanel& panel = *unit.Panels[kUnitPanel];
+    const TSPThemeGUIPanel& panel = *EditorOf(unit)->Panels[kUnitPanel];
     const TSPThemeGUIControl* beat = nullptr;
     for (int32_t i = 0; i < panel.Controls.Count(); ++i) {
         auto* button = dynamic_cast<const TSPThemeGUIPopupButton*>(panel.Controls.GetControl(i));

@@ -6,6 +6,7 @@
 #include "base/memory_stream.h"
 #include "base/message_boxes.h"
 #include "controls/ui/quick_button_x.h"
+#include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
 #include "controls/ui/quick_panel.h"
 #include "controls/ui/track_bar.h"

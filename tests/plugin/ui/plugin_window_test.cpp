@@ -17,6 +17,7 @@
 #include "plugin/ui/parameter_details_dialog.h"
 #include "plugin/ui/pc_key_map_dialog.h"
 #include "plugin/ui/plugin_dialogs_ui.h"
+#include "plugin/ui/plugin_x_editor.h"
 #include "plugin/ui/quick_help_dialog.h"
 #include "plugin/ui/window_placement.h"
 #include "support/modal_dialog.h"
@@ -132,7 +133,7 @@ protected:
     // Opens the editor's "Menu..." and chooses Caption, or Caption of the submenu Group.
     void ChooseFromEditorMenu(TAForm_InternalPlugin& window, const std::string& caption,
                               const std::string& group = {}) {
-        ChooseFromMenuOf(window, *unit->MenuButton, caption, group);
+        ChooseFromMenuOf(window, *EditorOf(*unit)->MenuButton, caption, group);
     }
 
     // Opens the menu of the themed Button and chooses Caption, or Caption of the submenu Group.
@@ -142,7 +143,7 @@ protected:
         TThemeMenuWindow* menu = window.EditorPanel->OpenMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        const TThemeMenuItem* items = &unit->Body->PopupMenu->Items;
+        const TThemeMenuItem* items = &EditorOf(*unit)->Body->PopupMenu->Items;
         if (!group.empty()) {
             const int index = IndexOf(*items, group);
             ASSERT_GE(index, 0) << group;
@@ -318,7 +319,7 @@ TEST_F(PluginWindowTest, TheEditorShowsInEveryTheme) {
     for (int theme = 0; theme < 5; ++theme) {
         unit->SetGUITheme(theme + 2);
         Deliver();
-        EXPECT_EQ(unit->Body->SPThemeIndex, theme);
+        EXPECT_EQ(EditorOf(*unit)->Body->SPThemeIndex, theme);
         const QImage picture = window.grab().toImage();
         SavePicture(picture, "plugin_window_theme" + std::to_string(theme));
         // The editor is drawn: the body's own surface, not the scroll box's grey, fills it.
@@ -343,11 +344,11 @@ TEST_F(PluginWindowTest, TheEditorsMenuShowsThirtyPresetsInTwoColumns) {
         std::ofstream(folder / ("Preset " + std::to_string(100 + k) + ".fxp")) << "x";
     }
     TAForm_InternalPlugin& window = Show();
-    ClickThemed(window, *unit->MenuButton);
+    ClickThemed(window, *EditorOf(*unit)->MenuButton);
     TThemeMenuWindow* menu = window.EditorPanel->OpenMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    const int files = IndexOf(unit->Body->PopupMenu->Items, "Preset Files");
+    const int files = IndexOf(EditorOf(*unit)->Body->PopupMenu->Items, "Preset Files");
     ASSERT_GE(files, 0);
     QTest::mouseMove(menu, menu->ItemRect(files).center());
     QTest::keyClick(menu, Qt::Key_Right);
@@ -356,7 +357,8 @@ TEST_F(PluginWindowTest, TheEditorsMenuShowsThirtyPresetsInTwoColumns) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(presets));
     ASSERT_EQ(presets->Columns().size(), 2U);
     EXPECT_EQ(presets->Columns()[0].size(), 24U);
-    const TThemeMenuItem& items = *unit->Body->PopupMenu->Items.Items[static_cast<std::size_t>(files)];
+    const TThemeMenuItem& items =
+        *EditorOf(*unit)->Body->PopupMenu->Items.Items[static_cast<std::size_t>(files)];
     EXPECT_EQ(items.Items[static_cast<std::size_t>(presets->Columns()[1].front())]->Caption, "Preset 125");
     SaveWithPopups(window, {menu, presets}, "plugin_menu_preset_columns");
     menu->close();
@@ -369,7 +371,7 @@ TEST_F(PluginWindowTest, TheSubPresetMenuShowsItsColumns) {
     for (int k = 1; k <= 20; ++k) {
         unit->SubPresets.Store(3, "Hall " + std::to_string(k));
     }
-    auto* button = unit->AddSPGuiSubPresetsButton("Hall...", 200, unit->UnitPanel, 3, 100);
+    auto* button = EditorOf(*unit)->AddSPGuiSubPresetsButton("Hall...", 200, unit->UnitPanel, 3, 100);
     TAForm_InternalPlugin& window = Show();
     ClickThemed(window, *button);
     TThemeMenuWindow* menu = window.EditorPanel->OpenMenu();
@@ -386,7 +388,7 @@ TEST_F(PluginWindowTest, APickedSubPresetFileAppliesOrIsToldWhenItHoldsNone) {
     unit = std::make_unique<TEditorUnit>(420, 240);
     unit->AddSubPresetGroup(3, "Hall");
     unit->AddSubPresetParam(3, 10);
-    auto* button = unit->AddSPGuiSubPresetsButton("Hall...", 200, unit->UnitPanel, 3, 100);
+    auto* button = EditorOf(*unit)->AddSPGuiSubPresetsButton("Hall...", 200, unit->UnitPanel, 3, 100);
     const std::filesystem::path folder = unit->SubPresetFolder("Hall");
     TMemoryStream good;
     good.WriteBuffer("sPsT", 4);

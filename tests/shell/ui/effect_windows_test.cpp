@@ -16,6 +16,7 @@
 #include "plugin/audio_file_plugin.h"
 #include "plugin/ui/internal_plugin_window.h"
 #include "shell/ui/main_form.h"
+#include "shell/ui/program_services.h"
 #include "support/lsp_plugins.h"
 #include "support/test_env.h"
 #include "support/x_window_tree.h"
@@ -40,6 +41,7 @@ protected:
         InstallVstEffectFiles();
         InstallVstPluginWindows();
         InstallPluginWindows();
+        InstallPluginEditors();
         EXPECT_TRUE(Start());
         return ShowWithDocument("effect.wav");
     }

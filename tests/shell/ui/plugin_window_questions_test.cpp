@@ -29,6 +29,7 @@
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/ui/internal_plugin_window.h"
 #include "shell/ui/main_form.h"
+#include "shell/ui/program_services.h"
 #include "support/test_env.h"
 #include "support/xvfb_run.h"
 #include "vsthost/ui/vst_plugin_window.h"
@@ -290,6 +291,7 @@ TEST_F(PluginWindowQuestionsTest, APluginWindowOpensClearOfTheFramesMenuWithoutA
 TEST_F(PluginWindowQuestionsTest, ADamagedPresetSteppedToWhilePlayingIsToldWhilePlaybackGoesOn) {
     InstallAudioFilePlugins();
     InstallPluginWindows();
+    InstallPluginEditors();
     ASSERT_TRUE(Start());
     TAAForm_WaveEditorMainForm& frame = Frame();
     frame.show();

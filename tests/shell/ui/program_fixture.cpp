@@ -51,6 +51,10 @@ void ReleaseHelpHooks() {
 }
 } // namespace
 
+ProgramTest::ProgramTest() = default;
+
+ProgramTest::~ProgramTest() = default;
+
 bool ProgramTest::StartAsProgram() {
     ReleaseHelpHooks();
     startup = std::make_unique<TAAForm_InvisibleWindow>();

@@ -30,6 +30,9 @@ enum class TInputClose { Enter, OkButton, Escape, CancelButton };
 // program installs. Shut down and finalised after every test; every seam is put back as it was.
 class ProgramTest : public ::testing::Test {
 protected:
+    // Made and freed where the start-up window's type is complete.
+    ProgramTest();
+    ~ProgramTest() override;
     void TearDown() override;
 
     // The start-up road; false when it ended at once.

@@ -12,6 +12,7 @@
 #include "engine/engine_services.h"
 #include "engine/sound_engine.h"
 #include "platform/service_slot.h"
+#include "plugin/plugin_editor.h"
 #include "program_fixture.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/startup_window.h"
@@ -113,6 +114,14 @@ TEST_F(ProgramTest, TheProgramsStartUpFillsEverySeamAndTheCheckFindsAMemberLeftE
              handler.show = nullptr;
              SetVstEditorWindowHandler(handler);
              return [before] { SetVstEditorWindowHandler(before); };
+         }},
+        {"Built-in plug-in editor: EffectUnit",
+         [] {
+             TPluginEditorHandler handler = CurrentPluginEditorHandler();
+             const TPluginEditorHandler before = handler;
+             handler.EffectUnit = nullptr;
+             SetPluginEditorHandler(handler);
+             return [before] { SetPluginEditorHandler(before); };
          }},
         {"effect factory: UNIT15.DLL", [] { return WithoutFactory("UNIT15.DLL"); }},
         {"effect factory: UNIT08.DLL", [] { return WithoutFactory("UNIT08.DLL"); }},

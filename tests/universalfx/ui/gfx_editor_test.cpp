@@ -13,6 +13,7 @@
 #include "themes/theme_popup_menu.h"
 #include "themes/ui/theme_menu_window.h"
 #include "universalfx/gfx_placements.h"
+#include "universalfx/ui/universal_fx_editor.h"
 #include "universalfx/universal_fx.h"
 
 #include <QTest>
@@ -57,6 +58,7 @@ protected:
         return *window;
     }
     TUniversalFX& Unit() { return render->UnitAs<TUniversalFX>(); }
+    TUniversalFXEditor& Editor() { return dynamic_cast<TUniversalFXEditor&>(*Unit().Editor); }
 
     static void SavePicture(TAForm_InternalPlugin& Window, const std::string& Name) {
         Deliver();
@@ -79,8 +81,9 @@ protected:
 TEST_F(GfxEditorTest, ThePanelsStandWhereThePagesShowThem) {
     TAForm_InternalPlugin& window = Open();
     TUniversalFX& unit = Unit();
+    TUniversalFXEditor& editor = Editor();
     EXPECT_EQ(window.EditorPanel->size(), QSize(772, 314));
-    ASSERT_EQ(unit.UnitPanel, kGfxUnitPanel);
+    ASSERT_EQ(editor.UnitPanel, kGfxUnitPanel);
     struct Shown {
         int32_t Panel;
         const char* Caption;
@@ -102,7 +105,7 @@ TEST_F(GfxEditorTest, ThePanelsStandWhereThePagesShowThem) {
         {kOutFilterPanel, "Out Filter", "579,164 78x143"},
     };
     for (const Shown& shown : panels) {
-        const TSPThemeGUIPanel& panel = *unit.Panels.at(static_cast<std::size_t>(shown.Panel));
+        const TSPThemeGUIPanel& panel = *editor.Panels.at(static_cast<std::size_t>(shown.Panel));
         EXPECT_EQ(panel.Caption, shown.Caption) << shown.Panel;
         EXPECT_EQ(Describe(panel.BoundsRect()), shown.Bounds) << shown.Caption;
     }
@@ -141,9 +144,9 @@ TEST_F(GfxEditorTest, EveryEngineParameterButResetHasOneControlAndTheGlobalOnesA
 
 TEST_F(GfxEditorTest, ThePageButtonsShowOnePageAtATimeAndFxOutHasTwoSubPages) {
     TAForm_InternalPlugin& window = Open();
-    TUniversalFX& unit = Unit();
-    const auto visible = [&unit](int32_t Panel) {
-        return unit.Panels.at(static_cast<std::size_t>(Panel))->IsVisible();
+    TUniversalFXEditor& editor = Editor();
+    const auto visible = [&editor](int32_t Panel) {
+        return editor.Panels.at(static_cast<std::size_t>(Panel))->IsVisible();
     };
     EXPECT_TRUE(visible(kReverbPanel));
     EXPECT_FALSE(visible(kChorusPanel));
@@ -153,7 +156,7 @@ TEST_F(GfxEditorTest, ThePageButtonsShowOnePageAtATimeAndFxOutHasTwoSubPages) {
     const int32_t pagePanels[] = {kReverbPanel, kChorusPanel, kDistortionPanel, kXFilterPanel,
                                   kDelayPanel,  kPhaserPanel, kEqPanel,         kFxOutPanel};
     for (int32_t page = 0; page < 8; ++page) {
-        const TSPThemeGUINoteBookButton& button = *unit.PageButtons[static_cast<std::size_t>(page)];
+        const TSPThemeGUINoteBookButton& button = *editor.PageButtons[static_cast<std::size_t>(page)];
         EXPECT_EQ(button.Caption, names[page]);
         EXPECT_EQ(button.Top, 142);
         EXPECT_EQ(button.Left, 1 + 64 * page);
@@ -168,7 +171,7 @@ TEST_F(GfxEditorTest, ThePageButtonsShowOnePageAtATimeAndFxOutHasTwoSubPages) {
     EXPECT_TRUE(visible(kFxPanel));
     EXPECT_TRUE(visible(kLimiterPanel));
     EXPECT_FALSE(visible(kFxModPanel));
-    QTest::mouseClick(window.EditorPanel, Qt::LeftButton, {}, Centre(*unit.PageButtons[9]));
+    QTest::mouseClick(window.EditorPanel, Qt::LeftButton, {}, Centre(*editor.PageButtons[9]));
     Deliver();
     EXPECT_FALSE(visible(kFxPanel));
     EXPECT_FALSE(visible(kLimiterPanel));

@@ -2,6 +2,7 @@
 #include "platform/window_messages.h"
 #include "plugin/ui/dsp_editor_panel.h"
 #include "plugin/ui/internal_plugin_window.h"
+#include "plugin/ui/plugin_x_editor.h"
 #include "support/effect_render.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
@@ -100,13 +101,13 @@ TEST_F(SectionEditorTest, EachUnitShowsOneWidePanelWithEveryControlInside) {
         EXPECT_TRUE(window.grab().toImage().save(QString::fromStdString(path.string()))) << path;
 
         TDSPPLuginX& unit = render->Unit();
-        ASSERT_EQ(unit.Panels.size(), 3U);
-        const TSPThemeGUIPanel& panel = *unit.Panels[2];
+        ASSERT_EQ(EditorOf(unit)->Panels.size(), 3U);
+        const TSPThemeGUIPanel& panel = *EditorOf(unit)->Panels[2];
         EXPECT_EQ(panel.Caption, info.Name);
         // Two pixels under the title panel, as wide as it, 150 high.
         EXPECT_EQ(Describe(panel.BoundsRect()), Describe({1, 35, 769, 185}));
-        EXPECT_EQ(unit.TitleLabel->Left, 336);
-        EXPECT_EQ(unit.TitleLabel->Width, 120);
+        EXPECT_EQ(EditorOf(unit)->TitleLabel->Left, 336);
+        EXPECT_EQ(EditorOf(unit)->TitleLabel->Width, 120);
         std::vector<std::pair<TRect, std::string>> shown;
         for (int32_t i = TDSPPLuginX::kFrameworkParams; i < unit.NumParams; ++i) {
             const std::string name = unit.ParamInfo(i).Name;

@@ -7,12 +7,14 @@
 #include "options/pc_keyboard_channel.h"
 #include "platform/service_slot.h"
 #include "support/gl_driver.h"
+#include "support/lsp_plugins.h"
 #include "support/xvfb_run.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
 #include "themes/theme_gui_state.h"
 #include "themes/theme_popup_menu.h"
 #include "themes/ui/theme_gui_window.h"
+#include "vsthost/ui/vst_master_editor.h"
 #include "vsthost/ui/vst_plugin_window.h"
 
 #include <QElapsedTimer>
@@ -302,7 +304,7 @@ TEST_F(VstWindowTest, TheEffectMenuShowsThePluginsEditor) {
     variant_ = std::make_unique<TestVstVariant>("edit200");
     wrapper = Wrap();
     TThemeMenuItem menu;
-    wrapper->BuildPluginMenu(menu, 0);
+    TVstMasterEditor(*wrapper).BuildPluginMenu(menu, 0);
     ASSERT_FALSE(menu.Items.empty());
     TThemeMenuItem& show = *menu.Items.front();
     EXPECT_EQ(show.Caption, "Show VST Editor for " + wrapper->DisplayName);
@@ -318,7 +320,7 @@ TEST_F(VstWindowTest, TheEffectMenuShowsThePluginsEditor) {
     variant_ = std::make_unique<TestVstVariant>("noeditor");
     wrapper = Wrap();
     TThemeMenuItem plain;
-    wrapper->BuildPluginMenu(plain, 0);
+    TVstMasterEditor(*wrapper).BuildPluginMenu(plain, 0);
     ASSERT_FALSE(plain.Items.empty());
     EXPECT_EQ(plain.Items.front()->Caption.rfind("Show VST Editor", 0), std::string::npos);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/music_names.h"
+#include "base/music_names.h"
 
 TEST(MusicNamesTest, NoteNamesRoundTrip) {
     const std::pair<int, const char*> names[] = {{60, "C 5"},   {0, "C 0"},    {61, "C#5"},   {-1, "B -1"},

@@ -1,5 +1,6 @@
 #include "base/message_boxes.h"
 #include "plugin/dsp_plugin_x.h"
+#include "plugin/ui/plugin_x_editor.h"
 #include "themes/theme_gui_buttons.h"
 #include "themes/theme_gui_panel.h"
 #include "themes/theme_popup_menu.h"
@@ -62,53 +63,57 @@ const char kSubPresetsHelp[] =
 
 } // namespace
 
-void TDSPPLuginX::BuildSubPresetMenu(TThemeMenuItem& Menu, int32_t Id) {
-    TSubPresetGroup* group = FindSubPresetGroup(Id);
+void TPluginXEditor::BuildSubPresetMenu(TThemeMenuItem& Menu, int32_t Id) {
+    TDSPPLuginX& plugin = Plugin;
+    TSubPresetGroup* group = plugin.FindSubPresetGroup(Id);
     if (group == nullptr) {
         return;
     }
     for (std::size_t k = 0; k < group->SubPresets.size(); ++k) {
-        TThemeMenuItem& item = Menu.Add(group->SubPresets[k].Name, static_cast<int32_t>(k),
-                                        [this, Id](TThemeMenuItem& Item) { SelectSubPreset(Id, Item.Tag); });
+        TThemeMenuItem& item =
+            Menu.Add(group->SubPresets[k].Name, static_cast<int32_t>(k),
+                     [&plugin, Id](TThemeMenuItem& Item) { plugin.SelectSubPreset(Id, Item.Tag); });
         item.Break = (k + 1) % kSubPresetsPerColumn == 0;
     }
     if (!group->SubPresets.empty()) {
         Menu.Add("-");
     }
-    const std::string folder = SubPresetFolder(group->GroupName);
-    ListSubPresetFolder(Menu.Add("Pick Sub-Preset"), folder, [this, Id](const std::string& File) {
+    const std::string folder = plugin.SubPresetFolder(group->GroupName);
+    ListSubPresetFolder(Menu.Add("Pick Sub-Preset"), folder, [&plugin, Id](const std::string& File) {
         // The file's values are applied; the list keeps only the sub-presets the user stored.
-        TSubPresetGroup* target = FindSubPresetGroup(Id);
+        TSubPresetGroup* target = plugin.FindSubPresetGroup(Id);
         const std::size_t before = target->SubPresets.size();
-        LoadSubPresetFile(Id, File);
+        plugin.LoadSubPresetFile(Id, File);
         if (target->SubPresets.size() > before) {
             target->SubPresets.pop_back();
         }
     });
-    Menu.Add("Copy Sub-Preset", 0, [this, Id](TThemeMenuItem&) { CopySubPreset(Id); });
-    Menu.Add("Paste Sub-Preset", 0, [this, Id](TThemeMenuItem&) { PasteSubPreset(Id); }).Enabled =
-        CanPasteSubPreset(Id);
-    Menu.Add("Save Sub-Preset Here", 0, [this, Id](TThemeMenuItem&) { SaveSubPresetHere(Id); });
+    Menu.Add("Copy Sub-Preset", 0, [&plugin, Id](TThemeMenuItem&) { plugin.CopySubPreset(Id); });
+    Menu.Add("Paste Sub-Preset", 0, [&plugin, Id](TThemeMenuItem&) { plugin.PasteSubPreset(Id); }).Enabled =
+        plugin.CanPasteSubPreset(Id);
+    Menu.Add("Save Sub-Preset Here", 0, [&plugin, Id](TThemeMenuItem&) { plugin.SaveSubPresetHere(Id); });
     Menu.Add("-");
-    Menu.Add("Save Sub-Preset To Disk", 0, [this, Id](TThemeMenuItem&) { SaveSubPresetToDisk(Id); });
+    Menu.Add("Save Sub-Preset To Disk", 0,
+             [&plugin, Id](TThemeMenuItem&) { plugin.SaveSubPresetToDisk(Id); });
     ListSubPresetFolder(Menu.Add("Load Sub-Preset File"), folder,
-                        [this, Id](const std::string& File) { LoadSubPresetFile(Id, File); });
-    Menu.Add("Load Sub-Preset", 0, [this, Id](TThemeMenuItem&) { LoadSubPreset(Id); });
-    Menu.Add("Load Sub-Preset Bank", 0, [this, Id](TThemeMenuItem&) { LoadSubPresetBank(Id); });
-    Menu.Add("Save Sub-Preset Bank", 0, [this, Id](TThemeMenuItem&) { SaveSubPresetBank(Id); });
-    Menu.Add("Clear these sub-presets", 0, [this, Id](TThemeMenuItem&) { ClearSubPresetsAsked(Id); });
+                        [&plugin, Id](const std::string& File) { plugin.LoadSubPresetFile(Id, File); });
+    Menu.Add("Load Sub-Preset", 0, [&plugin, Id](TThemeMenuItem&) { plugin.LoadSubPreset(Id); });
+    Menu.Add("Load Sub-Preset Bank", 0, [&plugin, Id](TThemeMenuItem&) { plugin.LoadSubPresetBank(Id); });
+    Menu.Add("Save Sub-Preset Bank", 0, [&plugin, Id](TThemeMenuItem&) { plugin.SaveSubPresetBank(Id); });
+    Menu.Add("Clear these sub-presets", 0,
+             [&plugin, Id](TThemeMenuItem&) { plugin.ClearSubPresetsAsked(Id); });
     Menu.Add("Whats this?", 0, [](TThemeMenuItem&) { ShowInfo(kSubPresetsHelp); });
 }
 
-TSPThemeGUISubPresetsButton* TDSPPLuginX::AddSPGuiSubPresetsButton(const std::string& Caption, int32_t Left,
-                                                                   int32_t PanelIndex, int32_t GroupId,
-                                                                   int32_t Top) {
+TSPThemeGUISubPresetsButton* TPluginXEditor::AddSPGuiSubPresetsButton(const std::string& Caption,
+                                                                      int32_t Left, int32_t PanelIndex,
+                                                                      int32_t GroupId, int32_t Top) {
     auto* button = new TSPThemeGUISubPresetsButton(Panels.at(static_cast<std::size_t>(PanelIndex)));
     button->Caption = Caption;
     button->Left = static_cast<int16_t>(Left);
     button->Top = static_cast<int16_t>(Top);
     button->Tag = static_cast<int16_t>(GroupId);
-    button->SPThemeIndex = ThemeIndex;
+    button->SPThemeIndex = Plugin.ThemeIndex;
     button->OnPopup = [this, GroupId](TSPThemeGUIControl&, TThemePopupMenu& Menu, bool) {
         BuildSubPresetMenu(Menu.Items, GroupId);
     };

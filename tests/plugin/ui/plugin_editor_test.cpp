@@ -1,8 +1,9 @@
+#include "../plugin_x_fixture.h"
 #include "base/ini_helpers.h"
 #include "controls/control_clock.h"
 #include "options/pc_keyboard_channel.h"
 #include "platform/window_messages.h"
-#include "plugin_x_fixture.h"
+#include "plugin/ui/plugin_x_editor.h"
 #include "support/test_env.h"
 #include "themes/sp_themes.h"
 #include "themes/theme_gui_body.h"
@@ -103,8 +104,8 @@ protected:
 
 TEST_F(PluginEditorTest, ControlsAreMadeAsTheirDescriptorsSay) {
     TEditorUnit unit;
-    ASSERT_TRUE(unit.Body);
-    ASSERT_EQ(unit.Panels.size(), 3U);
+    ASSERT_TRUE(EditorOf(unit)->Body);
+    ASSERT_EQ(EditorOf(unit)->Panels.size(), 3U);
     // Panel 7 of 3 does not exist: no control.
     EXPECT_EQ(ControlOf(unit, 11), nullptr);
     // The reserved parameters ask for none.
@@ -121,7 +122,7 @@ TEST_F(PluginEditorTest, ControlsAreMadeAsTheirDescriptorsSay) {
         TSPThemeGUIControl* control = ControlOf(unit, c.Param);
         ASSERT_NE(control, nullptr);
         EXPECT_FLOAT_EQ(control->Increment, c.Increment);
-        EXPECT_EQ(control->Parent, unit.Panels[static_cast<std::size_t>(c.Panel)]);
+        EXPECT_EQ(control->Parent, EditorOf(unit)->Panels[static_cast<std::size_t>(c.Panel)]);
         EXPECT_EQ(control->HAlign, c.HAlign);
         EXPECT_EQ(control->Index, c.Param);
         EXPECT_EQ(control->SPThemeIndex, unit.ThemeIndex);
@@ -131,11 +132,11 @@ TEST_F(PluginEditorTest, ControlsAreMadeAsTheirDescriptorsSay) {
     EXPECT_EQ(ControlOf(unit, 3)->Top, 16);
     EXPECT_TRUE(ControlOf(unit, 3)->IsValueEdit);
     // An effect's menu button leaves room for the bypass field.
-    ASSERT_NE(unit.MenuButton, nullptr);
-    EXPECT_EQ(unit.MenuButton->Caption, "Menu...");
-    EXPECT_EQ(unit.MenuButton->Top, 13);
-    EXPECT_EQ(unit.MenuButton->Left, 269);
-    EXPECT_EQ(unit.TitleLabel->Caption, "EditorUnit");
+    ASSERT_NE(EditorOf(unit)->MenuButton, nullptr);
+    EXPECT_EQ(EditorOf(unit)->MenuButton->Caption, "Menu...");
+    EXPECT_EQ(EditorOf(unit)->MenuButton->Top, 13);
+    EXPECT_EQ(EditorOf(unit)->MenuButton->Left, 269);
+    EXPECT_EQ(EditorOf(unit)->TitleLabel->Caption, "EditorUnit");
 }
 
 TEST_F(PluginEditorTest, ValueTextsAndCaptionsComeFromTheParameter) {
@@ -165,12 +166,12 @@ TEST_F(PluginEditorTest, ValueTextsAndCaptionsComeFromTheParameter) {
 TEST_F(PluginEditorTest, ClickingTheSoloFieldChangesNothingWhileMuteFollowsTheClick) {
     TEditorUnit unit;
     Listen(unit);
-    EditorHost host(*unit.Body);
-    unit.Body->GetBufferDC();
-    Click(*unit.Body, *ControlOf(unit, TDSPPLuginX::kParamSolo));
+    EditorHost host(*EditorOf(unit)->Body);
+    EditorOf(unit)->Body->GetBufferDC();
+    Click(*EditorOf(unit)->Body, *ControlOf(unit, TDSPPLuginX::kParamSolo));
     EXPECT_EQ(unit.GetParamNormalized(TDSPPLuginX::kParamSolo), 0.0f);
     EXPECT_TRUE(sent.empty());
-    Click(*unit.Body, *ControlOf(unit, TDSPPLuginX::kParamMute));
+    Click(*EditorOf(unit)->Body, *ControlOf(unit, TDSPPLuginX::kParamMute));
     EXPECT_EQ(unit.GetParamNormalized(TDSPPLuginX::kParamMute), 1.0f);
     EXPECT_EQ(sent, (std::vector<std::pair<int32_t, double>>{{2070, TDSPPLuginX::kParamMute}}));
 }
@@ -178,19 +179,19 @@ TEST_F(PluginEditorTest, ClickingTheSoloFieldChangesNothingWhileMuteFollowsTheCl
 TEST_F(PluginEditorTest, DraggingAKnobSetsItsParameterAndTellsTheHost) {
     TEditorUnit unit;
     Listen(unit);
-    EditorHost host(*unit.Body);
-    unit.Body->GetBufferDC();
+    EditorHost host(*EditorOf(unit)->Body);
+    EditorOf(unit)->Body->GetBufferDC();
     TSPThemeGUIControl* knob = ControlOf(unit, 10);
     const float before = unit.GetParamNormalized(10);
     const int x = knob->AbsLeft + knob->Width / 2;
     const int y = knob->AbsTop + knob->Height / 2;
     host.Cursor = {x, y};
     bool handled = false;
-    unit.Body->MouseDown(Qt::LeftButton, {}, x, y, handled);
+    EditorOf(unit)->Body->MouseDown(Qt::LeftButton, {}, x, y, handled);
     ASSERT_TRUE(handled);
     host.Cursor = {x, y - 20};
-    unit.Body->MouseMove({}, x, y - 20, handled);
-    unit.Body->MouseUp(Qt::LeftButton, {}, x, y - 20, handled);
+    EditorOf(unit)->Body->MouseMove({}, x, y - 20, handled);
+    EditorOf(unit)->Body->MouseUp(Qt::LeftButton, {}, x, y - 20, handled);
     EXPECT_GT(unit.GetParamNormalized(10), before);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), std::make_pair(2070, 10.0));
@@ -198,8 +199,8 @@ TEST_F(PluginEditorTest, DraggingAKnobSetsItsParameterAndTellsTheHost) {
 
 TEST_F(PluginEditorTest, AValueChangedOnAnotherThreadRedrawsOnlyItsControl) {
     TEditorUnit unit;
-    EditorHost host(*unit.Body);
-    unit.Body->GetBufferDC();
+    EditorHost host(*EditorOf(unit)->Body);
+    EditorOf(unit)->Body->GetBufferDC();
     Deliver();
     host.Painted.clear();
     std::thread audio([&] {
@@ -237,7 +238,7 @@ TEST_F(PluginEditorTest, AThemeChosenAppliesAtOnceAndAGlobalOneIsKept) {
     EXPECT_EQ(unit.ThemeIndex, 4);
     unit.SetGUITheme(5); // "Teal"
     EXPECT_EQ(unit.ThemeIndex, 3);
-    EXPECT_EQ(unit.Body->SPThemeIndex, 3);
+    EXPECT_EQ(EditorOf(unit)->Body->SPThemeIndex, 3);
     EXPECT_EQ(ControlOf(unit, 10)->SPThemeIndex, 3);
     unit.SetGUITheme(0);
     unit.SetGUITheme(102); // "Global", "Gray"
@@ -249,7 +250,7 @@ TEST_F(PluginEditorTest, NumberItemsBreakIntoASecondColumnAtThe13th) {
     TEditorUnit unit;
     TThemeMenuItem menu;
     std::vector<int32_t> chosen;
-    unit.AddNumberMenuItems(menu, [&](TThemeMenuItem& item) { chosen.push_back(item.Tag); });
+    EditorOf(unit)->AddNumberMenuItems(menu, [&](TThemeMenuItem& item) { chosen.push_back(item.Tag); });
     ASSERT_EQ(menu.Items.size(), 24U);
     for (std::size_t k = 0; k < menu.Items.size(); ++k) {
         EXPECT_EQ(menu.Items[k]->Caption, std::to_string(k + 1));
@@ -306,7 +307,7 @@ TEST_F(PluginMenuTest, PresetFilesAreEmptyWithoutTheFileMenu) {
     TEditorUnit unit;
     unit.HasFileMenu = false;
     TThemeMenuItem menu;
-    unit.BuildPluginMenu(menu, 0);
+    EditorOf(unit)->BuildPluginMenu(menu, 0);
     TThemeMenuItem* files = Find(menu, {"Preset Files"});
     ASSERT_NE(files, nullptr);
     EXPECT_TRUE(files->Items.empty());
@@ -326,7 +327,7 @@ TEST_F(PluginMenuTest, APluginPlayedFromTheKeyboardOffersItsChannel) {
         unit.PCKeyboardChannelItem = offered;
         SetPCKeyboardChannel(2);
         TThemeMenuItem menu;
-        unit.BuildPluginMenu(menu, 0);
+        EditorOf(unit)->BuildPluginMenu(menu, 0);
         TThemeMenuItem* channels = Find(menu, {"PC Keyboard Channel"});
         ASSERT_EQ(channels != nullptr, offered);
         if (!offered) {
@@ -354,7 +355,7 @@ TEST_F(PluginMenuTest, ThirtyPresetsShowInTwoColumnsAfterTheBanks) {
     }
     std::ofstream(folder / "Mine.FXB") << "x";
     TThemeMenuItem menu;
-    unit.BuildPluginMenu(menu, 0);
+    EditorOf(unit)->BuildPluginMenu(menu, 0);
     TThemeMenuItem* files = Find(menu, {"Preset Files"});
     ASSERT_NE(files, nullptr);
     ASSERT_NE(Find(*files, {"Banks", "Mine"}), nullptr);
@@ -377,7 +378,7 @@ TEST_F(PluginMenuTest, ThirtyPresetsShowInTwoColumnsAfterTheBanks) {
 TEST_F(PluginMenuTest, GlobalOptionsAreKeptInTheSettings) {
     TEditorUnit unit;
     TThemeMenuItem menu;
-    unit.BuildPluginMenu(menu, 0);
+    EditorOf(unit)->BuildPluginMenu(menu, 0);
     Choose(menu, {"Mod Res", "5"});
     EXPECT_EQ(unit.EffectiveModResolution, 5);
     Choose(menu, {"Mod Res", "Global Option", "Force All To 1ms"});
@@ -397,7 +398,7 @@ TEST_F(PluginMenuTest, GlobalOptionsAreKeptInTheSettings) {
     EXPECT_EQ(Stored("SPGUITHEME"), 102);
     // A menu built now shows the choices in force.
     TThemeMenuItem again;
-    unit.BuildPluginMenu(again, 0);
+    EditorOf(unit)->BuildPluginMenu(again, 0);
     EXPECT_TRUE(Find(again, {"Mod Res", "5"})->Checked);
     EXPECT_TRUE(Find(again, {"Mod Res", "Global Option", "Force All To 1ms"})->Checked);
     EXPECT_TRUE(Find(again, {"Theme", "Teal"})->Checked);
@@ -407,7 +408,7 @@ TEST_F(PluginMenuTest, GlobalOptionsAreKeptInTheSettings) {
 TEST_F(PluginMenuTest, WhatsThisExplainsTheModulationResolution) {
     TEditorUnit unit;
     TThemeMenuItem menu;
-    unit.BuildPluginMenu(menu, 0);
+    EditorOf(unit)->BuildPluginMenu(menu, 0);
     Choose(menu, {"Mod Res", "Whats this?"});
     ASSERT_EQ(messages.Texts().size(), 1U) << testing::PrintToString(messages.boxes);
     EXPECT_EQ(

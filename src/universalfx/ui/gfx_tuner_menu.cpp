@@ -1,7 +1,8 @@
 #include "base/message_boxes.h"
-#include "controls/music_names.h"
+#include "base/music_names.h"
 #include "themes/theme_popup_menu.h"
 #include "universalfx/gfx_synth.h"
+#include "universalfx/ui/gfx_editor.h"
 
 namespace {
 
@@ -9,15 +10,15 @@ constexpr int32_t kTunerNotes = 128;
 
 } // namespace
 
-void TSynthcardGFXSynth::BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) {
-    TDSPPLuginX::BuildPluginMenu(Menu, Flag);
-    if (!EngineReady) {
+void TGfxEditor::BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) {
+    TPluginXEditor::BuildPluginMenu(Menu, Flag);
+    if (!Engine.EngineReady) {
         return;
     }
     if (!Menu.Items.empty()) {
         Menu.Add("-");
     }
-    TGfxOutputStage& out = OutStage;
+    TGfxOutputStage& out = Engine.OutStage;
     TThemeMenuItem& tuner = Menu.Add("Tuner");
     tuner.Add("Enabled", 0, [&out](TThemeMenuItem&) { out.TunerOn = !out.TunerOn; }).Checked = out.TunerOn;
     TThemeMenuItem& pitch = tuner.Add("Pitch");

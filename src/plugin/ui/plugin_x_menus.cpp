@@ -5,6 +5,7 @@
 #include "platform/dsp_lock.h"
 #include "plugin/dsp_plugin_x.h"
 #include "plugin/plugin_dialogs.h"
+#include "plugin/ui/plugin_x_editor.h"
 #include "themes/theme_popup_menu.h"
 
 #include <algorithm>
@@ -63,52 +64,53 @@ void WriteGlobal(const char* Key, int32_t Value) {
 
 } // namespace
 
-void TDSPPLuginX::BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) {
+void TPluginXEditor::BuildPluginMenu(TThemeMenuItem& Menu, uint8_t Flag) {
     if (!Menu.Items.empty()) {
         Menu.Add("-");
     }
-    if (HasGUI) {
-        if (PCKeyboardChannelItem) {
+    if (Plugin.HasGUI) {
+        if (Plugin.PCKeyboardChannelItem) {
             TThemeMenuItem& channels = Menu.Add("PC Keyboard Channel");
             for (int32_t channel = 0; channel < 16; ++channel) {
                 AddChoice(channels, std::to_string(channel + 1), channel, channel == PCKeyboardChannel(),
                           SetPCKeyboardChannel);
             }
         }
-        if (!SubPresets.Groups.empty()) {
-            Menu.Add("Clear All Sub Presets", 0, [this](TThemeMenuItem&) { ClearAllSubPresetsAsked(); });
+        if (!Plugin.SubPresets.Groups.empty()) {
+            Menu.Add("Clear All Sub Presets", 0,
+                     [&plugin = Plugin](TThemeMenuItem&) { plugin.ClearAllSubPresetsAsked(); });
         }
         TThemeMenuItem& pick = Menu.Add("Pick MIDI");
         for (const auto& [caption, kind] :
              {std::pair{"Pick Controller", 176}, std::pair{"Pick RPN", 20}, std::pair{"Pick NRPN", 21},
               std::pair{"Pick Info", 1}, std::pair{"Whats this?", 0}}) {
-            pick.Add(caption, kind, [this](TThemeMenuItem& Item) { PickMidi(Item.Tag); });
+            pick.Add(caption, kind, [&plugin = Plugin](TThemeMenuItem& Item) { plugin.PickMidi(Item.Tag); });
         }
     }
     BuildBaseMenu(Menu, Flag);
 }
 
-void TDSPPLuginX::BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag) {
+void TPluginXEditor::BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag) {
     if (!Menu.Items.empty()) {
         Menu.Add("-");
     }
     BuildFileMenu(Menu.Add("Preset Files"), Flag);
-    Menu.Add("Controllers", 0, [this](TThemeMenuItem&) { ShowControllerMapDialog(); });
-    Menu.Add("Set Parameter Defaults", 0, [this](TThemeMenuItem&) {
+    Menu.Add("Controllers", 0, [&plugin = Plugin](TThemeMenuItem&) { plugin.ShowControllerMapDialog(); });
+    Menu.Add("Set Parameter Defaults", 0, [&plugin = Plugin](TThemeMenuItem&) {
         if (AskYesNo("Set defaults?")) {
-            SetAllParamsDefault();
-            RefreshAfterChange();
+            plugin.SetAllParamsDefault();
+            plugin.RefreshAfterChange();
         }
     });
 
     TThemeMenuItem& reset =
         Submenu(Menu, "Reset MIDI CC Mode",
                 "Affects how the midi controllers are reset when a program/patch changes.");
-    const auto setReset = [this](int32_t Tag) { ResetCCMode = Tag; };
-    AddChoice(reset, "Use the global option", 0, ResetCCMode == 0, setReset);
+    const auto setReset = [&plugin = Plugin](int32_t Tag) { plugin.ResetCCMode = Tag; };
+    AddChoice(reset, "Use the global option", 0, Plugin.ResetCCMode == 0, setReset);
     const char* resetNames[] = {"Before program change", "After program change", "Leave as is"};
     for (int32_t tag = 1; tag <= 3; ++tag) {
-        AddChoice(reset, resetNames[tag - 1], tag, ResetCCMode == tag, setReset);
+        AddChoice(reset, resetNames[tag - 1], tag, Plugin.ResetCCMode == tag, setReset);
     }
     TThemeMenuItem& resetGlobal = Submenu(
         reset, "Global Option",
@@ -126,10 +128,10 @@ void TDSPPLuginX::BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag) {
         Submenu(Menu, "Tempo Sync",
                 "Specifies how to keep in time with the host tempo. Used by things like step "
                 "sequencers and some multi-point envelopes.");
-    const auto setSync = [this](int32_t Tag) { ChooseTempoSync(Tag); };
-    AddChoice(sync, "Use Global Option", 0, TempoSyncMode == 0, setSync);
-    AddChoice(sync, "Host Coarse", 1, TempoSyncMode == 1, setSync);
-    AddChoice(sync, "Use Own Clock", 6, TempoSyncMode == 6, setSync);
+    const auto setSync = [&plugin = Plugin](int32_t Tag) { plugin.ChooseTempoSync(Tag); };
+    AddChoice(sync, "Use Global Option", 0, Plugin.TempoSyncMode == 0, setSync);
+    AddChoice(sync, "Host Coarse", 1, Plugin.TempoSyncMode == 1, setSync);
+    AddChoice(sync, "Use Own Clock", 6, Plugin.TempoSyncMode == 6, setSync);
     TThemeMenuItem& syncGlobal = Submenu(
         sync, "Global Option",
         "The global option applies to all the plugins. You would normally use one of the global options.");
@@ -139,10 +141,10 @@ void TDSPPLuginX::BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag) {
     TThemeMenuItem& modRes =
         Submenu(Menu, "Mod Res",
                 "Controls granularity of modulation processing. Higher number is faster but coarser.");
-    const auto setModRes = [this](int32_t Tag) { ChooseModResolution(Tag); };
-    AddChoice(modRes, "Use Global Option", 0, ModResolution == 0, setModRes);
+    const auto setModRes = [&plugin = Plugin](int32_t Tag) { plugin.ChooseModResolution(Tag); };
+    AddChoice(modRes, "Use Global Option", 0, Plugin.ModResolution == 0, setModRes);
     for (int32_t n = 1; n <= 12; ++n) {
-        AddChoice(modRes, std::to_string(n), n, ModResolution == n, setModRes);
+        AddChoice(modRes, std::to_string(n), n, Plugin.ModResolution == n, setModRes);
     }
     TThemeMenuItem& modResGlobal = modRes.Add("Global Option");
     for (int32_t n = 1; n <= 12; ++n) {
@@ -155,14 +157,14 @@ void TDSPPLuginX::BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag) {
     TThemeMenuItem& theme = Submenu(
         Menu, "Theme",
         "Pick a different theme style to use for the plugin or for all plugins by using the global option.");
-    const auto setTheme = [this](int32_t Tag) {
-        SetGUITheme(Tag);
-        RefreshAfterChange();
+    const auto setTheme = [&plugin = Plugin](int32_t Tag) {
+        plugin.SetGUITheme(Tag);
+        plugin.RefreshAfterChange();
     };
     for (const auto& [caption, tag] :
          {std::pair{"Use Global", 0}, std::pair{"Default", 1}, std::pair{"Gray", 3},
           std::pair{"Gray And Blue", 4}, std::pair{"Teal", 5}, std::pair{"Blue", 6}}) {
-        AddChoice(theme, caption, tag, Theme == tag, setTheme);
+        AddChoice(theme, caption, tag, Plugin.Theme == tag, setTheme);
     }
     TThemeMenuItem& themeGlobal = theme.Add("Global");
     for (const auto& [caption, tag] :
@@ -172,64 +174,30 @@ void TDSPPLuginX::BuildBaseMenu(TThemeMenuItem& Menu, uint8_t Flag) {
     }
 
     Menu.Add("-");
-    Menu.Add("Help...", 0, [this](TThemeMenuItem&) { RunHelpCommand(HelpContext); });
-    Menu.Add("Quick Help...", 0, [this](TThemeMenuItem&) { ShowQuickHelp(*this); });
-    Menu.Add("About...", 0, [this](TThemeMenuItem&) { ShowAbout(); });
+    Menu.Add("Help...", 0, [&plugin = Plugin](TThemeMenuItem&) { RunHelpCommand(plugin.HelpContext); });
+    Menu.Add("Quick Help...", 0, [&plugin = Plugin](TThemeMenuItem&) { ShowQuickHelp(plugin); });
+    Menu.Add("About...", 0, [&plugin = Plugin](TThemeMenuItem&) { plugin.ShowAbout(); });
 }
 
-void TDSPPLuginX::ChooseTempoSync(int32_t Tag) {
-    {
-        TDspLockGuard lock;
-        if (Tag >= 0 && Tag <= 6) {
-            TempoSyncMode = static_cast<uint8_t>(Tag);
-        } else if (Tag >= 100 && Tag <= 105) {
-            gTempoSyncMode = Tag - 99;
-        } else {
-            TempoSyncMode = 0;
-            gTempoSyncMode = 2;
-        }
-        WriteGlobal("GTEMPOSYNCOPT", gTempoSyncMode);
-    }
-    RefreshAfterChange();
-}
-
-void TDSPPLuginX::ChooseModResolution(int32_t Tag) {
-    {
-        TDspLockGuard lock;
-        if (Tag < 0) {
-            gModResolution = -Tag;
-        } else {
-            ModResolution = static_cast<uint8_t>(Tag);
-        }
-        WriteGlobal("GPROCMODRES", gModResolution);
-        UpdateEffectiveModResolution();
-    }
-    RefreshAfterChange();
-}
-
-void TDSPPLuginX::ShowControllerMapDialog() {
-    ShowControllerMap(*this);
-}
-
-void TDSPPLuginX::BuildFileMenu(TThemeMenuItem& Menu, uint8_t /*Flag*/) {
-    if (!HasFileMenu) {
+void TPluginXEditor::BuildFileMenu(TThemeMenuItem& Menu, uint8_t /*Flag*/) {
+    if (!Plugin.HasFileMenu) {
         return;
     }
     int32_t preset = 0;
-    const std::string folder = GetInstrumentName();
+    const std::string folder = Plugin.GetInstrumentName();
     if (!folder.empty()) {
         ListPresetFolder(Menu, folder, preset);
     }
     Menu.Add("-");
-    Menu.Add("Load Bank...", 0, [this](TThemeMenuItem&) { OpenBankDialog(false); });
-    Menu.Add("Save Bank...", 1, [this](TThemeMenuItem&) { SaveBankDialog(); });
-    Menu.Add("Load Preset...", 2, [this](TThemeMenuItem&) { OpenPresetDialog(); });
-    Menu.Add("Save Preset...", 3, [this](TThemeMenuItem&) { SavePresetDialog(); });
+    Menu.Add("Load Bank...", 0, [&plugin = Plugin](TThemeMenuItem&) { plugin.OpenBankDialog(false); });
+    Menu.Add("Save Bank...", 1, [&plugin = Plugin](TThemeMenuItem&) { plugin.SaveBankDialog(); });
+    Menu.Add("Load Preset...", 2, [&plugin = Plugin](TThemeMenuItem&) { plugin.OpenPresetDialog(); });
+    Menu.Add("Save Preset...", 3, [&plugin = Plugin](TThemeMenuItem&) { plugin.SavePresetDialog(); });
 }
 
 // The bank and preset items load their file without holding the DSP lock: the plug-in reads and
 // checks the file first, tells a damaged one, and takes the lock only to apply what it read.
-void TDSPPLuginX::ListPresetFolder(TThemeMenuItem& Menu, const std::string& Folder, int32_t& Preset) {
+void TPluginXEditor::ListPresetFolder(TThemeMenuItem& Menu, const std::string& Folder, int32_t& Preset) {
     std::error_code error;
     if (!std::filesystem::is_directory(Folder, error)) {
         return;
@@ -237,8 +205,9 @@ void TDSPPLuginX::ListPresetFolder(TThemeMenuItem& Menu, const std::string& Fold
     auto banks = std::make_unique<TThemeMenuItem>("Banks", 0, nullptr);
     for (const std::filesystem::path& file : Entries(Folder, ".fxb")) {
         TThemeMenuItem& item =
-            banks->Add(file.stem().string(), 0,
-                       [this, path = file.string()](TThemeMenuItem&) { LoadBankFile(path, false); });
+            banks->Add(file.stem().string(), 0, [&plugin = Plugin, path = file.string()](TThemeMenuItem&) {
+                plugin.LoadBankFile(path, false);
+            });
         item.Hint = file.string();
     }
     if (banks->IsSubmenu()) {
@@ -254,11 +223,11 @@ void TDSPPLuginX::ListPresetFolder(TThemeMenuItem& Menu, const std::string& Fold
     }
     int32_t inFolder = 0;
     for (const std::filesystem::path& file : Entries(Folder, ".fxp")) {
-        TThemeMenuItem& item =
-            Menu.Add(file.stem().string(), Preset++, [this, path = file.string()](TThemeMenuItem& Item) {
-                LastPresetIndex = Item.Tag;
-                LoadProgramFile(path);
-            });
+        TThemeMenuItem& item = Menu.Add(file.stem().string(), Preset++,
+                                        [&plugin = Plugin, path = file.string()](TThemeMenuItem& Item) {
+                                            plugin.LastPresetIndex = Item.Tag;
+                                            plugin.LoadProgramFile(path);
+                                        });
         item.Hint = file.string();
         item.Break = inFolder > 0 && inFolder % kPresetsPerColumn == 0;
         ++inFolder;

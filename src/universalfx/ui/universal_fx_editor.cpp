@@ -1,3 +1,5 @@
+#include "universalfx/ui/universal_fx_editor.h"
+
 #include "themes/theme_gui_body.h"
 #include "themes/theme_gui_buttons.h"
 #include "themes/theme_gui_panel.h"
@@ -14,16 +16,18 @@ constexpr int32_t kPageButtonStep = 64;
 
 } // namespace
 
-void TUniversalFX::CreateSPGUIBackground() {
-    TSynthCardSynthBase::CreateSPGUIBackground();
+TUniversalFXEditor::TUniversalFXEditor(TUniversalFX& Unit) : TGfxEditor(Unit) {}
+
+void TUniversalFXEditor::CreateSPGUIBackground() {
+    TGfxEditor::CreateSPGUIBackground();
     if (Body) {
         UnitPanel = AddSPGuiPanel(new TSPThemeGUIPanel(Body.get(), "Zaviruduz AR"));
         Panels.back()->ShowCaption = true;
     }
 }
 
-void TUniversalFX::LayoutSPGUI() {
-    TSynthCardSynthBase::LayoutSPGUI();
+void TUniversalFXEditor::LayoutSPGUI() {
+    TGfxEditor::LayoutSPGUI();
     const TSPThemeGUIPanel& title = *Panels.at(static_cast<std::size_t>(TitlePanel));
     const int32_t left = title.Left;
     const int32_t width = title.Width;
@@ -46,13 +50,8 @@ void TUniversalFX::LayoutSPGUI() {
     SetPanelLayout(kOutFilterPanel, limiterLeft - 79, 2, 78, limiterHeight);
 }
 
-void TUniversalFX::InitParameters() {
-    TSynthCardSynthBase::InitParameters();
-    PlaceControls(true);
-}
-
-void TUniversalFX::ApplySPGUITheme() {
-    TSynthCardSynthBase::ApplySPGUITheme();
+void TUniversalFXEditor::ApplySPGUITheme() {
+    TGfxEditor::ApplySPGUITheme();
     if (!Body || PageButtons[0] == nullptr) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "controls/music_names.h"
+#include "base/music_names.h"
 
 #include <array>
 #include <cctype>
