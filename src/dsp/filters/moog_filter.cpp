@@ -74,8 +74,8 @@ double TMoogFilter::PeakGain() const {
         const double b = f - 1.0;
         const double g = f * 0.7692307692307693;
         const TResponse response = [b, g, this](TComplex v) {
-            const TComplex a4 = std::pow(g * (1.0 + 0.3 * v) / (1.0 + b * v), 4);
-            const TComplex b4 = std::pow(g * (1.0 - 0.3 * v) / (1.0 - b * v), 4);
+            const TComplex a4 = FourthPower(g * (1.0 + 0.3 * v) / (1.0 + b * v));
+            const TComplex b4 = FourthPower(g * (1.0 - 0.3 * v) / (1.0 - b * v));
             const TComplex sum = 0.5 * (a4 + b4), difference = 0.5 * (a4 - b4), mean = 0.5 * (1.0 + v);
             const TComplex numerator = (1.0 + k * v * difference) * (difference * mean / v + sum) -
                                        k * sum * (sum * mean + v * difference);

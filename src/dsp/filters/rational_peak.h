@@ -29,6 +29,12 @@ bool PolesInside(const TDelayPolynomial& Denominator);
 // factors: expanded, the sharp low poles of a ladder leave a value near 0 Hz as the difference
 // of much larger coefficients.
 using TResponse = std::function<std::complex<double>(std::complex<double> Delay)>;
+// X to the fourth, by squaring twice: the response of four equal stages, read some 600 times a
+// search.
+inline std::complex<double> FourthPower(std::complex<double> X) {
+    const std::complex<double> square = X * X;
+    return square * square;
+}
 double SweptPeakGain(const TResponse& Response, const TDelayPolynomial& Characteristic);
 
 // The peak last found, kept for the values it was found from: a loop asks once a block, and the

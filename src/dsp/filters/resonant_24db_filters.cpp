@@ -43,7 +43,7 @@ double T24DBResonantFilterLP::PeakGain() const {
     return fPeak.Get({gin, keep, Coef2}, [this] {
         const double feedback = gin * Coef2;
         const TResponse response = [this, feedback](TComplex v) {
-            const TComplex stages = std::pow((1.0 + 0.3 * v) / (1.0 - keep * v), 4);
+            const TComplex stages = FourthPower((1.0 + 0.3 * v) / (1.0 - keep * v));
             return gin * stages / (1.0 + feedback * v * stages);
         };
         return SweptPeakGain(response, LadderCharacteristic({1.0, 0.3}, {1.0, -keep}, feedback, 1));
@@ -128,7 +128,7 @@ void T24DBResonantFilter3::UpdateCoefficients() {
 double T24DBResonantFilter3::PeakGain() const {
     return fPeak.Get({p, k, r}, [this] {
         const TResponse response = [this](TComplex v) {
-            const TComplex four = std::pow(p * (1.0 + v) / (1.0 + k * v), 4);
+            const TComplex four = FourthPower(p * (1.0 + v) / (1.0 + k * v));
             return four / (1.0 + r * v * four);
         };
         return SweptPeakGain(response, LadderCharacteristic({p, p}, {1.0, k}, r, 1));

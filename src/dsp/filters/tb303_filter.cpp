@@ -27,7 +27,7 @@ double T303Filter::PeakGain() const {
     return fPeak.Get({P, p, r * TapGain}, [this] {
         const double feedback = r * TapGain;
         const TResponse response = [this, feedback](std::complex<double> v) {
-            const std::complex<double> four = std::pow(P * (1.0 + v) / (1.0 + p * v), 4);
+            const std::complex<double> four = FourthPower(P * (1.0 + v) / (1.0 + p * v));
             return four / (1.0 + feedback * v * v * four);
         };
         const TDelayPolynomial low = PolyPower({P, P}, 4);
