@@ -1,5 +1,6 @@
 // Samples per second of every filter type, of the multi-filter (its buffer and its block path),
-// of the small reverb and of the three-band equaliser, one millisecond at 44.1 kHz at a time.
+// of the small reverb and of the three-band equaliser, one millisecond at 44.1 kHz at a time;
+// the time of a filter's largest gain when its cutoff moves.
 #include "dsp/filters/filter_types.h"
 #include "dsp/filters/multi_filter.h"
 #include "dsp/signal_constants.h"
@@ -56,6 +57,23 @@ void FilterType(benchmark::State& state) {
     RunBuffers(state, *filter);
 }
 BENCHMARK(FilterType)->DenseRange(0, kFilterTypeCount - 1);
+
+// The largest gain a delay loop asks of its filter once a block, the cutoff moved between asks
+// as an LFO moves it: the searched types look again every time. Against a block of the filter
+// itself (FilterType's time per 44 samples).
+void PeakGainMovedCutoff(benchmark::State& state) {
+    auto filter = CreateFilterOfType(static_cast<int>(state.range(0)));
+    filter->SetContext(&Setup().context);
+    filter->UpdateCoefficients();
+    filter->SetResonance(0.9);
+    double cutoff = 1000.0;
+    for (auto _ : state) {
+        cutoff = cutoff > 4000.0 ? 1000.0 : cutoff * 1.01;
+        filter->SetCutoff(cutoff);
+        benchmark::DoNotOptimize(filter->PeakGain());
+    }
+}
+BENCHMARK(PeakGainMovedCutoff)->Arg(0)->Arg(7)->Arg(9)->Arg(13)->Arg(44)->Arg(45);
 
 void MultiFilterBuffer(benchmark::State& state) {
     TDSPMultiFilter selector;

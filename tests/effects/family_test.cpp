@@ -210,9 +210,13 @@ TEST_P(FamilyTest, BypassReturnsEveryBlockBitIdentical) {
 // that comes only after the first half of the tail.
 const std::map<std::pair<std::string, std::string>, std::string> kTailMayRise = {
     {{"UNIT01.DLL", "every parameter at its maximum"},
-     "full feedback: the reverb section holds its tail, which swings by a third from second to "
-     "second (0.21 to 0.38 RMS at 44.1 kHz), and the delay section's lines of 4.1 s, held at "
-     "unity, bring the input back seconds after it ended"},
+     "the limiter's release: it holds the output to its threshold of 8.192 with an attack and a "
+     "release of five seconds, and its envelope, raised by the louder input, falls while the tail "
+     "before it holds: input gains of 1028 drive the lines to their bound of +-88, and loops held "
+     "at unity at most (the delay through its filter's peak, chorus and phaser) or just below "
+     "(the reverb's 2.5 s pre-delay at 0.985, its combs at a 59 s decay) keep them there, 6e4 RMS "
+     "at 44.1 kHz and 8e17 to 1e18 at 4 kHz after the gains of the sections in series; the "
+     "output rises towards the threshold (0.16 to 0.33 RMS at 44.1 kHz)"},
     {{"UNIT19.DLL", "Min Delay at its maximum"},
      "a delay of over two seconds: the echo of the second of input comes after the tail's first half"},
     {{"UNIT29.DLL", "every parameter at its maximum"},

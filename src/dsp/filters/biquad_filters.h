@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/biquad_history.h"
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // A biquad that designs its coefficients from analog prototypes. Its output is flushed to 0
@@ -23,6 +24,10 @@ public:
         State.Push(x, y);
         return y;
     }
+    // The gain of the recurrence. The flush of quiet outputs to 0 only takes away: a response
+    // quiet enough to fall into it (a unit impulse through a sharp peak at a low frequency) is cut
+    // at each zero crossing and restarts from there, which a transform reads as more gain.
+    double PeakGain() const override { return BiquadPeakGain(b0, b1, b2, a1, a2); }
 
     // tan of F (at most MaxDesignFreq) as a fraction of the rate times pi.
     double PrewarpLow(double f) const;

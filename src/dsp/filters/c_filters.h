@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // Base of the two "C" sections: its own recurrence is silent and its update does nothing.
@@ -26,6 +27,7 @@ public:
         y1 = y;
         return y;
     }
+    double PeakGain() const override { return BiquadPeakGain(a0, 0, 0, -a1, -a2); }
 };
 
 // Second-order all-pass at Cutoff with pole radius R = Resonance * 1.5 + 0.4, kept below 1 so the
@@ -36,6 +38,7 @@ public:
     void UpdateCoefficients() override;
     void ProcessSample() override { Output = Step(Input, false); }
     void ProcessBuffer(double* buffer) override;
+    double PeakGain() const override { return BiquadPeakGain(a0, b1, b2, -a1, -a2); }
 
     double Step(double x, bool clip) {
         double y = a0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;

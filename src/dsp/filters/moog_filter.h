@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/dsp_custom_filter.h"
+#include "dsp/filters/rational_peak.h"
 
 // Four-stage ladder computed in two half-steps per sample, with resonance k = Resonance * 4.2.
 // Cutoff up to 16384 maps onto 10 Hz .. 11025 Hz at every rate (a quarter of the rate at most).
@@ -13,6 +14,8 @@ public:
     void ProcessBuffer(double* buffer) override;
 
     double Tick(double x);
+    // The gain of the two half-steps with a steady cutoff, worked out stage by stage.
+    double PeakGain() const override;
 
     double f = 0.0;
     double k = 0.0;
@@ -25,4 +28,7 @@ public:
     double b_prev = 0.0;
     double g_prev = 0.0;
     double fb = 0.0;
+
+private:
+    TPeakMemo fPeak;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // One-pole smoothing: Coef1 is the share of the new input. Cutoff 0 passes the input unchanged
@@ -14,6 +15,7 @@ class TDSPOnePoleFilterLP : public TDSPOnePoleFilter {
 public:
     void UpdateCoefficients() override;
     void ProcessSample() override { Output = g * Input + k * Output; }
+    double PeakGain() const override { return BiquadPeakGain(g, 0, 0, -k, 0); }
 
     double g = 0.0;
     double k = 0.0;

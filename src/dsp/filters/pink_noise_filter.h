@@ -17,6 +17,8 @@ public:
         b2 = 0.57 * b2 + 1.0526913 * k * x;
         return b0 + b1 + b2 + 0.1848 * x;
     }
+    // Three leaky integrators and the direct path, all of one sign: the most is their sum at 0 Hz.
+    double PeakGain() const override;
 
     double k = 0.0;
     double b0 = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // First-order sections y = c0 x + c1 x1 - d1 y1 whose coefficient follows Cutoff (0..16384 Hz
@@ -14,6 +15,7 @@ public:
         y1 = y;
         return y;
     }
+    double PeakGain() const override { return BiquadPeakGain(c0, c1, 0, d1, 0); }
 
     double f = 0.0;
     double d1 = 0.0;

@@ -3,6 +3,22 @@
 #include "dsp/numeric_helpers.h"
 
 #include <cmath>
+#include <complex>
+
+namespace {
+
+using TComplex = std::complex<double>;
+
+// The characteristic polynomial of a ladder of four equal stages StageNumerator /
+// StageDenominator whose last output, Delay samples later and times Feedback, is taken from its
+// input.
+TDelayPolynomial LadderCharacteristic(const TDelayPolynomial& StageNumerator,
+                                      const TDelayPolynomial& StageDenominator, double Feedback, int Delay) {
+    return PolySum(PolyPower(StageDenominator, 4),
+                   PolyScaled(PolyDelayed(PolyPower(StageNumerator, 4), Delay), Feedback));
+}
+
+} // namespace
 
 T24DBResonantFilterLP::T24DBResonantFilterLP() {
     SetRanges(0.1, 1.0, 0.001, 3.999);
@@ -22,6 +38,18 @@ void T24DBResonantFilterLP::UpdateCoefficients() {
     keep = 1.0 - g;
 }
 
+// Each stage is (1 + 0.3 z^-1) / (1 - keep z^-1), the input scaled by gin before the first.
+double T24DBResonantFilterLP::PeakGain() const {
+    return fPeak.Get({gin, keep, Coef2}, [this] {
+        const double feedback = gin * Coef2;
+        const TResponse response = [this, feedback](TComplex v) {
+            const TComplex stages = FourthPower((1.0 + 0.3 * v) / (1.0 - keep * v));
+            return gin * stages / (1.0 + feedback * v * stages);
+        };
+        return SweptPeakGain(response, LadderCharacteristic({1.0, 0.3}, {1.0, -keep}, feedback, 1));
+    });
+}
+
 void T24DBResonantFilterLP::Reset() {
     TDSPCustomFilter::Reset();
     std::fill(std::begin(s), std::end(s), 0.0);
@@ -39,6 +67,22 @@ void TCustom24dBResonantFilter::UpdateCoefficients() {
     p = f + 0.8 * f * q;
     k = 2.0 * p - 1.0;
     r = (0.5 * q * (1.0 - q + 5.6 * q * q) + 1.0) * ResValue;
+}
+
+// Each stage is p (1 + z^-1) / (1 + k z^-1); the last one's previous output, times r, is taken
+// from the input.
+double TCustom24dBResonantFilter::LadderPeakGain(int Output) const {
+    if (Output < 0 || Output > 2)
+        return 0.0;
+    return fPeak.Get({p, k, r, static_cast<double>(Output)}, [this, Output] {
+        const TResponse response = [this, Output](TComplex v) {
+            const TComplex stage = p * (1.0 + v) / (1.0 + k * v);
+            const TComplex three = stage * stage * stage, four = three * stage;
+            const TComplex input = 1.0 / (1.0 + r * v * four);
+            return input * (Output == 0 ? four : Output == 1 ? 1.0 - four : 3.0 * (three - four));
+        };
+        return SweptPeakGain(response, LadderCharacteristic({p, p}, {1.0, k}, r, 1));
+    });
 }
 
 void TCustom24dBResonantFilter::Reset() {
@@ -79,6 +123,16 @@ void T24DBResonantFilter3::UpdateCoefficients() {
     // stays near one over the whole cutoff range.
     const double scale = std::exp((1.0 - p) * 1.386249);
     r = ResValue * scale;
+}
+
+double T24DBResonantFilter3::PeakGain() const {
+    return fPeak.Get({p, k, r}, [this] {
+        const TResponse response = [this](TComplex v) {
+            const TComplex four = FourthPower(p * (1.0 + v) / (1.0 + k * v));
+            return four / (1.0 + r * v * four);
+        };
+        return SweptPeakGain(response, LadderCharacteristic({p, p}, {1.0, k}, r, 1));
+    });
 }
 
 void T24DBResonantFilter3::Reset() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/dsp_custom_filter.h"
+#include "dsp/filters/rational_peak.h"
 
 #include <cmath>
 
@@ -21,11 +22,15 @@ public:
         }
         return s[3];
     }
+    double PeakGain() const override;
 
     double gin = 0.0;
     double keep = 0.0;
     double s[4] = {};
     double p[4] = {};
+
+private:
+    TPeakMemo fPeak;
 };
 
 // Four-stage ladder with a cubic limit on the last stage; Mode selects low-pass (0), high-pass
@@ -37,6 +42,8 @@ public:
     void UpdateCoefficients() override;
     void Reset() override;
     void ProcessSample() override;
+    // The ladder read as Mode reads it; the cubic limit only lowers the last stage.
+    double PeakGain() const override { return LadderPeakGain(Mode); }
 
     double Ladder(double x) {
         const double v = x - r * b[4];
@@ -56,6 +63,13 @@ public:
     double k = 0.0;
     double r = 0.0;
     double b[5] = {}; // b[0] is the previous ladder input
+
+protected:
+    // The gain of the low-pass (0), high-pass (1) or band-pass (2) output of the ladder.
+    double LadderPeakGain(int Output) const;
+
+private:
+    TPeakMemo fPeak;
 };
 
 class T24DBResonantFilterLP2 : public TTickFilter<T24DBResonantFilterLP2, TCustom24dBResonantFilter> {
@@ -69,6 +83,7 @@ public:
 class T24DBResonantFilterHP2 : public TTickFilter<T24DBResonantFilterHP2, TCustom24dBResonantFilter> {
 public:
     double Tick(double x) { return (Ladder(x * 0.001) - b[4]) * 1000.0; }
+    double PeakGain() const override { return LadderPeakGain(1); }
 };
 
 class T24DBResonantFilterBP2 : public TTickFilter<T24DBResonantFilterBP2, TCustom24dBResonantFilter> {
@@ -77,6 +92,7 @@ public:
         Ladder(x * 0.001);
         return 3.0 * (b[3] - b[4]) * 1000.0;
     }
+    double PeakGain() const override { return LadderPeakGain(2); }
 };
 
 // Four-pole ladder whose resonance is scaled with the cutoff so that full resonance stays at the
@@ -101,6 +117,9 @@ public:
         oy[2] = y[2];
         return y[3];
     }
+    // The ladder's gain with the feedback taken at the slope of tanh at 0, its largest: a loud
+    // signal, whose feedback tanh holds, meets a weaker resonance.
+    double PeakGain() const override;
 
     double p = 0.0;
     double k = 0.0;
@@ -108,4 +127,7 @@ public:
     double y[4] = {};
     double ox = 0.0;
     double oy[3] = {};
+
+private:
+    TPeakMemo fPeak;
 };

@@ -17,6 +17,12 @@ void TXResonantFilter1::UpdateCoefficients() {
     fb = ResValue + ResValue / (1.0 - f);
 }
 
+// The two stages as one section: f^2 / (1 - (2 - f + f fb (1 - f)) z^-1 + (1 - f + f fb)(1 - f) z^-2).
+double TXResonantFilter1::PeakGain() const {
+    const double c = 1.0 - f + f * fb;
+    return BiquadPeakGain(f * f, 0, 0, f * fb * f - (c + 1.0 - f), c * (1.0 - f));
+}
+
 void TXResonantFilter1::Reset() {
     TDSPCustomFilter::Reset();
     b0 = 0.0;

@@ -17,6 +17,7 @@ public:
         b1 += f * (b0 - b1);
         return b1;
     }
+    double PeakGain() const override;
 
     double f = 0.0;
     double fb = 0.0;

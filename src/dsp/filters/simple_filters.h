@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
+
+#include <cmath>
 
 // One-pole filters with a frequency of at least 10 Hz and at most MaxFreq (an eighth of the
 // rate). Cutoff up to 16384 maps linearly onto 0..5512.5 Hz at every rate. The base passes its
@@ -33,6 +36,7 @@ public:
         s1 += (x - s1) * Coef1;
         return s1;
     }
+    double PeakGain() const override { return BiquadPeakGain(Coef1, 0, 0, Coef1 - 1.0, 0); }
 };
 
 class TSimpleHP : public TTickFilter<TSimpleHP, TCustomSimpleFilter> {
@@ -42,6 +46,8 @@ public:
         s1 += y * Coef1;
         return y;
     }
+    // (1 - z^-1) / (1 - (1 - Coef1) z^-1): above 1 towards the Nyquist frequency.
+    double PeakGain() const override { return BiquadPeakGain(1, -1, 0, Coef1 - 1.0, 0); }
 };
 
 // Two-pole base: the frequency is Cutoff in Hz (10 Hz to MaxFreq) and the feedback
@@ -63,6 +69,10 @@ public:
         s1 = d;
         return y;
     }
+    // Coef1^2 / (1 + (Coef1^2 + Coef1 Coef2 - 2) z^-1 + (1 - Coef1 Coef2) z^-2).
+    double PeakGain() const override {
+        return BiquadPeakGain(Coef1 * Coef1, 0, 0, Coef1 * Coef1 + Coef1 * Coef2 - 2.0, 1.0 - Coef1 * Coef2);
+    }
 };
 
 // A very slow low-pass mixed with the input by Resonance, smoothed again and amplified 30 times.
@@ -77,6 +87,8 @@ public:
         s2 += (m - s2) * a2;
         return s2 * gain;
     }
+    // Two smoothings of gain at most 1, the first mixed back with the input: the most is at 0 Hz.
+    double PeakGain() const override { return std::abs(gain) * (std::abs(keep) + std::abs(mix)); }
 
     double s2 = 0.0;
     double mix = 0.0;

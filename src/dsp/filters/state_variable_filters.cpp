@@ -53,6 +53,29 @@ void TCustomStateVariableFilter::UpdateCoefficients() {
     ig = damp2 == 0 ? 0.0 : std::sqrt(damp2 * 0.5 + 0.01);
 }
 
+double TCustomStateVariableFilter::PeakGain() const {
+    const double f = freq;
+    const double a1 = f * f + q * f - 2.0, a2 = 1.0 - q * f;
+    double pass;
+    switch (Mode) {
+    case 1:
+        pass = BiquadPeakGain(1, -2, 1, a1, a2);
+        break;
+    case 2:
+        pass = BiquadPeakGain(f, -f, 0, a1, a2);
+        break;
+    case 3:
+        pass = BiquadPeakGain(1 + f * f, -2, 1, a1, a2);
+        break;
+    case 4:
+        pass = BiquadPeakGain(f * f - 1, 2, -1, a1, a2);
+        break;
+    default:
+        pass = BiquadPeakGain(f * f, 0, 0, a1, a2);
+    }
+    return std::abs(ig) * pass * pass;
+}
+
 void TCustomStateVariableFilter::Reset() {
     TDSPCustomFilter::Reset();
     for (TPassState& stage : Stages)

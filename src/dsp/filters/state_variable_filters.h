@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/biquad_peak.h"
 #include "dsp/filters/dsp_custom_filter.h"
 
 // Two Chamberlin state-variable passes per sample, the second filtering the first pass's result.
@@ -46,6 +47,9 @@ public:
         }
         return v;
     }
+    // Each pass is one section over 1 + (f^2 + q f - 2) z^-1 + (1 - q f) z^-2 (the soft limit only
+    // lowers the band state); the two passes are the same section, so their peaks coincide.
+    double PeakGain() const override;
 
     double freq = 0.0;
     double q = 0.0;

@@ -3,6 +3,7 @@
 #include "dsp/numeric_helpers.h"
 
 #include <algorithm>
+#include <complex>
 
 void T303Filter::SetContext(TDSPContext* ctx) {
     TDSPCustomFilter::SetContext(ctx);
@@ -20,6 +21,19 @@ void T303Filter::UpdateCoefficients() {
     const double q = p + 1.0;
     r = (((-2.7079 * q + 10.963) * q - 14.934) * q + 8.4974) * k;
     P = q * 0.5;
+}
+
+double T303Filter::PeakGain() const {
+    return fPeak.Get({P, p, r * TapGain}, [this] {
+        const double feedback = r * TapGain;
+        const TResponse response = [this, feedback](std::complex<double> v) {
+            const std::complex<double> four = FourthPower(P * (1.0 + v) / (1.0 + p * v));
+            return four / (1.0 + feedback * v * v * four);
+        };
+        const TDelayPolynomial low = PolyPower({P, P}, 4);
+        return SweptPeakGain(response,
+                             PolySum(PolyPower({1.0, p}, 4), PolyScaled(PolyDelayed(low, 2), feedback)));
+    });
 }
 
 void T303Filter::Reset() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/dsp_custom_filter.h"
+#include "dsp/filters/rational_peak.h"
 
 #include <cmath>
 
@@ -28,6 +29,9 @@ public:
         y3_old = y3;
         return std::tanh(y4);
     }
+    // The gain of the four stages P (1 + z^-1) / (1 + p z^-1) with their feedback two samples
+    // later, taken at the slope of tanh at 0, its largest; the output never passes 1 in size.
+    double PeakGain() const override;
 
     double TapGain = 0.0;
     double fc = 0.0;
@@ -40,4 +44,7 @@ public:
     double MaxFreq = 0.0;
     double FreqScale = 1.0;
     double FreqOffset = 0.0;
+
+private:
+    TPeakMemo fPeak;
 };

@@ -287,35 +287,56 @@ double LargestGain(const std::vector<double>& h) {
 }
 
 // A loop that holds a filter is scaled by the filter's largest gain: a value below the truth
-// lets the loop grow. The biquad types, at low and full resonance, against the transform of
-// their impulse response over three quarters of a second.
-TEST_F(MultiFilterTest, TheBiquadTypesTellTheirLargestGain) {
-    const int types[] = {0, 1, 2, 3, 4, 5, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 47, 48, 50};
-    for (const int type : types) {
-        for (const double q : {1.0, 700.0, 1000.0}) {
-            for (const double cutoff : {300.0, 4096.0}) {
-                TDSPMultiFilter selector;
-                Prepare(selector);
-                selector.SetFilterType(type);
-                auto probe = CreateFilterOfType(type);
-                probe->SetContext(&context);
-                for (TDSPCustomFilter* filter : {selector.Filter.get(), probe.get()}) {
-                    filter->SetCutoff(cutoff);
-                    filter->SetResonance(q * 0.001);
-                    filter->SetBandwidth(0.2);
-                }
-                const std::vector<double> h = MeasureImpulseResponse(*probe, 1 << 15);
-                const double measured = std::max(LargestGain(h), 1.0);
-                const double told = selector.PeakGain();
-                const std::string what = "type " + std::to_string(type) + " Q " + std::to_string(q) +
-                                         " cutoff " + std::to_string(cutoff);
-                EXPECT_GE(told, measured * (1 - 1e-6)) << what;
-                // A resonance that still rings at the end of the response is cut short there, and
-                // its measured peak falls short of the whole one.
-                const double late = *std::max_element(
-                    h.end() - 1024, h.end(), [](double x, double y) { return std::abs(x) < std::abs(y); });
-                if (std::abs(late) < 1e-9) {
-                    EXPECT_LE(told, measured * 1.01) << what;
+// lets the loop grow. Every type, at low and full resonance, against the transform of its impulse
+// response over three quarters of a second. The impulse keeps each type in the range where it is
+// the linear recurrence its gain is worked out for: small below the soft limits, tanh and cubic
+// curves, large above the flush of quiet outputs to 0 (a unit impulse through a sharp low peak
+// falls into that flush at every zero crossing and reads as up to twice the gain).
+TEST_F(MultiFilterTest, EveryTypeTellsItsLargestGain) {
+    const struct {
+        std::vector<int> types;
+        double impulse;
+    } rows[] = {
+        {{0,  1,  2,  3,  4,  5,  6,  7,  12, 18, 19, 20, 21, 22, 23, 24, 25,
+          26, 27, 28, 29, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 50},
+         1.0},
+        {{8, 9, 10, 11, 13, 14, 15, 16, 17, 30, 45, 49}, 1e-3},
+        {{31, 32, 33, 34, 35}, 1e4},
+    };
+    for (const auto& row : rows) {
+        for (const int type : row.types) {
+            for (const double q : {1.0, 700.0, 1000.0}) {
+                for (const double cutoff : {300.0, 4096.0}) {
+                    TDSPMultiFilter selector;
+                    Prepare(selector);
+                    selector.SetFilterType(type);
+                    auto probe = CreateFilterOfType(type);
+                    probe->SetContext(&context);
+                    for (TDSPCustomFilter* filter : {selector.Filter.get(), probe.get()}) {
+                        filter->SetCutoff(cutoff);
+                        filter->SetResonance(q * 0.001);
+                        filter->SetBandwidth(0.2);
+                    }
+                    // A silent block first: the Moog ladder's first sample after a reset runs on
+                    // half its gains while its coefficients' means settle.
+                    std::vector<double> silence(static_cast<std::size_t>(context.MsLength), 0.0);
+                    probe->ProcessBuffer(silence.data());
+                    const std::vector<double> h = MeasureImpulseResponse(*probe, 1 << 15, row.impulse);
+                    const double measured = std::max(LargestGain(h), 1.0);
+                    const double told = selector.PeakGain();
+                    const std::string what = "type " + std::to_string(type) + " Q " + std::to_string(q) +
+                                             " cutoff " + std::to_string(cutoff);
+                    // The closed form of a biquad's peak may fall 2 parts in 10000 short for a
+                    // sharp peak a few hundred hertz up.
+                    EXPECT_GE(told, measured * (1 - 2e-4)) << what;
+                    // A resonance that still rings at the end of the response is cut short there,
+                    // and its measured peak falls short of the whole one.
+                    const double late = *std::max_element(h.end() - 1024, h.end(), [](double x, double y) {
+                        return std::abs(x) < std::abs(y);
+                    });
+                    if (std::abs(late) < 1e-9) {
+                        EXPECT_LE(told, measured * 1.01) << what;
+                    }
                 }
             }
         }
