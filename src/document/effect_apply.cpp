@@ -5,8 +5,10 @@
 
 #include "audiofile/wave_file_stream.h"
 #include "base/file_messages.h"
+#include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/effect_block_runner.h"
+#include "document/effect_in_place_result.h"
 #include "document/effect_level_match.h"
 #include "document/effect_result_writer.h"
 #include "document/effect_selection_render.h"
@@ -66,11 +68,57 @@ bool TEffectApply::Run() {
         ShowFileError(error);
         return false;
     }
+    const bool undo = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
+    if (undo && !d.UndoManager->MemoryMode && TEffectInPlaceResult::Takes(d)) {
+        return ApplyInPlace(effect);
+    }
+    return ApplyThroughFile(effect);
+}
+
+// The step is begun before the render, which writes its copy; it drops the redo steps only when
+// it is pushed, since a failure puts the document back as it was.
+bool TEffectApply::ApplyInPlace(TDocumentEffect& effect) {
+    TWaveFileObject& d = fDocument;
+    std::unique_ptr<TUndoRedo> step;
+    std::unique_ptr<TEffectInPlaceResult> result;
+    bool restored = true;
+    try {
+        step = d.BeginSelfCopiedUndoStep("Effects", ukEffects);
+        result =
+            std::make_unique<TEffectInPlaceResult>(d, fStart, fEnd, *step->DataStreams[TUndoRedo::UndoData0]);
+        const auto keep = [&result](const uint8_t* stored, int64_t frames, int64_t frame) {
+            result->Keep(stored, frames, frame);
+        };
+        if (RenderResult(effect, *result, keep)) {
+            result->Finish();
+            UpdateProgress(90, "Inserting...");
+            d.DataChanged(true);
+            d.PushUndoStep(std::move(step));
+            UpdateProgress(100, "Complete...");
+            return true;
+        }
+        restored = result->Restore();
+    } catch (const std::exception& error) {
+        restored = result == nullptr || result->Restore();
+        ShowFileError(error);
+    }
+    if (!restored) {
+        d.DataChanged(true);
+        ShowError("The selection could not be put back as it was before the effect: part of it holds the "
+                  "effect's output.");
+    }
+    return false;
+}
+
+bool TEffectApply::ApplyThroughFile(TDocumentEffect& effect) {
+    TWaveFileObject& d = fDocument;
     const TTempWave result("fxf");
     try {
-        if (!RenderResult(effect, result.name)) {
+        TEffectResultFile file(d, fStart, fEnd, result.name);
+        if (!RenderResult(effect, file, nullptr)) {
             return false;
         }
+        file.Finish();
     } catch (const std::exception& error) {
         ShowFileError(error);
         return false;
@@ -91,7 +139,8 @@ bool TEffectApply::Run() {
     return true;
 }
 
-bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& resultName) {
+bool TEffectApply::RenderResult(TDocumentEffect& effect, TEffectResultOutlet& outlet,
+                                const TStoredSink& stored) {
     TEffectBlockRunner runner(effect);
     UpdateProgress(20, "Silencing...");
     int32_t runOutBlocks = 0;
@@ -106,17 +155,16 @@ bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& resu
     const TEffectFades fades(fStart, fEnd, fChoice.FadeIn, fChoice.FadeOut);
     const TEffectFades* fading = fade ? &fades : nullptr;
     TEffectSelectionRender render(fDocument, runner);
+    render.KeepStored(stored);
     if (!fChoice.MatchAmplitude) {
-        // Every frame of the result is known as soon as it is rendered: it goes straight into the
-        // result file.
-        TEffectResultWriter writer(fDocument, fStart, fEnd, 1.0, fading, resultName);
+        // Every frame of the result is known as soon as it is rendered: it goes straight on.
+        TEffectResultWriter writer(fDocument, fStart, fEnd, 1.0, fading, outlet);
         const auto add = [&writer](const float* stereo, int64_t frames, int64_t frame) {
             writer.Add(stereo, frames, frame);
         };
         if (!render.Render(fStart, fEnd, latency, false, add, Cancelled)) {
             return false;
         }
-        writer.Finish();
         fSilenced = render.Silenced();
         UpdateProgress(50, "Amplitude...");
         UpdateProgress(75, "Mixing...");
@@ -136,12 +184,8 @@ bool TEffectApply::RenderResult(TDocumentEffect& effect, const std::string& resu
     UpdateProgress(50, "Amplitude...");
     const double gain = MatchGain(render.DryLevel().Value(), render.WetLevel().Value());
     UpdateProgress(75, "Mixing...");
-    TEffectResultWriter writer(fDocument, fStart, fEnd, gain, fading, resultName);
-    if (!writer.AddRendered(rendered, Cancelled)) {
-        return false;
-    }
-    writer.Finish();
-    return true;
+    TEffectResultWriter writer(fDocument, fStart, fEnd, gain, fading, outlet);
+    return writer.AddRendered(rendered, Cancelled);
 }
 
 // The result goes over the selection. The step's redo copy of it is written when the step is

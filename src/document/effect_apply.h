@@ -1,21 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "document/document_dialogs.h"
 
 class TDocumentEffect;
+class TEffectResultOutlet;
 class TUndoRedo;
 class TWaveFileObject;
 
 // Applies a document's loaded effect to its selection with the user's choices: the effect's tail
-// is run out on silence, the selection rendered through it, faded against the unprocessed audio
-// as chosen, into a temporary 32-bit float file (by way of a raw file when it is to be matched to
-// the unprocessed level, which is known only at the end), and that file pasted over the selection
-// in one undo step. A failure (a refusing effect, a full disk, settings that cannot be
-// stored) is shown once and leaves the document, its undo list and its files as they were.
+// is run out on silence, the selection rendered through it, matched to the unprocessed level and
+// faded against the unprocessed audio as chosen, in one undo step. With audio undo on, the result
+// goes straight over the selection while the render keeps the selection's own frames as the
+// step's copy; a failure or a cancel part way puts back every frame written over. Otherwise (no
+// undo, a work format the result is not converted into on its way) the result goes into a
+// temporary 32-bit float file, which is pasted over the selection. The level to match is known
+// only at the end: the render then waits for it in a raw file. A failure (a refusing effect, a
+// full disk, settings that cannot be stored) is shown once and leaves the document, its undo list
+// and its files as they were.
 class TEffectApply {
 public:
     TEffectApply(TWaveFileObject& document, const TEffectApplyChoice& choice);
@@ -26,7 +32,12 @@ public:
     int64_t Silenced() const { return fSilenced; }
 
 private:
-    bool RenderResult(TDocumentEffect& effect, const std::string& resultName);
+    using TStoredSink = std::function<void(const uint8_t* stored, int64_t frames, int64_t frame)>;
+
+    bool ApplyInPlace(TDocumentEffect& effect);
+    bool ApplyThroughFile(TDocumentEffect& effect);
+    // False when cancelled. The selection's own frames go to stored when given.
+    bool RenderResult(TDocumentEffect& effect, TEffectResultOutlet& outlet, const TStoredSink& stored);
     bool Replace(const std::string& resultName, TUndoRedo* step);
 
     TWaveFileObject& fDocument;

@@ -8,29 +8,48 @@
 #include "document/effect_level_match.h"
 #include "document/wave_file_object.h"
 
-namespace {
+int ResultChannels(const TWaveFileObject& document) {
+    return document.Channels() == 1 ? 1 : 2;
+}
 
-constexpr int64_t kPieceFrames = TEffectSelectionRender::kChunkFrames;
-
-} // namespace
-
-TEffectResultWriter::TEffectResultWriter(TWaveFileObject& document, int64_t start, int64_t end, double gain,
-                                         const TEffectFades* fades, const std::string& resultName)
-    : fDocument(document), fStart(start), fEnd(end), fGain(gain), fFades(fades),
-      fChannels(document.Channels() == 1 ? 1 : 2), fReader(document, kPieceFrames),
-      fDry(static_cast<size_t>(2 * kPieceFrames)), fOut(fDry.size()) {
-    const int64_t frameBytes = fChannels * static_cast<int64_t>(sizeof(float));
-    if ((end - start) * frameBytes > std::numeric_limits<uint32_t>::max() - kRiffHeaderSize) {
+void CheckWaveDataSize(int64_t bytes) {
+    if (bytes > std::numeric_limits<uint32_t>::max() - kRiffHeaderSize) {
         throw EWriteError("The selection is too long for a WAV file: the effect cannot be applied to it.");
     }
+}
+
+TEffectResultFile::TEffectResultFile(TWaveFileObject& document, int64_t start, int64_t end,
+                                     const std::string& name)
+    : fChannels(ResultChannels(document)) {
+    CheckWaveDataSize((end - start) * fChannels * static_cast<int64_t>(sizeof(float)));
     WAVEFORMATEX format{};
-    MakeFloatWaveFormat(fChannels, static_cast<int>(fDocument.Info->WorkFormat.nSamplesPerSec), format);
+    MakeFloatWaveFormat(fChannels, static_cast<int>(document.Info->WorkFormat.nSamplesPerSec), format);
     MakeRiffHeader(format, fHeader);
-    fFile = std::make_unique<TWaveFileStream>(resultName, fmCreate);
+    fFile = std::make_unique<TWaveFileStream>(name, fmCreate);
     WriteAllOrRaise(*fFile, fHeader.data(), kRiffHeaderSize);
 }
 
-TEffectResultWriter::~TEffectResultWriter() = default;
+TEffectResultFile::~TEffectResultFile() = default;
+
+void TEffectResultFile::Put(const float* frames, int64_t count, int64_t) {
+    WriteAllOrRaise(*fFile, frames, count * fChannels * static_cast<int64_t>(sizeof(float)));
+    fAdded += count;
+}
+
+void TEffectResultFile::Finish() {
+    SetRiffHeaderSizes(fHeader,
+                       static_cast<uint32_t>(fAdded * fChannels * static_cast<int64_t>(sizeof(float))));
+    if (fFile->WriteAt(0, fHeader.data(), kRiffHeaderSize) != kRiffHeaderSize) {
+        throw EWriteError("Error writing the temporary file " + fFile->FileName() + ". Disk full?");
+    }
+    fFile.reset();
+}
+
+TEffectResultWriter::TEffectResultWriter(TWaveFileObject& document, int64_t start, int64_t end, double gain,
+                                         const TEffectFades* fades, TEffectResultOutlet& outlet)
+    : fStart(start), fEnd(end), fGain(gain), fFades(fades), fChannels(ResultChannels(document)),
+      fOutlet(outlet), fReader(document, kPieceFrames), fDry(static_cast<size_t>(2 * kPieceFrames)),
+      fOut(fDry.size()) {}
 
 void TEffectResultWriter::Mix(const float* processed, int64_t frames, int64_t frame) {
     if (fFades != nullptr) {
@@ -54,19 +73,17 @@ void TEffectResultWriter::Mix(const float* processed, int64_t frames, int64_t fr
 }
 
 void TEffectResultWriter::Add(const float* processed, int64_t frames, int64_t frame) {
-    // Stereo output as it came, unscaled and unfaded, is written as it is.
+    // Stereo output as it came, unscaled and unfaded, goes on as it is.
     if (fChannels == 2 && fGain == 1.0 && fFades == nullptr) {
-        WriteAllOrRaise(*fFile, processed, frames * 2 * static_cast<int64_t>(sizeof(float)));
-        fAdded += frames;
+        fOutlet.Put(processed, frames, frame);
         return;
     }
     for (int64_t done = 0; done < frames;) {
         const int64_t piece = std::min(kPieceFrames, frames - done);
         Mix(processed + 2 * done, piece, frame + done);
-        WriteAllOrRaise(*fFile, fOut.data(), piece * fChannels * static_cast<int64_t>(sizeof(float)));
+        fOutlet.Put(fOut.data(), piece, frame + done);
         done += piece;
     }
-    fAdded += frames;
 }
 
 bool TEffectResultWriter::AddRendered(TWaveFileStream& rendered, const std::function<bool()>& cancelled) {
@@ -84,13 +101,4 @@ bool TEffectResultWriter::AddRendered(TWaveFileStream& rendered, const std::func
         Add(processed.data(), frames, frame);
     }
     return true;
-}
-
-void TEffectResultWriter::Finish() {
-    SetRiffHeaderSizes(fHeader,
-                       static_cast<uint32_t>(fAdded * fChannels * static_cast<int64_t>(sizeof(float))));
-    if (fFile->WriteAt(0, fHeader.data(), kRiffHeaderSize) != kRiffHeaderSize) {
-        throw EWriteError("Error writing the temporary file " + fFile->FileName() + ". Disk full?");
-    }
-    fFile.reset();
 }

@@ -53,6 +53,10 @@ void TEffectSelectionRender::Feed(int64_t position) {
         fAheadStart = position;
         fAheadFrames = static_cast<int64_t>(fAhead.size() / 2);
         fSilenced += fReader.Read(fAhead.data(), fAheadFrames, fAheadStart, fEnd - fAheadStart);
+        const int64_t selected = std::min(fAheadFrames, fEnd - fAheadStart);
+        if (fStored && selected > 0) {
+            fStored(fReader.Stored(), selected, fAheadStart);
+        }
     }
     const float* from = fAhead.data() + 2 * (position - fAheadStart);
     std::copy(from, from + 2 * n, fBlock.begin());

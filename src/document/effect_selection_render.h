@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "document/effect_level_match.h"
@@ -19,6 +20,8 @@ public:
     // Answers how many of the document's samples in the first countedFrames frames were not
     // finite.
     int64_t Read(float* stereo, int64_t frames, int64_t position, int64_t countedFrames = 0);
+    // The document's own bytes (the work format) of the frames the last Read read.
+    const uint8_t* Stored() const { return fRaw.data(); }
 
 private:
     TWaveFileObject& fDocument;
@@ -37,6 +40,8 @@ public:
     static constexpr int64_t kChunkFrames = 16384;
     // Takes frames rendered stereo frames that stand for the selection's frames from frame on.
     using TSink = std::function<void(const float* stereo, int64_t frames, int64_t frame)>;
+    // Takes the document's own bytes (the work format) of frames frames from frame on.
+    using TStoredSink = std::function<void(const uint8_t* stored, int64_t frames, int64_t frame)>;
 
     TEffectSelectionRender(TWaveFileObject& document, TEffectBlockRunner& runner);
 
@@ -45,6 +50,11 @@ public:
     // runner raises; false when cancelled was true.
     bool Render(int64_t start, int64_t end, int32_t latency, bool measure, const TSink& sink,
                 const std::function<bool()>& cancelled);
+
+    // Hands every frame of the selection to stored as the document holds it, once, in order, and
+    // before any output for it reaches the sink: the sink may write the output over the
+    // document's frames.
+    void KeepStored(TStoredSink stored) { fStored = std::move(stored); }
 
     const TRunningLevel& DryLevel() const { return fDry; }
     const TRunningLevel& WetLevel() const { return fWet; }
@@ -72,6 +82,7 @@ private:
     int64_t fSilenced = 0;
     TRunningLevel fDry;
     TRunningLevel fWet;
+    TStoredSink fStored;
 };
 
 // Writes count bytes or raises EWriteError naming the file, as on a full disk.

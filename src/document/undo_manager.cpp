@@ -141,8 +141,10 @@ void TUndoManager::Clear() {
 }
 
 std::unique_ptr<TUndoRedo> TUndoManager::NewStep(const std::string& name, int16_t kind, void* owner,
-                                                 TUndoApplyEvent callback) {
-    TruncateRedo();
+                                                 TUndoApplyEvent callback, TRedoSteps redo) {
+    if (redo == TRedoSteps::Drop) {
+        TruncateRedo();
+    }
     std::unique_ptr<TUndoRedo> step =
         MemoryMode ? std::make_unique<TUndoRedo>(this) : std::make_unique<TFileUndoRedo>(this);
     step->OnApply = std::move(callback);

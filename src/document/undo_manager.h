@@ -73,9 +73,13 @@ public:
     TUndoManager& operator=(const TUndoManager&) = delete;
 
     void Clear() override;
+    // What a new step does to the redo steps. Drop: they go at once, as for an edit that may fail
+    // part way and leave the document changed. KeepUntilPush: they go only when the step is
+    // pushed, for an edit that puts the document back exactly as it was when it fails.
+    enum class TRedoSteps { Drop, KeepUntilPush };
     // The step is not yet in the list: its creator fills it, then pushes or deletes it.
     std::unique_ptr<TUndoRedo> NewStep(const std::string& name, int16_t kind, void* owner,
-                                       TUndoApplyEvent callback);
+                                       TUndoApplyEvent callback, TRedoSteps redo = TRedoSteps::Drop);
     void Push(std::unique_ptr<TUndoRedo> step);
     bool Undo();
     bool Redo();

@@ -165,6 +165,10 @@ public:
 
     // --- undo steps of the edits above ---
     std::unique_ptr<TUndoRedo> BeginUndoStep(const std::string& name, int16_t kind);
+    // A step whose copy of the audio its edit writes into undo data 0 itself, as it reads the
+    // selection for its own work. The redo steps stay until the step is pushed: such an edit puts
+    // the document back exactly as it was when it fails or is cancelled.
+    std::unique_ptr<TUndoRedo> BeginSelfCopiedUndoStep(const std::string& name, int16_t kind);
     void PushUndoStep(std::unique_ptr<TUndoRedo> step);
     // False when the step could not be applied: the undo manager then keeps its place.
     bool ApplyUndoStep(TUndoRedo& step, bool undo);
@@ -193,6 +197,9 @@ public:
     // --- sample access and edits ---
     bool ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start);
     bool WriteFrames(const float* buffer, uint8_t* raw, int64_t count, int64_t start);
+    // Puts count frames of bytes in the work format over the frames from start on, telling
+    // nobody; false when not all of them were written.
+    bool WriteWorkFrames(const void* raw, int64_t count, int64_t start);
     bool ReadStereoFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start);
     float ReadSample(int64_t index);
     bool WriteZeroBytes(int64_t offset, int64_t count);
@@ -360,6 +367,9 @@ private:
     }
     TPeakSource PeakSource() const;
     bool ChangeClosedFile(const std::function<void()>& change);
+    // A step with its kind and the selection in both info streams, and nothing more.
+    std::unique_ptr<TUndoRedo> NewUndoStep(const std::string& name, int16_t kind,
+                                           TUndoManager::TRedoSteps redo);
     // Writes through the work copy, marking the peaks and the file on disk as changed from there.
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, const WAVEFORMATEX& sourceFormat,

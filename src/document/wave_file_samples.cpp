@@ -29,18 +29,18 @@ bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int
 }
 
 bool TWaveFileObject::WriteFrames(const float* buffer, uint8_t* raw, int64_t count, int64_t start) {
-    const int64_t bytes = count * Info->WorkFormat.nBlockAlign;
     EncodeSamples(buffer, raw, count * Channels(), Info->WorkFormat);
-    int64_t written = 0;
-    {
-        TFileLock lock(*this);
-        written = WriteAt(raw, bytes, Work.FramePosition(start));
-    }
-    if (written < bytes) {
+    if (!WriteWorkFrames(raw, count, start)) {
         ShowError("Error writing buffer");
         return false;
     }
     return true;
+}
+
+bool TWaveFileObject::WriteWorkFrames(const void* raw, int64_t count, int64_t start) {
+    const int64_t bytes = count * Info->WorkFormat.nBlockAlign;
+    TFileLock lock(*this);
+    return WriteAt(raw, bytes, Work.FramePosition(start)) >= bytes;
 }
 
 // The play window and effect reader: interleaved stereo, mono doubled. Frames past the end are

@@ -209,17 +209,21 @@ bool TDSPPLuginX::ProcessBuffer(float* Block, int32_t Count) {
     BeginProcess();
     bool result = false;
     if (Active && NumInputs >= 1 && !Inputs.empty()) {
-        ConvertBlock(Block, Inputs[0].Input->SumBuffer.data(), Count);
         IdleBlocks = 0;
-        if (Bypassed) {
-            result = BypassCopy(true);
-        } else {
-            ProcessSamples();
-            OutputStage();
+        if (!Bypassed && ProcessInterleaved(Block, Count / 2)) {
             result = true;
-        }
-        if (!Outputs.empty()) {
-            ConvertBlock(Outputs[0].Output->OutputBuffer.data(), Block, Count);
+        } else {
+            ConvertBlock(Block, Inputs[0].Input->SumBuffer.data(), Count);
+            if (Bypassed) {
+                result = BypassCopy(true);
+            } else {
+                ProcessSamples();
+                OutputStage();
+                result = true;
+            }
+            if (!Outputs.empty()) {
+                ConvertBlock(Outputs[0].Output->OutputBuffer.data(), Block, Count);
+            }
         }
     }
     OutputActive = result;

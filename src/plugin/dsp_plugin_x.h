@@ -423,6 +423,12 @@ protected:
     // Copies input 0's sum to every output, or silence when no input is present; true when a
     // sample was not 0.
     bool BypassCopy(bool InputPresent);
+    // ProcessBuffer's block of Frames interleaved stereo frames processed in place straight from
+    // and into the caller's floats, the output stage included, without going through input 0's
+    // sum and output 0's buffer: the same values with two passes over the block fewer. Asked
+    // only of an active plug-in that is not bypassed; false when the plug-in has no such way for
+    // the block, which then goes through the sums.
+    virtual bool ProcessInterleaved(float* /*Block*/, int32_t /*Frames*/) { return false; }
 
 private:
     void CreatePorts(TInputOutPutArray& Ports, int32_t Count, bool IsInput, bool IsAudio, bool Midi);

@@ -78,28 +78,63 @@ bool TVSTPluginMaster::ProcessReplacing() {
     return OutputActive;
 }
 
+namespace {
+
+// Plug-in input Left and the one after it from Frames interleaved stereo values; a lone last
+// input gets their mid signal.
+template <class T>
+void FeedPair(const T* Source, float* const* Inputs, int32_t Left, int32_t Channels, int32_t Frames) {
+    float* l = Inputs[Left];
+    if (Left + 1 < Channels) {
+        float* r = Inputs[Left + 1];
+        for (int32_t i = 0; i < Frames; ++i) {
+            l[i] = static_cast<float>(Source[2 * i]);
+            r[i] = static_cast<float>(Source[2 * i + 1]);
+        }
+    } else {
+        for (int32_t i = 0; i < Frames; ++i) {
+            l[i] = static_cast<float>((static_cast<double>(Source[2 * i]) + Source[2 * i + 1]) * 0.5);
+        }
+    }
+}
+
+// Frames of the plug-in outputs L and R times Gain and then times the stage's gains StageL and
+// StageR, all in double, into Frames interleaved stereo values of Sums and, when given, of Block
+// as floats; a product with a stage at 1 and 1 is skipped, as the stage skips it. True when a
+// value before the stage was not 0.
+bool TakePair(const float* L, const float* R, double Gain, double StageL, double StageR, double* Sums,
+              float* Block, int32_t Frames) {
+    const bool unity = StageL == 1.0 && StageR == 1.0;
+    bool sound = false;
+    for (int32_t i = 0; i < Frames; ++i) {
+        double left = L[i] * Gain;
+        double right = R[i] * Gain;
+        sound |= (left != 0.0) | (right != 0.0);
+        if (!unity) {
+            left *= StageL;
+            right *= StageR;
+        }
+        Sums[2 * i] = left;
+        Sums[2 * i + 1] = right;
+        if (Block != nullptr) {
+            Block[2 * i] = static_cast<float>(left);
+            Block[2 * i + 1] = static_cast<float>(right);
+        }
+    }
+    return sound;
+}
+
+} // namespace
+
 // Input sum j feeds plug-in inputs 2j and 2j + 1; a lone last input gets the sum's mid signal.
 void TVSTPluginMaster::FeedInputs(int32_t Frames) {
     const int32_t channels = std::min(InputCountOf(*Host->Effect()), Host->InputCount());
-    float* const* inputs = Host->Inputs();
     for (std::size_t j = 0; j < Inputs.size(); ++j) {
         const auto left = static_cast<int32_t>(2 * j);
         if (left >= channels) {
             break;
         }
-        const double* sum = Inputs[j].Input->SumBuffer.data();
-        float* l = inputs[left];
-        if (left + 1 < channels) {
-            float* r = inputs[left + 1];
-            for (int32_t i = 0; i < Frames; ++i) {
-                l[i] = static_cast<float>(sum[2 * i]);
-                r[i] = static_cast<float>(sum[2 * i + 1]);
-            }
-        } else {
-            for (int32_t i = 0; i < Frames; ++i) {
-                l[i] = static_cast<float>((sum[2 * i] + sum[2 * i + 1]) * 0.5);
-            }
-        }
+        FeedPair(Inputs[j].Input->SumBuffer.data(), Host->Inputs(), left, channels, Frames);
     }
 }
 
@@ -107,7 +142,6 @@ void TVSTPluginMaster::FeedInputs(int32_t Frames) {
 // level when it is the last of several, at full level when it is the plug-in's only one.
 void TVSTPluginMaster::TakeOutputs(int32_t Frames) {
     const int32_t channels = std::min(OutputCountOf(*Host->Effect()), Host->OutputCount());
-    const float* const* outputs = Host->Outputs();
     bool sound = false;
     for (std::size_t j = 0; j < Outputs.size(); ++j) {
         double* out = Outputs[j].Output->OutputBuffer.data();
@@ -116,14 +150,46 @@ void TVSTPluginMaster::TakeOutputs(int32_t Frames) {
             std::fill_n(out, 2 * Frames, 0.0);
             continue;
         }
-        const float* l = outputs[left];
-        const float* r = left + 1 < channels ? outputs[left + 1] : l;
-        const double gain = left + 1 < channels || channels == 1 ? OutputGain : OutputGain * 0.5;
-        for (int32_t i = 0; i < Frames; ++i) {
-            out[2 * i] = l[i] * gain;
-            out[2 * i + 1] = r[i] * gain;
-            sound = sound || out[2 * i] != 0.0 || out[2 * i + 1] != 0.0;
-        }
+        sound = TakePair(Host->Outputs()[left], Host->Outputs()[OutputRight(left, channels)],
+                         OutputPairGain(left, channels), 1.0, 1.0, out, nullptr, Frames) ||
+                sound;
     }
     Processed = sound;
+}
+
+int32_t TVSTPluginMaster::OutputRight(int32_t Left, int32_t Channels) {
+    return Left + 1 < Channels ? Left + 1 : Left;
+}
+
+double TVSTPluginMaster::OutputPairGain(int32_t Left, int32_t Channels) const {
+    return Left + 1 < Channels || Channels == 1 ? OutputGain : OutputGain * 0.5;
+}
+
+// The common case of a document's effect, one input pair and one output pair: the block goes
+// from the document's floats into the plug-in's buffers and back, times the gains in the order
+// of the sums' way (a float is exact as a double), so the values are the same; output 0's sum
+// still gets the block's output for a plug-in linked to it. The stage must be at rest: its ramp
+// runs through the sums.
+bool TVSTPluginMaster::ProcessInterleaved(float* Block, int32_t Frames) {
+    if (Inputs.size() != 1 || Outputs.size() != 1 || GetPluginKind() != 2 || Stage.RampBlocks > 0 ||
+        !Host->Loaded()) {
+        return false;
+    }
+    SyncHostFormat();
+    const int32_t ins = std::min(InputCountOf(*Host->Effect()), Host->InputCount());
+    if (ins > 0) {
+        FeedPair(static_cast<const float*>(Block), Host->Inputs(), 0, ins, Frames);
+    }
+    Host->Process(ProcessMode, Frames);
+    const int32_t outs = std::min(OutputCountOf(*Host->Effect()), Host->OutputCount());
+    double* sums = Outputs[0].Output->OutputBuffer.data();
+    if (outs <= 0) {
+        std::fill_n(sums, 2 * Frames, 0.0);
+        std::fill_n(Block, 2 * Frames, 0.0f);
+        Processed = false;
+        return true;
+    }
+    Processed = TakePair(Host->Outputs()[0], Host->Outputs()[OutputRight(0, outs)], OutputPairGain(0, outs),
+                         Stage.CurrentGainL, Stage.CurrentGainR, sums, Block, Frames);
+    return true;
 }

@@ -123,6 +123,8 @@ public:
     TVstProcessMode ProcessMode = TVstProcessMode::Offline;
 
 protected:
+    // A document's block straight between its floats and the plug-in's buffers.
+    bool ProcessInterleaved(float* Block, int32_t Frames) override;
     void ParameterChanged(int32_t Index) override;
     // The VST window, when shown, lists the programs again or moves its selection.
     void ProgramNamesChanged() override;
@@ -138,6 +140,10 @@ private:
     void SyncHostFormat();
     void FeedInputs(int32_t Frames);
     void TakeOutputs(int32_t Frames);
+    // The plug-in output that goes to the right channel of the pair from output Left on, and the
+    // pair's gain.
+    static int32_t OutputRight(int32_t Left, int32_t Channels);
+    double OutputPairGain(int32_t Left, int32_t Channels) const;
     bool ChunkFits(TStream& Stream, bool ProgramOnly);
     void ReadWrapperState(TStream& Stream);
     // Runs a reader; when it fails, the wrapper and the plug-in go back to what they held.

@@ -155,10 +155,14 @@ protected:
                                    int) { progress.push_back("show " + task); },
                             [this](int, const std::string& status) { progress.push_back(status); },
                             [this] { progress.push_back("hide"); },
-                            [this] { return !cancelAt.empty() && progress.back() == cancelAt; }});
+                            [this] {
+                                return (cancelWhen && cancelWhen()) ||
+                                       (!cancelAt.empty() && progress.back() == cancelAt);
+                            }});
     }
     void TearDown() override {
         SetProgressHandler({});
+        gWaveOptions->PCMDirect = false;
         FloatDocumentTest::TearDown();
     }
 
@@ -182,6 +186,15 @@ protected:
     static bool AllFinite(const std::vector<float>& samples) {
         return std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); });
     }
+    // Every file of the temporary folder: the work copies, undo files and render files.
+    static std::vector<std::string> AllTempFiles() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::vector<std::string> TempFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
@@ -199,6 +212,8 @@ protected:
     std::vector<std::string> progress;
     // The progress text during which the user presses Cancel.
     std::string cancelAt;
+    // Asked at each look at Cancel: true presses it.
+    std::function<bool()> cancelWhen;
 };
 
 // Outside the selection nothing changes and the length stays; inside it the effect's output
@@ -325,21 +340,26 @@ TEST_F(ApplyEffectTest, UndoAndRedoRestoreTheFileSampleForSample) {
         int channels;
         int bits;
         TEffectApplyChoice choice;
+        bool inPlace; // the user's own file edited in place
     };
     const Case cases[] = {
-        {"stereo float", 2, 32, {false, false, 0, 0}},
-        {"stereo float, matched", 2, 32, {true, false, 0, 0}},
-        {"stereo float, faded", 2, 32, {false, true, 30, 40}},
-        {"stereo float, matched and faded", 2, 32, {true, true, 50, 50}},
-        {"mono float, faded", 1, 32, {false, true, 20, 0}},
-        {"stereo 16-bit", 2, 16, {false, false, 0, 0}},
-        {"stereo 16-bit, matched and faded", 2, 16, {true, true, 10, 10}},
+        {"stereo float", 2, 32, {false, false, 0, 0}, false},
+        {"stereo float, matched", 2, 32, {true, false, 0, 0}, false},
+        {"stereo float, faded", 2, 32, {false, true, 30, 40}, false},
+        {"stereo float, matched and faded", 2, 32, {true, true, 50, 50}, false},
+        {"mono float, faded", 1, 32, {false, true, 20, 0}, false},
+        {"stereo 16-bit", 2, 16, {false, false, 0, 0}, false},
+        {"stereo 16-bit, matched and faded", 2, 16, {true, true, 10, 10}, false},
+        {"mono 16-bit edited in place", 1, 16, {false, false, 0, 0}, true},
+        {"stereo 16-bit edited in place, faded", 2, 16, {false, true, 25, 25}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        gWaveOptions->PCMDirect = c.inPlace;
         auto document = c.bits == 32
                             ? OpenFloats(Ramp(5000, c.channels), c.channels)
                             : Open(WriteWav("p.wav", Format(c.channels, 44100, 16), Pcm16(5000, c.channels)));
+        ASSERT_EQ(c.inPlace, document->Info->DirectEdit);
         const auto original = WorkBytes(*document);
         Load(*document, Echo(300));
         document->SetLoop(1000, 3000);
@@ -456,6 +476,85 @@ TEST_F(ApplyEffectTest, CancellingOrAFailedStoreOfTheSettingsChangesNothing) {
         if (c.restoreFails) {
             EXPECT_EQ(0, effect.blocks) << "nothing is rendered";
         }
+    }
+}
+
+// Cancel pressed, or an effect that refuses its block, after part of the result was written over
+// the selection: every frame goes back as it was, sample for sample, the undo list keeps its redo
+// step and no temporary file stays behind.
+TEST_F(ApplyEffectTest, ACancelOrAFailureAfterPartOfTheResultWasWrittenPutsTheSelectionBack) {
+    enum Stop { kCancelInRender, kCancelWhileMatching, kRefusal };
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        TEffectApplyChoice choice;
+        int32_t latency;
+        Stop stop;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"stereo float", 2, 32, {false, false, 0, 0}, 0, kCancelInRender, 0},
+        {"stereo float, late output", 2, 32, {false, false, 0, 0}, 3000, kCancelInRender, 0},
+        {"mono float, faded", 1, 32, {false, true, 40, 40}, 0, kCancelInRender, 0},
+        {"stereo 16-bit", 2, 16, {false, false, 0, 0}, 0, kCancelInRender, 0},
+        {"stereo float, matched", 2, 32, {true, false, 0, 0}, 0, kCancelWhileMatching, 0},
+        {"mono 16-bit, matched", 1, 16, {true, false, 0, 0}, 0, kCancelWhileMatching, 0},
+        {"stereo float, refused", 2, 32, {false, false, 0, 0}, 0, kRefusal, 1},
+    };
+    // The run-out of a silent start is 3401 blocks; 1200 blocks more are 52800 of the 100000
+    // frames selected.
+    constexpr int64_t kStopBlock = 3401 + 1200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        auto document =
+            c.bits == 32 ? OpenFloats(Ramp(100000, c.channels), c.channels)
+                         : Open(WriteWav("p.wav", Format(c.channels, 44100, 16), Pcm16(100000, c.channels)));
+        document->SetLoop(0, 10);
+        Load(*document, Gain(3.0f));
+        document->ApplyEffect();
+        ASSERT_TRUE(document->UndoManager->Undo()) << "a redo step that must survive";
+        const auto before = WorkBytes(*document);
+        const auto files = AllTempFiles();
+
+        // Seven frames later than it says, so that every frame written over shows.
+        TestEffect& effect = Load(*document, Delay(c.latency + 7));
+        effect.latency = c.latency;
+        std::vector<uint8_t> midway;
+        int matchingChecks = 0;
+        if (c.stop == kRefusal) {
+            effect.keepsRefusing = true;
+            effect.afterBlock = [&](int64_t blocks) {
+                if (blocks == kStopBlock) {
+                    midway = WorkBytes(*document);
+                    effect.contextRate = 48000;
+                }
+            };
+        } else {
+            cancelWhen = [&] {
+                const bool now = c.stop == kCancelInRender
+                                     ? effect.blocks >= kStopBlock
+                                     : progress.back() == "Mixing..." && ++matchingChecks == 3;
+                if (now && midway.empty()) {
+                    midway = WorkBytes(*document);
+                }
+                return now;
+            };
+        }
+        choice = c.choice;
+        document->SetLoop(0, 100000);
+        document->ApplyEffect();
+        cancelWhen = nullptr;
+
+        ASSERT_FALSE(midway.empty()) << "it stopped part way";
+        EXPECT_NE(before, midway) << "part of the result was in the document";
+        EXPECT_EQ(before, WorkBytes(*document));
+        EXPECT_EQ(1, Steps(*document));
+        EXPECT_TRUE(document->UndoManager->CanRedo());
+        EXPECT_EQ(c.errors, errors.size());
+        EXPECT_EQ(files, AllTempFiles());
+        EXPECT_TRUE(document->EffectLoaded());
     }
 }
 
@@ -648,7 +747,8 @@ TEST_F(ApplyEffectTest, ADiskThatFillsDuringTheRenderChangesNothing) {
 
     Load(*document, Gain(2.0f));
     document->SetLoop(0, 100000);
-    // The mono result of 100000 floats (400044 bytes) does not fit.
+    // Neither the mono result nor the selection's undo copy of 100000 floats (400044 bytes each)
+    // fits: the copy fills the disk part way through the render.
     WithFileSizeLimit(300000, [&] { document->ApplyEffect(); });
     EXPECT_EQ(before, Floats(*document));
     EXPECT_EQ(1, Steps(*document));

@@ -89,6 +89,53 @@ TEST_F(VstMasterTest, ALinkedWrapperProcessesWhatItsSourceGave) {
     EXPECT_FALSE(target->ProcessReplacing());
 }
 
+// A document's block handed to the wrapper comes out as a linked wrapper's block through the
+// sums comes out, to the bit, and leaves the same output sum behind: with the gain, the volume
+// and the pan at any setting, while the output stage ramps to them and after, for a stereo, a
+// mono and a three-input plug-in.
+TEST_F(VstMasterTest, ADocumentsBlockComesOutAsTheBlockOfALinkedWrapper) {
+    struct Case {
+        std::string variant;
+        float volume, pan, gain;
+    };
+    const std::vector<Case> cases = {{"pass", 1.0f, 0.5f, 0.5f},
+                                     {"pass", 0.6f, 0.3f, 0.8f},
+                                     {"mono", 0.7f, 0.9f, 0.5f},
+                                     {"in3", 0.6f, 0.2f, 0.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant + " at volume " + std::to_string(c.volume));
+        TestVstVariant variant(c.variant);
+        auto source = Wrap();
+        auto linked = Wrap();
+        auto direct = Wrap();
+        source->SetSampleRate(44100, -1);
+        FullVolume(*source);
+        ASSERT_TRUE(linked->ConnectInput(0, 0, false, 1.0, source->GetPluginHandle()));
+        for (TVSTPluginMaster* master : {linked.get(), direct.get()}) {
+            master->SetParamNormalized(TVSTPluginMaster::kParamGain, c.gain);
+            master->SetParamNormalized(TDSPPLuginX::kParamVolume, c.volume);
+            master->SetParamNormalized(TDSPPLuginX::kParamPan, c.pan);
+        }
+        // The stage ramps over three blocks.
+        for (int b = 0; b < 6; ++b) {
+            std::vector<float> input = Block(44);
+            for (float& v : input)
+                v *= static_cast<float>(b + 1);
+            std::vector<float> through = input;
+            ASSERT_TRUE(source->ProcessBuffer(through.data(), 88));
+            ASSERT_TRUE(linked->ProcessReplacing());
+            std::vector<float> block = input;
+            ASSERT_TRUE(direct->ProcessBuffer(block.data(), 88));
+            const std::vector<double>& expected = linked->Outputs[0].Output->OutputBuffer;
+            for (std::size_t k = 0; k < 88; ++k) {
+                ASSERT_EQ(block[k], static_cast<float>(expected[k])) << "block " << b << ", value " << k;
+                ASSERT_EQ(direct->Outputs[0].Output->OutputBuffer[k], expected[k]) << "block " << b;
+            }
+            EXPECT_EQ(direct->Processed, linked->Processed);
+        }
+    }
+}
+
 TEST_F(VstMasterTest, ChannelsArePairedIntoStereoPorts) {
     struct Case {
         std::string variant;
