@@ -71,6 +71,6 @@ void TFilterPair::RunBlock(const double* Source, double* Target, int32_t Frames)
     }
 }
 
-double TFilterPair::PeakGain() const {
-    return std::max(LeftFilter.PeakGain(), RightFilter.PeakGain());
+double TFilterPair::LoopGain() const {
+    return std::max(LeftFilter.LoopGain(), RightFilter.LoopGain());
 }

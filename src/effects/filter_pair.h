@@ -24,8 +24,8 @@ struct TFilterPair {
     // Frames interleaved stereo frames through the two filters into Target, interleaved too: a
     // channel at a time, so a block runs without a virtual call per sample.
     void RunBlock(const double* Source, double* Target, int32_t Frames);
-    // The larger PeakGain of the two filters.
-    double PeakGain() const;
+    // The larger LoopGain of the two filters.
+    double LoopGain() const;
 
     TDSPMultiFilter LeftFilter;
     TDSPMultiFilter RightFilter;

@@ -151,8 +151,8 @@ double TZulkDelay::LoopScale() const {
     // Each line takes its own channel's feedback and the other's through the cross-feed, each
     // after that channel's filter. Taken once a block, it follows the filters' settings however
     // they reach them, and modulated feedbacks.
-    const double filterL = Filter1Power ? Filter1.PeakGain() : 1.0;
-    const double filterR = Filter2Power ? Filter2.PeakGain() : 1.0;
+    const double filterL = Filter1Power ? Filter1.LoopGain() : 1.0;
+    const double filterR = Filter2Power ? Filter2.LoopGain() : 1.0;
     const TLoopGains unfiltered{{{FeedbackLeft, CrossRightToLeft * FeedbackRight, 0},
                                  {CrossLeftToRight * FeedbackLeft, FeedbackRight, 0},
                                  {0, 0, 0}}};

@@ -82,6 +82,39 @@ TEST_F(DelaySectionTest, FullFeedbackAndCrossFeedHoldTheLoopAtUnity) {
     EXPECT_LE(rms(3 * quarter, 4 * quarter), 1.01 * rms(0, quarter));
 }
 
+// A 303 filter past the edge of self-oscillation has no finite small-signal gain, but tanh
+// holds its output within 1: the loop keeps its feedback, an impulse still echoes round after
+// round, and the line never holds more than the filter's limit.
+TEST_F(DelaySectionTest, EchoesGoOnThroughASelfOscillating303) {
+    for (const int type : {45, 49}) {
+        delay.ClearBuffers();
+        delay.SetLengthLeft(250);
+        delay.SetFeedbackLeft(0.5);
+        delay.SetFilter1Power(true);
+        delay.Filter1.SetFilterType(type);
+        delay.Filter1.Filter->SetCutoff(1857); // 1 kHz
+        delay.Filter1.Filter->SetResonance(0.95);
+        ASSERT_TRUE(std::isinf(delay.Filter1.PeakGain())) << type;
+        std::vector<double> left(44 * 1000, 0.0), right(left.size(), 0.0);
+        left[0] = 1.0;
+        RunBlocks(delay, left, right);
+        auto rms = [&](std::size_t From) {
+            double sum = 0;
+            for (std::size_t k = From; k < From + 4400; ++k) {
+                sum += left[k] * left[k];
+            }
+            return std::sqrt(sum / 4400);
+        };
+        EXPECT_LT(rms(0), 1e-9) << type;
+        for (const std::size_t echo : {11000, 22000, 33000}) {
+            EXPECT_GT(rms(echo), 0.01) << type << " echo at " << echo;
+        }
+        for (std::size_t k = 0; k < left.size(); ++k) {
+            ASSERT_LE(std::abs(left[k]), delay.OutWetLeft) << type << " sample " << k;
+        }
+    }
+}
+
 TEST_F(DelaySectionTest, LengthsStayInsideTheLines) {
     delay.SetLengthLeft(5000);
     EXPECT_EQ(delay.LineLenLeft, 4100 * 44 - 1);

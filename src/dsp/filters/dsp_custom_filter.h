@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 // Base of every filter: three parameters (Cutoff in Hz, Resonance and a class-specific
@@ -47,6 +48,9 @@ public:
     // infinity where it rings on by itself. Worked out for the biquad sections; the other forms,
     // whose gain has no such closed form, answer 1 and leave a loop's gain to its feedback.
     virtual double PeakGain() const { return 1.0; }
+    // The largest size the output can take whatever the input, where the filter's own saturation
+    // holds it there; infinity where nothing does.
+    virtual double OutputLimit() const { return std::numeric_limits<double>::infinity(); }
 
     void MapCutoff();
     void MapResonance();

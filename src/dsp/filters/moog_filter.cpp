@@ -3,6 +3,7 @@
 #include "dsp/numeric_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <xmmintrin.h>
 
@@ -10,6 +11,15 @@ namespace {
 
 // The denormal-operand flag of the SSE status register.
 constexpr unsigned kDenormalFlag = 0x0002;
+
+// The ladder's feedback as it is up to full scale, and beyond it bent smoothly towards at most
+// twice that: the stages alone are stable, so a held feedback keeps a resonance past the edge of
+// self-oscillation ringing at about full scale instead of growing without bound, while every
+// signal within full scale meets the plain linear ladder.
+double HeldFeedback(double Value) {
+    const double size = std::abs(Value);
+    return size <= 1.0 ? Value : std::copysign(1.0 + std::tanh(size - 1.0), Value);
+}
 
 } // namespace
 
@@ -50,14 +60,14 @@ double TMoogFilter::Tick(double x) {
         t = gAvg * y;
     }
     // Second half-step, from this input.
-    double j = x - k * y;
+    double j = x - k * HeldFeedback(y);
     for (int i = 0; i < 4; ++i) {
         const double l = g * j;
         j = l + z[i];
         s[i] = w[i];
         w[i] = 0.3 * l - b * j;
     }
-    fb = k * j;
+    fb = k * HeldFeedback(j);
     x_prev = x;
     return j;
 }

@@ -4,6 +4,8 @@
 #include "dsp/filters/rational_peak.h"
 
 // Four-stage ladder computed in two half-steps per sample, with resonance k = Resonance * 4.2.
+// Its feedback is linear up to full scale and held beyond, so that the top of the resonance range,
+// past self-oscillation, rings at about full scale instead of running away.
 // Cutoff up to 16384 maps onto 10 Hz .. 11025 Hz at every rate (a quarter of the rate at most).
 class TMoogFilter : public TTickFilter<TMoogFilter> {
 public:
@@ -14,7 +16,8 @@ public:
     void ProcessBuffer(double* buffer) override;
 
     double Tick(double x);
-    // The gain of the two half-steps with a steady cutoff, worked out stage by stage.
+    // The gain of the two half-steps with a steady cutoff, worked out stage by stage, with the
+    // feedback at its linear slope.
     double PeakGain() const override;
 
     double f = 0.0;

@@ -5,6 +5,7 @@
 #include "platform/dsp_lock.h"
 
 #include <algorithm>
+#include <cmath>
 
 TDSPMultiFilter::TDSPMultiFilter() {
     SetBuffered(false);
@@ -125,4 +126,9 @@ void TDSPMultiFilter::ProcessBuffer(double* buffer) {
 
 double TDSPMultiFilter::PeakGain() const {
     return Ready && Filter ? std::max(Filter->PeakGain(), 1.0) : 1.0;
+}
+
+double TDSPMultiFilter::LoopGain() const {
+    const double peak = PeakGain();
+    return std::isinf(peak) && std::isfinite(Filter->OutputLimit()) ? 1.0 : peak;
 }

@@ -51,7 +51,7 @@ void TUniversalDelay::ParameterChanged(int32_t Index) {
 
 void TUniversalDelay::UpdateLoop() {
     const double feedback = std::abs(Feedback);
-    const double filter = FilterOn ? Filters.PeakGain() : 1.0;
+    const double filter = FilterOn ? Filters.LoopGain() : 1.0;
     LoopFeedback = Feedback * HeldLoopScale(feedback * filter, feedback);
 }
 

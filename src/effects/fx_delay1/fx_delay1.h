@@ -41,7 +41,7 @@ protected:
     void ParameterChanged(int32_t Index) override;
 
 private:
-    // LoopFeedback from the feedback and, when the filter is on, its peak gain.
+    // LoopFeedback from the feedback and, when the filter is on, its gain in the loop (LoopGain).
     void UpdateLoop();
 };
 

@@ -103,7 +103,7 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
 
 void TSynthCardEffect::UpdateLoop() {
     const std::array<double, 3> feedbacks{Feedback, Feedback2, Feedback3};
-    const double filter = FilterOn ? Filters.PeakGain() : 1.0;
+    const double filter = FilterOn ? Filters.LoopGain() : 1.0;
     LoopFactor = 1.0;
     for (const TLoopGains& loop : {kLeftLoop, kRightLoop}) {
         TLoopGains gains = WithFeedbacks(loop, feedbacks);

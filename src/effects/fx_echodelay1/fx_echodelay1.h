@@ -71,7 +71,7 @@ protected:
 
 private:
     void LinesRefused(const TPostbackRecord& Record);
-    // LoopFactor from the feedbacks and, when the filter is on, its peak gain.
+    // LoopFactor from the feedbacks and, when the filter is on, its gain in the loop (LoopGain).
     void UpdateLoop();
 };
 

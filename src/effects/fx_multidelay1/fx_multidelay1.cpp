@@ -188,7 +188,7 @@ void TSynthCardEffect::UpdateLoop() {
     TGains filtered{};
     for (std::size_t k = 0; k < kLines; ++k) {
         const TMultiLine& line = Lines[k];
-        const double filter = line.FilterOn ? line.Filters.PeakGain() : 1.0;
+        const double filter = line.FilterOn ? line.Filters.LoopGain() : 1.0;
         for (std::size_t m = 0; m < kLines; ++m) {
             unfiltered[k][m] = line.Feedback * routed[k][m];
             filtered[k][m] = unfiltered[k][m] * filter;

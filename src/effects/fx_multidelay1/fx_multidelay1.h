@@ -85,7 +85,7 @@ protected:
 
 private:
     void UpdateLineLength(int32_t Line);
-    // LoopFactor from the feedbacks, the routing and the peak gains of the filters switched on.
+    // LoopFactor from the feedbacks, the routing and the loop gains of the filters switched on.
     void UpdateLoop();
     void SetLineParameter(int32_t Index, float Value);
 };

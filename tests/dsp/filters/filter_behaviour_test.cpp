@@ -1,6 +1,7 @@
 #include "dsp/filters/biquad_filters.h"
 #include "dsp/filters/butterworth_filters.h"
 #include "dsp/filters/c_filters.h"
+#include "dsp/filters/filter_types.h"
 #include "dsp/filters/moog_filter.h"
 #include "dsp/filters/one_pole_filter.h"
 #include "dsp/filters/pole_filters.h"
@@ -170,6 +171,30 @@ TEST_F(FilterBehaviour, MoogStartsFromClearedStateAfterABlockWithADenormal) {
     EXPECT_EQ(moog.x_prev, 0.0);
     for (double s : moog.s)
         EXPECT_EQ(s, 0.0);
+}
+
+// The ladders' top resonance lies past self-oscillation at the lower cutoffs: a second of noise
+// leaves them ringing, at about full scale and not growing, for the seconds of silence after it.
+TEST_F(FilterBehaviour, LaddersPastSelfOscillationRingWithinBounds) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    for (const int type : {8, 44}) {
+        for (const double cutoff : {50.0, 300.0, 1500.0, 8000.0}) {
+            auto filter = CreateFilterOfType(type);
+            Prepare(*filter);
+            filter->SetCutoff(cutoff);
+            filter->SetResonance(0.999);
+            std::vector<double> buffer(context.MsLength);
+            for (int ms = 0; ms < 6000; ++ms) {
+                for (double& x : buffer)
+                    x = ms < 1000 ? noise(random) : 0.0;
+                filter->ProcessBuffer(buffer.data());
+                for (const double y : buffer)
+                    ASSERT_LE(std::abs(y), 4.0)
+                        << "type " << type << " cutoff " << cutoff << " at " << ms << " ms";
+            }
+        }
+    }
 }
 
 TEST_F(FilterBehaviour, SimpleFiltersNeverGoBelowTenHertz) {
