@@ -27,7 +27,8 @@ bool TEffectInPlaceResult::Takes(const TWaveFileObject& document) {
 TEffectInPlaceResult::TEffectInPlaceResult(TWaveFileObject& document, int64_t start, int64_t end,
                                            TWaveFileStream& copy)
     : fDocument(document), fCopy(copy), fStart(start), fEnd(end), fChannels(ResultChannels(document)),
-      fAlign(std::max<int64_t>(document.Info->WorkFormat.nBlockAlign, 1)), fWrittenEnd(start) {
+      fAlign(std::max<int64_t>(document.Info->WorkFormat.nBlockAlign, 1)), fWrittenEnd(start),
+      fPeaks(document, start, end) {
     const WAVEFORMATEX& work = document.Info->WorkFormat;
     CheckWaveDataSize((end - start) * fAlign);
     MakeFloatWaveFormat(fChannels, static_cast<int>(work.nSamplesPerSec), fResultFormat);
@@ -64,6 +65,7 @@ void TEffectInPlaceResult::Put(const float* frames, int64_t count, int64_t frame
     fWrittenEnd = std::max(fWrittenEnd, frame + count);
     if (!fConvert) {
         Write(frames, count, frame);
+        fPeaks.Add(reinterpret_cast<const uint8_t*>(frames), count, frame);
         return;
     }
     for (int64_t done = 0; done < count;) {
@@ -71,6 +73,7 @@ void TEffectInPlaceResult::Put(const float* frames, int64_t count, int64_t frame
         ConvertBits(frames + done * fChannels, fBuffer.data(), fResultFormat, fDocument.Info->WorkFormat,
                     static_cast<size_t>(piece * fChannels) * sizeof(float));
         Write(fBuffer.data(), piece, frame + done);
+        fPeaks.Add(fBuffer.data(), piece, frame + done);
         done += piece;
     }
 }
@@ -82,6 +85,7 @@ void TEffectInPlaceResult::Finish() {
     if (!padded || fCopy.WriteAt(0, fHeader.data(), kRiffHeaderSize) != kRiffHeaderSize) {
         UndoCopyNotWritten();
     }
+    fPeaks.Store();
 }
 
 bool TEffectInPlaceResult::Restore() {
@@ -99,5 +103,6 @@ bool TEffectInPlaceResult::Restore() {
     } catch (const std::exception&) {
         return false;
     }
+    fPeaks.Restored();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "audiofile/wave_format.h"
 #include "document/effect_result_writer.h"
+#include "document/written_peaks.h"
 
 class TWaveFileObject;
 class TWaveFileStream;
@@ -29,9 +30,10 @@ public:
     // Raises EWriteError when the document cannot be written.
     void Put(const float* frames, int64_t count, int64_t frame) override;
     // Completes the copy: a WAV file of the selection in the work format, as an undo step keeps
-    // it. Raises EWriteError.
+    // it, and gives the document the peaks of the frames written. Raises EWriteError.
     void Finish();
-    // Puts the frames kept back over every frame written; false when that failed.
+    // Puts the frames kept back over every frame written, and has the peaks follow them; false
+    // when that failed.
     bool Restore();
 
 private:
@@ -50,4 +52,5 @@ private:
     // The frames from start on that the copy holds, and the end of those written over.
     int64_t fKept = 0;
     int64_t fWrittenEnd;
+    TWrittenPeaks fPeaks;
 };

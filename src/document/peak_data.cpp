@@ -11,7 +11,6 @@
 
 #include "base/file_helpers.h"
 #include "base/progress.h"
-#include "document/sample_codec.h"
 #include "options/wave_options.h"
 
 namespace {
@@ -63,96 +62,11 @@ struct TPeakHeader {
     }
 };
 
-// Minimum and maximum of one channel over a run of frames; both start at 0.
-struct TExtremes {
-    float min = 0;
-    float max = 0;
-    void Add(float v) {
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
-    void Add(const TExtremes& other) {
-        min = std::min(min, other.min);
-        max = std::max(max, other.max);
-    }
-};
-
 void StorePair(TPeakValues& array, int64_t index, const TExtremes& e) {
     if (2 * index + 1 < static_cast<int64_t>(array.size())) {
         array[2 * index] = e.min;
         array[2 * index + 1] = e.max;
     }
-}
-
-// 16 bytes of samples of type T, one instruction for each operation.
-template <typename T> struct TLanesOf;
-template <> struct TLanesOf<int16_t> { typedef int16_t type __attribute__((vector_size(16))); };
-template <> struct TLanesOf<float> { typedef float type __attribute__((vector_size(16))); };
-
-// The extremes of n interleaved frames of one or two channels of samples of type T (as bytes, any
-// alignment), gathered in vectors of 16 bytes of lanes; in stereo the even lanes are the left
-// channel. toFloat scales a sample, keeping order, so the extremes of the samples scale to the
-// extremes of the scaled values. A NaN never replaces an extreme, as in TExtremes::Add.
-template <typename T, typename ToFloat>
-void LaneExtremes(const uint8_t* raw, int64_t n, int channels, ToFloat toFloat, TExtremes& left,
-                  TExtremes& right) {
-    using TLanes = typename TLanesOf<T>::type;
-    constexpr int kLanes = 16 / sizeof(T);
-    const int64_t count = n * channels;
-    TLanes low0{}, high0{}, low1{}, high1{};
-    int64_t i = 0;
-    for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
-        TLanes a, b;
-        std::memcpy(&a, raw + sizeof(T) * i, sizeof(a));
-        std::memcpy(&b, raw + sizeof(T) * i + sizeof(a), sizeof(b));
-        low0 = a < low0 ? a : low0;
-        high0 = a > high0 ? a : high0;
-        low1 = b < low1 ? b : low1;
-        high1 = b > high1 ? b : high1;
-    }
-    low0 = low1 < low0 ? low1 : low0;
-    high0 = high1 > high0 ? high1 : high0;
-    left = right = TExtremes{};
-    for (int j = 0; j < kLanes; ++j) {
-        TExtremes& e = channels == 1 || j % 2 == 0 ? left : right;
-        e.Add(toFloat(low0[j]));
-        e.Add(toFloat(high0[j]));
-    }
-    for (; i < count; ++i) {
-        T v;
-        std::memcpy(&v, raw + sizeof(T) * i, sizeof(T));
-        (i % channels == 0 ? left : right).Add(toFloat(v));
-    }
-}
-
-// An infinite sample counts as the largest finite value of its sign: peaks stay finite, so a view
-// can scale them and the cache, which refuses what is not finite, keeps them.
-void KeepFinite(TExtremes& e) {
-    constexpr float kLargest = std::numeric_limits<float>::max();
-    e.min = std::max(e.min, -kLargest);
-    e.max = std::min(e.max, kLargest);
-}
-
-// The extremes of n frames of one or two channels in any format: 16-bit and float data are
-// scanned as they are stored, other sizes are decoded into samples first.
-void BlockExtremes(const uint8_t* raw, int64_t n, const WAVEFORMATEX& format, std::vector<float>& samples,
-                   TExtremes& left, TExtremes& right) {
-    const int channels = format.nChannels;
-    if (format.wBitsPerSample == 16) {
-        LaneExtremes<int16_t>(
-            raw, n, channels, [](int16_t v) { return v / 32767.0f; }, left, right);
-    } else if (format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM) {
-        LaneExtremes<float>(
-            raw, n, channels, [](float v) { return v; }, left, right);
-    } else {
-        samples.resize(std::max(samples.size(), static_cast<size_t>(n * channels)));
-        DecodeSamples(raw, samples.data(), n * channels, format, TSampleScale::Peak);
-        LaneExtremes<float>(
-            reinterpret_cast<const uint8_t*>(samples.data()), n, channels, [](float v) { return v; }, left,
-            right);
-    }
-    KeepFinite(left);
-    KeepFinite(right);
 }
 
 // The extremes of a coarser resolution gathered from the fine blocks it holds, stored when its
@@ -251,6 +165,37 @@ void TPeakData::ClearEntries(int64_t from, int64_t to) {
         const int64_t last = std::min(pairs, to / block + (to % block != 0));
         if (first < last)
             std::fill(array.begin() + 2 * first, array.begin() + 2 * last, 0.0f);
+    }
+}
+
+bool TPeakData::Nested() const {
+    return blockSizes_[0] % blockSizes_[1] == 0 && blockSizes_[1] % blockSizes_[2] == 0;
+}
+
+void TPeakData::PutFine(int64_t index, const TExtremes& left, const TExtremes& right) {
+    StorePair(arrays_[paFineL], index, left);
+    StorePair(arrays_[paFineR], index, right);
+}
+
+// A coarser entry holds the extremes of the fine entries of its frames, as a scan gathers them.
+void TPeakData::GatherCoarser(int64_t firstFine, int64_t lastFine) {
+    const int64_t fine = blockSizes_[2];
+    const int64_t fineEntries = (frames_ + fine - 1) / fine;
+    const auto fineAt = [this](TPeakArray which, int64_t index) {
+        const TPeakValues& array = arrays_[which];
+        return TExtremes{array[static_cast<size_t>(2 * index)], array[static_cast<size_t>(2 * index + 1)]};
+    };
+    for (size_t resolution = 0; resolution < 2; ++resolution) {
+        const int64_t finePer = blockSizes_[resolution] / fine;
+        for (int64_t block = firstFine / finePer; block <= lastFine / finePer; ++block) {
+            TExtremes l, r;
+            for (int64_t i = block * finePer; i < std::min((block + 1) * finePer, fineEntries); ++i) {
+                l.Add(fineAt(paFineL, i));
+                r.Add(fineAt(paFineR, i));
+            }
+            StorePair(arrays_[2 * resolution], block, l);
+            StorePair(arrays_[2 * resolution + 1], block, r);
+        }
     }
 }
 

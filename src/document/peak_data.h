@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audiofile/wave_format.h"
+#include "document/peak_extremes.h"
 #include "document/peak_values.h"
 #include "document/work_copy.h"
 
@@ -46,6 +47,15 @@ public:
     // The leading frames whose entries still hold the extremes of the work data.
     int64_t ValidFrames() const { return validFrames_.load(); }
     void SetValidFrames(int64_t frames) { validFrames_ = frames; }
+
+    // The coarser blocks are made of whole fine blocks.
+    bool Nested() const;
+    // An edit that knows the extremes of the frames it wrote puts them in place of a scan: the
+    // fine entry of the block index, then the medium and coarse entries of the fine entries from
+    // firstFine to lastFine, gathered from the fine entries as a scan gathers them. Only for
+    // nested blocks, at the length the arrays were built at.
+    void PutFine(int64_t index, const TExtremes& left, const TExtremes& right);
+    void GatherCoarser(int64_t firstFine, int64_t lastFine);
 
     static std::string CacheName(const std::string& audioFile);
     // The cache beside the source's audio file has the header its current data would get.

@@ -183,6 +183,24 @@ protected:
     std::unique_ptr<TWaveFileObject> OpenStereo(int64_t frames) { return OpenFloats(Ramp(frames, 2), 2); }
 
     static int64_t Steps(TWaveFileObject& document) { return document.UndoManager->Count(); }
+    static std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
+        std::vector<TPeakValues> peaks;
+        for (TPeakArray which : {paCoarseL, paCoarseR, paMediumL, paMediumR, paFineL, paFineR}) {
+            peaks.push_back(document.Peaks.Array(which));
+        }
+        return peaks;
+    }
+    // The peaks the document shows once it builds them, and those a scan of its whole work copy
+    // gives.
+    static std::vector<TPeakValues> ShownPeaks(TWaveFileObject& document) {
+        document.InvalidateGraphicData();
+        return AllPeaks(document);
+    }
+    static std::vector<TPeakValues> ScannedPeaks(TWaveFileObject& document) {
+        document.Peaks.SetValidFrames(0);
+        document.RecreateGraphicData();
+        return AllPeaks(document);
+    }
     static bool AllFinite(const std::vector<float>& samples) {
         return std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); });
     }
@@ -328,6 +346,50 @@ TEST_F(ApplyEffectTest, AMonoDocumentGetsTheAverageAndASixteenBitOneConvertedSam
         } else {
             ASSERT_NEAR(was / 2.0, now, 1.0) << "frame " << frame;
         }
+    }
+}
+
+// The peaks an apply leaves are those a scan of the whole file gives, entry for entry, wherever
+// the selection begins and ends within the blocks of the three resolutions, however the result is
+// made and whatever the work copy holds. 100000 frames end in part of a block at every resolution.
+TEST_F(ApplyEffectTest, ThePeaksAfterAnApplyAreThoseOfAScanOfTheWholeFile) {
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        int64_t start, end;
+        TEffectApplyChoice choice;
+    };
+    const TEffectApplyChoice plain{false, false, 0, 0};
+    const Case cases[] = {
+        {"stereo float, whole coarse blocks from the start", 2, 32, 0, 65536, plain},
+        {"stereo float, parts of fine blocks at both edges", 2, 32, 33000, 70001, plain},
+        {"mono float, to the end", 1, 32, 40100, 100000, plain},
+        {"stereo float, the whole file", 2, 32, 0, 100000, plain},
+        {"stereo float, faded", 2, 32, 5000, 90000, {false, true, 300, 200}},
+        {"mono float, matched", 1, 32, 257, 99999, {true, false, 0, 0}},
+        {"stereo 16-bit, parts of fine blocks at both edges", 2, 16, 1000, 98500, plain},
+        {"mono 16-bit, inside one fine block", 1, 16, 300, 400, plain},
+        {"stereo 16-bit, matched and faded to the end", 2, 16, 8000, 100000, {true, true, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document =
+            c.bits == 32 ? OpenFloats(Ramp(100000, c.channels), c.channels)
+                         : Open(WriteWav("p.wav", Format(c.channels, 44100, 16), Pcm16(100000, c.channels)));
+        ASSERT_EQ(100000, document->Peaks.ValidFrames()) << "the peaks were whole before the apply";
+        // Louder and of the other sign in float, so the written frames give the extremes of their
+        // blocks; quieter in 16 bits, so the frames beside the selection give them.
+        Load(*document, Gain(c.bits == 32 ? -2.5f : -0.5f));
+        document->SetLoop(c.start, c.end);
+        choice = c.choice;
+        document->ApplyEffect();
+        ASSERT_EQ(1, Steps(*document)) << "applied";
+
+        const auto applied = AllPeaks(*document);
+        const auto shown = ShownPeaks(*document);
+        EXPECT_EQ(applied, shown);
+        EXPECT_EQ(ScannedPeaks(*document), shown);
     }
 }
 
@@ -550,6 +612,8 @@ TEST_F(ApplyEffectTest, ACancelOrAFailureAfterPartOfTheResultWasWrittenPutsTheSe
         ASSERT_FALSE(midway.empty()) << "it stopped part way";
         EXPECT_NE(before, midway) << "part of the result was in the document";
         EXPECT_EQ(before, WorkBytes(*document));
+        const auto shown = ShownPeaks(*document);
+        EXPECT_EQ(ScannedPeaks(*document), shown);
         EXPECT_EQ(1, Steps(*document));
         EXPECT_TRUE(document->UndoManager->CanRedo());
         EXPECT_EQ(c.errors, errors.size());
