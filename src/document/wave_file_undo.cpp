@@ -45,7 +45,7 @@ std::unique_ptr<TUndoRedo> TWaveFileObject::BeginSelfCopiedUndoStep(const std::s
 
 void TWaveFileObject::PushUndoStep(std::unique_ptr<TUndoRedo> step) {
     if (step) {
-        UndoManager->Push(std::move(step));
+        UndoManager->Keep(std::move(step));
         StateChanged();
     }
 }
