@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "document/undo_manager.h"
 #include "engine/window_timer.h"
 #include "float_document.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -153,7 +155,12 @@ protected:
         SetDocumentDialogHandler(dialogs);
         SetProgressHandler({[this](int, const std::string&, const std::string& task, const std::string&,
                                    int) { progress.push_back("show " + task); },
-                            [this](int, const std::string& status) { progress.push_back(status); },
+                            [this](int, const std::string& status) {
+                                progress.push_back(status);
+                                if (onStatus) {
+                                    onStatus(status);
+                                }
+                            },
                             [this] { progress.push_back("hide"); },
                             [this] {
                                 return (cancelWhen && cancelWhen()) ||
@@ -182,6 +189,13 @@ protected:
     // A stereo float document of frames frames whose every sample differs and is not 0.
     std::unique_ptr<TWaveFileObject> OpenStereo(int64_t frames) { return OpenFloats(Ramp(frames, 2), 2); }
 
+    // Applies an effect to the first frames and undoes it: a redo step that a failed apply keeps.
+    bool LeaveARedoStep(TWaveFileObject& document) {
+        document.SetLoop(0, 10);
+        Load(document, Gain(3.0f));
+        document.ApplyEffect();
+        return document.UndoManager->Undo();
+    }
     static int64_t Steps(TWaveFileObject& document) { return document.UndoManager->Count(); }
     static std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
         std::vector<TPeakValues> peaks;
@@ -232,7 +246,15 @@ protected:
     std::string cancelAt;
     // Asked at each look at Cancel: true presses it.
     std::function<bool()> cancelWhen;
+    // Told each progress text as it is shown.
+    std::function<void(const std::string&)> onStatus;
 };
+
+// Writes to the file fail from now on as on a full disk; the file itself goes.
+void FillDiskUnder(const std::string& name) {
+    fs::remove(name);
+    fs::create_symlink("/dev/full", name);
+}
 
 // Outside the selection nothing changes and the length stays; inside it the effect's output
 // arrives frame for frame, matched to the unprocessed level when asked.
@@ -469,6 +491,103 @@ TEST_F(ApplyEffectTest, AnUndoThatCannotKeepTheResultChangesNothing) {
     EXPECT_EQ(1u, errors.size());
 }
 
+// The disk fills as the applied effect's step goes on the undo list, so that its information
+// cannot be written: every frame goes back, the redo step stays, the error is told once and no
+// file of the step stays.
+TEST_F(ApplyEffectTest, AStepThatCannotBeParkedLeavesTheDocumentAsItWas) {
+    auto document = OpenStereo(100000);
+    ASSERT_TRUE(LeaveARedoStep(*document));
+    const auto before = WorkBytes(*document);
+    const auto files = AllTempFiles();
+    const TUndoRedo& kept = *document->UndoManager->GetStep(0);
+    const std::vector<std::string> keptFiles{kept.UndoInfoFile, kept.RedoInfoFile, kept.DataFiles[0],
+                                             kept.DataFiles[1], kept.DataFiles[2], kept.DataFiles[3]};
+
+    Load(*document, Gain(-2.0f));
+    onStatus = [&](const std::string& status) {
+        if (status != "Inserting...") {
+            return;
+        }
+        for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+            const std::string name = entry.path().string();
+            if (entry.path().filename().string().rfind("tempRedo", 0) == 0 &&
+                std::find(keptFiles.begin(), keptFiles.end(), name) == keptFiles.end()) {
+                FillDiskUnder(name);
+            }
+        }
+    };
+    document->SetLoop(1000, 90000);
+    document->ApplyEffect();
+    onStatus = nullptr;
+
+    EXPECT_EQ(before, WorkBytes(*document));
+    const auto shown = ShownPeaks(*document);
+    EXPECT_EQ(ScannedPeaks(*document), shown);
+    EXPECT_EQ(1, Steps(*document));
+    EXPECT_TRUE(document->UndoManager->CanRedo());
+    EXPECT_EQ(1u, errors.size());
+    EXPECT_EQ(files, AllTempFiles());
+}
+
+// When the frames written over cannot be put back either, the step, whose copy holds them, stays
+// on the undo list: once there is room again, Undo brings back every frame and Redo what the
+// apply left.
+TEST_F(ApplyEffectTest, FramesThatCannotBePutBackAreLeftToUndo) {
+    struct Case {
+        const char* name;
+        bool duringTheRender; // else as the step goes on the list
+        uint64_t limit;       // the bytes any file can hold from then on
+    };
+    const Case cases[] = {
+        // Neither the work copy's frames nor the undo copy's, only the undo copy's header.
+        {"the disk fills during the render", true, 60},
+        // Not even the step's information.
+        {"the disk fills as the step goes on the list", false, 16},
+    };
+    // The run-out of a silent start is 3401 blocks; 1000 blocks more are 44000 frames.
+    constexpr int64_t kFillBlock = 3401 + 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        auto document = OpenFloats(Ramp(100000), 1);
+        ASSERT_TRUE(LeaveARedoStep(*document));
+        const auto before = Floats(*document);
+
+        std::optional<FileSizeLimit> limit;
+        TestEffect& effect = Load(*document, Gain(-2.0f));
+        effect.afterBlock = [&](int64_t blocks) {
+            if (c.duringTheRender && blocks == kFillBlock) {
+                limit.emplace(c.limit);
+            }
+        };
+        onStatus = [&](const std::string& status) {
+            if (!c.duringTheRender && status == "Inserting...") {
+                limit.emplace(c.limit);
+            }
+        };
+        document->SetLoop(10000, 100000);
+        document->ApplyEffect();
+        ASSERT_TRUE(limit.has_value()) << "the disk filled";
+        limit.reset();
+        onStatus = nullptr;
+
+        const auto left = Floats(*document);
+        EXPECT_NE(before, left) << "the effect's output is in the selection";
+        ASSERT_EQ(2u, errors.size());
+        EXPECT_NE(std::string::npos, errors[1].find("Undo Effects puts the original back")) << errors[1];
+        ASSERT_EQ(1, Steps(*document));
+        EXPECT_FALSE(document->UndoManager->CanRedo()) << "the document changed";
+        const auto shown = ShownPeaks(*document);
+        EXPECT_EQ(ScannedPeaks(*document), shown);
+
+        ASSERT_TRUE(document->UndoManager->Undo());
+        EXPECT_EQ(before, Floats(*document));
+        ASSERT_TRUE(document->UndoManager->Redo());
+        EXPECT_EQ(left, Floats(*document));
+        EXPECT_EQ(2u, errors.size());
+    }
+}
+
 // A held effect stays loaded; the progress tells each stage.
 TEST_F(ApplyEffectTest, AHeldEffectStaysAndTheProgressTellsEachStage) {
     auto document = OpenStereo(5000);
@@ -514,10 +633,7 @@ TEST_F(ApplyEffectTest, CancellingOrAFailedStoreOfTheSettingsChangesNothing) {
         SCOPED_TRACE(c.name);
         errors.clear();
         auto document = OpenStereo(5000);
-        document->SetLoop(0, 10);
-        Load(*document, Gain(3.0f));
-        document->ApplyEffect();
-        ASSERT_TRUE(document->UndoManager->Undo()) << "a redo step that must survive";
+        ASSERT_TRUE(LeaveARedoStep(*document));
         const auto before = Floats(*document);
 
         TestEffect& effect = Load(*document, Gain(2.0f));
@@ -573,10 +689,7 @@ TEST_F(ApplyEffectTest, ACancelOrAFailureAfterPartOfTheResultWasWrittenPutsTheSe
         auto document =
             c.bits == 32 ? OpenFloats(Ramp(100000, c.channels), c.channels)
                          : Open(WriteWav("p.wav", Format(c.channels, 44100, 16), Pcm16(100000, c.channels)));
-        document->SetLoop(0, 10);
-        Load(*document, Gain(3.0f));
-        document->ApplyEffect();
-        ASSERT_TRUE(document->UndoManager->Undo()) << "a redo step that must survive";
+        ASSERT_TRUE(LeaveARedoStep(*document));
         const auto before = WorkBytes(*document);
         const auto files = AllTempFiles();
 
@@ -803,10 +916,7 @@ TEST_F(ApplyEffectTest, AnEffectThatKeepsRefusingItsBlockEndsTheApplyWithAnError
 // neither the document nor its undo list changes.
 TEST_F(ApplyEffectTest, ADiskThatFillsDuringTheRenderChangesNothing) {
     auto document = OpenFloats(Ramp(100000), 1);
-    document->SetLoop(0, 10);
-    Load(*document, Gain(3.0f));
-    document->ApplyEffect();
-    ASSERT_TRUE(document->UndoManager->Undo());
+    ASSERT_TRUE(LeaveARedoStep(*document));
     const auto before = Floats(*document);
 
     Load(*document, Gain(2.0f));
