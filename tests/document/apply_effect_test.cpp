@@ -15,6 +15,7 @@
 #include "document/undo_manager.h"
 #include "engine/window_timer.h"
 #include "float_document.h"
+#include "platform/window_messages.h"
 #include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
@@ -468,27 +469,34 @@ TEST_F(ApplyEffectTest, UndoAndRedoRestoreTheFileSampleForSample) {
     }
 }
 
-// An undo that cannot write the redo copy (a full disk) changes nothing and says so; with room
-// again the same undo and its redo work.
-TEST_F(ApplyEffectTest, AnUndoThatCannotKeepTheResultChangesNothing) {
-    auto document = OpenFloats(Ramp(100000), 1);
-    const auto original = Floats(*document);
+// Undo needs no room on the disk: when the redo copy of the result cannot be written, Undo still
+// puts the original back sample for sample and tells once that the effect cannot be redone; the
+// step and the redo step after it go, and none of their files stays.
+TEST_F(ApplyEffectTest, AnUndoOnAFullDiskPutsTheOriginalBackAndTellsTheEffectCannotBeRedone) {
+    auto document = OpenStereo(5000);
+    const auto original = WorkBytes(*document);
     Load(*document, Gain(2.0f));
-    document->SetLoop(0, 100000);
+    document->SetLoop(1000, 3000);
     document->ApplyEffect();
-    const auto applied = Floats(*document);
-    // The redo copy of 100000 mono floats (400044 bytes) does not fit.
-    WithFileSizeLimit(300000, [&] { EXPECT_FALSE(document->UndoManager->Undo()); });
-    EXPECT_EQ(applied, Floats(*document));
-    ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors[0].find("Disk full?")) << errors[0];
-    EXPECT_FALSE(document->UndoManager->CanRedo());
+    Load(*document, Gain(-0.5f));
+    document->SetLoop(0, 2000);
+    document->ApplyEffect();
+    document->UndoRequest();
+    ProcessPostedMessages();
+    ASSERT_EQ(0, document->UndoManager->Current) << "the later effect, undone with room";
+    const auto files = AllTempFiles();
 
-    ASSERT_TRUE(document->UndoManager->Undo());
-    EXPECT_EQ(original, Floats(*document));
-    ASSERT_TRUE(document->UndoManager->Redo());
-    EXPECT_EQ(applied, Floats(*document));
-    EXPECT_EQ(1u, errors.size());
+    FillDiskUnder(document->UndoManager->GetStep(0)->DataFiles[TUndoRedo::RedoData0]);
+    document->UndoRequest();
+    ProcessPostedMessages();
+    EXPECT_EQ(original, WorkBytes(*document));
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("cannot be redone")) << errors[0];
+    EXPECT_EQ(0, Steps(*document));
+    const auto left = AllTempFiles();
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(),
+                             [](const std::string& name) { return name.rfind("temp", 0) == 0; }))
+        << "of " << files.size() << " files, the steps' went";
 }
 
 // The disk fills as the applied effect's step goes on the undo list, so that its information
