@@ -416,6 +416,90 @@ TEST_F(ApplyEffectTest, ThePeaksAfterAnApplyAreThoseOfAScanOfTheWholeFile) {
     }
 }
 
+// With audio undo on the result goes over the selection in place, converted to the work format
+// as it is written; with it off it goes through a float file that is pasted. Both give the same
+// samples, to the bit, in every work format, clipped alike beyond full scale; only the first
+// records a step, which undoes and redoes it exactly, and neither leaves a file behind. In float
+// the result is the effect's output.
+TEST_F(ApplyEffectTest, InPlaceAndThroughAFileTheResultIsTheSame) {
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        int tag;
+        TEffectApplyChoice choice;
+    };
+    const TEffectApplyChoice plain{false, false, 0, 0};
+    const TEffectApplyChoice matchedAndFaded{true, true, 20, 30};
+    const Case cases[] = {
+        {"stereo float", 2, 32, WAVE_FORMAT_IEEE_FLOAT, plain},
+        {"mono 8-bit", 1, 8, WAVE_FORMAT_PCM, plain},
+        {"stereo 8-bit, matched and faded", 2, 8, WAVE_FORMAT_PCM, matchedAndFaded},
+        {"stereo 16-bit", 2, 16, WAVE_FORMAT_PCM, plain},
+        {"stereo 24-bit", 2, 24, WAVE_FORMAT_PCM, plain},
+        {"mono 24-bit, matched and faded", 1, 24, WAVE_FORMAT_PCM, matchedAndFaded},
+        {"stereo 32-bit", 2, 32, WAVE_FORMAT_PCM, plain},
+        {"mono 32-bit, matched and faded", 1, 32, WAVE_FORMAT_PCM, matchedAndFaded},
+    };
+    constexpr int64_t kFrames = 5000;
+    constexpr float kGain = -1.37f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t align = static_cast<size_t>(c.channels * c.bits / 8);
+        std::vector<uint8_t> samples(kFrames * align);
+        if (c.tag == WAVE_FORMAT_IEEE_FLOAT) {
+            const auto ramp = Ramp(kFrames, c.channels);
+            std::memcpy(samples.data(), ramp.data(), samples.size());
+        } else {
+            uint32_t noise = 12345;
+            for (uint8_t& byte : samples) {
+                noise = noise * 1664525u + 1013904223u;
+                byte = static_cast<uint8_t>(noise >> 24);
+            }
+        }
+        const std::string file = WriteWav("p.wav", Format(c.channels, 44100, c.bits, c.tag), samples);
+        choice = c.choice;
+        const auto apply = [&](bool undo) {
+            gWaveOptions->AudioUndoEnabled = undo;
+            auto document = Open(file);
+            EXPECT_EQ(c.bits, document->Info->WorkFormat.wBitsPerSample);
+            Load(*document, Gain(kGain));
+            document->SetLoop(1000, 4000);
+            progress.clear();
+            document->ApplyEffect();
+            const bool pasted = std::find(progress.begin(), progress.end(), "Pasting...") != progress.end();
+            EXPECT_EQ(!undo, pasted) << "the path taken";
+            EXPECT_EQ(undo ? 1 : 0, Steps(*document));
+            EXPECT_TRUE(TempFiles().empty());
+            const auto result = WorkBytes(*document);
+            if (undo) {
+                EXPECT_TRUE(document->UndoManager->Undo());
+                EXPECT_EQ(samples, WorkBytes(*document)) << "undone";
+                EXPECT_TRUE(document->UndoManager->Redo());
+                EXPECT_EQ(result, WorkBytes(*document)) << "redone";
+            }
+            return result;
+        };
+        const auto inPlace = apply(true);
+        const auto throughFile = apply(false);
+        ASSERT_EQ(samples.size(), throughFile.size());
+        EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 1000 * align, throughFile.begin()));
+        EXPECT_TRUE(
+            std::equal(samples.begin() + 4000 * align, samples.end(), throughFile.begin() + 4000 * align));
+        EXPECT_NE(samples, throughFile);
+        EXPECT_EQ(throughFile, inPlace);
+        if (c.tag == WAVE_FORMAT_IEEE_FLOAT) {
+            std::vector<float> result(samples.size() / 4);
+            std::memcpy(result.data(), throughFile.data(), throughFile.size());
+            const auto ramp = Ramp(kFrames, c.channels);
+            for (size_t i = 1000 * c.channels; i < 4000 * static_cast<size_t>(c.channels); ++i) {
+                ASSERT_EQ(ramp[i] * kGain, result[i]) << "sample " << i;
+            }
+        }
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
 // Undo puts the selection back and redo the effect's result, sample for sample, however often
 // they alternate, for every way the result is made and every kind of work copy. The apply itself
 // writes no redo copy: the first undo does.
