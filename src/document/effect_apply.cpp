@@ -76,12 +76,12 @@ bool TEffectApply::Run() {
 }
 
 // The step is begun before the render, which writes its copy; it drops the redo steps only when
-// it is pushed, since a failure puts the document back as it was.
+// it is pushed, since a failure puts the document back as it was. It stays here until it is on
+// the list: its copy is what puts the selection back, and parking it can fail (a full disk).
 bool TEffectApply::ApplyInPlace(TDocumentEffect& effect) {
     TWaveFileObject& d = fDocument;
     std::unique_ptr<TUndoRedo> step;
     std::unique_ptr<TEffectInPlaceResult> result;
-    bool restored = true;
     try {
         step = d.BeginSelfCopiedUndoStep("Effects", ukEffects);
         result =
@@ -89,25 +89,53 @@ bool TEffectApply::ApplyInPlace(TDocumentEffect& effect) {
         const auto keep = [&result](const uint8_t* stored, int64_t frames, int64_t frame) {
             result->Keep(stored, frames, frame);
         };
-        if (RenderResult(effect, *result, keep)) {
-            result->Finish();
-            UpdateProgress(90, "Inserting...");
-            d.DataChanged(true);
-            d.PushUndoStep(std::move(step));
-            UpdateProgress(100, "Complete...");
-            return true;
+        if (!RenderResult(effect, *result, keep)) {
+            PutBack(*result, step, nullptr);
+            return false;
         }
-        restored = result->Restore();
+        result->Finish();
+        UpdateProgress(90, "Inserting...");
+        d.UndoManager->Push(std::move(step));
     } catch (const std::exception& error) {
-        restored = result == nullptr || result->Restore();
-        ShowFileError(error);
+        if (result == nullptr) {
+            ShowFileError(error);
+        } else {
+            PutBack(*result, step, &error);
+        }
+        return false;
+    }
+    d.DataChanged(true);
+    UpdateProgress(100, "Complete...");
+    return true;
+}
+
+// Frames that cannot be put back are left to the step, whose copy holds them: it goes on the undo
+// list as it is, so that Undo brings them back. The error that stopped the apply is told first.
+void TEffectApply::PutBack(TEffectInPlaceResult& result, std::unique_ptr<TUndoRedo>& step,
+                           const std::exception* error) {
+    TWaveFileObject& d = fDocument;
+    const bool restored = result.Restore();
+    bool kept = false;
+    if (!restored) {
+        try {
+            result.CompleteCopy();
+            kept = step != nullptr;
+        } catch (const std::exception&) {
+            // Without a copy that can be read back, there is no step to keep.
+        }
+        if (kept) {
+            d.UndoManager->Keep(std::move(step));
+        }
+        d.DataChanged(true);
+    }
+    if (error != nullptr) {
+        ShowFileError(*error);
     }
     if (!restored) {
-        d.DataChanged(true);
-        ShowError("The selection could not be put back as it was before the effect: part of it holds the "
-                  "effect's output.");
+        ShowError(std::string("The selection could not be put back as it was before the effect: part of it "
+                              "holds the effect's output.") +
+                  (kept ? " Undo Effects puts the original back." : ""));
     }
-    return false;
 }
 
 bool TEffectApply::ApplyThroughFile(TDocumentEffect& effect) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "document/document_dialogs.h"
 
 class TDocumentEffect;
+class TEffectInPlaceResult;
 class TEffectResultOutlet;
 class TUndoRedo;
 class TWaveFileObject;
@@ -35,6 +37,8 @@ private:
     using TStoredSink = std::function<void(const uint8_t* stored, int64_t frames, int64_t frame)>;
 
     bool ApplyInPlace(TDocumentEffect& effect);
+    // Puts back every frame the in-place result wrote over, after a cancel or the error given.
+    void PutBack(TEffectInPlaceResult& result, std::unique_ptr<TUndoRedo>& step, const std::exception* error);
     bool ApplyThroughFile(TDocumentEffect& effect);
     // False when cancelled. The selection's own frames go to stored when given.
     bool RenderResult(TDocumentEffect& effect, TEffectResultOutlet& outlet, const TStoredSink& stored);

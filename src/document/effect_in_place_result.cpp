@@ -79,13 +79,21 @@ void TEffectInPlaceResult::Put(const float* frames, int64_t count, int64_t frame
 }
 
 void TEffectInPlaceResult::Finish() {
+    CompleteCopy();
+    fPeaks.Store();
+}
+
+void TEffectInPlaceResult::CompleteCopy() {
+    if (fCompleted == fKept) {
+        return;
+    }
     const int64_t bytes = fKept * fAlign;
-    const bool padded = bytes % 2 == 0 || fCopy.Write("", 1) == 1;
+    const bool padded = bytes % 2 == 0 || fCopy.WriteAt(kRiffHeaderSize + bytes, "", 1) == 1;
     SetRiffHeaderSizes(fHeader, static_cast<uint32_t>(bytes));
     if (!padded || fCopy.WriteAt(0, fHeader.data(), kRiffHeaderSize) != kRiffHeaderSize) {
         UndoCopyNotWritten();
     }
-    fPeaks.Store();
+    fCompleted = fKept;
 }
 
 bool TEffectInPlaceResult::Restore() {

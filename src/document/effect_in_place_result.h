@@ -35,6 +35,9 @@ public:
     // Puts the frames kept back over every frame written, and has the peaks follow them; false
     // when that failed.
     bool Restore();
+    // Completes the copy as a WAV file of the frames kept so far, for an undo step to put them
+    // back. Raises EWriteError.
+    void CompleteCopy();
 
 private:
     void Write(const void* stored, int64_t frames, int64_t frame);
@@ -51,6 +54,8 @@ private:
     std::vector<uint8_t> fBuffer;
     // The frames from start on that the copy holds, and the end of those written over.
     int64_t fKept = 0;
+    // The frames the copy's header counts; -1 until it is completed.
+    int64_t fCompleted = -1;
     int64_t fWrittenEnd;
     TWrittenPeaks fPeaks;
 };

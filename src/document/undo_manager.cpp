@@ -1,6 +1,7 @@
 #include "document/undo_manager.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -27,6 +28,27 @@ std::string Trimmed(const std::string& text) {
     }
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
+}
+
+// A stream that could not be parked is given from its start, as one read back from its file.
+void LoadParked(std::unique_ptr<TUndoStream>& info, const std::string& fileName) {
+    if (info) {
+        info->Seek(0, 0);
+        return;
+    }
+    auto loaded = std::make_unique<TUndoStream>();
+    loaded->LoadFromFile(fileName);
+    info = std::move(loaded);
+}
+
+// A step that cannot be parked (a full disk) stays in memory, its data files closed as a parked
+// step's, until it is parked after its next use: it is whole there, and its edit is done.
+void ParkOrHold(TUndoRedo& step) {
+    try {
+        step.Park();
+    } catch (const std::exception&) {
+        step.CloseDataStreams();
+    }
 }
 } // namespace
 
@@ -61,19 +83,17 @@ void TUndoRedo::CreateFiles() {
 void TUndoRedo::Park() {
     if (UndoInfo) {
         UndoInfo->SaveToFile(UndoInfoFile);
-        UndoInfo.reset();
     }
     if (RedoInfo) {
         RedoInfo->SaveToFile(RedoInfoFile);
-        RedoInfo.reset();
     }
+    UndoInfo.reset();
+    RedoInfo.reset();
 }
 
 void TUndoRedo::Restore() {
-    UndoInfo = std::make_unique<TUndoStream>();
-    RedoInfo = std::make_unique<TUndoStream>();
-    UndoInfo->LoadFromFile(UndoInfoFile);
-    RedoInfo->LoadFromFile(RedoInfoFile);
+    LoadParked(UndoInfo, UndoInfoFile);
+    LoadParked(RedoInfo, RedoInfoFile);
 }
 
 void TUndoRedo::CloseDataStreams() {
@@ -155,9 +175,18 @@ std::unique_ptr<TUndoRedo> TUndoManager::NewStep(const std::string& name, int16_
     return step;
 }
 
-void TUndoManager::Push(std::unique_ptr<TUndoRedo> step) {
-    TruncateRedo();
+void TUndoManager::Push(std::unique_ptr<TUndoRedo>&& step) {
     step->Park();
+    Append(std::move(step));
+}
+
+void TUndoManager::Keep(std::unique_ptr<TUndoRedo> step) {
+    ParkOrHold(*step);
+    Append(std::move(step));
+}
+
+void TUndoManager::Append(std::unique_ptr<TUndoRedo> step) {
+    TruncateRedo();
     Add(step.release());
     Current = Count() - 1;
     EnforceLimit();
@@ -173,10 +202,10 @@ bool TUndoManager::Apply(int index, bool undo) {
     try {
         applied = step->OnApply(*step, undo);
     } catch (...) {
-        step->Park();
+        ParkOrHold(*step);
         throw;
     }
-    step->Park();
+    ParkOrHold(*step);
     return applied;
 }
 
@@ -185,6 +214,9 @@ bool TUndoManager::Undo() {
         return false;
     }
     --Current;
+    if (!GetStep(Current + 1)->Redoable) {
+        TruncateRedo();
+    }
     return true;
 }
 

@@ -20,7 +20,8 @@ using TUndoApplyEvent = std::function<bool(TUndoRedo& step, bool undo)>;
 extern std::string gUndoDefaultDir;
 
 // One undo step: two small information streams (how to undo, how to redo) that are parked in
-// files between uses. The creator gives them their meaning; the manager never reads them.
+// files between uses. The creator gives them their meaning; the manager never reads them. A step
+// whose streams cannot be parked (a full disk) keeps them in memory until it is next parked.
 class TUndoRedo {
 public:
     enum DataIndex { UndoData0 = 0, UndoData1 = 1, RedoData0 = 2, RedoData1 = 3 };
@@ -32,7 +33,10 @@ public:
 
     void SetName(const std::string& text);
     virtual void CreateFiles();
+    // Writes both info streams to their files before it lets either go: when a write fails (it
+    // throws), the step stays whole in memory.
     virtual void Park();
+    // Reads back what is parked.
     virtual void Restore();
     virtual void DeleteStepFiles();
     void CloseDataStreams();
@@ -48,6 +52,9 @@ public:
     std::unique_ptr<TUndoStream> RedoInfo;
     std::array<std::unique_ptr<TWaveFileStream>, 4> DataStreams;
     std::array<std::string, 4> DataFiles;
+    // False when the callback's last undo of the step could not keep what its redo needs: the step
+    // and the redo steps after it go as soon as it is undone.
+    bool Redoable = true;
 
 protected:
     std::string TakeFileName(const std::string& prefix) const;
@@ -80,7 +87,13 @@ public:
     // The step is not yet in the list: its creator fills it, then pushes or deletes it.
     std::unique_ptr<TUndoRedo> NewStep(const std::string& name, int16_t kind, void* owner,
                                        TUndoApplyEvent callback, TRedoSteps redo = TRedoSteps::Drop);
-    void Push(std::unique_ptr<TUndoRedo> step);
+    // Parks the step, drops the redo steps and appends it. The step is taken only once it is
+    // parked: when parking throws, the list, its redo steps included, is as it was and the caller
+    // still holds the step, so that it can put back what the step's copies hold.
+    void Push(std::unique_ptr<TUndoRedo>&& step);
+    // As Push, for a step that must not be lost (the edit it undoes is done): one that cannot be
+    // parked goes on the list as it is in memory, to be parked after its next use.
+    void Keep(std::unique_ptr<TUndoRedo> step);
     bool Undo();
     bool Redo();
     bool CanUndo() const { return Current >= 0; }
@@ -102,5 +115,6 @@ public:
     int32_t Current = -1;
 
 private:
+    void Append(std::unique_ptr<TUndoRedo> step);
     bool Apply(int index, bool undo);
 };

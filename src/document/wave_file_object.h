@@ -169,6 +169,7 @@ public:
     // selection for its own work. The redo steps stay until the step is pushed: such an edit puts
     // the document back exactly as it was when it fails or is cancelled.
     std::unique_ptr<TUndoRedo> BeginSelfCopiedUndoStep(const std::string& name, int16_t kind);
+    // Puts the step of an edit that is done on the undo list, in memory when it cannot be parked.
     void PushUndoStep(std::unique_ptr<TUndoRedo> step);
     // False when the step could not be applied: the undo manager then keeps its place.
     bool ApplyUndoStep(TUndoRedo& step, bool undo);

@@ -1,7 +1,6 @@
 #include <exception>
 
 #include "audiofile/wave_file_stream.h"
-#include "base/file_messages.h"
 #include "base/message_boxes.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
@@ -45,7 +44,7 @@ std::unique_ptr<TUndoRedo> TWaveFileObject::BeginSelfCopiedUndoStep(const std::s
 
 void TWaveFileObject::PushUndoStep(std::unique_ptr<TUndoRedo> step) {
     if (step) {
-        UndoManager->Push(std::move(step));
+        UndoManager->Keep(std::move(step));
         StateChanged();
     }
 }
@@ -108,20 +107,22 @@ bool RestoreSampler(TWaveFileObject& d, const std::string& file) {
 
 // An applied effect's result is copied for its redo when the step is first undone rather than
 // when the effect is applied, so that an apply that is never undone writes no copy; until then the
-// document itself holds the result. The copy is whole or not there at all.
-bool KeepEffectResult(TWaveFileObject& d, const TStepReader& r) {
+// document itself holds the result. The step is redoable only while its copy is whole: one that
+// could not be written is written again at the next undo.
+void KeepEffectResult(TWaveFileObject& d, const TStepReader& r) {
+    TUndoRedo& step = r.step;
     try {
         TWaveFileStream redo(r.File(TUndoRedo::RedoData0), fmOpenReadWrite);
-        if (redo.Size() > 0 || d.CopyRangeToStream(redo, r.start, r.end)) {
-            return true;
+        if (step.Redoable && redo.Size() > 0) {
+            return;
         }
-        redo.SetSize(0);
-    } catch (const std::exception& error) {
-        ShowFileError(error);
-        return false;
+        step.Redoable = d.CopyRangeToStream(redo, r.start, r.end);
+        if (!step.Redoable) {
+            redo.SetSize(0);
+        }
+    } catch (const std::exception&) {
+        step.Redoable = false;
     }
-    ShowError("Error writing undo data. Disk full?");
-    return false;
 }
 
 bool PutBackCopy(TWaveFileObject& d, TStepReader& r) {
@@ -129,6 +130,20 @@ bool PutBackCopy(TWaveFileObject& d, TStepReader& r) {
         return false;
     }
     d.DataChanged(true);
+    return true;
+}
+
+// The original comes back whether or not the result could be kept for a redo: putting it back
+// needs no room on the disk.
+bool UndoEffect(TWaveFileObject& d, TStepReader& r) {
+    KeepEffectResult(d, r);
+    if (!PutBackCopy(d, r)) {
+        return false;
+    }
+    if (!r.step.Redoable) {
+        ShowError("The effect's result could not be kept for Redo (disk full?). The audio is back as it "
+                  "was before the effect, but the effect cannot be redone.");
+    }
     return true;
 }
 
@@ -166,7 +181,7 @@ bool Undo(TWaveFileObject& d, TStepReader& r, int16_t kind) {
         return d.DeleteRange(start, end, false);
     }
     case ukEffects:
-        return KeepEffectResult(d, r) && PutBackCopy(d, r);
+        return UndoEffect(d, r);
     default:
         return UndoCopyOf(kind) == TUndoCopy::None || PutBackCopy(d, r);
     }

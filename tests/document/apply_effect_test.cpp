@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "document/undo_manager.h"
 #include "engine/window_timer.h"
 #include "float_document.h"
+#include "platform/window_messages.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -153,7 +156,12 @@ protected:
         SetDocumentDialogHandler(dialogs);
         SetProgressHandler({[this](int, const std::string&, const std::string& task, const std::string&,
                                    int) { progress.push_back("show " + task); },
-                            [this](int, const std::string& status) { progress.push_back(status); },
+                            [this](int, const std::string& status) {
+                                progress.push_back(status);
+                                if (onStatus) {
+                                    onStatus(status);
+                                }
+                            },
                             [this] { progress.push_back("hide"); },
                             [this] {
                                 return (cancelWhen && cancelWhen()) ||
@@ -182,6 +190,13 @@ protected:
     // A stereo float document of frames frames whose every sample differs and is not 0.
     std::unique_ptr<TWaveFileObject> OpenStereo(int64_t frames) { return OpenFloats(Ramp(frames, 2), 2); }
 
+    // Applies an effect to the first frames and undoes it: a redo step that a failed apply keeps.
+    bool LeaveARedoStep(TWaveFileObject& document) {
+        document.SetLoop(0, 10);
+        Load(document, Gain(3.0f));
+        document.ApplyEffect();
+        return document.UndoManager->Undo();
+    }
     static int64_t Steps(TWaveFileObject& document) { return document.UndoManager->Count(); }
     static std::vector<TPeakValues> AllPeaks(const TWaveFileObject& document) {
         std::vector<TPeakValues> peaks;
@@ -232,7 +247,15 @@ protected:
     std::string cancelAt;
     // Asked at each look at Cancel: true presses it.
     std::function<bool()> cancelWhen;
+    // Told each progress text as it is shown.
+    std::function<void(const std::string&)> onStatus;
 };
+
+// Writes to the file fail from now on as on a full disk; the file itself goes.
+void FillDiskUnder(const std::string& name) {
+    fs::remove(name);
+    fs::create_symlink("/dev/full", name);
+}
 
 // Outside the selection nothing changes and the length stays; inside it the effect's output
 // arrives frame for frame, matched to the unprocessed level when asked.
@@ -393,6 +416,90 @@ TEST_F(ApplyEffectTest, ThePeaksAfterAnApplyAreThoseOfAScanOfTheWholeFile) {
     }
 }
 
+// With audio undo on the result goes over the selection in place, converted to the work format
+// as it is written; with it off it goes through a float file that is pasted. Both give the same
+// samples, to the bit, in every work format, clipped alike beyond full scale; only the first
+// records a step, which undoes and redoes it exactly, and neither leaves a file behind. In float
+// the result is the effect's output.
+TEST_F(ApplyEffectTest, InPlaceAndThroughAFileTheResultIsTheSame) {
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        int tag;
+        TEffectApplyChoice choice;
+    };
+    const TEffectApplyChoice plain{false, false, 0, 0};
+    const TEffectApplyChoice matchedAndFaded{true, true, 20, 30};
+    const Case cases[] = {
+        {"stereo float", 2, 32, WAVE_FORMAT_IEEE_FLOAT, plain},
+        {"mono 8-bit", 1, 8, WAVE_FORMAT_PCM, plain},
+        {"stereo 8-bit, matched and faded", 2, 8, WAVE_FORMAT_PCM, matchedAndFaded},
+        {"stereo 16-bit", 2, 16, WAVE_FORMAT_PCM, plain},
+        {"stereo 24-bit", 2, 24, WAVE_FORMAT_PCM, plain},
+        {"mono 24-bit, matched and faded", 1, 24, WAVE_FORMAT_PCM, matchedAndFaded},
+        {"stereo 32-bit", 2, 32, WAVE_FORMAT_PCM, plain},
+        {"mono 32-bit, matched and faded", 1, 32, WAVE_FORMAT_PCM, matchedAndFaded},
+    };
+    constexpr int64_t kFrames = 5000;
+    constexpr float kGain = -1.37f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t align = static_cast<size_t>(c.channels * c.bits / 8);
+        std::vector<uint8_t> samples(kFrames * align);
+        if (c.tag == WAVE_FORMAT_IEEE_FLOAT) {
+            const auto ramp = Ramp(kFrames, c.channels);
+            std::memcpy(samples.data(), ramp.data(), samples.size());
+        } else {
+            uint32_t noise = 12345;
+            for (uint8_t& byte : samples) {
+                noise = noise * 1664525u + 1013904223u;
+                byte = static_cast<uint8_t>(noise >> 24);
+            }
+        }
+        const std::string file = WriteWav("p.wav", Format(c.channels, 44100, c.bits, c.tag), samples);
+        choice = c.choice;
+        const auto apply = [&](bool undo) {
+            gWaveOptions->AudioUndoEnabled = undo;
+            auto document = Open(file);
+            EXPECT_EQ(c.bits, document->Info->WorkFormat.wBitsPerSample);
+            Load(*document, Gain(kGain));
+            document->SetLoop(1000, 4000);
+            progress.clear();
+            document->ApplyEffect();
+            const bool pasted = std::find(progress.begin(), progress.end(), "Pasting...") != progress.end();
+            EXPECT_EQ(!undo, pasted) << "the path taken";
+            EXPECT_EQ(undo ? 1 : 0, Steps(*document));
+            EXPECT_TRUE(TempFiles().empty());
+            const auto result = WorkBytes(*document);
+            if (undo) {
+                EXPECT_TRUE(document->UndoManager->Undo());
+                EXPECT_EQ(samples, WorkBytes(*document)) << "undone";
+                EXPECT_TRUE(document->UndoManager->Redo());
+                EXPECT_EQ(result, WorkBytes(*document)) << "redone";
+            }
+            return result;
+        };
+        const auto inPlace = apply(true);
+        const auto throughFile = apply(false);
+        ASSERT_EQ(samples.size(), throughFile.size());
+        EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 1000 * align, throughFile.begin()));
+        EXPECT_TRUE(
+            std::equal(samples.begin() + 4000 * align, samples.end(), throughFile.begin() + 4000 * align));
+        EXPECT_NE(samples, throughFile);
+        EXPECT_EQ(throughFile, inPlace);
+        if (c.tag == WAVE_FORMAT_IEEE_FLOAT) {
+            std::vector<float> result(samples.size() / 4);
+            std::memcpy(result.data(), throughFile.data(), throughFile.size());
+            const auto ramp = Ramp(kFrames, c.channels);
+            for (size_t i = 1000 * c.channels; i < 4000 * static_cast<size_t>(c.channels); ++i) {
+                ASSERT_EQ(ramp[i] * kGain, result[i]) << "sample " << i;
+            }
+        }
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
 // Undo puts the selection back and redo the effect's result, sample for sample, however often
 // they alternate, for every way the result is made and every kind of work copy. The apply itself
 // writes no redo copy: the first undo does.
@@ -446,27 +553,131 @@ TEST_F(ApplyEffectTest, UndoAndRedoRestoreTheFileSampleForSample) {
     }
 }
 
-// An undo that cannot write the redo copy (a full disk) changes nothing and says so; with room
-// again the same undo and its redo work.
-TEST_F(ApplyEffectTest, AnUndoThatCannotKeepTheResultChangesNothing) {
-    auto document = OpenFloats(Ramp(100000), 1);
-    const auto original = Floats(*document);
+// Undo needs no room on the disk: when the redo copy of the result cannot be written, Undo still
+// puts the original back sample for sample and tells once that the effect cannot be redone; the
+// step and the redo step after it go, and none of their files stays.
+TEST_F(ApplyEffectTest, AnUndoOnAFullDiskPutsTheOriginalBackAndTellsTheEffectCannotBeRedone) {
+    auto document = OpenStereo(5000);
+    const auto original = WorkBytes(*document);
     Load(*document, Gain(2.0f));
-    document->SetLoop(0, 100000);
+    document->SetLoop(1000, 3000);
     document->ApplyEffect();
-    const auto applied = Floats(*document);
-    // The redo copy of 100000 mono floats (400044 bytes) does not fit.
-    WithFileSizeLimit(300000, [&] { EXPECT_FALSE(document->UndoManager->Undo()); });
-    EXPECT_EQ(applied, Floats(*document));
-    ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors[0].find("Disk full?")) << errors[0];
-    EXPECT_FALSE(document->UndoManager->CanRedo());
+    Load(*document, Gain(-0.5f));
+    document->SetLoop(0, 2000);
+    document->ApplyEffect();
+    document->UndoRequest();
+    ProcessPostedMessages();
+    ASSERT_EQ(0, document->UndoManager->Current) << "the later effect, undone with room";
+    const auto files = AllTempFiles();
 
-    ASSERT_TRUE(document->UndoManager->Undo());
-    EXPECT_EQ(original, Floats(*document));
-    ASSERT_TRUE(document->UndoManager->Redo());
-    EXPECT_EQ(applied, Floats(*document));
+    FillDiskUnder(document->UndoManager->GetStep(0)->DataFiles[TUndoRedo::RedoData0]);
+    document->UndoRequest();
+    ProcessPostedMessages();
+    EXPECT_EQ(original, WorkBytes(*document));
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("cannot be redone")) << errors[0];
+    EXPECT_EQ(0, Steps(*document));
+    const auto left = AllTempFiles();
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(),
+                             [](const std::string& name) { return name.rfind("temp", 0) == 0; }))
+        << "of " << files.size() << " files, the steps' went";
+}
+
+// The disk fills as the applied effect's step goes on the undo list, so that its information
+// cannot be written: every frame goes back, the redo step stays, the error is told once and no
+// file of the step stays.
+TEST_F(ApplyEffectTest, AStepThatCannotBeParkedLeavesTheDocumentAsItWas) {
+    auto document = OpenStereo(100000);
+    ASSERT_TRUE(LeaveARedoStep(*document));
+    const auto before = WorkBytes(*document);
+    const auto files = AllTempFiles();
+    const TUndoRedo& kept = *document->UndoManager->GetStep(0);
+    const std::vector<std::string> keptFiles{kept.UndoInfoFile, kept.RedoInfoFile, kept.DataFiles[0],
+                                             kept.DataFiles[1], kept.DataFiles[2], kept.DataFiles[3]};
+
+    Load(*document, Gain(-2.0f));
+    onStatus = [&](const std::string& status) {
+        if (status != "Inserting...") {
+            return;
+        }
+        for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
+            const std::string name = entry.path().string();
+            if (entry.path().filename().string().rfind("tempRedo", 0) == 0 &&
+                std::find(keptFiles.begin(), keptFiles.end(), name) == keptFiles.end()) {
+                FillDiskUnder(name);
+            }
+        }
+    };
+    document->SetLoop(1000, 90000);
+    document->ApplyEffect();
+    onStatus = nullptr;
+
+    EXPECT_EQ(before, WorkBytes(*document));
+    const auto shown = ShownPeaks(*document);
+    EXPECT_EQ(ScannedPeaks(*document), shown);
+    EXPECT_EQ(1, Steps(*document));
+    EXPECT_TRUE(document->UndoManager->CanRedo());
     EXPECT_EQ(1u, errors.size());
+    EXPECT_EQ(files, AllTempFiles());
+}
+
+// When the frames written over cannot be put back either, the step, whose copy holds them, stays
+// on the undo list: once there is room again, Undo brings back every frame and Redo what the
+// apply left.
+TEST_F(ApplyEffectTest, FramesThatCannotBePutBackAreLeftToUndo) {
+    struct Case {
+        const char* name;
+        bool duringTheRender; // else as the step goes on the list
+        uint64_t limit;       // the bytes any file can hold from then on
+    };
+    const Case cases[] = {
+        // Neither the work copy's frames nor the undo copy's, only the undo copy's header.
+        {"the disk fills during the render", true, 60},
+        // Not even the step's information.
+        {"the disk fills as the step goes on the list", false, 16},
+    };
+    // The run-out of a silent start is 3401 blocks; 1000 blocks more are 44000 frames.
+    constexpr int64_t kFillBlock = 3401 + 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        auto document = OpenFloats(Ramp(100000), 1);
+        ASSERT_TRUE(LeaveARedoStep(*document));
+        const auto before = Floats(*document);
+
+        std::optional<FileSizeLimit> limit;
+        TestEffect& effect = Load(*document, Gain(-2.0f));
+        effect.afterBlock = [&](int64_t blocks) {
+            if (c.duringTheRender && blocks == kFillBlock) {
+                limit.emplace(c.limit);
+            }
+        };
+        onStatus = [&](const std::string& status) {
+            if (!c.duringTheRender && status == "Inserting...") {
+                limit.emplace(c.limit);
+            }
+        };
+        document->SetLoop(10000, 100000);
+        document->ApplyEffect();
+        ASSERT_TRUE(limit.has_value()) << "the disk filled";
+        limit.reset();
+        onStatus = nullptr;
+
+        const auto left = Floats(*document);
+        EXPECT_NE(before, left) << "the effect's output is in the selection";
+        ASSERT_EQ(2u, errors.size());
+        EXPECT_NE(std::string::npos, errors[1].find("Undo Effects puts the original back")) << errors[1];
+        ASSERT_EQ(1, Steps(*document));
+        EXPECT_FALSE(document->UndoManager->CanRedo()) << "the document changed";
+        const auto shown = ShownPeaks(*document);
+        EXPECT_EQ(ScannedPeaks(*document), shown);
+
+        ASSERT_TRUE(document->UndoManager->Undo());
+        EXPECT_EQ(before, Floats(*document));
+        ASSERT_TRUE(document->UndoManager->Redo());
+        EXPECT_EQ(left, Floats(*document));
+        EXPECT_EQ(2u, errors.size());
+    }
 }
 
 // A held effect stays loaded; the progress tells each stage.
@@ -514,10 +725,7 @@ TEST_F(ApplyEffectTest, CancellingOrAFailedStoreOfTheSettingsChangesNothing) {
         SCOPED_TRACE(c.name);
         errors.clear();
         auto document = OpenStereo(5000);
-        document->SetLoop(0, 10);
-        Load(*document, Gain(3.0f));
-        document->ApplyEffect();
-        ASSERT_TRUE(document->UndoManager->Undo()) << "a redo step that must survive";
+        ASSERT_TRUE(LeaveARedoStep(*document));
         const auto before = Floats(*document);
 
         TestEffect& effect = Load(*document, Gain(2.0f));
@@ -573,10 +781,7 @@ TEST_F(ApplyEffectTest, ACancelOrAFailureAfterPartOfTheResultWasWrittenPutsTheSe
         auto document =
             c.bits == 32 ? OpenFloats(Ramp(100000, c.channels), c.channels)
                          : Open(WriteWav("p.wav", Format(c.channels, 44100, 16), Pcm16(100000, c.channels)));
-        document->SetLoop(0, 10);
-        Load(*document, Gain(3.0f));
-        document->ApplyEffect();
-        ASSERT_TRUE(document->UndoManager->Undo()) << "a redo step that must survive";
+        ASSERT_TRUE(LeaveARedoStep(*document));
         const auto before = WorkBytes(*document);
         const auto files = AllTempFiles();
 
@@ -803,10 +1008,7 @@ TEST_F(ApplyEffectTest, AnEffectThatKeepsRefusingItsBlockEndsTheApplyWithAnError
 // neither the document nor its undo list changes.
 TEST_F(ApplyEffectTest, ADiskThatFillsDuringTheRenderChangesNothing) {
     auto document = OpenFloats(Ramp(100000), 1);
-    document->SetLoop(0, 10);
-    Load(*document, Gain(3.0f));
-    document->ApplyEffect();
-    ASSERT_TRUE(document->UndoManager->Undo());
+    ASSERT_TRUE(LeaveARedoStep(*document));
     const auto before = Floats(*document);
 
     Load(*document, Gain(2.0f));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,20 +22,29 @@ protected:
         manager.SetExtension(".wav");
     }
 
-    // Pushes a step that records its applications in `applied` as "+name" (redo) / "-name" (undo).
-    // A step named in `failing` answers that it could not be applied.
-    void PushStep(const std::string& name) {
-        auto step = manager.NewStep(name, 9, this, [this](TUndoRedo& s, bool undo) {
-            applied.push_back((undo ? "-" : "+") + s.Name);
-            char info = 0;
-            EXPECT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
-            EXPECT_EQ(undo ? 'u' : 'r', info);
-            return s.Name != failing;
-        });
+    // A step that records its applications in `applied` as "+name" (redo) / "-name" (undo).
+    // A step named in `failing` answers that it could not be applied; an undo of the step named in
+    // `unredoable` cannot keep what its redo needs.
+    std::unique_ptr<TUndoRedo> NewStep(const std::string& name,
+                                       TUndoManager::TRedoSteps redo = TUndoManager::TRedoSteps::Drop) {
+        auto step = manager.NewStep(
+            name, 9, this,
+            [this](TUndoRedo& s, bool undo) {
+                applied.push_back((undo ? "-" : "+") + s.Name);
+                char info = 0;
+                EXPECT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
+                EXPECT_EQ(undo ? 'u' : 'r', info);
+                if (undo) {
+                    s.Redoable = s.Name != unredoable;
+                }
+                return s.Name != failing;
+            },
+            redo);
         step->UndoInfo->Write("u", 1);
         step->RedoInfo->Write("r", 1);
-        manager.Push(std::move(step));
+        return step;
     }
+    void PushStep(const std::string& name) { manager.Push(NewStep(name)); }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -52,7 +62,14 @@ protected:
     TUndoManager manager;
     std::vector<std::string> applied;
     std::string failing;
+    std::string unredoable;
 };
+
+// Writes to the file fail from now on as on a full disk; the file itself goes.
+void FillDiskUnder(const std::string& name) {
+    fs::remove(name);
+    fs::create_symlink("/dev/full", name);
+}
 
 TEST_F(UndoManagerTest, NewManagerHasNothingToUndoOrRedo) {
     EXPECT_FALSE(manager.CanUndo());
@@ -137,6 +154,45 @@ TEST_F(UndoManagerTest, AStepThatFailsKeepsCurrentWhereItWas) {
     EXPECT_FALSE(manager.Redo());
     EXPECT_EQ(-1, manager.Current);
     EXPECT_EQ((std::vector<std::string>{"-B", "-B", "-A", "-A", "+A"}), applied);
+}
+
+// A step whose info cannot be parked (a full disk) is not taken by Push: the list and its redo
+// steps stay as they were, and the caller still holds the step. Kept instead, it goes on the list
+// in memory, and is undone and redone from there while its info still cannot be written.
+TEST_F(UndoManagerTest, AStepThatCannotBeParkedIsRefusedByPushAndHeldInMemoryByKeep) {
+    PushStep("A");
+    PushStep("B");
+    ASSERT_TRUE(manager.Undo());
+    auto step = NewStep("C", TUndoManager::TRedoSteps::KeepUntilPush);
+    FillDiskUnder(step->RedoInfoFile);
+    EXPECT_THROW(manager.Push(std::move(step)), std::system_error);
+    ASSERT_NE(nullptr, step);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Names());
+    EXPECT_EQ(0, manager.Current);
+
+    manager.Keep(std::move(step));
+    EXPECT_EQ((std::vector<std::string>{"A", "C"}), Names());
+    EXPECT_EQ(1, manager.Current);
+    EXPECT_TRUE(manager.Undo());
+    EXPECT_TRUE(manager.Redo());
+    EXPECT_TRUE(manager.Undo());
+    EXPECT_EQ((std::vector<std::string>{"-B", "-C", "+C", "-C"}), applied);
+    EXPECT_EQ(0, manager.Current);
+}
+
+// An undo that could not keep what the step's redo needs still counts; the step and the redo
+// steps after it go with their files.
+TEST_F(UndoManagerTest, AStepUndoneWithoutItsRedoGoesWithTheRedoStepsAfterIt) {
+    for (const char* name : {"A", "B", "C"}) {
+        PushStep(name);
+    }
+    ASSERT_TRUE(manager.Undo());
+    unredoable = "B";
+    EXPECT_TRUE(manager.Undo());
+    EXPECT_EQ((std::vector<std::string>{"A"}), Names());
+    EXPECT_EQ(0, manager.Current);
+    EXPECT_FALSE(manager.CanRedo());
+    EXPECT_EQ(6u, FilesInFolder());
 }
 
 TEST_F(UndoManagerTest, StepWithoutCallbackIsNotApplied) {
