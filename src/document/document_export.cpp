@@ -11,7 +11,9 @@
 #include "base/folders.h"
 #include "base/message_boxes.h"
 #include "base/progress.h"
+#include "document/finite_samples.h"
 #include "document/save_files.h"
+#include "document/silenced_notice.h"
 #include "document/wave_file_object.h"
 #include "document/wave_file_play_buf.h"
 #include "platform/temp_beside.h"
@@ -27,11 +29,13 @@ int Percent(int64_t done, int64_t total) {
     return total > 0 ? int(done * 100 / total) : 100;
 }
 
-// How a run that did not complete ended.
+// How a run ended, for the user.
 struct TRunEnd {
     bool Cancelled = false;
     // What went wrong, for the user; empty when the encoder's failure or a failed write says it.
     std::string Failure;
+    // The document's samples that were not finite, written as silence.
+    int64_t Silenced = 0;
 };
 
 // The raw file of one run, removed with it.
@@ -59,8 +63,10 @@ public:
 };
 
 // Renders Frames frames of the document at Rate into Raw as interleaved stereo floats; Peak
-// gets the largest absolute value. False when the document could not be read, a write failed or
-// the user cancelled.
+// gets the largest absolute value. A sample of the document that is not finite is read as
+// silence before anything is made of it: the spline would spread it over its neighbours, the peak
+// of an infinity would scale everything to silence, and no integer stands for a NaN. False when
+// the document could not be read, a write failed or the user cancelled.
 bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream& raw, float& peak,
             TRunEnd& end) {
     TWaveFilePlayBuf reader(document);
@@ -72,6 +78,7 @@ bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream
     const int64_t block = ownRate ? kPieceFrames : std::max(1, rate / 1000);
     std::vector<float> piece(size_t(2 * (kPieceFrames + block)));
     std::vector<uint8_t> stored(ownRate ? size_t(block * document.Info->WorkFormat.nBlockAlign) : 0);
+    const bool mono = document.Info->WorkFormat.nChannels == 1;
     int64_t filled = 0;
     int64_t written = 0;
     const TProgressTask progress("Reading Audio");
@@ -85,6 +92,8 @@ bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream
                 "The audio of the document could not be read from \"" + document.Work.FileName() + "\".";
             return false;
         }
+        if (ownRate)
+            end.Silenced += SilenceStereoFrames(values, n, n, mono);
         for (int64_t i = 0; i < 2 * n; ++i)
             peak = std::max(peak, std::fabs(values[i]));
         filled += n;
@@ -101,6 +110,7 @@ bool Render(TWaveFileObject& document, int rate, int64_t frames, TWaveFileStream
                 return false;
         }
     }
+    end.Silenced += reader.Silenced;
     return true;
 }
 
@@ -212,8 +222,10 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
     }
     ok = ExportRun::Finish(encoder, ok, end) && ok;
     ok = ok && temp.ReplaceTarget();
-    if (ok)
+    if (ok) {
+        TellSilenced(end.Silenced, "of the document", "The export");
         return true;
+    }
     if (!opened && end.Failure.empty()) {
         if (!encoder.Failure.empty())
             ShowError(encoder.Failure);

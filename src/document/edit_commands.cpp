@@ -7,6 +7,7 @@
 #include "base/message_boxes.h"
 #include "base/number_text.h"
 #include "document/sample_processor.h"
+#include "document/silenced_notice.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "options/wave_options.h"
@@ -73,6 +74,7 @@ bool TEditCommands::ExecuteScaleDialog(TScaleMode mode, float& left, float& righ
 void TEditCommands::RunRangeCommand(const std::string& name, int16_t kind,
                                     bool (TSampleProcessor::*primitive)(int64_t, int64_t)) {
     TWaveFileObject& d = document_;
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
     if (RunWithUndo(name, kind,
                     [&](TUndoRedo*) { return (TSampleProcessor(d).*primitive)(d.LoopStart, d.LoopEnd); })) {
@@ -81,6 +83,7 @@ void TEditCommands::RunRangeCommand(const std::string& name, int16_t kind,
 }
 
 void TEditCommands::FadeCommand() {
+    const TSilencedNotice notice = SelectionCommandNotice();
     if (TSampleProcessor(document_).Fade(document_.LoopStart, document_.LoopEnd)) {
         document_.Changed();
     }
@@ -108,6 +111,7 @@ void TEditCommands::TrimCommand() {
         return;
     }
     TWaveFileObject& d = document_;
+    const TSilencedNotice notice = FileCommandNotice();
     if (RunWithUndo("Trim Silence", ukTrimSilence,
                     [&](TUndoRedo* step) { return TSampleProcessor(d).TrimSilence(step); })) {
         d.Changed();
@@ -163,6 +167,7 @@ bool TEditCommands::RunScaleDialogCommand(TScaleMode mode, const std::string& na
 }
 
 void TEditCommands::ScaleCommand() {
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(document_);
     if (RequireSelection(true) && RunScaleDialogCommand(TScaleMode::Scale, "Scale Amplitude", ukScale,
                                                         &TSampleProcessor::ScaleAmplitude)) {
@@ -171,6 +176,7 @@ void TEditCommands::ScaleCommand() {
 }
 
 void TEditCommands::AddNoiseCommand() {
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(document_);
     if (RunScaleDialogCommand(TScaleMode::AddNoise, "Add Noise", ukAddNoise, &TSampleProcessor::AddNoise)) {
         document_.Changed();
@@ -178,6 +184,7 @@ void TEditCommands::AddNoiseCommand() {
 }
 
 void TEditCommands::QuantizeCommand() {
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(document_);
     if (RunScaleDialogCommand(TScaleMode::Quantize, "Quantize", ukQuantize, &TSampleProcessor::Quantize)) {
         document_.Changed();
@@ -186,6 +193,7 @@ void TEditCommands::QuantizeCommand() {
 
 void TEditCommands::XFadeLoopCommand() {
     TWaveFileObject& d = document_;
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
     int32_t smoothness = 1;
     if (!AskStoredInteger("XFade Loop", "Enter smoothness: 0..9", "XFADELOOPX", "1", smoothness, 0, 9)) {
@@ -214,6 +222,7 @@ void TEditCommands::DCAdjustCommand() {
 
 void TEditCommands::NormalizePartialCommand() {
     TWaveFileObject& d = document_;
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
     int32_t window = 5;
     if (!AskStoredInteger("Normalize Partial / Average Amp", "Average Window Size (milliseconds)",

@@ -33,11 +33,7 @@ int64_t TStereoBlockReader::Read(float* stereo, int64_t frames, int64_t position
     if (!fDocument.ReadStereoFrames(stereo, fRaw.data(), frames, position)) {
         throw EReadError("Error reading the audio of " + fDocument.Filename + ".");
     }
-    const int64_t counted = std::clamp<int64_t>(countedFrames, 0, frames);
-    const int64_t silenced = SilenceNonFinite(stereo, 2 * counted);
-    SilenceNonFinite(stereo + 2 * counted, 2 * (frames - counted));
-    // A mono sample stands in both channels.
-    return fMono ? silenced / 2 : silenced;
+    return SilenceStereoFrames(stereo, frames, countedFrames, fMono);
 }
 
 TEffectSelectionRender::TEffectSelectionRender(TWaveFileObject& document, TEffectBlockRunner& runner)

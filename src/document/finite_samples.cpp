@@ -1,5 +1,6 @@
 #include "document/finite_samples.h"
 
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -30,4 +31,11 @@ int64_t SilenceNonFinite(float* values, int64_t count) {
         values[i] = finite ? values[i] : 0.0f;
     }
     return silenced;
+}
+
+int64_t SilenceStereoFrames(float* stereo, int64_t frames, int64_t countedFrames, bool mono) {
+    const int64_t counted = std::clamp<int64_t>(countedFrames, 0, frames);
+    const int64_t silenced = SilenceNonFinite(stereo, 2 * counted);
+    SilenceNonFinite(stereo + 2 * counted, 2 * (frames - counted));
+    return mono ? silenced / 2 : silenced;
 }

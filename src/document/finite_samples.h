@@ -15,3 +15,8 @@ inline float FiniteOrSilence(float value) {
 
 // Sets every value of values[0, count) that is not finite to 0; answers how many were.
 int64_t SilenceNonFinite(float* values, int64_t count);
+
+// Silences the values of frames interleaved stereo frames that are not finite; answers how many
+// samples of the document the first countedFrames of them held that were not (a mono document's
+// sample stands in both channels and counts once).
+int64_t SilenceStereoFrames(float* stereo, int64_t frames, int64_t countedFrames, bool mono);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/finite_samples.h"
 #include "dsp/numeric_helpers.h"
 #include "platform/random.h"
 
@@ -29,7 +30,7 @@ template <class Sample, class Op> void ForEachSample(Sample* buffer, int64_t fra
 
 bool SilentFrame(const float* frame, int channels) {
     for (int c = 0; c < channels; ++c) {
-        if (frame[c] != 0.0f) {
+        if (FiniteOrSilence(frame[c]) != 0.0f) {
             return false;
         }
     }
@@ -43,13 +44,13 @@ void FindBufferPeak(const float* buffer, int64_t count, int mode, float& leftPea
     rightPeak = 0;
     if (mode == 2) {
         for (int64_t i = 0; i + 1 < count; i += 2) {
-            leftPeak = std::max(leftPeak, std::fabs(buffer[i]));
-            rightPeak = std::max(rightPeak, std::fabs(buffer[i + 1]));
+            leftPeak = std::max(leftPeak, FiniteOrSilence(std::fabs(buffer[i])));
+            rightPeak = std::max(rightPeak, FiniteOrSilence(std::fabs(buffer[i + 1])));
         }
         return;
     }
     for (int64_t i = 0; i < count; ++i) {
-        leftPeak = std::max(leftPeak, std::fabs(buffer[i]));
+        leftPeak = std::max(leftPeak, FiniteOrSilence(std::fabs(buffer[i])));
     }
 }
 
@@ -90,7 +91,7 @@ void OffsetFrames(float* buffer, int64_t frames, int channels, float left, float
 
 void SumFrames(const float* buffer, int64_t frames, int channels, double& left, double& right) {
     double sum[2] = {left, right};
-    ForEachSample(buffer, frames, channels, [&](const float& x, int c) { sum[c] += x; });
+    ForEachSample(buffer, frames, channels, [&](const float& x, int c) { sum[c] += FiniteOrSilence(x); });
     left = sum[0];
     right = sum[1];
 }

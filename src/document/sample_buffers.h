@@ -4,7 +4,8 @@
 
 // The per-sample arithmetic of the document's processing operations, on blocks of floats in
 // memory. A block holds whole frames; a stereo block is interleaved (left at even, right at odd
-// positions). Values for the right channel are ignored on mono blocks.
+// positions). Values for the right channel are ignored on mono blocks. The peaks, the sums and
+// silence take a value that is not finite as silence, as the commands do.
 
 // Largest absolute values of count floats: mode 1 all into left, mode 2 the pairs into left and
 // right.
@@ -32,7 +33,7 @@ void FadeFrames(float* buffer, int64_t frames, int channels, int64_t first, int6
 // distance from the fade region's start (first for the block's first frame).
 void CrossFadeFrames(float* buffer, const float* source, int64_t frames, int channels, int64_t first,
                      int64_t length, int smoothness);
-// A frame is silent when all its samples are exactly zero.
+// A frame is silent when all its samples are exactly zero or not finite (taken as silence).
 int64_t LeadingSilentFrames(const float* buffer, int64_t frames, int channels);
 int64_t TrailingSilentFrames(const float* buffer, int64_t frames, int channels);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audiofile/sample_convert.h"
+#include "document/finite_samples.h"
 #include "dsp/numeric_helpers.h"
 
 namespace {
@@ -104,9 +105,10 @@ void EncodeSamples(const float* in, uint8_t* raw, int64_t count, const WAVEFORMA
     }
 }
 
-void MixPCMBuffers(uint8_t* dest, const uint8_t* other, const WAVEFORMATEX& format, int64_t bytes) {
+int64_t MixPCMBuffers(uint8_t* dest, const uint8_t* other, const WAVEFORMATEX& format, int64_t bytes) {
     const int size = BytesPerSample(format.wBitsPerSample);
     const int64_t count = bytes / size;
+    int64_t silenced = 0;
     for (int64_t i = 0; i < count; ++i) {
         uint8_t* d = dest + i * size;
         const uint8_t* o = other + i * size;
@@ -124,11 +126,12 @@ void MixPCMBuffers(uint8_t* dest, const uint8_t* other, const WAVEFORMATEX& form
             break;
         case 32:
             if (IsFloat32(format)) {
-                float a, b;
-                std::memcpy(&a, d, 4);
-                std::memcpy(&b, o, 4);
-                a += b;
-                std::memcpy(d, &a, 4);
+                float ab[2];
+                std::memcpy(&ab[0], d, 4);
+                std::memcpy(&ab[1], o, 4);
+                silenced += SilenceNonFinite(ab, 2);
+                const float sum = ab[0] + ab[1];
+                std::memcpy(d, &sum, 4);
             } else {
                 const int32_t v =
                     FloatToInt32(static_cast<float>((double(Load32(d)) + Load32(o)) * kInt32Scale));
@@ -136,7 +139,8 @@ void MixPCMBuffers(uint8_t* dest, const uint8_t* other, const WAVEFORMATEX& form
             }
             break;
         default:
-            return;
+            return silenced;
         }
     }
+    return silenced;
 }

@@ -17,5 +17,6 @@ void DecodeSamples(const uint8_t* raw, float* out, int64_t count, const WAVEFORM
 // DecodeSamples (Edit) is written back unchanged.
 void EncodeSamples(const float* in, uint8_t* raw, int64_t count, const WAVEFORMATEX& format);
 
-// dest := dest + other per sample, saturating for integer formats.
-void MixPCMBuffers(uint8_t* dest, const uint8_t* other, const WAVEFORMATEX& format, int64_t bytes);
+// dest := dest + other per sample, saturating for integer formats. A float sample that is not
+// finite is taken as silence; answers how many were.
+int64_t MixPCMBuffers(uint8_t* dest, const uint8_t* other, const WAVEFORMATEX& format, int64_t bytes);

@@ -9,6 +9,8 @@
 #include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/document_dialogs.h"
+#include "document/finite_samples.h"
+#include "document/silenced_notice.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "dsp/numeric_helpers.h"
@@ -37,6 +39,10 @@ int Percent(int64_t done, int64_t total) {
 bool TSampleProcessor::Processable() const {
     const int channels = document_.Info->WorkFormat.nChannels;
     return document_.Info->Opened && (channels == 1 || channels == 2);
+}
+
+void TSampleProcessor::TakeFinite(float* samples, int64_t frames) const {
+    TSilencedNotice::Add(SilenceNonFinite(samples, frames * document_.Channels()));
 }
 
 bool TSampleProcessor::Prepare(int64_t& start, int64_t& end) const {
@@ -77,8 +83,12 @@ template <class Op> bool TSampleProcessor::RunInPlace(int64_t start, int64_t end
     if (!Prepare(start, end)) {
         return false;
     }
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(document_);
-    const bool ok = EachBlock(start, end, task, true, false, op);
+    const bool ok = EachBlock(start, end, task, true, false, [&](const TBlock& b) {
+        TakeFinite(b.samples, b.frames);
+        op(b);
+    });
     document_.DataChanged(ok);
     return ok;
 }
@@ -115,6 +125,7 @@ bool TSampleProcessor::Normalize(int64_t start, int64_t end) {
         return false;
     }
     const int channels = document_.Channels();
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(document_);
     float peak[2] = {0, 0};
     EachBlock(start, end, "Finding Amplitude", false, true, [&](const TBlock& b) {
@@ -127,6 +138,7 @@ bool TSampleProcessor::Normalize(int64_t start, int64_t end) {
     const float left = peak[0] > 0 ? 1.0f / peak[0] : 0.0f;
     const float right = peak[1] > 0 ? 1.0f / peak[1] : 0.0f;
     const bool ok = EachBlock(start, end, "Finding Amplitude", true, true, [&](const TBlock& b) {
+        TakeFinite(b.samples, b.frames);
         ScaleFrames(b.samples, b.frames, channels, left, right);
     });
     document_.DataChanged(ok);
@@ -192,6 +204,7 @@ bool TSampleProcessor::Reverse(int64_t start, int64_t end) {
     const int channels = d.Channels();
     const int64_t half = (end - start) / 2;
     TSecondBlock mirror(d);
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
     ShowProgress(0, "Working", "Reversing", "", 1000);
     bool ok = true;
@@ -200,6 +213,8 @@ bool TSampleProcessor::Reverse(int64_t start, int64_t end) {
         const int64_t other = start + end - f - n;
         d.ReadFrames(d.FloatBuffer.data(), d.RawBuffer.data(), n, f);
         d.ReadFrames(mirror.samples.data(), mirror.raw.data(), n, other);
+        TakeFinite(d.FloatBuffer.data(), n);
+        TakeFinite(mirror.samples.data(), n);
         ReverseFrames(d.FloatBuffer.data(), n, channels);
         ReverseFrames(mirror.samples.data(), n, channels);
         ok = d.WriteFrames(d.FloatBuffer.data(), d.RawBuffer.data(), n, other) &&
@@ -217,8 +232,10 @@ bool TSampleProcessor::FadeRange(int64_t start, int64_t end, const TFadeLevels& 
         return false;
     }
     const int channels = document_.Channels();
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(document_);
     const bool ok = EachBlock(start, end, nullptr, true, false, [&](const TBlock& b) {
+        TakeFinite(b.samples, b.frames);
         FadeFrames(b.samples, b.frames, channels, b.first, end - start, levels);
     });
     document_.DataChanged(ok);
@@ -272,6 +289,7 @@ bool TSampleProcessor::XFadeLoop(int64_t loopStart, int64_t loopEnd, int smoothn
     const int64_t fadeStart = loopEnd - length + 1;
     const int64_t sourceStart = loopStart - length + 1;
     TSecondBlock source(d);
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
     ShowProgress(0, "Working", "XFade Loop", "", 1000);
     bool ok = true;
@@ -279,6 +297,8 @@ bool TSampleProcessor::XFadeLoop(int64_t loopStart, int64_t loopEnd, int smoothn
         const int64_t n = std::min(kBlockFrames, length - k);
         d.ReadFrames(d.FloatBuffer.data(), d.RawBuffer.data(), n, fadeStart + k);
         d.ReadFrames(source.samples.data(), source.raw.data(), n, sourceStart + k);
+        TakeFinite(d.FloatBuffer.data(), n);
+        TakeFinite(source.samples.data(), n);
         CrossFadeFrames(d.FloatBuffer.data(), source.samples.data(), n, channels, k, length, smoothness);
         ok = d.WriteFrames(d.FloatBuffer.data(), d.RawBuffer.data(), n, fadeStart + k);
         k += n;
@@ -287,6 +307,7 @@ bool TSampleProcessor::XFadeLoop(int64_t loopStart, int64_t loopEnd, int smoothn
     HideProgress();
     if (ok) {
         d.ReadFrames(source.samples.data(), source.raw.data(), kCopiedFrames, loopStart + 1);
+        TakeFinite(source.samples.data(), kCopiedFrames);
         ok = d.WriteFrames(source.samples.data(), source.raw.data(), kCopiedFrames, loopEnd + 1);
     }
     d.DataChanged(ok);
@@ -300,6 +321,7 @@ int64_t TSampleProcessor::FirstSoundFrame(int64_t length) {
     EachBlock(0, length, "Examining file", false, false, [&](const TBlock& b) {
         if (!found) {
             const int64_t lead = LeadingSilentFrames(b.samples, b.frames, channels);
+            TSilencedNotice::Add(SilenceNonFinite(b.samples, lead * channels));
             silent += lead;
             found = lead < b.frames;
         }
@@ -318,6 +340,8 @@ int64_t TSampleProcessor::EndOfSound(int64_t length) {
         const int64_t n = std::min(kBlockFrames, blockEnd);
         d.ReadFrames(d.FloatBuffer.data(), d.RawBuffer.data(), n, blockEnd - n);
         const int64_t trail = TrailingSilentFrames(d.FloatBuffer.data(), n, channels);
+        TSilencedNotice::Add(
+            SilenceNonFinite(d.FloatBuffer.data() + (n - trail) * channels, trail * channels));
         if (trail < n) {
             result = blockEnd - trail;
             break;
@@ -337,6 +361,7 @@ bool TSampleProcessor::TrimSilence(TUndoRedo* undo) {
         return false;
     }
     TWaveFileObject& d = document_;
+    const TSilencedNotice notice = FileCommandNotice();
     TUpdateScope update(d);
     int64_t length = d.LengthInFrames();
     const int64_t head = FirstSoundFrame(length);
@@ -387,13 +412,21 @@ int64_t TSampleProcessor::FindZeroCrossing(int64_t frame, bool forward) {
     }
     frame = std::max<int64_t>(frame, 0);
     const int64_t step = d.Channels();
-    auto sample = [&](int64_t f) { return d.ReadSample(f * step); };
+    const TSilencedNotice notice = FileCommandNotice();
+    auto sample = [&](int64_t f) {
+        float v = d.ReadSample(f * step);
+        TSilencedNotice::Add(SilenceNonFinite(&v, 1));
+        return v;
+    };
     const int8_t sign = SignOf(sample(frame));
+    const auto crosses = [&](int64_t at) {
+        const float v = sample(at);
+        return SignOf(v) != sign || v == 0;
+    };
     int64_t n = frame;
     if (forward) {
         for (;;) {
-            const float v = sample(n);
-            if (n != frame && (SignOf(v) != sign || v == 0)) {
+            if (n != frame && crosses(n)) {
                 break;
             }
             if (++n >= frames) {
@@ -403,11 +436,7 @@ int64_t TSampleProcessor::FindZeroCrossing(int64_t frame, bool forward) {
         }
         return n;
     }
-    while (n > 0) {
-        const float v = sample(n);
-        if (n != frame && (SignOf(v) != sign || v == 0)) {
-            break;
-        }
+    while (n > 0 && (n == frame || !crosses(n))) {
         --n;
     }
     return n;

@@ -11,7 +11,8 @@ class TUndoRedo;
 // The document's operations that change sample values over a frame range [start, end) in place:
 // each reads the range in blocks of 8192 frames, changes the floats and writes them back, under
 // an update of the document and the progress dialog, and ends with DataChanged of its result.
-// Only mono and stereo documents are processed: for others every operation answers false.
+// Only mono and stereo documents are processed: for others every operation answers false. A
+// sample that is not finite is read as silence, and the user is told once per operation.
 class TSampleProcessor {
 public:
     explicit TSampleProcessor(TWaveFileObject& document) : document_(document) {}
@@ -46,6 +47,10 @@ private:
         int64_t frames;
         int64_t first; // the block's first frame, counted from the range start
     };
+    // The samples that are not finite become 0, counted for the command's notice. Each sample
+    // is taken so once, in the pass that writes it back (or the only one that reads it); a pass
+    // that only looks takes them as silence through the buffer arithmetic.
+    void TakeFinite(float* samples, int64_t frames) const;
     bool Processable() const;
     // Clamps the range to the document; false when the document cannot be processed.
     bool Prepare(int64_t& start, int64_t& end) const;

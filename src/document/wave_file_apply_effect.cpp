@@ -1,8 +1,7 @@
-#include <string>
-
 #include "base/message_boxes.h"
 #include "document/document_dialogs.h"
 #include "document/effect_apply.h"
+#include "document/silenced_notice.h"
 #include "document/wave_file_object.h"
 
 void TWaveFileObject::ApplyEffect() {
@@ -23,13 +22,5 @@ void TWaveFileObject::ApplyEffect() {
         return;
     }
     FreeEffectLoader();
-    const int64_t silenced = apply.Silenced();
-    if (silenced == 1) {
-        ShowInfo("1 sample of the selection was not a number (NaN or infinite). The effect took it as "
-                 "silence.");
-    } else if (silenced > 1) {
-        ShowInfo(std::to_string(silenced) +
-                 " samples of the selection were not numbers (NaN or infinite). The effect took them as "
-                 "silence.");
-    }
+    TellSilenced(apply.Silenced(), "of the selection", "The effect");
 }

@@ -376,8 +376,9 @@ private:
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, const WAVEFORMATEX& sourceFormat,
                         int64_t bytes, int64_t position, TPasteMode mode, const WAVEFORMATEX& format);
     // Sets SaveClipped when a sample of the work copy lay beyond what the file's format holds, so
-    // that the samples written are not the work copy's.
-    bool WriteWaveFile(const std::string& fileName);
+    // that the samples written are not the work copy's. Silenced counts the samples that were not
+    // finite and were written to an integer format as silence.
+    bool WriteWaveFile(const std::string& fileName, int64_t& silenced);
     bool MoveFile(const std::string& source, const std::string& target);
     void RunRequest(int code);
     void ReportRecordFault();

@@ -14,6 +14,7 @@
 #include "document/document_dialogs.h"
 #include "document/sample_codec.h"
 #include "document/sample_processor.h"
+#include "document/silenced_notice.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
 #include "options/wave_options.h"
@@ -85,7 +86,7 @@ bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStar
         if (mode == pmMix) {
             std::fill(mixed.begin(), mixed.end(), format.wBitsPerSample == 8 ? 128 : 0);
             Work.ReadAt(mixed.data(), n, position + done);
-            MixPCMBuffers(data.data(), mixed.data(), format, n);
+            TSilencedNotice::Add(MixPCMBuffers(data.data(), mixed.data(), format, n));
         }
         if (WriteAt(data.data(), n, position + done) < n) {
             ShowError("ERROR :- Pasting Data . (WRITE)");
@@ -105,6 +106,7 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     if (!fs::exists(fileName, ec)) {
         return false;
     }
+    const TSilencedNotice notice("", "The paste");
     TUpdateScope update(*this);
     if (options.Normalize) {
         NormalizeXWaveFile(fileName);

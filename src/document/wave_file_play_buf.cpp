@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/finite_samples.h"
 #include "document/play_window.h"
 #include "document/wave_file_object.h"
 #include "platform/dsp_lock.h"
@@ -61,7 +62,14 @@ bool TWaveFilePlayBuf::FillWindow() {
 bool TWaveFilePlayBuf::ReadWindow() {
     AllocBuffers();
     ++WindowReads;
-    return Document.ReadStereoFrames(Window.data(), Raw.data(), WindowLength + kWindowMargin, WindowStart);
+    const int64_t frames = WindowLength + kWindowMargin;
+    const bool read = Document.ReadStereoFrames(Window.data(), Raw.data(), frames, WindowStart);
+    const int64_t counted = std::clamp<int64_t>(CountedEnd - WindowStart, 0, frames);
+    SilenceNonFinite(Window.data(), 2 * counted);
+    Silenced += SilenceStereoFrames(Window.data() + 2 * counted, frames - counted, frames - counted,
+                                    Document.Info->WorkFormat.nChannels == 1);
+    CountedEnd = std::max(CountedEnd, WindowStart + frames);
+    return read;
 }
 
 bool TWaveFilePlayBuf::AtEnd() const {

@@ -43,6 +43,11 @@ public:
     TWaveFileObject& Document;
     // Window reads since the buffer was made: the disk is read once per window, never per frame.
     int64_t WindowReads = 0;
+    // The document's samples that were not finite and were read as silence (the spline would
+    // spread one over its neighbours), each counted once however many windows held it.
+    int64_t Silenced = 0;
+    // The frame up to which the windows read so far were counted.
+    int64_t CountedEnd = 0;
 
     static constexpr int32_t kWindowFrames = 1024;
     // Frames the window stands behind the read position.

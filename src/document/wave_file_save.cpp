@@ -2,7 +2,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
@@ -19,7 +18,9 @@
 #include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/document_dialogs.h"
+#include "document/finite_samples.h"
 #include "document/save_files.h"
+#include "document/silenced_notice.h"
 #include "document/wave_file_object.h"
 #include "platform/temp_beside.h"
 
@@ -36,12 +37,10 @@ void StartWriteBack(int fd, int64_t offset, int64_t count) {
     ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
 }
 
-// Whether a block of float samples holds one that an integer format cannot (a NaN included).
-bool HasOvers(const uint8_t* floats, int64_t bytes) {
-    for (int64_t i = 0; i + 4 <= bytes; i += 4) {
-        float x;
-        std::memcpy(&x, floats + i, 4);
-        if (!(x >= -1.0f && x <= 1.0f)) {
+// Whether float samples hold one that an integer format cannot (a NaN included).
+bool HasOvers(const float* samples, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        if (!(samples[i] >= -1.0f && samples[i] <= 1.0f)) {
             return true;
         }
     }
@@ -92,7 +91,7 @@ bool TWaveFileObject::MoveFile(const std::string& source, const std::string& tar
 
 // The work copy wrapped in a WAV header in the file's own format, written to a temporary file
 // beside the target and renamed over it when every write succeeded.
-bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
+bool TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenced) {
     SaveClipped = false;
     TTempBeside temp(fileName);
     if (!temp.Made()) {
@@ -118,9 +117,10 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
         const int64_t block =
             same ? kKernelCopyBlock : std::max<int64_t>(1, kConvertBlock / frameBytes) * frameBytes;
         const int64_t total = Info->DataSize;
-        // A short file takes buffers of its own size.
-        std::vector<uint8_t> in(same ? 0 : static_cast<size_t>(std::clamp<int64_t>(total, 0, block)));
-        std::vector<uint8_t> converted(in.size() * 4);
+        // A short file takes buffers of its own size; a float work copy is read into floats.
+        const auto inBytes = static_cast<size_t>(same ? 0 : std::clamp<int64_t>(total, 0, block));
+        std::vector<float> in((inBytes + 3) / 4);
+        std::vector<uint8_t> converted(inBytes * 4);
         const int64_t base = Info->DirectEdit ? Info->DataStart : 0;
         int64_t dataBytes = 0;
         int64_t written = 0;
@@ -132,7 +132,11 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
                 ok = CopyFileBytes(Work.Stream()->Handle, base + done, out.Handle, kRiffHeaderSize + done, n);
             } else {
                 ok = Work.ReadAt(in.data(), n, base + done) == n;
-                SaveClipped = SaveClipped || (clips && HasOvers(in.data(), n));
+                // No integer stands for a sample that is not finite: it is written as silence.
+                if (clips) {
+                    SaveClipped = SaveClipped || HasOvers(in.data(), n / 4);
+                    silenced += SilenceNonFinite(in.data(), n / 4);
+                }
                 bytes = static_cast<int64_t>(
                     ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
                 ok = ok && out.WriteAt(kRiffHeaderSize + dataBytes, converted.data(), bytes) == bytes;
@@ -171,6 +175,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName) {
 bool TWaveFileObject::SaveToFile(const std::string& fileName) {
     ShowProgress(0, "Working", "Saving File", "", 1000);
     bool ok = true;
+    int64_t silenced = 0;
     SaveClipped = false;
     if (Info->DirectEdit) {
         FlushDirectFile(false);
@@ -184,13 +189,14 @@ bool TWaveFileObject::SaveToFile(const std::string& fileName) {
             OpenWorkStream(true);
         }
     } else {
-        ok = WriteWaveFile(fileName);
+        ok = WriteWaveFile(fileName, silenced);
     }
     HideProgress();
     if (!ok) {
         ReportSaveError(fileName);
         return false;
     }
+    TellSilenced(silenced, "of the document", "The save");
     SetModified(false);
     IsNewFile = false;
     // Peaks of a work copy that the save clipped are not the file's: they are scanned from the

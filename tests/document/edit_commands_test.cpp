@@ -1,6 +1,8 @@
 #include "document/edit_commands.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "float_document.h"
 
@@ -117,6 +119,37 @@ TEST_F(EditCommandsTest, EveryStepUndoesToTheAudioBeforeAndRedoesToTheAudioAfter
         }
         EXPECT_EQ(loops.size(), document->Info->SampleLoops.size());
         EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+// A command that reads a sample that is not finite tells the user once, when the document is out
+// of its update and shows the result, however many primitives the command runs.
+TEST_F(EditCommandsTest, ACommandTellsOnceOfTheSamplesItTookAsSilenceWhenTheResultShows) {
+    const std::vector<std::string> reading = {"Scale Amplitude",  "Quantize",  "Reverse",    "Add Noise",
+                                              "Trim Silence",     "Fade",      "Invert",     "Fade In",
+                                              "Fade Out",         "Normalize", "XFade Loop", "DC Adjust",
+                                              "Normalize Partial"};
+    for (const UndoCase& c : UndoCases()) {
+        if (std::find(reading.begin(), reading.end(), c.name) == reading.end()) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        auto samples = Ramp(5000, 2);
+        std::fill(samples.begin(), samples.begin() + 200, 0.0f);
+        std::fill(samples.end() - 200, samples.end(), 0.0f);
+        // One in the silence at the start (the cross-fade's source there) and one in the selection.
+        samples[2 * 50] = std::numeric_limits<float>::quiet_NaN();
+        samples[2 * (c.start + 1) + 1] = std::numeric_limits<float>::infinity();
+        auto document = OpenFloats(samples, 2);
+        document->SetLoop(c.start, c.end);
+        answers = c.answers;
+        std::vector<int32_t> updates;
+        const MessageBoxHandler previous = SetMessageBoxHandler(
+            {[&](const std::string&) { updates.push_back(document->UpdateCount); }, {}, {}});
+        c.command(*document);
+        SetMessageBoxHandler(previous);
+        EXPECT_EQ(std::vector<int32_t>{0}, updates);
+        EXPECT_TRUE(errors.empty());
     }
 }
 

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <mpg123.h>
 #include <numbers>
 
@@ -12,6 +14,7 @@
 #include "audiofile/codec_libraries.h"
 #include "audiofile/export_encoders.h"
 #include "audiofile/sndfile_export_encoder.h"
+#include "audiofile/wave_export_encoder.h"
 #include "document/document_export.h"
 #include "float_document.h"
 #include "platform/audio_codec.h"
@@ -137,6 +140,21 @@ TVorbisConfig VorbisQuality(float quality) {
     return format.VorbisConfig;
 }
 
+// Stereo IMA ADPCM at 44100 Hz through the program's codec layer.
+RExportOptions ImaAdpcmExport() {
+    WAVEFORMATEX pcm{};
+    MakeWaveFormat(2, kRate, 16, pcm);
+    std::array<uint8_t, kFormatBlockSize> ima{};
+    ima[0] = uint8_t(kTagImaAdpcm);
+    EXPECT_EQ(kCodecOk, CodecFormatSuggest(reinterpret_cast<const uint8_t*>(&pcm), sizeof pcm, ima.data(),
+                                           ima.size(), kSuggestTag));
+    RExportOptions options;
+    options.Format.ACMFormatBlock = ima;
+    options.Format.SetStyle(kStyleACM);
+    EXPECT_EQ(kStyleACM, options.Format.Style);
+    return options;
+}
+
 class ExportedSines : public ExportCodecsTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(ExportedSines, Mp3AndOggDecodeCloseToTheSourceOverItsWholeLength) {
@@ -233,17 +251,7 @@ TEST_F(ExportCodecsTest, AnImaAdpcmWavKeepsTheWholeDocument) {
     InstallCodecReaders();
     gWaveOptions->OfflineBits = 32;
     auto document = OpenSine(1000);
-    WAVEFORMATEX pcm{};
-    MakeWaveFormat(2, kRate, 16, pcm);
-    std::array<uint8_t, kFormatBlockSize> ima{};
-    ima[0] = uint8_t(kTagImaAdpcm);
-    ASSERT_EQ(kCodecOk, CodecFormatSuggest(reinterpret_cast<const uint8_t*>(&pcm), sizeof pcm, ima.data(),
-                                           ima.size(), kSuggestTag));
-    RExportOptions options;
-    options.Format.ACMFormatBlock = ima;
-    options.Format.SetStyle(kStyleACM);
-    ASSERT_EQ(kStyleACM, options.Format.Style);
-    const auto encoder = MakeExportEncoder(options, kRate, TVorbisComment{});
+    const auto encoder = MakeExportEncoder(ImaAdpcmExport(), kRate, TVorbisComment{});
     const std::string out = dir + "ima.wav";
     ASSERT_TRUE(ExportDocument(*document, *encoder, out, false));
     // Whole blocks of 2041 frames.
@@ -285,6 +293,84 @@ TEST_F(ExportCodecsTest, AFailingMp3EncoderLeavesTheTargetAndNoFiles) {
     FreeCodecLibraries();
     LoadedLibrary::SetLoadHook(previous);
     dlclose(stub);
+}
+
+// A float document may hold samples that are not finite. A save into 16-bit PCM and an export
+// through every encoder take them as silence: the file is the one written from the same document
+// with 0 there (the spline does not spread them, an infinite peak does not silence a normalised
+// export, no NaN becomes full scale), and the user is told once.
+TEST_F(ExportCodecsTest, SavesAndExportsTakeSamplesThatAreNotFiniteAsSilence) {
+    ASSERT_TRUE(InitMp3Encoders());
+    ASSERT_TRUE(InitVorbisDll());
+    ASSERT_TRUE(InitLibSndFile());
+    gWaveOptions->OfflineBits = 32;
+    std::vector<float> zeroed(size_t(2 * kRate));
+    for (int64_t f = 0; f < kRate; ++f) {
+        const double phase = 2 * std::numbers::pi * 440.0 * double(f) / kRate;
+        zeroed[size_t(2 * f)] = float(0.5 * std::sin(phase));
+        zeroed[size_t(2 * f + 1)] = float(0.4 * std::sin(phase + 0.3));
+    }
+    const size_t nanAt = 2 * 10000;
+    const size_t infAt = 2 * 20000 + 1;
+    zeroed[nanAt] = zeroed[infAt] = 0.0f;
+    std::vector<float> samples = zeroed;
+    samples[nanAt] = std::numeric_limits<float>::quiet_NaN();
+    samples[infAt] = std::numeric_limits<float>::infinity();
+
+    using TWrite = std::function<bool(TWaveFileObject&, const std::string& out)>;
+    using TMake = std::function<std::unique_ptr<TExportEncoder>()>;
+    const auto exporter = [](TMake make, bool normalize = false) -> TWrite {
+        return [make, normalize](TWaveFileObject& document, const std::string& out) {
+            const auto encoder = make();
+            return ExportDocument(document, *encoder, out, normalize);
+        };
+    };
+    const auto pcm16 = [](int rate) -> TMake {
+        return [rate] { return std::make_unique<TPcmExportEncoder>(Format(2, rate, 16)); };
+    };
+    TSndInfoRecord flac;
+    flac.Format = 0x170002; // FLAC, 16-bit
+    const std::string exported =
+        "2 samples of the document were not numbers (NaN or infinite). The export took them as silence.";
+    const struct {
+        const char* name;
+        TWrite write;
+        std::string told;
+    } cases[] = {
+        {"saved as 16-bit PCM",
+         [](TWaveFileObject& document, const std::string& out) { return document.SaveToFile(out); },
+         "2 samples of the document were not numbers (NaN or infinite). The save took them as silence."},
+        {"16-bit PCM", exporter(pcm16(kRate)), exported},
+        {"16-bit PCM at 32000 Hz", exporter(pcm16(32000)), exported},
+        {"normalised 16-bit PCM", exporter(pcm16(kRate), true), exported},
+        {"MP3", exporter([] { return std::make_unique<TMp3ExportEncoder>(HighQualityMp3()); }), exported},
+        {"Ogg Vorbis",
+         exporter([] { return std::make_unique<TOggExportEncoder>(VorbisQuality(0.5f), TVorbisComment{}); }),
+         exported},
+        {"IMA ADPCM", exporter([] { return MakeExportEncoder(ImaAdpcmExport(), kRate, TVorbisComment{}); }),
+         exported},
+        {"FLAC through libsndfile",
+         exporter([flac] { return std::make_unique<TSndFileExportEncoder>(flac); }), exported},
+    };
+    // A document of a 16-bit file with a float work copy that holds the values.
+    const std::string file =
+        WriteWav("pcm.wav", Format(2, kRate, 16), std::vector<uint8_t>(size_t(4 * kRate)));
+    const auto write = [&](const auto& c, const std::vector<float>& values, const std::string& out) {
+        auto document = Open(file);
+        std::vector<uint8_t> raw(size_t(kRate * document->Info->WorkFormat.nBlockAlign));
+        EXPECT_TRUE(document->WriteFrames(values.data(), raw.data(), kRate, 0));
+        infos.clear();
+        EXPECT_TRUE(c.write(*document, out));
+        return ReadBytes(out);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clean = write(c, zeroed, dir + "clean");
+        EXPECT_EQ(std::vector<std::string>{}, infos);
+        EXPECT_EQ(clean, write(c, samples, dir + "written"));
+        EXPECT_EQ(std::vector<std::string>{c.told}, infos);
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 } // namespace

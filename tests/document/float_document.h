@@ -34,11 +34,16 @@ protected:
         DocumentTest::TearDown();
     }
 
-    std::unique_ptr<TWaveFileObject> OpenFloats(const std::vector<float>& samples, int channels = 1,
-                                                const std::string& name = "f.wav", int rate = 44100) {
+    // A WAV file of 32-bit float samples.
+    std::string WriteFloats(const std::string& name, const std::vector<float>& samples, int channels = 1,
+                            int rate = 44100) {
         std::vector<uint8_t> bytes(samples.size() * 4);
         std::memcpy(bytes.data(), samples.data(), bytes.size());
-        return Open(WriteWav(name, Format(channels, rate, 32, WAVE_FORMAT_IEEE_FLOAT), bytes));
+        return WriteWav(name, Format(channels, rate, 32, WAVE_FORMAT_IEEE_FLOAT), bytes);
+    }
+    std::unique_ptr<TWaveFileObject> OpenFloats(const std::vector<float>& samples, int channels = 1,
+                                                const std::string& name = "f.wav", int rate = 44100) {
+        return Open(WriteFloats(name, samples, channels, rate));
     }
     static std::vector<float> Floats(TWaveFileObject& document) {
         const auto bytes = WorkBytes(document);

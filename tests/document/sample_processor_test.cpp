@@ -1,6 +1,8 @@
 #include "document/sample_processor.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "float_document.h"
 
@@ -169,6 +171,143 @@ TEST_F(SampleProcessorTest, NormalizeXWaveFileNormalizesTheFileInPlace) {
     EXPECT_EQ((std::vector<float>{0.5f, -1.0f}), Floats(*document));
     NormalizeXWaveFile(dir + "missing.wav");
     EXPECT_EQ("DEBUG:  File not found in procedure NormalizeXWaveFile()", infos.back());
+}
+
+// A float file may hold samples that are not finite. Every command reads one as silence: all it
+// writes is what it writes over the same file with 0 there (so nothing spreads to another sample
+// and the rest is processed as it would be), a sample it only reads stays as it was, and the user
+// is told once.
+TEST_F(SampleProcessorTest, ASampleThatIsNotFiniteIsTakenAsSilenceByEveryCommand) {
+    constexpr int64_t kFrames = 20000;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::string selection2 =
+        "2 samples of the selection were not numbers (NaN or infinite). The command took them as silence.";
+    const std::string file2 =
+        "2 samples of the file were not numbers (NaN or infinite). The command took them as silence.";
+    const std::string file1 =
+        "1 sample of the file was not a number (NaN or infinite). The command took it as silence.";
+    const std::string paste4 =
+        "4 samples were not numbers (NaN or infinite). The paste took them as silence.";
+    // The result of the command: true or false, or the frame it found. Clip is a WAV file of the
+    // same samples as the document.
+    using TCommand = std::function<int64_t(TWaveFileObject&, const std::string& clip)>;
+    struct Case {
+        const char* name;
+        TCommand command;
+        std::string told;
+        int channels = 2;
+        // The samples the command only reads, which stay as they were.
+        bool infKept = false;
+        bool nanKept = false;
+        // The frames before quietBefore and from quietFrom on are 0.
+        int64_t quietBefore = 0;
+        int64_t quietFrom = kFrames;
+        // The command draws random numbers: only its output's being finite is compared.
+        bool random = false;
+    };
+    const auto range = [](bool (TSampleProcessor::*op)(int64_t, int64_t)) -> TCommand {
+        return
+            [op](TWaveFileObject& d, const std::string&) { return (TSampleProcessor(d).*op)(1000, 19000); };
+    };
+    const auto with = [](std::function<int64_t(TSampleProcessor&)> op) -> TCommand {
+        return [op](TWaveFileObject& d, const std::string&) {
+            TSampleProcessor processor(d);
+            return op(processor);
+        };
+    };
+    const auto mix = [](bool normalize) -> TCommand {
+        return [normalize](TWaveFileObject& d, const std::string& clip) {
+            return d.PasteFile(clip, {1000, pmMix, normalize, nullptr});
+        };
+    };
+    const Case cases[] = {
+        {"Normalize", range(&TSampleProcessor::Normalize), selection2},
+        {"Adjust DC", range(&TSampleProcessor::AdjustDC), selection2},
+        {.name = "Normalize by a moving average",
+         .command = with([](auto& p) { return p.NormalizePartial(1000, 19000, 10); }),
+         .told = selection2,
+         .channels = 1},
+        {"Fade In", range(&TSampleProcessor::FadeIn), selection2},
+        {"Fade Out", range(&TSampleProcessor::FadeOut), selection2},
+        {"Fade", with([](auto& p) {
+             return p.FadeRange(1000, 19000, {1.0f, 0.5f, 0.25f, 1.0f});
+         }),
+         selection2},
+        {"Scale", with([](auto& p) { return p.ScaleAmplitude(1000, 19000, 0.5f, 2.0f); }), selection2},
+        {"Quantize", with([](auto& p) { return p.Quantize(1000, 19000, 0.01f, 0.02f); }), selection2},
+        {"Invert", range(&TSampleProcessor::Invert), selection2},
+        {"Reverse", range(&TSampleProcessor::Reverse), selection2},
+        {.name = "Add Noise",
+         .command = with([](auto& p) { return p.AddNoise(1000, 19000, 0.1f, 0.1f); }),
+         .told = selection2,
+         .random = true},
+        // The fade region 7001..12500 takes on 1501..7000, where the infinity is only read.
+        {.name = "XFade Loop",
+         .command = with([](auto& p) { return p.XFadeLoop(7000, 12500, 1); }),
+         .told = selection2,
+         .infKept = true},
+        {.name = "Trim Silence",
+         .command = with([](auto& p) { return p.TrimSilence(nullptr); }),
+         .told = file2,
+         .quietBefore = 3000,
+         .quietFrom = 11000},
+        // The left channel is positive throughout: the infinity, read as 0, is the crossing.
+        {.name = "Zero crossing forward",
+         .command = with([](auto& p) { return p.FindZeroCrossing(1000, true); }),
+         .told = file1,
+         .infKept = true,
+         .nanKept = true},
+        {.name = "Zero crossing backward",
+         .command = with([](auto& p) { return p.FindZeroCrossing(5000, false); }),
+         .told = file1,
+         .infKept = true,
+         .nanKept = true},
+        {"Mix paste", mix(false), paste4},
+        {"Mix paste normalised", mix(true), paste4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto channels = static_cast<size_t>(c.channels);
+        std::vector<float> zeroed = Ramp(kFrames, c.channels);
+        std::fill(zeroed.begin(), zeroed.begin() + c.quietBefore * c.channels, 0.0f);
+        std::fill(zeroed.begin() + c.quietFrom * c.channels, zeroed.end(), 0.0f);
+        // The infinity on the left channel, the NaN on the last.
+        const size_t infAt = 2500 * channels;
+        const size_t nanAt = 12000 * channels + channels - 1;
+        zeroed[infAt] = zeroed[nanAt] = 0.0f;
+        std::vector<float> samples = zeroed;
+        samples[infAt] = kInf;
+        samples[nanAt] = kNaN;
+        struct TRun {
+            std::vector<float> floats;
+            int64_t result;
+            std::vector<std::string> told;
+        };
+        const auto run = [&](const std::vector<float>& input) {
+            const std::string clip = WriteFloats("clip.wav", input, c.channels);
+            auto document = OpenFloats(input, c.channels);
+            infos.clear();
+            const int64_t result = c.command(*document, clip);
+            return TRun{Floats(*document), result, infos};
+        };
+        const TRun clean = run(zeroed);
+        ASSERT_EQ(std::vector<std::string>{}, clean.told);
+        const TRun got = run(samples);
+        EXPECT_EQ(clean.result, got.result);
+        ASSERT_EQ(clean.floats.size(), got.floats.size());
+        for (size_t i = 0; i < got.floats.size(); ++i) {
+            if ((c.infKept && i == infAt) || (c.nanKept && i == nanAt)) {
+                ASSERT_EQ(0, std::memcmp(&samples[i], &got.floats[i], 4)) << "sample " << i;
+            } else if (c.random) {
+                ASSERT_TRUE(std::isfinite(got.floats[i])) << "sample " << i;
+            } else {
+                ASSERT_EQ(clean.floats[i], got.floats[i]) << "sample " << i;
+            }
+        }
+        EXPECT_EQ(std::vector<std::string>{c.told}, got.told);
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 } // namespace
