@@ -18,12 +18,13 @@ struct TStageText {
     const char* phrase;
 };
 
-constexpr std::array<TStageText, 5> kStages = {{
+constexpr std::array<TStageText, 6> kStages = {{
     {TVstOpeningStage::Loading, "loading", "loading"},
     {TVstOpeningStage::Parameters, "parameters", "the host read its parameters"},
     {TVstOpeningStage::Programs, "programs", "the host read its programs"},
     {TVstOpeningStage::Chunk, "chunk", "the host read the data of its programs"},
     {TVstOpeningStage::Editor, "editor", "the host asked for its editor's size"},
+    {TVstOpeningStage::Closing, "closing", "the host closed the plug-in"},
 }};
 
 const TStageText& TextOf(TVstOpeningStage stage) {

@@ -12,7 +12,7 @@ class TVSTPlugin;
 // that a plug-in that crashes, hangs or hands over what the host cannot take in any of them is
 // refused before the program opens it.
 
-enum class TVstOpeningStage { Loading, Parameters, Programs, Chunk, Editor };
+enum class TVstOpeningStage { Loading, Parameters, Programs, Chunk, Editor, Closing };
 
 // The stage's word in the probe's report, and back (nothing for a word that is none).
 const char* VstOpeningStageName(TVstOpeningStage Stage);

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
             report.IsVST = report.Reason.empty();
             report.Name = host.PluginName();
         }
+        entering(TVstOpeningStage::Closing);
     }
     const bool written = WriteAll(reportFd, FormatVstProbeReport(report));
     // The library is closed; its static destructors have nothing more to tell.

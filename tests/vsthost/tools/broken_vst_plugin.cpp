@@ -44,11 +44,16 @@ VstIntPtr PutText(void* ptr, const char* text) {
     return 1;
 }
 
-VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntPtr, void* ptr, float) {
+VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntPtr value, void* ptr, float) {
     auto* plugin = static_cast<TPlugin*>(effect->object);
     switch (opcode) {
     case effClose:
+        Misbehave("crash-close", "");
         delete plugin;
+        return 0;
+    case effMainsChanged:
+        if (value == 0)
+            Misbehave("crash-suspend", "");
         return 0;
     case effGetParamName:
         Misbehave("crash-param-name", "hang-param-name");
