@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,14 @@ class TVSTPlugin;
 // refused before the program opens it.
 
 enum class TVstOpeningStage { Loading, Parameters, Programs, Chunk, Editor, Closing };
+
+// The rate and block length the program opens a plug-in at. The probe opens it at the same, and
+// what it finds holds for them alone: a plug-in may fail at one rate and not at another.
+struct TVstOpeningFormat {
+    std::int32_t SampleRate = 44100;
+    std::int32_t BlockLength = 44;
+    bool operator==(const TVstOpeningFormat&) const = default;
+};
 
 // The stage's word in the probe's report, and back (nothing for a word that is none).
 const char* VstOpeningStageName(TVstOpeningStage Stage);

@@ -93,7 +93,7 @@ int VstProbesStarted() {
     return gProbesStarted;
 }
 
-TVstProbeReport RunVstProbe(const std::string& LibraryPath) {
+TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format) {
     TVstProbeReport report;
     const std::string program = VstProbeProgram();
     int pipeFds[2];
@@ -109,8 +109,10 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath) {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    std::string argv0 = program, argv1 = LibraryPath;
-    char* argv[] = {argv0.data(), argv1.data(), nullptr};
+    std::string arguments[] = {program, LibraryPath, std::to_string(Format.SampleRate),
+                               std::to_string(Format.BlockLength)};
+    char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
+                    nullptr};
     pid_t child = -1;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -5,10 +5,11 @@
 #include <string>
 
 // Runs the probe helper program on one library in a process of its own and reads its report.
-// The helper loads the library and runs the program's whole opening of it, telling each stage as
-// it begins. A child that crashes, or reports anything but a well-formed report, makes the
-// library not a VST plug-in, with the reason "it crashed while <stage>"; one that runs past its
-// time-out is killed, with the reason "it did not answer within <n> seconds while <stage>".
+// The helper loads the library and runs the program's whole opening of it at the rate and block
+// length given, telling each stage as it begins. A child that crashes, or reports anything but a
+// well-formed report, makes the library not a VST plug-in, with the reason "it crashed while
+// <stage>"; one that runs past its time-out is killed, with the reason "it did not answer within
+// <n> seconds while <stage>".
 struct TVstProbeReport {
     bool Started = false;     // false: the helper program itself could not be run
     bool IsVST = false;       // a VST 2 plug-in that loaded, opened and passed the opening
@@ -19,7 +20,7 @@ struct TVstProbeReport {
     std::string Reason;       // why it is not a usable plug-in, when not IsVST
 };
 
-TVstProbeReport RunVstProbe(const std::string& LibraryPath);
+TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format);
 
 // The helper program: beside the running program unless a test names another.
 std::string VstProbeProgram();

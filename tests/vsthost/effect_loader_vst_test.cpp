@@ -170,7 +170,7 @@ TEST_F(EffectLoaderVst, EachBrokenPluginIsRefusedAtEveryPickNamingItAndTheReason
 // cannot reach, and says which plug-in failed instead of failing itself.
 TEST_F(EffectLoaderVst, BrokenPluginsOpenedWithoutTheProbeCostAMessageNotTheProgram) {
     SetPluginFileEffectHandler({
-        [](const std::string&) { return TPluginFileEffectKind::Effect; },
+        [](const std::string&, const TDSPContext&) { return TPluginFileEffectKind::Effect; },
         [] { return *CreateVSTPluginMaster(); },
     });
     const std::string huge = BrokenVstPlugin("huge-chunk");

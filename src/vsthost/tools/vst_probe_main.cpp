@@ -1,8 +1,10 @@
-// sonwick_vstprobe LIBRARY: loads one plug-in library, opens it as the program's VST host does and
-// makes every call the program makes while it opens the plug-in as an effect, then writes what it
-// found as a short report on its standard output, each stage told as it begins. The program runs
-// it as a child, so that a library that crashes or hangs while it is opened costs only this
-// process, and the program knows at which stage.
+// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH: loads one plug-in library, opens it as the program's
+// VST host does at the rate and block length the program will use and makes every call the
+// program makes while it opens the plug-in as an effect, then writes what it found as a short
+// report on its standard output, each stage told as it begins. The program runs it as a child, so
+// that a library that crashes or hangs while it is opened costs only this process, and the
+// program knows at which stage.
+#include "dsp/dsp_context.h"
 #include "vsthost/vst_opening.h"
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
@@ -10,8 +12,10 @@
 #include "platform/leak_check.h"
 #include "platform/loaded_library.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -20,17 +24,16 @@ bool WriteAll(int fd, const std::string& text) {
     return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
-} // namespace
+bool ReadPositive(const char* text, int& value) {
+    const std::string_view digits(text);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value > 0;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY\n");
-        return 2;
-    }
+[[noreturn]] void ProbeLibrary(const std::string& path, const TVstOpeningFormat& format) {
     // The report goes to a descriptor of its own: what the library prints goes to standard error.
     const int reportFd = dup(1);
     dup2(2, 1);
-    const std::string path = argv[1];
     const HeldForLeakCheck held(path);
     // Written at once, so that the stage is known also when the library ends this process.
     const auto entering = [reportFd](TVstOpeningStage Stage) {
@@ -43,6 +46,11 @@ int main(int argc, char** argv) {
         LoadedLibrary library;
         report.IsSynthCard = library.Load(path) && library.Symbol("issynthcard") != nullptr;
         TVSTPlugin host;
+        TDSPContext context{};
+        SetupDSPContext(context, format.SampleRate, format.BlockLength);
+        TVstAudioFormat audio;
+        audio.SamplesPerSec = format.SampleRate;
+        host.SetAudioFormat(audio, context);
         entering(TVstOpeningStage::Loading);
         host.LoadPlugin(path);
         report.IsVST = host.Loaded();
@@ -63,4 +71,16 @@ int main(int argc, char** argv) {
     // The library is closed; its static destructors have nothing more to tell.
     CheckLeaksBeforeExit();
     _exit(written ? 0 : 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TVstOpeningFormat format;
+    if (argc != 4 || !ReadPositive(argv[2], format.SampleRate) ||
+        !ReadPositive(argv[3], format.BlockLength)) {
+        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH\n");
+        return 2;
+    }
+    ProbeLibrary(argv[1], format);
 }

@@ -44,7 +44,8 @@ VstIntPtr PutText(void* ptr, const char* text) {
     return 1;
 }
 
-VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntPtr value, void* ptr, float) {
+VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntPtr value, void* ptr,
+                     float opt) {
     auto* plugin = static_cast<TPlugin*>(effect->object);
     switch (opcode) {
     case effClose:
@@ -54,6 +55,11 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntP
     case effMainsChanged:
         if (value == 0)
             Misbehave("crash-suspend", "");
+        return 0;
+    case effSetSampleRate:
+        // Only the rate every host starts at is safe.
+        if (opt != 44100.0f)
+            Misbehave("crash-rate", "");
         return 0;
     case effGetParamName:
         Misbehave("crash-param-name", "hang-param-name");
