@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -68,6 +69,12 @@ bool SameLibrary(const TIniFile& ini, const TLibraryKey& key) {
            cached.ChangedNs == key.ChangedNs && cached.Inode == key.Inode && cached.Format == key.Format;
 }
 
+// The probe opens a plug-in's editor only where the program could show it.
+bool DisplayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
 bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo& info) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(cacheFile, error))
@@ -81,6 +88,10 @@ bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo
     info.Name = ini.ReadString(kSection, "NAME", "XPlugin");
     info.IsSynthCard = ini.ReadBool(kSection, "ISSYNTHCARD", false);
     info.Reason = info.IsVST ? std::string() : ini.ReadString(kSection, "REASON", "");
+    info.EditorChecked = ini.ReadBool(kSection, "EDITORCHECKED", false);
+    // An editor that could not be opened then may be opened now.
+    if (info.IsVST && !info.EditorChecked && DisplayNamed())
+        return false;
     // A refusal must say why at every pick: one without its reason is probed again.
     return info.IsVST || info.IsSynthCard || !info.Reason.empty();
 }
@@ -102,6 +113,7 @@ void WriteCache(const std::string& cacheFile, const TLibraryKey& key, const TVST
     ini.WriteString(kSection, "REASON", info.Reason);
     ini.WriteString(kSection, "SAMPLERATE", std::to_string(key.Format.SampleRate));
     ini.WriteString(kSection, "BLOCKLENGTH", std::to_string(key.Format.BlockLength));
+    ini.WriteBool(kSection, "EDITORCHECKED", info.EditorChecked);
 }
 
 bool HasExtension(const std::string& fileName, const std::string& extension) {
@@ -141,6 +153,7 @@ TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath, const TVstOpeningFormat&
     info.Name = report.IsVST ? report.Name : std::string();
     info.Reason = report.IsVST ? std::string() : report.Reason;
     info.IsSynthCard = report.IsSynthCard;
+    info.EditorChecked = report.EditorChecked;
     // A library refused for its time alone may answer at the next pick, on a less busy machine.
     if (report.TimedOut)
         return info;

@@ -8,7 +8,9 @@
 // What kind of plug-in file a file is, found out once per library and kept in a small info cache
 // file per library title ("<System>/FXPlugFilesInfo/<title>.pli"), reused while the library is
 // the same file (the same full path, size, modification and change times and inode) and is
-// opened at the same rate and block length. Libraries are opened only in a child process.
+// opened at the same rate and block length. An answer found without a display, which could not
+// open the plug-in's editor, is not reused while a display is named. Libraries are opened only in
+// a child process.
 
 struct TVSTDllInfo {
     bool IsVST = false;
@@ -18,6 +20,8 @@ struct TVSTDllInfo {
     std::string Reason;
     // The library exports "issynthcard".
     bool IsSynthCard = false;
+    // Its editor was opened, or it has none.
+    bool EditorChecked = false;
 };
 
 enum : std::uint8_t {

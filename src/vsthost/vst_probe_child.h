@@ -11,13 +11,14 @@
 // <stage>"; one that runs past its time-out is killed, with the reason "it did not answer within
 // <n> seconds while <stage>".
 struct TVstProbeReport {
-    bool Started = false;     // false: the helper program itself could not be run
-    bool IsVST = false;       // a VST 2 plug-in that loaded, opened and passed the opening
-    bool IsSynth = false;     // it declares itself an instrument
-    bool IsSynthCard = false; // the library exports "issynthcard"
-    bool TimedOut = false;    // the child was killed for its time
-    std::string Name;         // the plug-in's name, when IsVST
-    std::string Reason;       // why it is not a usable plug-in, when not IsVST
+    bool Started = false;       // false: the helper program itself could not be run
+    bool IsVST = false;         // a VST 2 plug-in that loaded, opened and passed the opening
+    bool IsSynth = false;       // it declares itself an instrument
+    bool IsSynthCard = false;   // the library exports "issynthcard"
+    bool EditorChecked = false; // its editor was opened, or it has none to open
+    bool TimedOut = false;      // the child was killed for its time
+    std::string Name;           // the plug-in's name, when IsVST
+    std::string Reason;         // why it is not a usable plug-in, when not IsVST
 };
 
 TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format);

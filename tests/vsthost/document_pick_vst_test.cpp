@@ -4,7 +4,9 @@
 #include "engine/dse_requests.h"
 #include "engine/program_client.h"
 #include "engine/sound_engine.h"
+#include "support/scoped_env.h"
 #include "support/test_sound_driver.h"
+#include "support/x_server.h"
 #include "vsthost/vst_probe_child.h"
 #include "vsthost/vst_test_support.h"
 
@@ -43,15 +45,20 @@ protected:
     std::unique_ptr<TTestSoundDriverInstaller> installer;
 };
 
-// A plug-in that crashes when told the engine's rate is refused with a message naming it and why,
-// and the program goes on; a sound one is opened at the rate it was checked at.
-TEST_F(DocumentPickVst, APluginThatCrashesAtTheEnginesRateIsRefusedAtThePick) {
+// A plug-in that crashes when told the engine's rate, or when its editor opens, is refused with a
+// message naming it and why, and the program goes on; a sound one is opened at the rate it was
+// checked at.
+TEST_F(DocumentPickVst, APluginThatCrashesAtTheEnginesRateOrInItsEditorIsRefusedAtThePick) {
+    const sw::test::XServer server;
+    const sw::test::ScopedEnv display("DISPLAY", server.Display());
     ASSERT_TRUE(DSESetOutputSampleRate(&gProgramEngineClient, 48000));
     auto document = OpenFloats(Ramp(4410, 2), 2, "picked.wav", 44100);
     struct Case {
         std::string fault, reason;
     };
-    for (const Case& c : std::vector<Case>{{"crash-rate", "it crashed while loading"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"crash-rate", "it crashed while loading"},
+                           {"crash-edit-open", "it crashed while the host opened its editor"}}) {
         const std::string library = BrokenVstPlugin(c.fault);
         SCOPED_TRACE(library);
         errors.clear();

@@ -1,6 +1,8 @@
 #include "base/folders.h"
 #include "platform/ini_file.h"
 #include "support/message_recorder.h"
+#include "support/scoped_env.h"
+#include "support/x_server.h"
 #include "vsthost/plugin_probe.h"
 #include "vsthost/vst_probe_child.h"
 #include "vsthost/vst_test_support.h"
@@ -11,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
 #include <utility>
 
 namespace {
@@ -43,6 +46,8 @@ protected:
         return library + " is not a usable VST 2 effect: " + reason + ".";
     }
 
+    // Only the tests that start an X server of their own have a display.
+    sw::test::ScopedEnv noDisplay{"DISPLAY", std::nullopt};
     MessageRecorder messages;
 };
 
@@ -197,6 +202,41 @@ TEST_F(PluginProbe, AnAnswerHoldsForTheRateAndBlockLengthItWasFoundAt) {
     }
 }
 
+// With a display the probe opens the editor in a window of its own, asks its size, idles it and
+// closes it before it closes the plug-in. An answer found without a display has not opened the
+// editor and is found again once there is one.
+TEST_F(PluginProbe, TheEditorIsOpenedWhereThereIsADisplay) {
+    const std::string library = CopyAs(BrokenVstPlugin("crash-edit-open"), "crash-edit-open.so");
+    EXPECT_TRUE(ClassifyPluginFile(library, {}).Found);
+    EXPECT_EQ(Cached(library, "EDITORCHECKED"), "0");
+    const int probes = VstProbesStarted();
+    EXPECT_TRUE(ClassifyPluginFile(library, {}).Found);
+    EXPECT_EQ(VstProbesStarted(), probes) << "without a display nothing more can be found";
+
+    const sw::test::XServer server;
+    const sw::test::ScopedEnv display("DISPLAY", server.Display());
+    EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
+    EXPECT_EQ(VstProbesStarted(), probes + 1);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{Refusal(library, "it crashed while the host opened its editor")});
+
+    TestVstVariant variant("pass");
+    const std::string effect = CopyAs(kTestVstPlugin, "windowed.so");
+    ASSERT_TRUE(ClassifyPluginFile(effect, {}).Found);
+    EXPECT_EQ(Cached(effect, "EDITORCHECKED"), "1");
+    std::vector<std::string> opcodes;
+    for (const std::string& call : variant.Calls())
+        opcodes.push_back(call.substr(0, call.find(' ')));
+    const std::vector<std::string> closing = {"14", "13", "19", "15", "12", "1"};
+    ASSERT_GE(opcodes.size(), closing.size());
+    EXPECT_EQ(
+        std::vector<std::string>(opcodes.end() - static_cast<std::ptrdiff_t>(closing.size()), opcodes.end()),
+        closing);
+    EXPECT_TRUE(std::regex_match(variant.Calls()[opcodes.size() - closing.size()],
+                                 std::regex("14 0 [1-9][0-9]* 0 window")))
+        << "opened with a display and a window";
+}
+
 TEST_F(PluginProbe, AMissingFileIsNotFoundAndNotCached) {
     const std::string library = (sw::test::ScratchDir() / "missing.so").string();
     const int probes = VstProbesStarted();
@@ -290,7 +330,8 @@ TEST(VstProbeReport, OnlyAWholeWellFormedReportIsBelieved) {
     EXPECT_TRUE(ParseVstProbeReport(stages + good, read));
     EXPECT_EQ(LastVstProbeStage(stages + good), TVstOpeningStage::Chunk);
     const auto refusal = [](const std::string& reason) {
-        return "SONWICK-VSTPROBE 1\nISVST 0\nISSYNTH 0\nISSYNTHCARD 0\nREASON " + reason + "\nEND\n";
+        return "SONWICK-VSTPROBE 1\nISVST 0\nISSYNTH 0\nISSYNTHCARD 0\nEDITORCHECKED 1\nREASON " + reason +
+               "\nEND\n";
     };
     EXPECT_TRUE(ParseVstProbeReport(refusal("it claims a chunk of -3 bytes"), read));
     EXPECT_EQ(read.Reason, "it claims a chunk of -3 bytes");
@@ -298,7 +339,9 @@ TEST(VstProbeReport, OnlyAWholeWellFormedReportIsBelieved) {
          {std::string(), good.substr(0, good.size() - 4), "garbage\n" + good, "STEP nowhere\n" + good,
           good + FormatVstProbeStage(TVstOpeningStage::Editor), refusal("whatever"),
           refusal("it claims a chunk of many bytes"),
-          std::string("SONWICK-VSTPROBE 1\nISVST 2\nISSYNTH 0\nISSYNTHCARD 0\nNAME x\nEND\n")})
+          std::string(
+              "SONWICK-VSTPROBE 1\nISVST 2\nISSYNTH 0\nISSYNTHCARD 0\nEDITORCHECKED 1\nNAME x\nEND\n"),
+          std::string("SONWICK-VSTPROBE 1\nISVST 1\nISSYNTH 0\nISSYNTHCARD 0\nNAME x\nEND\n")})
         EXPECT_FALSE(ParseVstProbeReport(bad, read)) << bad;
 }
 

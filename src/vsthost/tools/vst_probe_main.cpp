@@ -1,10 +1,11 @@
 // sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH: loads one plug-in library, opens it as the program's
 // VST host does at the rate and block length the program will use and makes every call the
-// program makes while it opens the plug-in as an effect, then writes what it found as a short
-// report on its standard output, each stage told as it begins. The program runs it as a child, so
-// that a library that crashes or hangs while it is opened costs only this process, and the
-// program knows at which stage.
+// program makes while it opens the plug-in as an effect (its editor too, where a display can be
+// reached), then writes what it found as a short report on its standard output, each stage told
+// as it begins. The program runs it as a child, so that a library that crashes or hangs while it
+// is opened costs only this process, and the program knows at which stage.
 #include "dsp/dsp_context.h"
+#include "vsthost/tools/probe_editor_window.h"
 #include "vsthost/vst_opening.h"
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
@@ -40,6 +41,7 @@ bool ReadPositive(const char* text, int& value) {
         WriteAll(reportFd, FormatVstProbeStage(Stage));
     };
     TVstProbeReport report;
+    report.EditorChecked = true;
     {
         // Loaded once: the host's own load below finds it in memory, so a large library is mapped
         // and relocated one time only. Unloaded before the report, as the host unloads it too.
@@ -61,7 +63,9 @@ bool ReadPositive(const char* text, int& value) {
             report.IsSynth = true;
             report.Name = host.PluginName();
         } else {
-            report.Reason = RunVstOpening(host, entering);
+            const TVstEditorParent parent = host.HasEditor() ? OpenProbeEditorWindow() : TVstEditorParent{};
+            report.EditorChecked = !host.HasEditor() || parent.Window != 0;
+            report.Reason = RunVstOpening(host, entering, parent);
             report.IsVST = report.Reason.empty();
             report.Name = host.PluginName();
         }

@@ -61,6 +61,9 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntP
         if (opt != 44100.0f)
             Misbehave("crash-rate", "");
         return 0;
+    case effEditOpen:
+        Misbehave("crash-edit-open", "");
+        return 1;
     case effGetParamName:
         Misbehave("crash-param-name", "hang-param-name");
         return PutText(ptr, "Level");
