@@ -115,3 +115,7 @@ bool ParseVstProbeReport(const std::string& Text, TVstProbeReport& Report) {
     Report = report;
     return true;
 }
+
+bool VstProbeReportEnded(const std::string& Text) {
+    return Text.ends_with(std::string("\n") + kEnd + '\n');
+}

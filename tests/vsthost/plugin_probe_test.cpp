@@ -7,7 +7,9 @@
 #include "vsthost/vst_probe_child.h"
 #include "vsthost/vst_test_support.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +239,26 @@ TEST_F(PluginProbe, TheEditorIsOpenedWhereThereIsADisplay) {
         << "opened with a display and a window";
 }
 
+// Processes a plug-in starts while it is opened, a child that keeps the probe's descriptors or a
+// daemon in a session of its own, neither hold up the answer nor outlive it.
+TEST_F(PluginProbe, APluginThatStartsProcessesIsAcceptedAndLeavesNoneBehind) {
+    const fs::path pids = sw::test::ScratchDir() / "pids";
+    const sw::test::ScopedEnv told("SW_BROKEN_VST_PIDS", pids.string());
+    for (const std::string fault : {"fork-child", "setsid-daemon"}) {
+        SCOPED_TRACE(fault);
+        fs::remove(pids);
+        const TPluginFileKind kind = ClassifyPluginFile(CopyAs(BrokenVstPlugin(fault), fault + ".so"), {});
+        EXPECT_TRUE(kind.Found) << "not refused as a hang";
+        EXPECT_EQ(kind.Kind, kPluginKindVST);
+        std::ifstream in(pids);
+        int started = 0;
+        for (pid_t pid; in >> pid; ++started)
+            EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH) << "process " << pid << " is left";
+        EXPECT_EQ(started, 1);
+    }
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
 TEST_F(PluginProbe, AMissingFileIsNotFoundAndNotCached) {
     const std::string library = (sw::test::ScratchDir() / "missing.so").string();
     const int probes = VstProbesStarted();
@@ -343,6 +365,17 @@ TEST(VstProbeReport, OnlyAWholeWellFormedReportIsBelieved) {
               "SONWICK-VSTPROBE 1\nISVST 2\nISSYNTH 0\nISSYNTHCARD 0\nEDITORCHECKED 1\nNAME x\nEND\n"),
           std::string("SONWICK-VSTPROBE 1\nISVST 1\nISSYNTH 0\nISSYNTHCARD 0\nNAME x\nEND\n")})
         EXPECT_FALSE(ParseVstProbeReport(bad, read)) << bad;
+}
+
+// The report is whole once its last line has come, whatever still holds the pipe open.
+TEST(VstProbeReport, EndsWithItsLastLine) {
+    TVstProbeReport report;
+    report.IsVST = true;
+    report.Name = "END";
+    const std::string text = FormatVstProbeStage(TVstOpeningStage::Loading) + FormatVstProbeReport(report);
+    EXPECT_TRUE(VstProbeReportEnded(text));
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}, text.size() - 2, text.find("END") + 4})
+        EXPECT_FALSE(VstProbeReportEnded(text.substr(0, cut))) << text.substr(0, cut);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
-// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH: loads one plug-in library, opens it as the program's
-// VST host does at the rate and block length the program will use and makes every call the
-// program makes while it opens the plug-in as an effect (its editor too, where a display can be
-// reached), then writes what it found as a short report on its standard output, each stage told
-// as it begins. The program runs it as a child, so that a library that crashes or hangs while it
-// is opened costs only this process, and the program knows at which stage.
+// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH TIME-LIMIT-MS: loads one plug-in library, opens it as
+// the program's VST host does at the rate and block length the program will use and makes every
+// call the program makes while it opens the plug-in as an effect (its editor too, where a display
+// can be reached), then writes what it found as a short report on its standard output, each stage
+// told as it begins. The program runs it as a child, so that a library that crashes or hangs
+// while it is opened costs only this process, and the program knows at which stage. The library
+// is opened in a process of this one's, which ends whatever the plug-in started before the probe
+// ends, and stops it at the time limit.
 #include "dsp/dsp_context.h"
 #include "vsthost/tools/probe_editor_window.h"
+#include "vsthost/tools/probe_supervisor.h"
 #include "vsthost/vst_opening.h"
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
@@ -15,6 +18,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -32,8 +36,9 @@ bool ReadPositive(const char* text, int& value) {
 }
 
 [[noreturn]] void ProbeLibrary(const std::string& path, const TVstOpeningFormat& format) {
-    // The report goes to a descriptor of its own: what the library prints goes to standard error.
-    const int reportFd = dup(1);
+    // The report goes to a descriptor of its own, which no program the plug-in starts inherits:
+    // what the library prints goes to standard error.
+    const int reportFd = fcntl(1, F_DUPFD_CLOEXEC, 3);
     dup2(2, 1);
     const HeldForLeakCheck held(path);
     // Written at once, so that the stage is known also when the library ends this process.
@@ -81,10 +86,12 @@ bool ReadPositive(const char* text, int& value) {
 
 int main(int argc, char** argv) {
     TVstOpeningFormat format;
-    if (argc != 4 || !ReadPositive(argv[2], format.SampleRate) ||
-        !ReadPositive(argv[3], format.BlockLength)) {
-        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH\n");
+    int timeoutMs = 0;
+    if (argc != 5 || !ReadPositive(argv[2], format.SampleRate) ||
+        !ReadPositive(argv[3], format.BlockLength) || !ReadPositive(argv[4], timeoutMs)) {
+        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH TIME-LIMIT-MS\n");
         return 2;
     }
-    ProbeLibrary(argv[1], format);
+    const std::string path = argv[1];
+    return RunSupervised(timeoutMs, [&] { ProbeLibrary(path, format); });
 }
