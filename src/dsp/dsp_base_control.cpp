@@ -58,7 +58,7 @@ void TDSPBaseControl::ClearPointers() {
 
 void TDSPBaseControl::SetSampleRate(int32_t rate, int32_t blockLength) {
     if (blockLength == -1)
-        blockLength = rate / 1000;
+        blockLength = MillisecondBlockLength(rate);
     if (Context == OwnContext.get()) {
         SetupDSPContext(*Context, rate, blockLength);
         SetContext(Context);

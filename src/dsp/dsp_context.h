@@ -45,6 +45,11 @@ inline constexpr int32_t kMaxPaddedLength = kMaxBlockLength + kBlockPadding;
 // means 1).
 void SetupDSPContext(TDSPContext& ctx, int32_t rate, int32_t blockLength);
 
+// The block length a block length of -1 asks for: one millisecond of samples at the rate.
+inline int32_t MillisecondBlockLength(int32_t rate) {
+    return rate / 1000;
+}
+
 // The three global contexts; nil until InitDefaultContexts. The pointers then stay for the whole
 // run, but the records they point to are shared, not fixed: a block reading one of them that is
 // given another rate (SetSampleRate, or SetContext on a block that neither owns nor shares its

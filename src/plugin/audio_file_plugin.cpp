@@ -51,9 +51,17 @@ bool RememberedFXFolderReady() {
     return false;
 }
 
+// The rate and block length an effect loaded at Rate is opened at (SetSampleRate with a block
+// length of -1): a plug-in file is checked at these.
+TDSPContext OpeningContext(int32_t rate) {
+    TDSPContext opening{};
+    SetupDSPContext(opening, rate, MillisecondBlockLength(rate));
+    return opening;
+}
+
 // A built-in module comes from its row's factory (none registered: nothing); any other name is
-// tried as a plug-in file.
-std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, std::string& title) {
+// tried as a plug-in file, opened at Rate.
+std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, int32_t rate, std::string& title) {
     if (const TEffectModule* module = FindEffectModule(moduleFileName)) {
         const TEffectFactory factory = FindEffectFactory(module->ModuleFileName);
         if (!factory) {
@@ -63,7 +71,7 @@ std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, std::
         title = FileNameNoExt(module->ModuleFileName);
         return std::unique_ptr<TDSPPLuginX>(*factory());
     }
-    switch (ClassifyPluginFileEffect(moduleFileName)) {
+    switch (ClassifyPluginFileEffect(moduleFileName, OpeningContext(rate))) {
     case TPluginFileEffectKind::Instrument:
         ShowInfo("That plugin is a synth or instrument. Please load an effect plugin.");
         return nullptr;
@@ -124,7 +132,7 @@ void TAudioFilePlugin::FreeEffect() {
 
 void TAudioFilePlugin::LoadEffect(const std::string& moduleFileName) {
     std::string title;
-    std::unique_ptr<TDSPPLuginX> effect = MakeEffect(moduleFileName, title);
+    std::unique_ptr<TDSPPLuginX> effect = MakeEffect(moduleFileName, fSampleRate, title);
     if (!effect) {
         return;
     }

@@ -22,9 +22,9 @@ TPluginFileEffectHandler SetPluginFileEffectHandler(TPluginFileEffectHandler Han
     return ServiceSlot<TPluginFileEffectHandler>::Instance().Install(std::move(Handler));
 }
 
-TPluginFileEffectKind ClassifyPluginFileEffect(const std::string& FileName) {
+TPluginFileEffectKind ClassifyPluginFileEffect(const std::string& FileName, const TDSPContext& Opening) {
     const TPluginFileEffectHandler h = Handler();
-    return h.classify ? h.classify(FileName) : TPluginFileEffectKind::None;
+    return h.classify ? h.classify(FileName, Opening) : TPluginFileEffectKind::None;
 }
 
 TDSPPLuginX* CreatePluginFileWrapper() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -19,21 +20,24 @@ namespace {
 constexpr char kSection[] = "PLUGINFO";
 constexpr char kCacheFolder[] = "FXPlugFilesInfo/";
 
-// What tells one library file from another: any change of the file changes one of these.
+// What an answer is for: one library file (any change of the file changes one of its numbers),
+// opened at one rate and block length.
 struct TLibraryKey {
     std::string Path;
     std::int64_t Size = 0;
     std::int64_t ModifiedNs = 0;
     std::int64_t ChangedNs = 0;
     std::uint64_t Inode = 0;
+    TVstOpeningFormat Format;
 };
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-TLibraryKey KeyOf(const std::string& libraryPath) {
+TLibraryKey KeyOf(const std::string& libraryPath, const TVstOpeningFormat& format) {
     TLibraryKey key;
+    key.Format = format;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(libraryPath, error);
     key.Path = error ? libraryPath : absolute.lexically_normal().string();
@@ -56,10 +60,19 @@ template <class Number> bool ReadNumber(const TIniFile& ini, const char* name, N
 bool SameLibrary(const TIniFile& ini, const TLibraryKey& key) {
     TLibraryKey cached;
     cached.Path = ini.ReadString(kSection, "PATH", "");
+    // An answer written before the rate was part of it is for no rate in particular.
     return ReadNumber(ini, "OLDSIZE", cached.Size) && ReadNumber(ini, "MTIME", cached.ModifiedNs) &&
            ReadNumber(ini, "CTIME", cached.ChangedNs) && ReadNumber(ini, "INODE", cached.Inode) &&
-           cached.Path == key.Path && cached.Size == key.Size && cached.ModifiedNs == key.ModifiedNs &&
-           cached.ChangedNs == key.ChangedNs && cached.Inode == key.Inode;
+           ReadNumber(ini, "SAMPLERATE", cached.Format.SampleRate) &&
+           ReadNumber(ini, "BLOCKLENGTH", cached.Format.BlockLength) && cached.Path == key.Path &&
+           cached.Size == key.Size && cached.ModifiedNs == key.ModifiedNs &&
+           cached.ChangedNs == key.ChangedNs && cached.Inode == key.Inode && cached.Format == key.Format;
+}
+
+// The probe opens a plug-in's editor only where the program could show it.
+bool DisplayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
 }
 
 bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo& info) {
@@ -75,6 +88,10 @@ bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo
     info.Name = ini.ReadString(kSection, "NAME", "XPlugin");
     info.IsSynthCard = ini.ReadBool(kSection, "ISSYNTHCARD", false);
     info.Reason = info.IsVST ? std::string() : ini.ReadString(kSection, "REASON", "");
+    info.EditorChecked = ini.ReadBool(kSection, "EDITORCHECKED", false);
+    // An editor that could not be opened then may be opened now.
+    if (info.IsVST && !info.EditorChecked && DisplayNamed())
+        return false;
     // A refusal must say why at every pick: one without its reason is probed again.
     return info.IsVST || info.IsSynthCard || !info.Reason.empty();
 }
@@ -94,6 +111,9 @@ void WriteCache(const std::string& cacheFile, const TLibraryKey& key, const TVST
     ini.WriteString(kSection, "CTIME", std::to_string(key.ChangedNs));
     ini.WriteString(kSection, "INODE", std::to_string(key.Inode));
     ini.WriteString(kSection, "REASON", info.Reason);
+    ini.WriteString(kSection, "SAMPLERATE", std::to_string(key.Format.SampleRate));
+    ini.WriteString(kSection, "BLOCKLENGTH", std::to_string(key.Format.BlockLength));
+    ini.WriteBool(kSection, "EDITORCHECKED", info.EditorChecked);
 }
 
 bool HasExtension(const std::string& fileName, const std::string& extension) {
@@ -109,7 +129,7 @@ std::string PluginInfoCacheFile(const std::string& LibraryPath) {
     return gSystemDir + kCacheFolder + FileNameNoExt(LibraryPath) + ".pli";
 }
 
-TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath) {
+TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath, const TVstOpeningFormat& Format) {
     TVSTDllInfo info;
     std::error_code error;
     if (!std::filesystem::is_regular_file(LibraryPath, error)) {
@@ -117,11 +137,11 @@ TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath) {
         return info;
     }
     const std::string cacheFile = PluginInfoCacheFile(LibraryPath);
-    const TLibraryKey key = KeyOf(LibraryPath);
+    const TLibraryKey key = KeyOf(LibraryPath, Format);
     if (ReadCache(cacheFile, key, info))
         return info;
     info = TVSTDllInfo{};
-    const TVstProbeReport report = RunVstProbe(LibraryPath);
+    const TVstProbeReport report = RunVstProbe(LibraryPath, Format);
     if (!report.Started) {
         // Without the helper nothing was learnt about the library: nothing is cached.
         ShowError("The plug-in probe " + VstProbeProgram() + " could not be started, so " + LibraryPath +
@@ -133,6 +153,7 @@ TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath) {
     info.Name = report.IsVST ? report.Name : std::string();
     info.Reason = report.IsVST ? std::string() : report.Reason;
     info.IsSynthCard = report.IsSynthCard;
+    info.EditorChecked = report.EditorChecked;
     // A library refused for its time alone may answer at the next pick, on a less busy machine.
     if (report.TimedOut)
         return info;
@@ -143,7 +164,7 @@ TVSTDllInfo ProbeVSTDll(const std::string& LibraryPath) {
     return info;
 }
 
-TPluginFileKind ClassifyPluginFile(const std::string& FileName) {
+TPluginFileKind ClassifyPluginFile(const std::string& FileName, const TVstOpeningFormat& Format) {
     TPluginFileKind kind;
     std::error_code error;
     if (!std::filesystem::exists(FileName, error))
@@ -153,7 +174,7 @@ TPluginFileKind ClassifyPluginFile(const std::string& FileName) {
         kind.Kind = kPluginKindSynthCardFile;
         return kind;
     }
-    const TVSTDllInfo info = ProbeVSTDll(FileName);
+    const TVSTDllInfo info = ProbeVSTDll(FileName, Format);
     if (info.IsVST) {
         kind.Found = true;
         kind.Kind = kPluginKindVST;

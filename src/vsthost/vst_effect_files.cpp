@@ -6,8 +6,9 @@
 
 void InstallVstEffectFiles() {
     SetPluginFileEffectHandler({
-        [](const std::string& FileName) {
-            const TPluginFileKind kind = ClassifyPluginFile(FileName);
+        [](const std::string& FileName, const TDSPContext& Opening) {
+            const TPluginFileKind kind =
+                ClassifyPluginFile(FileName, {Opening.SampleRate, Opening.BlockLength});
             if (!kind.Found || kind.Kind != kPluginKindVST) {
                 return TPluginFileEffectKind::None;
             }

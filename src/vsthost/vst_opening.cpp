@@ -18,12 +18,16 @@ struct TStageText {
     const char* phrase;
 };
 
-constexpr std::array<TStageText, 5> kStages = {{
+constexpr std::array<TStageText, 9> kStages = {{
     {TVstOpeningStage::Loading, "loading", "loading"},
     {TVstOpeningStage::Parameters, "parameters", "the host read its parameters"},
     {TVstOpeningStage::Programs, "programs", "the host read its programs"},
     {TVstOpeningStage::Chunk, "chunk", "the host read the data of its programs"},
+    {TVstOpeningStage::EditorOpen, "editor-open", "the host opened its editor"},
     {TVstOpeningStage::Editor, "editor", "the host asked for its editor's size"},
+    {TVstOpeningStage::EditorIdle, "editor-idle", "the host idled its editor"},
+    {TVstOpeningStage::EditorClose, "editor-close", "the host closed its editor"},
+    {TVstOpeningStage::Closing, "closing", "the host closed the plug-in"},
 }};
 
 const TStageText& TextOf(TVstOpeningStage stage) {
@@ -68,7 +72,8 @@ std::string HostedParamName(TVSTPlugin& Host, int Index) {
     return Folded(name) == Folded(label) ? name : name + ":" + label;
 }
 
-std::string RunVstOpening(TVSTPlugin& Host, const std::function<void(TVstOpeningStage)>& Entering) {
+std::string RunVstOpening(TVSTPlugin& Host, const std::function<void(TVstOpeningStage)>& Entering,
+                          const TVstEditorParent& Parent) {
     Entering(TVstOpeningStage::Parameters);
     Host.GetVstVersion();
     for (int k = 0; k < Host.ParamCount(); ++k) {
@@ -96,9 +101,23 @@ std::string RunVstOpening(TVSTPlugin& Host, const std::function<void(TVstOpening
     }
 
     if (Host.HasEditor()) {
+        // As the plug-in window does: the editor opens, then its size is read; idled while the
+        // window is shown and closed with it.
+        const bool windowed = Parent.Window != 0;
+        if (windowed) {
+            Entering(TVstOpeningStage::EditorOpen);
+            Host.Dispatch(effEditOpen, 0, Parent.Display, reinterpret_cast<void*>(Parent.Window));
+        }
         Entering(TVstOpeningStage::Editor);
         ERect rect{};
-        if (Host.EditorRect(rect) == TVstAnswer::Unreadable)
+        const TVstAnswer size = Host.EditorRect(rect);
+        if (windowed) {
+            Entering(TVstOpeningStage::EditorIdle);
+            Host.Dispatch(effEditIdle);
+            Entering(TVstOpeningStage::EditorClose);
+            Host.Dispatch(effEditClose);
+        }
+        if (size == TVstAnswer::Unreadable)
             return "its editor size cannot be read";
     }
 

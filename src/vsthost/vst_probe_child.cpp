@@ -1,5 +1,6 @@
 #include "vsthost/vst_probe_child.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -27,36 +29,58 @@ std::string gProgramOverride;
 std::atomic<int> gTimeoutMs{kDefaultTimeoutMs};
 std::atomic<int> gProbesStarted{0};
 
-struct TChildOutput {
-    std::string Text;
-    bool TimedOut = false;
-};
+// The helper stops an opening that runs past its time itself and ends whatever the plug-in
+// started; past this much more, it is taken as stuck and killed with its process group.
+constexpr int kHelperGraceMs = 5000;
 
-TChildOutput ReadUntilEnd(int fd, int timeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    TChildOutput output;
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<std::int64_t>(left, 0));
+}
+
+// The stage lines and the report, up to the report's last line: a process the plug-in forked
+// holds the pipe open after the helper has written it, so its end may be long in coming.
+// Empty-handed at the deadline.
+std::string ReadReport(int fd, Clock::time_point deadline) {
+    std::string text;
     char buffer[4096];
-    while (true) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            output.TimedOut = true;
-            return output;
-        }
+    while (!VstProbeReportEnded(text)) {
+        const int left = MillisecondsLeft(deadline);
+        if (left <= 0)
+            break;
         pollfd entry{fd, POLLIN, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
+        const int ready = poll(&entry, 1, left);
         if (ready <= 0)
             continue;
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return output;
-        if (output.Text.size() < kMaxReportBytes)
-            output.Text.append(buffer, static_cast<std::size_t>(got));
+            break;
+        if (text.size() < kMaxReportBytes)
+            text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+enum class TChildState { Ended, Running, Gone };
+
+// Waits until the child has ended, without reaping it, or the deadline has passed. Gone: it is no
+// longer this process's to wait for (something else reaped it).
+TChildState WaitForEnd(pid_t child, Clock::time_point deadline) {
+    constexpr auto kStep = std::chrono::milliseconds(2);
+    while (true) {
+        siginfo_t info{};
+        const int waited = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (waited == 0 && info.si_pid == child)
+            return TChildState::Ended;
+        if (waited < 0 && errno != EINTR)
+            return TChildState::Gone;
+        if (MillisecondsLeft(deadline) <= 0)
+            return TChildState::Running;
+        std::this_thread::sleep_for(kStep);
     }
 }
 
@@ -93,7 +117,7 @@ int VstProbesStarted() {
     return gProbesStarted;
 }
 
-TVstProbeReport RunVstProbe(const std::string& LibraryPath) {
+TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format) {
     TVstProbeReport report;
     const std::string program = VstProbeProgram();
     int pipeFds[2];
@@ -104,13 +128,17 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // Its own process group, so that a hanging child is killed with whatever it started.
+    // Its own process group, so that a child stuck past its grace is killed with whatever it
+    // started.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    std::string argv0 = program, argv1 = LibraryPath;
-    char* argv[] = {argv0.data(), argv1.data(), nullptr};
+    const int timeoutMs = gTimeoutMs;
+    std::string arguments[] = {program, LibraryPath, std::to_string(Format.SampleRate),
+                               std::to_string(Format.BlockLength), std::to_string(timeoutMs)};
+    char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                    arguments[3].data(), arguments[4].data(), nullptr};
     pid_t child = -1;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -122,22 +150,28 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath) {
     }
     ++gProbesStarted;
     report.Started = true;
-    const TChildOutput output = ReadUntilEnd(pipeFds[0], gTimeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs + kHelperGraceMs);
+    const std::string text = ReadReport(pipeFds[0], deadline);
     close(pipeFds[0]);
-    if (output.TimedOut)
-        kill(-child, SIGKILL);
+    const TChildState state = WaitForEnd(child, deadline);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (state != TChildState::Gone) {
+        // Anything of its group still there goes with it; the group keeps the child's number
+        // until the child is reaped, so no other process can be hit.
+        kill(-child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
-    const bool exitedCleanly = !output.TimedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!exitedCleanly || !ParseVstProbeReport(output.Text, report)) {
-        const std::string stage = VstOpeningStagePhrase(LastVstProbeStage(output.Text));
+    const bool timedOut = state == TChildState::Running ||
+                          (WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTimedOutStatus);
+    const bool exitedCleanly = state != TChildState::Running && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!exitedCleanly || !ParseVstProbeReport(text, report)) {
+        const std::string stage = VstOpeningStagePhrase(LastVstProbeStage(text));
         report = TVstProbeReport{};
         report.Started = true;
-        report.TimedOut = output.TimedOut;
-        report.Reason = output.TimedOut
-                            ? "it did not answer within " + Seconds(gTimeoutMs) + " while " + stage
-                            : "it crashed while " + stage;
+        report.TimedOut = timedOut;
+        report.Reason = timedOut ? "it did not answer within " + Seconds(timeoutMs) + " while " + stage
+                                 : "it crashed while " + stage;
     }
     return report;
 }

@@ -5,21 +5,27 @@
 #include <string>
 
 // Runs the probe helper program on one library in a process of its own and reads its report.
-// The helper loads the library and runs the program's whole opening of it, telling each stage as
-// it begins. A child that crashes, or reports anything but a well-formed report, makes the
-// library not a VST plug-in, with the reason "it crashed while <stage>"; one that runs past its
-// time-out is killed, with the reason "it did not answer within <n> seconds while <stage>".
+// The helper loads the library and runs the program's whole opening of it at the rate and block
+// length given, telling each stage as it begins. A child that crashes, or reports anything but a
+// well-formed report, makes the library not a VST plug-in, with the reason "it crashed while
+// <stage>"; one that runs past its time-out is killed, with the reason "it did not answer within
+// <n> seconds while <stage>". The report is taken once its last line has come and the helper has
+// ended every process the plug-in started.
 struct TVstProbeReport {
-    bool Started = false;     // false: the helper program itself could not be run
-    bool IsVST = false;       // a VST 2 plug-in that loaded, opened and passed the opening
-    bool IsSynth = false;     // it declares itself an instrument
-    bool IsSynthCard = false; // the library exports "issynthcard"
-    bool TimedOut = false;    // the child was killed for its time
-    std::string Name;         // the plug-in's name, when IsVST
-    std::string Reason;       // why it is not a usable plug-in, when not IsVST
+    bool Started = false;       // false: the helper program itself could not be run
+    bool IsVST = false;         // a VST 2 plug-in that loaded, opened and passed the opening
+    bool IsSynth = false;       // it declares itself an instrument
+    bool IsSynthCard = false;   // the library exports "issynthcard"
+    bool EditorChecked = false; // its editor was opened, or it has none to open
+    bool TimedOut = false;      // the child was killed for its time
+    std::string Name;           // the plug-in's name, when IsVST
+    std::string Reason;         // why it is not a usable plug-in, when not IsVST
 };
 
-TVstProbeReport RunVstProbe(const std::string& LibraryPath);
+TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format);
+
+// The helper's status when it stopped the opening for its time.
+inline constexpr int kVstProbeTimedOutStatus = 3;
 
 // The helper program: beside the running program unless a test names another.
 std::string VstProbeProgram();
@@ -37,3 +43,5 @@ TVstOpeningStage LastVstProbeStage(const std::string& Text);
 std::string FormatVstProbeReport(const TVstProbeReport& Report);
 // False for anything but stage lines followed by a whole, well-formed report.
 bool ParseVstProbeReport(const std::string& Text, TVstProbeReport& Report);
+// The report's last line has come: nothing more is read.
+bool VstProbeReportEnded(const std::string& Text);

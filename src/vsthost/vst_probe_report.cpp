@@ -83,6 +83,7 @@ std::string FormatVstProbeReport(const TVstProbeReport& Report) {
     out << "ISVST " << (Report.IsVST ? 1 : 0) << '\n';
     out << "ISSYNTH " << (Report.IsSynth ? 1 : 0) << '\n';
     out << "ISSYNTHCARD " << (Report.IsSynthCard ? 1 : 0) << '\n';
+    out << "EDITORCHECKED " << (Report.EditorChecked ? 1 : 0) << '\n';
     if (Report.IsVST)
         out << "NAME " << OneLine(Report.Name) << '\n';
     else
@@ -95,16 +96,17 @@ bool ParseVstProbeReport(const std::string& Text, TVstProbeReport& Report) {
     std::vector<std::string> lines = LinesOf(Text);
     lines.erase(lines.begin(), std::find_if(lines.begin(), lines.end(),
                                             [](const std::string& line) { return !StageOf(line); }));
-    if (lines.size() != 6 || lines[0] != kHeader || lines[5] != kEnd)
+    if (lines.size() != 7 || lines[0] != kHeader || lines[6] != kEnd)
         return false;
     TVstProbeReport report;
     if (!ParseFlag(lines[1], "ISVST", report.IsVST) || !ParseFlag(lines[2], "ISSYNTH", report.IsSynth) ||
-        !ParseFlag(lines[3], "ISSYNTHCARD", report.IsSynthCard))
+        !ParseFlag(lines[3], "ISSYNTHCARD", report.IsSynthCard) ||
+        !ParseFlag(lines[4], "EDITORCHECKED", report.EditorChecked))
         return false;
     const std::string key = report.IsVST ? "NAME " : "REASON ";
-    if (lines[4].compare(0, key.size(), key) != 0)
+    if (lines[5].compare(0, key.size(), key) != 0)
         return false;
-    (report.IsVST ? report.Name : report.Reason) = lines[4].substr(key.size());
+    (report.IsVST ? report.Name : report.Reason) = lines[5].substr(key.size());
     if (!report.IsVST && (report.IsSynth || !KnownReason(report.Reason)))
         return false;
     if (report.IsVST && report.Name.empty())
@@ -112,4 +114,8 @@ bool ParseVstProbeReport(const std::string& Text, TVstProbeReport& Report) {
     report.Started = true;
     Report = report;
     return true;
+}
+
+bool VstProbeReportEnded(const std::string& Text) {
+    return Text.ends_with(std::string("\n") + kEnd + '\n');
 }

@@ -299,10 +299,13 @@ TEST_F(EffectLoaderTest, TheInstalledFactoryMakesLoadersAndAnInstrumentFileIsRef
     ASSERT_NE(dynamic_cast<TAudioFilePlugin*>(made.get()), nullptr);
     SetDocumentEffectFactory(before);
 
+    // Asked at the rate and block length the effect is then opened at.
+    made->SetSampleRate(48000);
     std::vector<std::string> asked;
     const TPluginFileEffectHandler host = SetPluginFileEffectHandler({
-        [&](const std::string& FileName) {
-            asked.push_back(FileName);
+        [&](const std::string& FileName, const TDSPContext& Opening) {
+            asked.push_back(FileName + " " + std::to_string(Opening.SampleRate) + " " +
+                            std::to_string(Opening.BlockLength));
             return FileName == "/p/synth.so" ? TPluginFileEffectKind::Instrument
                                              : TPluginFileEffectKind::Effect;
         },
@@ -317,7 +320,8 @@ TEST_F(EffectLoaderTest, TheInstalledFactoryMakesLoadersAndAnInstrumentFileIsRef
     EXPECT_TRUE(made->HasEffect());
     EXPECT_EQ(static_cast<TAudioFilePlugin&>(*made).PresetFileName(), RememberedFXFolder() + "chorus.fxp");
     made->LoadEffect("/p/UNIT02.DLL");
-    EXPECT_EQ(asked, (std::vector<std::string>{"/p/synth.so", "/p/chorus.so"})) << "a row is never probed";
+    EXPECT_EQ(asked, (std::vector<std::string>{"/p/synth.so 48000 48", "/p/chorus.so 48000 48"}))
+        << "a row is never probed";
     SetPluginFileEffectHandler(host);
 }
 

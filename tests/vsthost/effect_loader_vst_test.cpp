@@ -143,6 +143,8 @@ TEST_F(EffectLoaderVst, EachBrokenPluginIsRefusedAtEveryPickNamingItAndTheReason
         {"huge-chunk", 0, "it claims a chunk of 1099511627776 bytes, more than the 67108864 the host takes"},
         {"long-texts", 0, "it writes a text of 4096 bytes where hosts give 256"},
         {"bad-editor-rect", 0, "its editor size cannot be read"},
+        {"crash-close", 0, "it crashed while the host closed the plug-in"},
+        {"crash-suspend", 0, "it crashed while the host closed the plug-in"},
     };
     for (const Case& c : cases) {
         const std::string library = BrokenVstPlugin(c.fault);
@@ -168,7 +170,7 @@ TEST_F(EffectLoaderVst, EachBrokenPluginIsRefusedAtEveryPickNamingItAndTheReason
 // cannot reach, and says which plug-in failed instead of failing itself.
 TEST_F(EffectLoaderVst, BrokenPluginsOpenedWithoutTheProbeCostAMessageNotTheProgram) {
     SetPluginFileEffectHandler({
-        [](const std::string&) { return TPluginFileEffectKind::Effect; },
+        [](const std::string&, const TDSPContext&) { return TPluginFileEffectKind::Effect; },
         [] { return *CreateVSTPluginMaster(); },
     });
     const std::string huge = BrokenVstPlugin("huge-chunk");

@@ -1,15 +1,21 @@
 #include "base/folders.h"
 #include "platform/ini_file.h"
 #include "support/message_recorder.h"
+#include "support/scoped_env.h"
+#include "support/x_server.h"
 #include "vsthost/plugin_probe.h"
 #include "vsthost/vst_probe_child.h"
 #include "vsthost/vst_test_support.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <regex>
 #include <utility>
 
 namespace {
@@ -37,6 +43,13 @@ protected:
         return TIniFile(PluginInfoCacheFile(library)).ReadString("PLUGINFO", key, "<none>");
     }
 
+    // "<file> is not a usable VST 2 effect: <reason>."
+    static std::string Refusal(const std::string& library, const std::string& reason) {
+        return library + " is not a usable VST 2 effect: " + reason + ".";
+    }
+
+    // Only the tests that start an X server of their own have a display.
+    sw::test::ScopedEnv noDisplay{"DISPLAY", std::nullopt};
     MessageRecorder messages;
 };
 
@@ -61,7 +74,7 @@ TEST_F(PluginProbe, HostileLibrariesCostOneMessageAndAreCachedAsNoPlugin) {
         TestVstVariant variant(c.variant);
         messages.boxes.clear();
         const int probes = VstProbesStarted();
-        const TPluginFileKind kind = ClassifyPluginFile(c.library);
+        const TPluginFileKind kind = ClassifyPluginFile(c.library, {});
         EXPECT_FALSE(kind.Found);
         EXPECT_EQ(kind.Kind, kPluginKindNone);
         EXPECT_EQ(messages.boxes,
@@ -72,7 +85,7 @@ TEST_F(PluginProbe, HostileLibrariesCostOneMessageAndAreCachedAsNoPlugin) {
         EXPECT_EQ(Cached(c.library, "OLDSIZE"), std::to_string(fs::file_size(c.library)));
 
         messages.boxes.clear();
-        EXPECT_FALSE(ClassifyPluginFile(c.library).Found);
+        EXPECT_FALSE(ClassifyPluginFile(c.library, {}).Found);
         EXPECT_EQ(VstProbesStarted(), probes + 1) << "a cached answer starts no process";
         EXPECT_EQ(messages.boxes,
                   std::vector<std::string>{"error: " + c.library +
@@ -92,7 +105,7 @@ TEST_F(PluginProbe, AChildThatHangsIsKilledAndProbedAgainAtTheNextPick) {
     for (int pick = 1; pick <= 2; ++pick) {
         messages.boxes.clear();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(ClassifyPluginFile(library).Found);
+        EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{told});
         EXPECT_EQ(VstProbesStarted(), probes + pick);
@@ -132,13 +145,13 @@ TEST_F(PluginProbe, AnyChangeOfTheFileMeansANewProbe) {
         SCOPED_TRACE(c.change);
         fs::remove(PluginInfoCacheFile(first.string()));
         TestVstVariant pass("pass");
-        ASSERT_TRUE(ClassifyPluginFile(first.string()).Found);
+        ASSERT_TRUE(ClassifyPluginFile(first.string(), {}).Found);
         c.make();
         // The same bytes, now crashing: only a new probe can tell.
         TestVstVariant crash("crash-entry");
         messages.boxes.clear();
         const int probes = VstProbesStarted();
-        EXPECT_FALSE(ClassifyPluginFile(c.library.string()).Found);
+        EXPECT_FALSE(ClassifyPluginFile(c.library.string(), {}).Found);
         EXPECT_EQ(VstProbesStarted(), probes + 1);
         EXPECT_EQ(messages.Texts(),
                   std::vector<std::string>{c.library.string() + " is not a usable VST 2 effect: it "
@@ -150,7 +163,7 @@ TEST_F(PluginProbe, AnInstrumentIsProbedOnceUntilItsSizeChanges) {
     TestVstVariant variant("instrument");
     const std::string library = CopyAs(kTestVstPlugin, "synth.so");
     const int probes = VstProbesStarted();
-    const TPluginFileKind kind = ClassifyPluginFile(library);
+    const TPluginFileKind kind = ClassifyPluginFile(library, {});
     EXPECT_TRUE(kind.Found);
     EXPECT_EQ(kind.Kind, kPluginKindVST);
     EXPECT_TRUE(kind.IsSynth);
@@ -158,19 +171,98 @@ TEST_F(PluginProbe, AnInstrumentIsProbedOnceUntilItsSizeChanges) {
     EXPECT_EQ(Cached(library, "ISSYNTH"), "1");
     EXPECT_EQ(VstProbesStarted(), probes + 1);
 
-    EXPECT_TRUE(ClassifyPluginFile(library).IsSynth);
+    EXPECT_TRUE(ClassifyPluginFile(library, {}).IsSynth);
     EXPECT_EQ(VstProbesStarted(), probes + 1);
 
     std::ofstream(library, std::ios::app) << "a rebuild of another size";
-    EXPECT_TRUE(ClassifyPluginFile(library).IsSynth);
+    EXPECT_TRUE(ClassifyPluginFile(library, {}).IsSynth);
     EXPECT_EQ(VstProbesStarted(), probes + 2);
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+// The probe opens the plug-in at the rate and block length asked, and its answer holds for them
+// alone: a plug-in that crashes when told any rate but 44100 Hz passes at 44100 Hz only.
+TEST_F(PluginProbe, AnAnswerHoldsForTheRateAndBlockLengthItWasFoundAt) {
+    const std::string library = CopyAs(BrokenVstPlugin("crash-rate"), "crash-rate.so");
+    struct Step {
+        TVstOpeningFormat format;
+        bool found, probed;
+    };
+    const std::vector<Step> steps = {
+        {{44100, 44}, true, true},   {{44100, 44}, true, false}, {{48000, 48}, false, true},
+        {{48000, 48}, false, false}, {{44100, 44}, true, true},  {{44100, 512}, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.format.SampleRate) + " " + std::to_string(step.format.BlockLength));
+        messages.boxes.clear();
+        const int probes = VstProbesStarted();
+        EXPECT_EQ(ClassifyPluginFile(library, step.format).Found, step.found);
+        EXPECT_EQ(VstProbesStarted(), probes + (step.probed ? 1 : 0));
+        EXPECT_EQ(messages.Texts(),
+                  step.found ? std::vector<std::string>{}
+                             : std::vector<std::string>{Refusal(library, "it crashed while loading")});
+    }
+}
+
+// With a display the probe opens the editor in a window of its own, asks its size, idles it and
+// closes it before it closes the plug-in. An answer found without a display has not opened the
+// editor and is found again once there is one.
+TEST_F(PluginProbe, TheEditorIsOpenedWhereThereIsADisplay) {
+    const std::string library = CopyAs(BrokenVstPlugin("crash-edit-open"), "crash-edit-open.so");
+    EXPECT_TRUE(ClassifyPluginFile(library, {}).Found);
+    EXPECT_EQ(Cached(library, "EDITORCHECKED"), "0");
+    const int probes = VstProbesStarted();
+    EXPECT_TRUE(ClassifyPluginFile(library, {}).Found);
+    EXPECT_EQ(VstProbesStarted(), probes) << "without a display nothing more can be found";
+
+    const sw::test::XServer server;
+    const sw::test::ScopedEnv display("DISPLAY", server.Display());
+    EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
+    EXPECT_EQ(VstProbesStarted(), probes + 1);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{Refusal(library, "it crashed while the host opened its editor")});
+
+    TestVstVariant variant("pass");
+    const std::string effect = CopyAs(kTestVstPlugin, "windowed.so");
+    ASSERT_TRUE(ClassifyPluginFile(effect, {}).Found);
+    EXPECT_EQ(Cached(effect, "EDITORCHECKED"), "1");
+    std::vector<std::string> opcodes;
+    for (const std::string& call : variant.Calls())
+        opcodes.push_back(call.substr(0, call.find(' ')));
+    const std::vector<std::string> closing = {"14", "13", "19", "15", "12", "1"};
+    ASSERT_GE(opcodes.size(), closing.size());
+    EXPECT_EQ(
+        std::vector<std::string>(opcodes.end() - static_cast<std::ptrdiff_t>(closing.size()), opcodes.end()),
+        closing);
+    EXPECT_TRUE(std::regex_match(variant.Calls()[opcodes.size() - closing.size()],
+                                 std::regex("14 0 [1-9][0-9]* 0 window")))
+        << "opened with a display and a window";
+}
+
+// Processes a plug-in starts while it is opened, a child that keeps the probe's descriptors or a
+// daemon in a session of its own, neither hold up the answer nor outlive it.
+TEST_F(PluginProbe, APluginThatStartsProcessesIsAcceptedAndLeavesNoneBehind) {
+    const fs::path pids = sw::test::ScratchDir() / "pids";
+    const sw::test::ScopedEnv told("SW_BROKEN_VST_PIDS", pids.string());
+    for (const std::string fault : {"fork-child", "setsid-daemon"}) {
+        SCOPED_TRACE(fault);
+        fs::remove(pids);
+        const TPluginFileKind kind = ClassifyPluginFile(CopyAs(BrokenVstPlugin(fault), fault + ".so"), {});
+        EXPECT_TRUE(kind.Found) << "not refused as a hang";
+        EXPECT_EQ(kind.Kind, kPluginKindVST);
+        std::ifstream in(pids);
+        int started = 0;
+        for (pid_t pid; in >> pid; ++started)
+            EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH) << "process " << pid << " is left";
+        EXPECT_EQ(started, 1);
+    }
     EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(PluginProbe, AMissingFileIsNotFoundAndNotCached) {
     const std::string library = (sw::test::ScratchDir() / "missing.so").string();
     const int probes = VstProbesStarted();
-    EXPECT_FALSE(ClassifyPluginFile(library).Found);
+    EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
     EXPECT_FALSE(fs::exists(PluginInfoCacheFile(library)));
     EXPECT_EQ(VstProbesStarted(), probes);
     EXPECT_TRUE(messages.boxes.empty());
@@ -179,18 +271,23 @@ TEST_F(PluginProbe, AMissingFileIsNotFoundAndNotCached) {
 TEST_F(PluginProbe, ADamagedCacheFileReadsAsDefaultsOrProbesAgain) {
     TestVstVariant variant("pass");
     const std::string library = CopyAs(kTestVstPlugin, "effect.so");
-    ASSERT_TRUE(ProbeVSTDll(library).IsVST);
+    ASSERT_TRUE(ProbeVSTDll(library, {}).IsVST);
     // The lines that say which file the cache is of, as the probe wrote them, one of them changed.
     std::vector<std::pair<std::string, std::string>> written;
-    for (const char* name : {"OLDSIZE", "PATH", "MTIME", "CTIME", "INODE"})
+    for (const char* name : {"OLDSIZE", "PATH", "MTIME", "CTIME", "INODE", "SAMPLERATE", "BLOCKLENGTH"})
         written.emplace_back(name, Cached(library, name));
-    const auto keyWith = [&written](const std::string& changed, const std::string& value) {
+    // The lines, one of them changed or (without a value) left out.
+    const auto keyWith = [&written](const std::string& changed, const std::optional<std::string>& value) {
         std::string lines;
         for (const auto& [name, was] : written)
-            lines += name + "=" + (name == changed ? value : was) + "\n";
+            if (name != changed)
+                lines += name + "=" + was + "\n";
+            else if (value)
+                lines += name + "=" + *value + "\n";
         return lines;
     };
     const std::string key = keyWith("", "");
+    const std::string kept = "[PLUGINFO]\nISVST=1\nISSYNTH=0\nNAME=Kept\nISSYNTHCARD=0\n";
     struct Case {
         std::string content;
         bool probed;
@@ -199,11 +296,13 @@ TEST_F(PluginProbe, ADamagedCacheFileReadsAsDefaultsOrProbesAgain) {
     };
     const std::vector<Case> cases = {
         {std::string("\x7f\x45\x00\xff\xfe garbage \x01\x02", 16), true, true, "Test pass"},
-        {"[PLUGINFO]\nISVST=1\nISSYNTH=0\nNAME=Kept\nISSYNTHCARD=0\n" + keyWith("OLDSIZE", "-1"), true, true,
-         "Test pass"},
-        {"[PLUGINFO]\nISVST=1\nISSYNTH=0\nNAME=Kept\nISSYNTHCARD=0\n" +
-             keyWith("PATH", "/elsewhere/effect.so"),
-         true, true, "Test pass"},
+        {kept + keyWith("OLDSIZE", "-1"), true, true, "Test pass"},
+        {kept + keyWith("PATH", "/elsewhere/effect.so"), true, true, "Test pass"},
+        // An answer from before the rate was part of it, or for another rate or block length.
+        {kept + keyWith("SAMPLERATE", std::nullopt), true, true, "Test pass"},
+        {kept + keyWith("SAMPLERATE", "48000"), true, true, "Test pass"},
+        {kept + keyWith("BLOCKLENGTH", "512"), true, true, "Test pass"},
+        {kept + key, false, true, "Kept"},
         // A refusal without its reason could not say why: it is probed again.
         {"[PLUGINFO]\nISVST=x\nISSYNTH=0\nNAME=\nISSYNTHCARD=0\n" + key, true, true, "Test pass"},
         {"[PLUGINFO]\nISVST=0\nISSYNTH=0\nNAME=\nISSYNTHCARD=0\nREASON=it has no VST entry point\n" + key,
@@ -214,7 +313,7 @@ TEST_F(PluginProbe, ADamagedCacheFileReadsAsDefaultsOrProbesAgain) {
         SCOPED_TRACE(c.content);
         std::ofstream(PluginInfoCacheFile(library), std::ios::binary | std::ios::trunc) << c.content;
         const int probes = VstProbesStarted();
-        const TVSTDllInfo info = ProbeVSTDll(library);
+        const TVSTDllInfo info = ProbeVSTDll(library, {});
         EXPECT_EQ(VstProbesStarted(), probes + (c.probed ? 1 : 0));
         EXPECT_EQ(info.IsVST, c.isVst);
         EXPECT_EQ(info.Name, c.name);
@@ -225,7 +324,7 @@ TEST_F(PluginProbe, SynthCardFilesAreKnownByTheirExtensionAlone) {
     for (const std::string name : {"bank.scd", "BANK2.SCD", "Other.ScD"}) {
         const fs::path file = sw::test::ScratchDir() / name;
         std::ofstream(file) << "anything";
-        const TPluginFileKind kind = ClassifyPluginFile(file.string());
+        const TPluginFileKind kind = ClassifyPluginFile(file.string(), {});
         EXPECT_TRUE(kind.Found) << name;
         EXPECT_EQ(kind.Kind, kPluginKindSynthCardFile) << name;
     }
@@ -234,7 +333,7 @@ TEST_F(PluginProbe, SynthCardFilesAreKnownByTheirExtensionAlone) {
 TEST_F(PluginProbe, WithoutTheHelperNothingIsCachedAndTheUserIsTold) {
     SetVstProbeProgram((sw::test::ScratchDir() / "no-such-helper").string());
     const std::string library = CopyAs(kTestVstPlugin, "unprobed.so");
-    EXPECT_FALSE(ClassifyPluginFile(library).Found);
+    EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
     EXPECT_FALSE(fs::exists(PluginInfoCacheFile(library)));
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_NE(messages.boxes[0].find("could not be started"), std::string::npos);
@@ -253,7 +352,8 @@ TEST(VstProbeReport, OnlyAWholeWellFormedReportIsBelieved) {
     EXPECT_TRUE(ParseVstProbeReport(stages + good, read));
     EXPECT_EQ(LastVstProbeStage(stages + good), TVstOpeningStage::Chunk);
     const auto refusal = [](const std::string& reason) {
-        return "SONWICK-VSTPROBE 1\nISVST 0\nISSYNTH 0\nISSYNTHCARD 0\nREASON " + reason + "\nEND\n";
+        return "SONWICK-VSTPROBE 1\nISVST 0\nISSYNTH 0\nISSYNTHCARD 0\nEDITORCHECKED 1\nREASON " + reason +
+               "\nEND\n";
     };
     EXPECT_TRUE(ParseVstProbeReport(refusal("it claims a chunk of -3 bytes"), read));
     EXPECT_EQ(read.Reason, "it claims a chunk of -3 bytes");
@@ -261,8 +361,21 @@ TEST(VstProbeReport, OnlyAWholeWellFormedReportIsBelieved) {
          {std::string(), good.substr(0, good.size() - 4), "garbage\n" + good, "STEP nowhere\n" + good,
           good + FormatVstProbeStage(TVstOpeningStage::Editor), refusal("whatever"),
           refusal("it claims a chunk of many bytes"),
-          std::string("SONWICK-VSTPROBE 1\nISVST 2\nISSYNTH 0\nISSYNTHCARD 0\nNAME x\nEND\n")})
+          std::string(
+              "SONWICK-VSTPROBE 1\nISVST 2\nISSYNTH 0\nISSYNTHCARD 0\nEDITORCHECKED 1\nNAME x\nEND\n"),
+          std::string("SONWICK-VSTPROBE 1\nISVST 1\nISSYNTH 0\nISSYNTHCARD 0\nNAME x\nEND\n")})
         EXPECT_FALSE(ParseVstProbeReport(bad, read)) << bad;
+}
+
+// The report is whole once its last line has come, whatever still holds the pipe open.
+TEST(VstProbeReport, EndsWithItsLastLine) {
+    TVstProbeReport report;
+    report.IsVST = true;
+    report.Name = "END";
+    const std::string text = FormatVstProbeStage(TVstOpeningStage::Loading) + FormatVstProbeReport(report);
+    EXPECT_TRUE(VstProbeReportEnded(text));
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}, text.size() - 2, text.find("END") + 4})
+        EXPECT_FALSE(VstProbeReportEnded(text.substr(0, cut))) << text.substr(0, cut);
 }
 
 } // namespace

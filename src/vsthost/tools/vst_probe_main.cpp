@@ -1,8 +1,14 @@
-// sonwick_vstprobe LIBRARY: loads one plug-in library, opens it as the program's VST host does and
-// makes every call the program makes while it opens the plug-in as an effect, then writes what it
-// found as a short report on its standard output, each stage told as it begins. The program runs
-// it as a child, so that a library that crashes or hangs while it is opened costs only this
-// process, and the program knows at which stage.
+// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH TIME-LIMIT-MS: loads one plug-in library, opens it as
+// the program's VST host does at the rate and block length the program will use and makes every
+// call the program makes while it opens the plug-in as an effect (its editor too, where a display
+// can be reached), then writes what it found as a short report on its standard output, each stage
+// told as it begins. The program runs it as a child, so that a library that crashes or hangs
+// while it is opened costs only this process, and the program knows at which stage. The library
+// is opened in a process of this one's, which ends whatever the plug-in started before the probe
+// ends, and stops it at the time limit.
+#include "dsp/dsp_context.h"
+#include "vsthost/tools/probe_editor_window.h"
+#include "vsthost/tools/probe_supervisor.h"
 #include "vsthost/vst_opening.h"
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
@@ -10,8 +16,11 @@
 #include "platform/leak_check.h"
 #include "platform/loaded_library.h"
 
+#include <charconv>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -20,29 +29,35 @@ bool WriteAll(int fd, const std::string& text) {
     return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
-} // namespace
+bool ReadPositive(const char* text, int& value) {
+    const std::string_view digits(text);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value > 0;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY\n");
-        return 2;
-    }
-    // The report goes to a descriptor of its own: what the library prints goes to standard error.
-    const int reportFd = dup(1);
+[[noreturn]] void ProbeLibrary(const std::string& path, const TVstOpeningFormat& format) {
+    // The report goes to a descriptor of its own, which no program the plug-in starts inherits:
+    // what the library prints goes to standard error.
+    const int reportFd = fcntl(1, F_DUPFD_CLOEXEC, 3);
     dup2(2, 1);
-    const std::string path = argv[1];
     const HeldForLeakCheck held(path);
     // Written at once, so that the stage is known also when the library ends this process.
     const auto entering = [reportFd](TVstOpeningStage Stage) {
         WriteAll(reportFd, FormatVstProbeStage(Stage));
     };
     TVstProbeReport report;
+    report.EditorChecked = true;
     {
         // Loaded once: the host's own load below finds it in memory, so a large library is mapped
         // and relocated one time only. Unloaded before the report, as the host unloads it too.
         LoadedLibrary library;
         report.IsSynthCard = library.Load(path) && library.Symbol("issynthcard") != nullptr;
         TVSTPlugin host;
+        TDSPContext context{};
+        SetupDSPContext(context, format.SampleRate, format.BlockLength);
+        TVstAudioFormat audio;
+        audio.SamplesPerSec = format.SampleRate;
+        host.SetAudioFormat(audio, context);
         entering(TVstOpeningStage::Loading);
         host.LoadPlugin(path);
         report.IsVST = host.Loaded();
@@ -53,13 +68,30 @@ int main(int argc, char** argv) {
             report.IsSynth = true;
             report.Name = host.PluginName();
         } else {
-            report.Reason = RunVstOpening(host, entering);
+            const TVstEditorParent parent = host.HasEditor() ? OpenProbeEditorWindow() : TVstEditorParent{};
+            report.EditorChecked = !host.HasEditor() || parent.Window != 0;
+            report.Reason = RunVstOpening(host, entering, parent);
             report.IsVST = report.Reason.empty();
             report.Name = host.PluginName();
         }
+        entering(TVstOpeningStage::Closing);
     }
     const bool written = WriteAll(reportFd, FormatVstProbeReport(report));
     // The library is closed; its static destructors have nothing more to tell.
     CheckLeaksBeforeExit();
     _exit(written ? 0 : 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TVstOpeningFormat format;
+    int timeoutMs = 0;
+    if (argc != 5 || !ReadPositive(argv[2], format.SampleRate) ||
+        !ReadPositive(argv[3], format.BlockLength) || !ReadPositive(argv[4], timeoutMs)) {
+        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH TIME-LIMIT-MS\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    return RunSupervised(timeoutMs, [&] { ProbeLibrary(path, format); });
 }

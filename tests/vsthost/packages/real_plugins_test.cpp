@@ -98,7 +98,7 @@ double RunNoise(TVSTPlugin& host, int rate, int seconds) {
 
 TEST_P(RealPlugin, IsClassifiedCachedLoadedAndProcessesAtBothRates) {
     const std::string& library = GetParam();
-    const TPluginFileKind kind = ClassifyPluginFile(library);
+    const TPluginFileKind kind = ClassifyPluginFile(library, {});
     if (IsLspCoreLibrary(library)) {
         EXPECT_FALSE(kind.Found);
         EXPECT_EQ(messages.Texts(),

@@ -1,15 +1,21 @@
 // A small VST 2 effect with one fault, chosen when it is built (SW_BROKEN_FAULT), written from the
 // host's own declarations. Apart from its fault it is a plain effect with two parameters, two
 // programs and an editor: the tests build one library per fault and check that the program
-// refuses each before it can do harm.
+// refuses each before it can do harm. The faults that start processes of their own append the
+// number of each one that outlives its opening to the file SW_BROKEN_VST_PIDS names.
 #include "vsthost/vst_interface.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,6 +24,8 @@ constexpr std::string_view kFault = SW_BROKEN_FAULT;
 constexpr std::size_t kLongText = 4096;
 constexpr VstIntPtr kClaimedShortChunk = VstIntPtr{1} << 20;
 constexpr VstIntPtr kHugeChunk = VstIntPtr{1} << 40;
+// How long a process the plug-in starts lingers when no one ends it.
+constexpr unsigned kLingerSeconds = 60;
 
 struct TPlugin {
     AEffect effect{};
@@ -35,6 +43,53 @@ void Misbehave(std::string_view crash, std::string_view hang) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
+void TellPid(pid_t pid) {
+    const char* file = std::getenv("SW_BROKEN_VST_PIDS");
+    if (file == nullptr)
+        return;
+    const std::string line = std::to_string(pid) + "\n";
+    const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+        close(fd);
+    }
+}
+
+// A forked process keeps every descriptor of its parent and lingers, as out-of-process helpers
+// do; "setsid-daemon" makes it a daemon in a session of its own, as a daemon leaves its parent.
+// Only what is safe in the child of a process with threads happens in the children.
+void StartHelper() {
+    if (kFault == "fork-child") {
+        const pid_t child = fork();
+        if (child == 0) {
+            sleep(kLingerSeconds);
+            _exit(0);
+        }
+        TellPid(child);
+    }
+    if (kFault == "setsid-daemon") {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        const pid_t first = fork();
+        if (first == 0) {
+            setsid();
+            if (fork() == 0) {
+                const pid_t daemon = getpid();
+                [[maybe_unused]] const ssize_t written = write(pipeFds[1], &daemon, sizeof daemon);
+                sleep(kLingerSeconds);
+            }
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        waitpid(first, nullptr, 0);
+        pid_t daemon = 0;
+        if (read(pipeFds[0], &daemon, sizeof daemon) == sizeof daemon)
+            TellPid(daemon);
+        close(pipeFds[0]);
+    }
+}
+
 // A text as the plug-in means it, or 4096 bytes without a terminator.
 VstIntPtr PutText(void* ptr, const char* text) {
     if (kFault == "long-texts")
@@ -44,12 +99,29 @@ VstIntPtr PutText(void* ptr, const char* text) {
     return 1;
 }
 
-VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntPtr, void* ptr, float) {
+VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntPtr value, void* ptr,
+                     float opt) {
     auto* plugin = static_cast<TPlugin*>(effect->object);
     switch (opcode) {
+    case effOpen:
+        StartHelper();
+        return 0;
     case effClose:
+        Misbehave("crash-close", "");
         delete plugin;
         return 0;
+    case effMainsChanged:
+        if (value == 0)
+            Misbehave("crash-suspend", "");
+        return 0;
+    case effSetSampleRate:
+        // Only the rate every host starts at is safe.
+        if (opt != 44100.0f)
+            Misbehave("crash-rate", "");
+        return 0;
+    case effEditOpen:
+        Misbehave("crash-edit-open", "");
+        return 1;
     case effGetParamName:
         Misbehave("crash-param-name", "hang-param-name");
         return PutText(ptr, "Level");

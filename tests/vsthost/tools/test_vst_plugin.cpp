@@ -170,6 +170,8 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         entry += std::string(" ") + static_cast<const char*>(ptr);
     if (opcode == effProcessEvents && ptr)
         entry += " events " + std::to_string(static_cast<VstEvents*>(ptr)->numEvents);
+    if (opcode == effEditOpen)
+        entry += ptr ? " window" : " no window";
     Log(entry);
     if (plugin->variant == "fp") {
         CheckHandedOverFp(std::to_string(opcode));
