@@ -64,22 +64,33 @@ TEST(LoopGainTest, FindsTheRadiusOfFourLines) {
     }
 }
 
+// A loop that a filter lifts to Gain, whose feedbacks alone give Unfiltered, is held at
+// Unfiltered + (1 - Unfiltered) / Gain (Unfiltered taken at most at 1); the scale is that over
+// Gain. Each value below is worked by hand from those numbers.
 TEST(LoopGainTest, HoldsALoopThatAFilterLiftsPastUnity) {
     struct TCase {
         const char* What;
         double Gain;
         double Unfiltered;
-        double Held; // the loop's gain once scaled
+        double Scale;
     };
     const TCase cases[] = {
-        {"below unity: left as set", 0.9, 0.3, 0.9},
+        {"below unity: left as set", 0.9, 0.3, 1.0},
         {"at unity: left as set", 1.0, 0.5, 1.0},
-        {"just past unity: held a hair below it, without a step", 1.0 + 1e-9, 0.5, 0.5 + 0.5 / (1.0 + 1e-9)},
-        {"a sharp resonance: near the feedbacks' own gain", 1000, 0.5, 0.5 + 0.5 / 1000},
-        {"feedbacks at unity or scaled to it: held at unity", 700, 1.4, 1.0},
+        // Held at 0.5 + 0.5 / 2 = 0.75: the scale is 0.75 / 2.
+        {"a filter doubling feedbacks of a half", 2.0, 0.5, 0.375},
+        // Held at 0.25 + 0.75 / 4 = 0.4375: the scale is 0.4375 / 4.
+        {"a peak of 4 over feedbacks of a quarter", 4.0, 0.25, 0.109375},
+        // Held at 0.5 + 0.5 / 1000 = 0.5005, a hair above the feedbacks' own gain.
+        {"a sharp resonance", 1000.0, 0.5, 0.0005005},
+        // Feedbacks of 1.4 count as 1: held at 1 + 0 / 700 = 1.
+        {"feedbacks at unity or scaled to it", 700.0, 1.4, 1.0 / 700},
+        // Gain 1 + e: the scale is 0.5 / (1 + e) + 0.5 / (1 + e)^2, to the second order
+        // 1 - 3 e / 2 + 2 e^2: no step where the filter first lifts the loop past unity.
+        {"just past unity", 1.0 + 0x1p-20, 0.5, 1.0 - 1.5 * 0x1p-20 + 2 * 0x1p-40},
     };
     for (const TCase& c : cases) {
-        EXPECT_NEAR(c.Gain * HeldLoopScale(c.Gain, c.Unfiltered), c.Held, 1e-12) << c.What;
+        EXPECT_NEAR(HeldLoopScale(c.Gain, c.Unfiltered), c.Scale, 1e-12 * c.Scale) << c.What;
     }
     EXPECT_EQ(HeldLoopScale(0.999, 0.999), 1.0) << "a loop below unity keeps its output to the bit";
 }
