@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 // Spectral radii worked by hand: each is the largest magnitude of an eigenvalue of the matrix
@@ -93,4 +94,46 @@ TEST(LoopGainTest, HoldsALoopThatAFilterLiftsPastUnity) {
         EXPECT_NEAR(HeldLoopScale(c.Gain, c.Unfiltered), c.Scale, 1e-12 * c.Scale) << c.What;
     }
     EXPECT_EQ(HeldLoopScale(0.999, 0.999), 1.0) << "a loop below unity keeps its output to the bit";
+}
+
+// Each line's factor, worked by hand: a loop is held on its own gains alone, whatever the other
+// lines' filters do. Filtered is Unfiltered with each line's filter on its row.
+TEST(LoopGainTest, HoldsEachLoopOfFourLinesOnItsOwn) {
+    struct TCase {
+        const char* What;
+        TNetworkGains<4> Filtered;
+        TNetworkGains<4> Unfiltered;
+        std::array<double, 4> Scales;
+    };
+    const TCase cases[] = {
+        // Line 1's filter lifts its 0.5 to 50: held at (0.5 + 0.5 / 50) / 50 = 0.0102.
+        {"line 1 resonant, the others on their own",
+         {{{50, 0, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 0.5, 0}, {0, 0, 0, 0.5}}},
+         {{{0.5, 0, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 0.5, 0}, {0, 0, 0, 0.5}}},
+         {0.0102, 1, 1, 1}},
+        // Line 2 takes line 1's output, but gives nothing back: no loop runs through both.
+        {"line 1 resonant and routed into line 2",
+         {{{50, 0, 0, 0}, {1, 0.5, 0, 0}, {0, 0, 0.5, 0}, {0, 0, 0, 0.5}}},
+         {{{0.5, 0, 0, 0}, {1, 0.5, 0, 0}, {0, 0, 0.5, 0}, {0, 0, 0, 0.5}}},
+         {0.0102, 1, 1, 1}},
+        // Lines 1 and 2 feed each other at 1, a loop at unity; line 1's filter peak of 4 makes its
+        // gain sqrt(4 x 1) = 2, held at 1: both lines at a half.
+        {"lines 1 and 2 feeding each other",
+         {{{0, 4, 0, 0}, {1, 0, 0, 0}, {0, 0, 0.5, 0}, {0, 0, 0, 0.5}}},
+         {{{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0.5, 0}, {0, 0, 0, 0.5}}},
+         {0.5, 0.5, 1, 1}},
+        // Lines 1, 2, 3 in a ring at 0.5 each, line 1's filter at 8: the ring gains the cube root
+        // of 4 x 0.5 x 0.5 = 1, not above unity. Line 4's filter lifts its 0.5 to 4: held at
+        // (0.5 + 0.5 / 4) / 4 = 0.15625.
+        {"a ring of three and a resonant line beside it",
+         {{{0, 0, 4, 0}, {0.5, 0, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 0, 4}}},
+         {{{0, 0, 0.5, 0}, {0.5, 0, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 0, 0.5}}},
+         {1, 1, 1, 0.15625}},
+    };
+    for (const TCase& c : cases) {
+        const std::array<double, 4> scales = HeldLoopScales(c.Filtered, c.Unfiltered);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(scales[k], c.Scales[k], 1e-12) << c.What << ", line " << k + 1;
+        }
+    }
 }

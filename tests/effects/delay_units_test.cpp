@@ -442,6 +442,29 @@ TEST_F(EffectTest, ADelaysTailThroughAResonantFeedbackFilterDiesAway) {
     }
 }
 
+// Line 1's resonant filter holds its own loop down; the other lines neither feed it nor take
+// from it, so their repeats stay as set, to the bit. Line 1 is panned hard left: the right
+// channel carries the other three lines alone.
+TEST_F(EffectTest, AResonantLineOfMultiDelayLeavesTheRepeatsOfTheOthersAsSet) {
+    std::vector<float> burst = sw::test::Noise(4410);
+    burst.resize(2 * 22050, 0.0f);
+    auto right = [&](bool Resonant) {
+        auto render = Open("UNIT04.DLL");
+        render->Set("Length Unit", 0);
+        for (const int line : {1, 2, 3, 4}) {
+            render->Set("Length" + std::to_string(line), 10.0f * static_cast<float>(line));
+        }
+        render->Set("Pan1", 0);
+        render->Set("Filter1", Resonant ? 1 : 0);
+        render->Set("Cutoff1", 300);
+        render->Set("Q1", 1000);
+        return Channel(render->Render(burst, TRenderOutput::Unit), 1);
+    };
+    const std::vector<double> plain = right(false);
+    ASSERT_GT(Rms(plain, 4410, 8820), 1e-2) << "the lines repeat after the burst";
+    EXPECT_EQ(right(true), plain);
+}
+
 TEST_F(EffectTest, ProgramsOfOldVersionsRoundTheirTickLengthsToWholeTicks) {
     struct TCase {
         const char* Module;

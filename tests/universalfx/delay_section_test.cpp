@@ -115,6 +115,39 @@ TEST_F(DelaySectionTest, EchoesGoOnThroughASelfOscillating303) {
     }
 }
 
+// Without cross-feed the right line takes nothing from the left: a resonant left filter holds
+// the left loop down and leaves the right echoes as they are without it, to the bit.
+TEST_F(DelaySectionTest, AResonantLeftFilterLeavesTheRightEchoesAsSet) {
+    auto right = [this](bool Resonant) {
+        TZulkDelay section;
+        section.SetContext(&context);
+        section.SetTempoSync(false);
+        section.SetLengthLeft(20);
+        section.SetLengthRight(30);
+        section.SetFeedbackLeft(0.9f);
+        section.SetFeedbackRight(0.9f);
+        section.SetFilter1Power(Resonant);
+        section.Filter1.SetFilterType(26);
+        section.Filter1.Filter->SetCutoff(300);
+        section.Filter1.Filter->SetResonance(1.0);
+        RandomGenerator noise(7);
+        std::vector<double> left(44 * 1000, 0.0), right(left.size(), 0.0);
+        for (std::size_t k = 0; k < 4400; ++k) {
+            left[k] = noise.NextDouble() * 2 - 1;
+            right[k] = noise.NextDouble() * 2 - 1;
+        }
+        RunBlocks(section, left, right);
+        return right;
+    };
+    const std::vector<double> plain = right(false);
+    double late = 0;
+    for (std::size_t k = 44 * 900; k < plain.size(); ++k) {
+        late = std::max(late, std::abs(plain[k]));
+    }
+    ASSERT_GT(late, 1e-3) << "the right line still repeats";
+    EXPECT_EQ(right(true), plain);
+}
+
 TEST_F(DelaySectionTest, LengthsStayInsideTheLines) {
     delay.SetLengthLeft(5000);
     EXPECT_EQ(delay.LineLenLeft, 4100 * 44 - 1);
