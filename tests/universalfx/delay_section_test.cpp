@@ -82,21 +82,32 @@ TEST_F(DelaySectionTest, FullFeedbackAndCrossFeedHoldTheLoopAtUnity) {
     EXPECT_LE(rms(3 * quarter, 4 * quarter), 1.01 * rms(0, quarter));
 }
 
-// A 303 filter past the edge of self-oscillation has no finite small-signal gain, but tanh
-// holds its output within 1: the loop keeps its feedback, an impulse still echoes round after
-// round, and the line never holds more than the filter's limit.
-TEST_F(DelaySectionTest, EchoesGoOnThroughASelfOscillating303) {
-    for (const int type : {45, 49}) {
+// A filter past the edge of self-oscillation has no finite small-signal gain, but its own
+// saturation holds it: the tanh output of the 303 types (45, 49) within 1, the held feedback of
+// the Moog ladder (44) and the tanh feedback of type 8 at about full scale. The loop keeps its
+// feedback: a burst echoes round after round, and the echoes settle where the filter's ringing
+// holds them instead of growing.
+TEST_F(DelaySectionTest, EchoesGoOnThroughASelfOscillatingFilterThatSaturationHolds) {
+    struct TCase {
+        int Type;
+        double Cutoff;
+    };
+    const TCase cases[] = {{45, 1857}, {49, 1857}, {44, 300}, {8, 1500}};
+    constexpr std::size_t kRound = 11000; // the line's 250 ms
+    for (const TCase& c : cases) {
         delay.ClearBuffers();
         delay.SetLengthLeft(250);
         delay.SetFeedbackLeft(0.5);
         delay.SetFilter1Power(true);
-        delay.Filter1.SetFilterType(type);
-        delay.Filter1.Filter->SetCutoff(1857); // 1 kHz
-        delay.Filter1.Filter->SetResonance(0.95);
-        ASSERT_TRUE(std::isinf(delay.Filter1.PeakGain())) << type;
-        std::vector<double> left(44 * 1000, 0.0), right(left.size(), 0.0);
-        left[0] = 1.0;
+        delay.Filter1.SetFilterType(c.Type);
+        delay.Filter1.Filter->SetCutoff(c.Cutoff);
+        delay.Filter1.Filter->SetResonance(0.999);
+        ASSERT_TRUE(std::isinf(delay.Filter1.PeakGain())) << c.Type;
+        std::vector<double> left(20 * kRound, 0.0), right(left.size(), 0.0);
+        RandomGenerator noise(5);
+        for (std::size_t k = 0; k < 441; ++k) {
+            left[k] = noise.NextDouble() * 2 - 1;
+        }
         RunBlocks(delay, left, right);
         auto rms = [&](std::size_t From) {
             double sum = 0;
@@ -105,13 +116,18 @@ TEST_F(DelaySectionTest, EchoesGoOnThroughASelfOscillating303) {
             }
             return std::sqrt(sum / 4400);
         };
-        EXPECT_LT(rms(0), 1e-9) << type;
-        for (const std::size_t echo : {11000, 22000, 33000}) {
-            EXPECT_GT(rms(echo), 0.01) << type << " echo at " << echo;
+        EXPECT_LT(rms(4400), 1e-9) << c.Type;
+        for (const std::size_t echo : {kRound, 2 * kRound, 3 * kRound}) {
+            EXPECT_GT(rms(echo), 0.01) << c.Type << " echo at " << echo;
         }
-        for (std::size_t k = 0; k < left.size(); ++k) {
-            ASSERT_LE(std::abs(left[k]), delay.OutWetLeft) << type << " sample " << k;
-        }
+        auto loudest = [&](std::size_t From, std::size_t To) {
+            double peak = 0;
+            for (std::size_t k = From; k < To; ++k) {
+                peak = std::max(peak, std::abs(left[k]));
+            }
+            return peak;
+        };
+        EXPECT_LE(loudest(19 * kRound, 20 * kRound), 1.01 * loudest(kRound, 10 * kRound)) << c.Type;
     }
 }
 

@@ -19,6 +19,8 @@ public:
     // The gain of the two half-steps with a steady cutoff, worked out stage by stage, with the
     // feedback at its linear slope.
     double PeakGain() const override;
+    // The held feedback keeps a self-oscillating ladder ringing at about full scale.
+    bool SaturationHolds() const override { return true; }
 
     double f = 0.0;
     double k = 0.0;

@@ -130,5 +130,5 @@ double TDSPMultiFilter::PeakGain() const {
 
 double TDSPMultiFilter::LoopGain() const {
     const double peak = PeakGain();
-    return std::isinf(peak) && std::isfinite(Filter->OutputLimit()) ? 1.0 : peak;
+    return std::isinf(peak) && Filter->SaturationHolds() ? 1.0 : peak;
 }

@@ -33,9 +33,9 @@ public:
     // above what its feedback gives. A filter that only lowers the gain leaves it to the feedback.
     double PeakGain() const;
     // The gain a loop that holds the filter counts it at: PeakGain, but 1 where a small-signal
-    // response that rings on by itself meets an output that the filter's saturation holds. Such a
-    // filter runs at its limit whatever the loop feeds it, which is no gain; the loop keeps its
-    // feedbacks, and the filter's limit with the lines' own holds what it carries.
+    // response that rings on by itself is held by the filter's own saturation (SaturationHolds).
+    // Such a filter runs at its limit whatever the loop feeds it, which is no gain; the loop keeps
+    // its feedbacks, and the filter's limit with the lines' own holds what it carries.
     double LoopGain() const;
 
     bool Enabled = false;

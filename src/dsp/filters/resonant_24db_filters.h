@@ -120,6 +120,8 @@ public:
     // The ladder's gain with the feedback taken at the slope of tanh at 0, its largest: a loud
     // signal, whose feedback tanh holds, meets a weaker resonance.
     double PeakGain() const override;
+    // The tanh feedback keeps a self-oscillating ladder ringing within full scale.
+    bool SaturationHolds() const override { return true; }
 
     double p = 0.0;
     double k = 0.0;
