@@ -151,9 +151,10 @@ void TZulkDelay::ProcessStereo(double* left, double* right) {
 TZulkDelay::TLoopScales TZulkDelay::LoopScales() const {
     // Each line takes its own channel's feedback and the other's through the cross-feed, each
     // after that channel's filter. Taken once a block, it follows the filters' settings however
-    // they reach them, and modulated feedbacks.
-    const double filterL = Filter1Power ? Filter1.LoopGain() : 1.0;
-    const double filterR = Filter2Power ? Filter2.LoopGain() : 1.0;
+    // they reach them, modulated ones too, and modulated feedbacks; the filters' bounds keep that
+    // a look-up while a modulation moves them.
+    const double filterL = Filter1Power ? Filter1.LoopGainBound() : 1.0;
+    const double filterR = Filter2Power ? Filter2.LoopGainBound() : 1.0;
     const double intoLeft = CrossRightToLeft * FeedbackRight;
     const double intoRight = CrossLeftToRight * FeedbackLeft;
     if (intoLeft == 0.0 || intoRight == 0.0) {

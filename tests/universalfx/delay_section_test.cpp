@@ -1,9 +1,12 @@
+#include "dsp/filters/filter_types.h"
 #include "section_fixture.h"
 #include "universalfx/delay_section.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -162,6 +165,71 @@ TEST_F(DelaySectionTest, AResonantLeftFilterLeavesTheRightEchoesAsSet) {
     }
     ASSERT_GT(late, 1e-3) << "the right line still repeats";
     EXPECT_EQ(right(true), plain);
+}
+
+// A modulation moves the filter's cutoff every block: the loop stays held at every cutoff it
+// passes. Each filter is resonant short of ringing by itself, its peak well above what the
+// feedback of 0.95 leaves room for: held, the echoes of a burst only fall and die away; not
+// held, they grow.
+TEST_F(DelaySectionTest, ATailThroughAFilterWhoseCutoffMovesEveryBlockDiesAway) {
+    struct TCase {
+        int Type;
+        double Resonance;
+    };
+    const TCase cases[] = {{7, 0.9}, {9, 0.9}, {10, 0.9}, {44, 0.94}, {45, 0.5}};
+    constexpr std::size_t kBlocks = 4000;
+    const auto frames = static_cast<std::size_t>(context.MsLength);
+    for (const TCase& c : cases) {
+        TZulkDelay section;
+        section.SetContext(&context);
+        section.SetTempoSync(false);
+        section.SetLengthLeft(10);
+        section.SetFeedbackLeft(0.95f);
+        section.SetFilter1Power(true);
+        section.Filter1.SetFilterType(c.Type);
+        section.Filter1.Filter->SetResonance(c.Resonance);
+        section.Filter1.Filter->SetBandwidth(0.6);
+        // The largest gain the filter reaches, searched on a copy: the loop's own filter is asked
+        // only by the loop.
+        auto probe = CreateFilterOfType(c.Type);
+        probe->SetContext(&context);
+        probe->SetResonance(c.Resonance);
+        probe->SetBandwidth(0.6);
+        RandomGenerator noise(3);
+        std::vector<double> left(frames), right(frames);
+        std::vector<double> loudness(kBlocks);
+        double peak = 0;
+        for (std::size_t block = 0; block < kBlocks; ++block) {
+            // From 500 Hz to 8 kHz and back every 0.7 s.
+            const double sweep = std::sin(2 * std::numbers::pi * static_cast<double>(block) / 700);
+            const double cutoff = 2000 * std::exp2(2 * sweep);
+            section.Filter1.Filter->SetCutoff(cutoff);
+            if (block % 10 == 0) {
+                probe->SetCutoff(cutoff);
+                peak = std::max(peak, probe->PeakGain());
+            }
+            for (std::size_t i = 0; i < frames; ++i) {
+                left[i] = block < 100 ? noise.NextDouble() * 2 - 1 : 0.0;
+                right[i] = 0.0;
+            }
+            section.ProcessStereo(left.data(), right.data());
+            for (const double sample : left) {
+                ASSERT_TRUE(std::isfinite(sample)) << c.Type << " block " << block;
+                loudness[block] += sample * sample;
+            }
+        }
+        ASSERT_GT(0.95 * peak, 1.5) << c.Type << ": the filter lifts the loop past unity";
+        auto rms = [&](std::size_t From, std::size_t To) {
+            return std::sqrt(std::accumulate(&loudness[From], &loudness[To], 0.0) /
+                             static_cast<double>(To - From));
+        };
+        double loudest = 0;
+        for (std::size_t from = 200; from < kBlocks; from += 100) {
+            loudest = std::max(loudest, rms(from, from + 100));
+        }
+        EXPECT_LE(loudest, rms(100, 200)) << c.Type << ": the echoes grow";
+        EXPECT_LT(rms(3500, 4000), 1e-6 * rms(100, 200)) << c.Type << ": the tail dies away";
+    }
 }
 
 TEST_F(DelaySectionTest, LengthsStayInsideTheLines) {

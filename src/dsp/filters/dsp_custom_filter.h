@@ -4,6 +4,7 @@
 #include "dsp/numeric_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -47,6 +48,13 @@ public:
     // infinity where it rings on by itself. Worked out for the biquad sections; the other forms,
     // whose gain has no such closed form, answer 1 and leave a loop's gain to its feedback.
     virtual double PeakGain() const { return 1.0; }
+    // At least PeakGain, and cheap enough for a loop to ask every block while a modulation moves
+    // the filter's settings: a closed form answers PeakGain; a form whose gain takes a search
+    // answers from its table of gains (TPeakTable) while its coefficients change from one call to
+    // the next, and PeakGain once they stay put. Allocates nothing.
+    virtual double PeakGainBound() const { return PeakGain(); }
+    // Whether the filter as set rings on or grows by itself, without its gain's search.
+    virtual bool RingsOn() const { return std::isinf(PeakGain()); }
     // Whether the filter's own saturation holds it where its small-signal response rings on by
     // itself (PeakGain infinite): a tanh on the output holds all it gives within 1; a feedback
     // that saturates leaves it ringing at a bounded size, and a loud input meets the stages

@@ -37,6 +37,11 @@ public:
     // Such a filter runs at its limit whatever the loop feeds it, which is no gain; the loop keeps
     // its feedbacks, and the filter's limit with the lines' own holds what it carries.
     double LoopGain() const;
+    // At least LoopGain, from the filter's PeakGainBound: cheap enough for a loop to ask every
+    // block while a modulation moves the filter. Where no finite bound is known, a filter that
+    // rings on by itself and that its saturation holds counts at 1, as in LoopGain; any other
+    // counts at infinity.
+    double LoopGainBound() const;
 
     bool Enabled = false;
     double FilterTypeValue = 123.0;
