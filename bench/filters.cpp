@@ -58,10 +58,9 @@ void FilterType(benchmark::State& state) {
 }
 BENCHMARK(FilterType)->DenseRange(0, kFilterTypeCount - 1);
 
-// The largest gain a delay loop asks of its filter once a block, the cutoff moved between asks
-// as an LFO moves it: the searched types look again every time. Against a block of the filter
-// itself (FilterType's time per 44 samples).
-void PeakGainMovedCutoff(benchmark::State& state) {
+// What a delay loop asks of its filter once a block, Ask, the cutoff moved between asks as an LFO
+// moves it.
+template <class TAsk> void MovedCutoff(benchmark::State& state, TAsk Ask) {
     auto filter = CreateFilterOfType(static_cast<int>(state.range(0)));
     filter->SetContext(&Setup().context);
     filter->UpdateCoefficients();
@@ -70,10 +69,23 @@ void PeakGainMovedCutoff(benchmark::State& state) {
     for (auto _ : state) {
         cutoff = cutoff > 4000.0 ? 1000.0 : cutoff * 1.01;
         filter->SetCutoff(cutoff);
-        benchmark::DoNotOptimize(filter->PeakGain());
+        benchmark::DoNotOptimize(Ask(*filter));
     }
 }
+
+// The largest gain: the searched types look again every time. Against a block of the filter
+// itself (FilterType's time per 44 samples).
+void PeakGainMovedCutoff(benchmark::State& state) {
+    MovedCutoff(state, [](const TDSPCustomFilter& Filter) { return Filter.PeakGain(); });
+}
 BENCHMARK(PeakGainMovedCutoff)->Arg(0)->Arg(7)->Arg(9)->Arg(13)->Arg(44)->Arg(45);
+
+// The bound a delay loop reads instead: a look-up in the form's table, once its nodes along the
+// sweep are searched.
+void PeakGainBoundMovedCutoff(benchmark::State& state) {
+    MovedCutoff(state, [](const TDSPCustomFilter& Filter) { return Filter.PeakGainBound(); });
+}
+BENCHMARK(PeakGainBoundMovedCutoff)->Arg(0)->Arg(7)->Arg(9)->Arg(13)->Arg(44)->Arg(45);
 
 void MultiFilterBuffer(benchmark::State& state) {
     TDSPMultiFilter selector;

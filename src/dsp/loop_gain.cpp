@@ -109,3 +109,51 @@ double HeldLoopScale(double Gain, double Unfiltered) {
     const double feedbacks = std::min(Unfiltered, 1.0);
     return (feedbacks + (1 - feedbacks) / Gain) / Gain;
 }
+
+std::array<double, 4> HeldLoopScales(const TNetworkGains<4>& Filtered, const TNetworkGains<4>& Unfiltered) {
+    constexpr std::size_t n = 4;
+    // Reaches[i][j]: what line j gives reaches line i, through any number of lines.
+    std::array<std::array<bool, n>, n> reaches{};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            reaches[i][j] = Unfiltered[i][j] != 0.0;
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                reaches[i][j] = reaches[i][j] || (reaches[i][k] && reaches[k][j]);
+            }
+        }
+    }
+    std::array<double, n> scales{};
+    std::array<bool, n> done{};
+    for (std::size_t line = 0; line < n; ++line) {
+        if (done[line]) {
+            continue;
+        }
+        std::array<bool, n> inLoop{};
+        for (std::size_t other = 0; other < n; ++other) {
+            inLoop[other] = other == line || (reaches[line][other] && reaches[other][line]);
+        }
+        // The loop's own gains; the lines outside it count as silent.
+        TNetworkGains<n> filtered{};
+        TNetworkGains<n> unfiltered{};
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (inLoop[i] && inLoop[j]) {
+                    filtered[i][j] = Filtered[i][j];
+                    unfiltered[i][j] = Unfiltered[i][j];
+                }
+            }
+        }
+        const double scale = HeldLoopScale(NetworkLoopGain4(filtered), NetworkLoopGain4(unfiltered));
+        for (std::size_t other = 0; other < n; ++other) {
+            if (inLoop[other]) {
+                scales[other] = scale;
+                done[other] = true;
+            }
+        }
+    }
+    return scales;
+}

@@ -33,3 +33,10 @@ double NetworkLoopGain4(const TNetworkGains<4>& Gains);
 // has (at unity, or scaled to it) still hold it; feedbacks below unity let it die away, and a
 // resonance, which rings on for long by itself, rings on the longer the nearer they are to 1.
 double HeldLoopScale(double Gain, double Unfiltered);
+
+// The factor each of four lines' feedback is multiplied by. Lines that reach one another through
+// Unfiltered's gains, each feeding the other directly or through further lines, form one loop,
+// held at HeldLoopScale of that loop's own gains: Filtered's, where each line's filter counts at
+// its largest gain, over Unfiltered's. A line that only takes another loop's output takes it as
+// input, and that loop's filters do not hold it back.
+std::array<double, 4> HeldLoopScales(const TNetworkGains<4>& Filtered, const TNetworkGains<4>& Unfiltered);

@@ -5,6 +5,7 @@
 #include "universalfx/shift_line.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -116,8 +117,8 @@ void TZulkDelay::ProcessStereo(double* left, double* right) {
     double* feedL = FeedbackBufLeft.data();
     double* feedR = FeedbackBufRight.data();
     const int32_t startLeft = PosLeft, startRight = PosRight;
-    const double scale = LoopScale();
-    const double feedbackL = FeedbackLeft * scale, feedbackR = FeedbackRight * scale;
+    const TLoopScales scales = LoopScales();
+    const double feedbackL = FeedbackLeft * scales.Left, feedbackR = FeedbackRight * scales.Right;
     for (int32_t i = 0; i < count; ++i) {
         const double xL = left[i] + noise[i];
         const double yL = lineL[PosLeft];
@@ -147,19 +148,26 @@ void TZulkDelay::ProcessStereo(double* left, double* right) {
     }
 }
 
-double TZulkDelay::LoopScale() const {
+TZulkDelay::TLoopScales TZulkDelay::LoopScales() const {
     // Each line takes its own channel's feedback and the other's through the cross-feed, each
     // after that channel's filter. Taken once a block, it follows the filters' settings however
-    // they reach them, and modulated feedbacks.
-    const double filterL = Filter1Power ? Filter1.LoopGain() : 1.0;
-    const double filterR = Filter2Power ? Filter2.LoopGain() : 1.0;
-    const TLoopGains unfiltered{{{FeedbackLeft, CrossRightToLeft * FeedbackRight, 0},
-                                 {CrossLeftToRight * FeedbackLeft, FeedbackRight, 0},
-                                 {0, 0, 0}}};
+    // they reach them, modulated ones too, and modulated feedbacks; the filters' bounds keep that
+    // a look-up while a modulation moves them.
+    const double filterL = Filter1Power ? Filter1.LoopGainBound() : 1.0;
+    const double filterR = Filter2Power ? Filter2.LoopGainBound() : 1.0;
+    const double intoLeft = CrossRightToLeft * FeedbackRight;
+    const double intoRight = CrossLeftToRight * FeedbackLeft;
+    if (intoLeft == 0.0 || intoRight == 0.0) {
+        // No loop runs through both lines: what one channel gives the other is only input there.
+        const double left = std::abs(FeedbackLeft), right = std::abs(FeedbackRight);
+        return {HeldLoopScale(left * filterL, left), HeldLoopScale(right * filterR, right)};
+    }
+    const TLoopGains unfiltered{{{FeedbackLeft, intoLeft, 0}, {intoRight, FeedbackRight, 0}, {0, 0, 0}}};
     TLoopGains filtered = unfiltered;
     for (auto& row : filtered) {
         row[0] *= filterL;
         row[1] *= filterR;
     }
-    return HeldLoopScale(LoopGain(filtered), LoopGain(unfiltered));
+    const double scale = HeldLoopScale(LoopGain(filtered), LoopGain(unfiltered));
+    return {scale, scale};
 }

@@ -14,7 +14,9 @@
 // of the first echo. The lines are written back once per block, from the positions the block
 // started at: a line shorter than a block repeats the previous block's last write. Where the
 // feedbacks with the cross-feed, or with a filter's resonant peak, would make the lines give
-// back more than they take, the feedbacks act scaled together (see HeldLoopScale).
+// back more than they take, the feedbacks are scaled (see HeldLoopScale): together where each
+// channel is cross-fed into the other, so that the two lines form one loop, and each on its own
+// where they do not.
 class TZulkDelay : public TDSPStereoEffect {
 public:
     TZulkDelay();
@@ -58,9 +60,13 @@ public:
     int32_t LongestDelayMs = 0;
 
 private:
-    // What both feedbacks are multiplied by this block: 1, or less where the loop with the
-    // filters switched on would gain more than 1.
-    double LoopScale() const;
+    // What the left and the right feedback are multiplied by this block: 1, or less where the
+    // loop of that line with the filters switched on would gain more than 1.
+    struct TLoopScales {
+        double Left;
+        double Right;
+    };
+    TLoopScales LoopScales() const;
 
     std::vector<double> FeedbackBufLeft;
     std::vector<double> FeedbackBufRight;

@@ -40,18 +40,18 @@ std::vector<TSetting> TwoMultiDelayLines(std::vector<TSetting> More) {
     return settings;
 }
 
-// EchoDelay at 10 ms with every feedback at Feedback, which acts as F: an impulse worked through
-// the lines' steps.
-TImpulseCase EchoDelayCase(float Feedback, double F) {
+// EchoDelay at 10 ms with every feedback at Feedback, which acts as F on the left lines and as G
+// on the right ones: an impulse worked through the lines' steps.
+TImpulseCase EchoDelayCase(float Feedback, double F, double G) {
     return {
         "UNIT03.DLL",
         {{"Length Unit", 0}, {"Length", 10}, {"Feedback", Feedback}, {"Fbk2", Feedback}, {"Fbk3", Feedback}},
         1760,
         {{0, 0.35}, {440, 0.65 * F}, {880, -0.4875 * F * F}, {1320, 0.365625 * F * F * F}},
         {{0, 0.35},
-         {440, -0.65 * F},
-         {880, -0.1625 * F * F},
-         {1320, -0.65 * (0.0625 * F * F * F + 0.5 * F * F)}}};
+         {440, -0.65 * G},
+         {880, -0.1625 * G * G},
+         {1320, -0.65 * (0.0625 * G * G * G + 0.5 * G * G)}}};
 }
 
 constexpr double kPanLeft = 0.65 * 63 / 127;  // Wet x the left gain of pan 64
@@ -98,9 +98,10 @@ TEST_F(EffectTest, AnImpulseComesBackAtTheDelaysWithTheWetAndTapGains) {
          {{0, 0.35}, {440, kPanRight}, {880, 2 * kPanRight}, {1320, 1.5 * kPanRight}}},
         // The three lines (440, 880, 1760) mixed with their left and right signs, every
         // feedback f: a loop gain under 1 at 64 / 127, left as set.
-        EchoDelayCase(64, 64.0 / 127),
-        // At 1 the left lines' loop gain is 0.75 + sqrt(0.5): every feedback acts as f = 1 / that.
-        EchoDelayCase(127, 1 / (0.75 + std::sqrt(0.5))),
+        EchoDelayCase(64, 64.0 / 127, 64.0 / 127),
+        // At 1 the left lines' loop gain is 0.75 + sqrt(0.5), the right lines', a root of
+        // x^2 - x - 1/16, 1/2 + sqrt(5) / 4: each channel's feedbacks act as 1 / its own.
+        EchoDelayCase(127, 1 / (0.75 + std::sqrt(0.5)), 1 / (0.5 + std::sqrt(5.0) / 4)),
     };
     for (const TImpulseCase& c : cases) {
         auto render = Open(c.Module);
@@ -440,6 +441,29 @@ TEST_F(EffectTest, ADelaysTailThroughAResonantFeedbackFilterDiesAway) {
                 << c.Module << " filter type " << type << ": " << first << " to " << last;
         }
     }
+}
+
+// Line 1's resonant filter holds its own loop down; the other lines neither feed it nor take
+// from it, so their repeats stay as set, to the bit. Line 1 is panned hard left: the right
+// channel carries the other three lines alone.
+TEST_F(EffectTest, AResonantLineOfMultiDelayLeavesTheRepeatsOfTheOthersAsSet) {
+    std::vector<float> burst = sw::test::Noise(4410);
+    burst.resize(2 * 22050, 0.0f);
+    auto right = [&](bool Resonant) {
+        auto render = Open("UNIT04.DLL");
+        render->Set("Length Unit", 0);
+        for (const int line : {1, 2, 3, 4}) {
+            render->Set("Length" + std::to_string(line), 10.0f * static_cast<float>(line));
+        }
+        render->Set("Pan1", 0);
+        render->Set("Filter1", Resonant ? 1 : 0);
+        render->Set("Cutoff1", 300);
+        render->Set("Q1", 1000);
+        return Channel(render->Render(burst, TRenderOutput::Unit), 1);
+    };
+    const std::vector<double> plain = right(false);
+    ASSERT_GT(Rms(plain, 4410, 8820), 1e-2) << "the lines repeat after the burst";
+    EXPECT_EQ(right(true), plain);
 }
 
 TEST_F(EffectTest, ProgramsOfOldVersionsRoundTheirTickLengthsToWholeTicks) {

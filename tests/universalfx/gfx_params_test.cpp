@@ -2,8 +2,10 @@
 #include "engine/postback.h"
 #include "gfx_fixture.h"
 #include "platform/window_messages.h"
+#include "support/allocation_counter.h"
 #include "support/message_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -215,6 +217,35 @@ TEST_F(GfxParamsTest, AnLfoScalesItsTargetFromTheSetValueEveryBlock) {
     EXPECT_NE(engine->Distortion().WetGain, 1.0);
     Block();
     EXPECT_DOUBLE_EQ(engine->Distortion().WetGain, 1.0);
+}
+
+// An LFO on the delay's left filter cutoff moves the filter every block, and the delay bounds
+// its loop again every block: for the ladders, the Moog and the 303, whose gains take a search,
+// the bound comes from their tables without a search per block and without allocating.
+TEST_F(GfxParamsTest, AnLfoOnTheDelayFilterCutoffAllocatesNothingWhileItMoves) {
+    Set("FxPower", 1);
+    Set("DlyOn", 1);
+    Set("DlyLFlt", 1);
+    Set("DlyFltLQ", 500);
+    Set("FXMod On/Off", 1);
+    Set("FXMod LFO1Frq", 20);
+    Set("FXMod Src1", 1);
+    Set("FX Mod Dst1", 60); // "DlyLFC"
+    for (const float type : {44.0f, 45.0f, 9.0f}) {
+        Set("DlyFltLTyp", type);
+        Block();
+        const TDSPCustomFilter& filter = *engine->Delay().Filter1.Filter;
+        double lowest = filter.Cutoff;
+        double highest = filter.Cutoff;
+        StartCountingAllocations();
+        for (int32_t block = 0; block < 2000; ++block) {
+            Block();
+            lowest = std::min(lowest, filter.Cutoff);
+            highest = std::max(highest, filter.Cutoff);
+        }
+        EXPECT_EQ(StopCountingAllocations(), 0) << "type " << type;
+        EXPECT_LT(lowest, 0.5 * highest) << "type " << type << ": the cutoff moves";
+    }
 }
 
 TEST_F(GfxParamsTest, ADestinationPastTheListAndASilentSourceLeaveTheValueSet) {

@@ -4,8 +4,8 @@
 #include "dsp/numeric_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 // Base of every filter: three parameters (Cutoff in Hz, Resonance and a class-specific
@@ -48,9 +48,18 @@ public:
     // infinity where it rings on by itself. Worked out for the biquad sections; the other forms,
     // whose gain has no such closed form, answer 1 and leave a loop's gain to its feedback.
     virtual double PeakGain() const { return 1.0; }
-    // The largest size the output can take whatever the input, where the filter's own saturation
-    // holds it there; infinity where nothing does.
-    virtual double OutputLimit() const { return std::numeric_limits<double>::infinity(); }
+    // At least PeakGain, and cheap enough for a loop to ask every block while a modulation moves
+    // the filter's settings: a closed form answers PeakGain; a form whose gain takes a search
+    // answers from its table of gains (TPeakTable) while its coefficients change from one call to
+    // the next, and PeakGain once they stay put. Allocates nothing.
+    virtual double PeakGainBound() const { return PeakGain(); }
+    // Whether the filter as set rings on or grows by itself, without its gain's search.
+    virtual bool RingsOn() const { return std::isinf(PeakGain()); }
+    // Whether the filter's own saturation holds it where its small-signal response rings on by
+    // itself (PeakGain infinite): a tanh on the output holds all it gives within 1; a feedback
+    // that saturates leaves it ringing at a bounded size, and a loud input meets the stages
+    // without their resonance. A loop counts such a filter at its limit, a gain of 1, there.
+    virtual bool SaturationHolds() const { return false; }
 
     void MapCutoff();
     void MapResonance();

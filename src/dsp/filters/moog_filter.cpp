@@ -1,5 +1,7 @@
 #include "dsp/filters/moog_filter.h"
 
+#include "dsp/filters/rational_peak.h"
+
 #include "dsp/numeric_helpers.h"
 
 #include <algorithm>
@@ -72,18 +74,42 @@ double TMoogFilter::Tick(double x) {
     return j;
 }
 
+namespace {
+
+using TComplex = std::complex<double>;
+
 // With a steady cutoff the stages' two half-steps part into two chains of four first-order
 // sections: A = g (1 + 0.3 z^-1) / (1 + b z^-1), the low-pass, and B = g (1 - 0.3 z^-1) /
 // (1 - b z^-1), its mirror at the Nyquist frequency, which the first half-step's mean of two
-// inputs leaves open. With S = (A^4 + B^4) / 2 and D = (A^4 - B^4) / 2 and the two half-steps'
-// feedbacks of k, the output is ((1 + k z^-1 D)(D m z + S) - k S (S m + z^-1 D)) over
-// 1 + k D (1 + z^-1) - k^2 z^-1 A^4 B^4, m the mean (1 + z^-1) / 2.
-double TMoogFilter::PeakGain() const {
-    return fPeak.Get({f, k}, [this] {
-        using TComplex = std::complex<double>;
+// inputs leaves open, with b = f - 1 and g = f / 1.3. With S = (A^4 + B^4) / 2 and D = (A^4 -
+// B^4) / 2 and the two half-steps' feedbacks of k, the output is ((1 + k z^-1 D)(D m z + S) -
+// k S (S m + z^-1 D)) over 1 + k D (1 + z^-1) - k^2 z^-1 A^4 B^4, m the mean (1 + z^-1) / 2.
+struct TMoogForm {
+    // f from 10 Hz at the highest rates up to a quarter of the rate.
+    static constexpr double kLowestFrequency = 1e-5;
+    static constexpr double kHighestFrequency = 0.7854;
+    static constexpr double kLargestFeedback = 4.2;
+
+    // The denominator over the sections' own: (1 + b z^-1)^4 (1 - b z^-1)^4.
+    static TDelayPolynomial<10> Characteristic(double f, double k) {
         const double b = f - 1.0;
         const double g = f * 0.7692307692307693;
-        const TResponse response = [b, g, this](TComplex v) {
+        const auto lowPoles = PolyPower<4>(TDelayPolynomial<2>{1.0, b});
+        const auto highPoles = PolyPower<4>(TDelayPolynomial<2>{1.0, -b});
+        const double g4 = g * g * g * g;
+        const auto lowZeros = PolyScaled(PolyPower<4>(TDelayPolynomial<2>{1.0, 0.3}), g4);
+        const auto highZeros = PolyScaled(PolyPower<4>(TDelayPolynomial<2>{1.0, -0.3}), g4);
+        const auto crossed =
+            PolyProduct(TDelayPolynomial<2>{0.5, 0.5},
+                        PolyDifference(PolyProduct(lowZeros, highPoles), PolyProduct(highZeros, lowPoles)));
+        return PolySum(PolySum(PolyProduct(lowPoles, highPoles), PolyScaled(crossed, k)),
+                       PolyScaled(PolyDelayed<1>(PolyProduct(lowZeros, highZeros)), -k * k));
+    }
+
+    static double Peak(double f, double k) {
+        const double b = f - 1.0;
+        const double g = f * 0.7692307692307693;
+        const auto response = [b, g, k](TComplex v) {
             const TComplex a4 = FourthPower(g * (1.0 + 0.3 * v) / (1.0 + b * v));
             const TComplex b4 = FourthPower(g * (1.0 - 0.3 * v) / (1.0 - b * v));
             const TComplex sum = 0.5 * (a4 + b4), difference = 0.5 * (a4 - b4), mean = 0.5 * (1.0 + v);
@@ -91,19 +117,22 @@ double TMoogFilter::PeakGain() const {
                                        k * sum * (sum * mean + v * difference);
             return numerator / (1.0 + k * difference * (1.0 + v) - k * k * v * a4 * b4);
         };
-        // The same denominator over the sections' own: (1 + b z^-1)^4 (1 - b z^-1)^4.
-        const TDelayPolynomial lowPoles = PolyPower({1.0, b}, 4), highPoles = PolyPower({1.0, -b}, 4);
-        const double g4 = g * g * g * g;
-        const TDelayPolynomial lowZeros = PolyScaled(PolyPower({1.0, 0.3}, 4), g4);
-        const TDelayPolynomial highZeros = PolyScaled(PolyPower({1.0, -0.3}, 4), g4);
-        const TDelayPolynomial characteristic = PolySum(
-            PolySum(PolyProduct(lowPoles, highPoles),
-                    PolyScaled(PolyProduct({0.5, 0.5}, PolyDifference(PolyProduct(lowZeros, highPoles),
-                                                                      PolyProduct(highZeros, lowPoles))),
-                               k)),
-            PolyScaled(PolyDelayed(PolyProduct(lowZeros, highZeros), 1), -k * k));
-        return SweptPeakGain(response, characteristic);
-    });
+        return SweptPeakGain(response, Characteristic(f, k));
+    }
+};
+
+} // namespace
+
+double TMoogFilter::PeakGain() const {
+    return fPeak.Exact<TMoogForm>(f, k);
+}
+
+double TMoogFilter::PeakGainBound() const {
+    return fPeak.Bound<TMoogForm>(f, k);
+}
+
+bool TMoogFilter::RingsOn() const {
+    return !PolesInside(TMoogForm::Characteristic(f, k));
 }
 
 void TMoogFilter::ProcessBuffer(double* buffer) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/filters/dsp_custom_filter.h"
-#include "dsp/filters/rational_peak.h"
+#include "dsp/filters/peak_memo.h"
 
 // Four-stage ladder computed in two half-steps per sample, with resonance k = Resonance * 4.2.
 // Its feedback is linear up to full scale and held beyond, so that the top of the resonance range,
@@ -19,6 +19,10 @@ public:
     // The gain of the two half-steps with a steady cutoff, worked out stage by stage, with the
     // feedback at its linear slope.
     double PeakGain() const override;
+    double PeakGainBound() const override;
+    bool RingsOn() const override;
+    // The held feedback keeps a self-oscillating ladder ringing at about full scale.
+    bool SaturationHolds() const override { return true; }
 
     double f = 0.0;
     double k = 0.0;

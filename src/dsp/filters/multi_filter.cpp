@@ -130,5 +130,12 @@ double TDSPMultiFilter::PeakGain() const {
 
 double TDSPMultiFilter::LoopGain() const {
     const double peak = PeakGain();
-    return std::isinf(peak) && std::isfinite(Filter->OutputLimit()) ? 1.0 : peak;
+    return std::isinf(peak) && Filter->SaturationHolds() ? 1.0 : peak;
+}
+
+double TDSPMultiFilter::LoopGainBound() const {
+    if (!Ready || !Filter)
+        return 1.0;
+    const double bound = std::max(Filter->PeakGainBound(), 1.0);
+    return std::isinf(bound) && Filter->SaturationHolds() && Filter->RingsOn() ? 1.0 : bound;
 }

@@ -33,10 +33,15 @@ public:
     // above what its feedback gives. A filter that only lowers the gain leaves it to the feedback.
     double PeakGain() const;
     // The gain a loop that holds the filter counts it at: PeakGain, but 1 where a small-signal
-    // response that rings on by itself meets an output that the filter's saturation holds. Such a
-    // filter runs at its limit whatever the loop feeds it, which is no gain; the loop keeps its
-    // feedbacks, and the filter's limit with the lines' own holds what it carries.
+    // response that rings on by itself is held by the filter's own saturation (SaturationHolds).
+    // Such a filter runs at its limit whatever the loop feeds it, which is no gain; the loop keeps
+    // its feedbacks, and the filter's limit with the lines' own holds what it carries.
     double LoopGain() const;
+    // At least LoopGain, from the filter's PeakGainBound: cheap enough for a loop to ask every
+    // block while a modulation moves the filter. Where no finite bound is known, a filter that
+    // rings on by itself and that its saturation holds counts at 1, as in LoopGain; any other
+    // counts at infinity.
+    double LoopGainBound() const;
 
     bool Enabled = false;
     double FilterTypeValue = 123.0;

@@ -1,81 +1,29 @@
 #include "dsp/filters/rational_peak.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <numbers>
 
-TDelayPolynomial PolySum(const TDelayPolynomial& A, const TDelayPolynomial& B) {
-    TDelayPolynomial sum(std::max(A.size(), B.size()), 0.0);
-    for (std::size_t k = 0; k < A.size(); ++k)
-        sum[k] += A[k];
-    for (std::size_t k = 0; k < B.size(); ++k)
-        sum[k] += B[k];
-    return sum;
+namespace {
+
+constexpr int kGrid = 512;
+
+// The grid's frequencies, from 1e-5 of the Nyquist frequency up by a ratio, with 0 Hz first.
+const std::array<double, kGrid + 1>& GridFrequencies() {
+    static const std::array<double, kGrid + 1> grid = [] {
+        constexpr double kLowest = 1e-5;
+        std::array<double, kGrid + 1> w{};
+        for (int i = 1; i <= kGrid; ++i)
+            w[i] = std::numbers::pi * std::pow(kLowest, static_cast<double>(kGrid - i) / (kGrid - 1));
+        return w;
+    }();
+    return grid;
 }
 
-TDelayPolynomial PolyDifference(const TDelayPolynomial& A, const TDelayPolynomial& B) {
-    return PolySum(A, PolyScaled(B, -1.0));
-}
+} // namespace
 
-TDelayPolynomial PolyProduct(const TDelayPolynomial& A, const TDelayPolynomial& B) {
-    if (A.empty() || B.empty())
-        return {};
-    TDelayPolynomial product(A.size() + B.size() - 1, 0.0);
-    for (std::size_t i = 0; i < A.size(); ++i)
-        for (std::size_t j = 0; j < B.size(); ++j)
-            product[i + j] += A[i] * B[j];
-    return product;
-}
-
-TDelayPolynomial PolyScaled(TDelayPolynomial A, double Factor) {
-    for (double& c : A)
-        c *= Factor;
-    return A;
-}
-
-TDelayPolynomial PolyPower(const TDelayPolynomial& A, int Exponent) {
-    TDelayPolynomial result{1.0};
-    for (int k = 0; k < Exponent; ++k)
-        result = PolyProduct(result, A);
-    return result;
-}
-
-TDelayPolynomial PolyDelayed(const TDelayPolynomial& A, int Samples) {
-    TDelayPolynomial delayed(static_cast<std::size_t>(Samples), 0.0);
-    delayed.insert(delayed.end(), A.begin(), A.end());
-    return delayed;
-}
-
-bool PolesInside(const TDelayPolynomial& Denominator) {
-    TDelayPolynomial a = Denominator;
-    while (!a.empty() && a.back() == 0.0)
-        a.pop_back();
-    if (a.empty() || !(a[0] != 0.0))
-        return false;
-    a = PolyScaled(a, 1.0 / a[0]);
-    for (std::size_t m = a.size() - 1; m >= 1; --m) {
-        const double k = a[m];
-        if (!(std::abs(k) < 1.0))
-            return false;
-        TDelayPolynomial lower(m);
-        for (std::size_t i = 0; i < m; ++i)
-            lower[i] = (a[i] - k * a[m - i]) / (1.0 - k * k);
-        a = std::move(lower);
-    }
-    return true;
-}
-
-double SweptPeakGain(const TResponse& Response, const TDelayPolynomial& Characteristic) {
-    if (!PolesInside(Characteristic))
-        return std::numeric_limits<double>::infinity();
+double LargestGain(TResponseRef Response) {
     auto gainAt = [&Response](double w) { return std::abs(Response(std::polar(1.0, -w))); };
-    constexpr int kGrid = 512;
-    constexpr double kLowest = 1e-5;
-    std::vector<double> w(kGrid + 1), gain(kGrid + 1);
-    w[0] = 0.0;
-    for (int i = 1; i <= kGrid; ++i)
-        w[i] = std::numbers::pi * std::pow(kLowest, static_cast<double>(kGrid - i) / (kGrid - 1));
+    const std::array<double, kGrid + 1>& w = GridFrequencies();
+    std::array<double, kGrid + 1> gain{};
     for (int i = 0; i <= kGrid; ++i)
         gain[i] = gainAt(w[i]);
     double best = *std::max_element(gain.begin(), gain.end());
@@ -105,12 +53,4 @@ double SweptPeakGain(const TResponse& Response, const TDelayPolynomial& Characte
         best = std::max({best, g1, g2});
     }
     return best;
-}
-
-double TPeakMemo::Get(std::initializer_list<double> Key, const std::function<double()>& Find) const {
-    if (!std::equal(Key.begin(), Key.end(), fKey.begin(), fKey.end())) {
-        fKey.assign(Key.begin(), Key.end());
-        fPeak = Find();
-    }
-    return fPeak;
 }

@@ -1,5 +1,6 @@
 #include "dsp/filters/resonant_24db_filters.h"
 
+#include "dsp/filters/rational_peak.h"
 #include "dsp/numeric_helpers.h"
 
 #include <cmath>
@@ -10,12 +11,80 @@ namespace {
 using TComplex = std::complex<double>;
 
 // The characteristic polynomial of a ladder of four equal stages StageNumerator /
-// StageDenominator whose last output, Delay samples later and times Feedback, is taken from its
-// input.
-TDelayPolynomial LadderCharacteristic(const TDelayPolynomial& StageNumerator,
-                                      const TDelayPolynomial& StageDenominator, double Feedback, int Delay) {
-    return PolySum(PolyPower(StageDenominator, 4),
-                   PolyScaled(PolyDelayed(PolyPower(StageNumerator, 4), Delay), Feedback));
+// StageDenominator whose last output, a sample later and times Feedback, is taken from its input.
+TDelayPolynomial<6> LadderCharacteristic(const TDelayPolynomial<2>& StageNumerator,
+                                         const TDelayPolynomial<2>& StageDenominator, double Feedback) {
+    return PolySum(PolyPower<4>(StageDenominator),
+                   PolyScaled(PolyDelayed<1>(PolyPower<4>(StageNumerator)), Feedback));
+}
+
+// Type 7: stages (1 + 0.3 z^-1) / (1 - keep z^-1), keep = 1 - g, the input scaled by gin before
+// the first; the feedback Coef2 is taken after gin.
+struct TZeroLadderForm {
+    // g = f x 1.16 with f within 0.1 .. 1.
+    static constexpr double kLowestFrequency = 0.1;
+    static constexpr double kHighestFrequency = 1.2;
+    static constexpr double kLargestFeedback = 4.0;
+
+    static double InputGain(double g) {
+        const double g2 = g * g;
+        return g2 * g2 * 0.35013;
+    }
+    static TDelayPolynomial<6> Characteristic(double g, double Feedback) {
+        return LadderCharacteristic({1.0, 0.3}, {1.0, -(1.0 - g)}, InputGain(g) * Feedback);
+    }
+    static double Peak(double g, double Feedback) {
+        const double keep = 1.0 - g, gin = InputGain(g), feedback = gin * Feedback;
+        const auto response = [keep, gin, feedback](TComplex v) {
+            const TComplex stages = FourthPower((1.0 + 0.3 * v) / (1.0 - keep * v));
+            return gin * stages / (1.0 + feedback * v * stages);
+        };
+        return SweptPeakGain(response, Characteristic(g, Feedback));
+    }
+};
+
+// Types 8 to 11: stages p (1 + z^-1) / (1 + k z^-1), k = 2 p - 1, the last one's previous output,
+// times r, taken from the input; Output reads the low-pass (0), high-pass (1) or band-pass (2)
+// output, type 8 the low-pass.
+TDelayPolynomial<6> PoleLadderCharacteristic(double p, double r) {
+    return LadderCharacteristic({p, p}, {1.0, 2.0 * p - 1.0}, r);
+}
+
+template <int Output> struct TPoleLadderForm {
+    // p from a hundredth of a hertz at 44.1 kHz up to the Nyquist frequency; a cutoff set lower
+    // still (a modulation that takes it to 0) is searched as it comes.
+    static constexpr double kLowestFrequency = 1e-6;
+    static constexpr double kHighestFrequency = 1.0;
+    // r up to 3.8 x 0.88 for types 9 to 11, 4 for type 8.
+    static constexpr double kLargestFeedback = 4.0;
+
+    static double Peak(double p, double r) {
+        const double k = 2.0 * p - 1.0;
+        const auto response = [p, k, r](TComplex v) {
+            const TComplex stage = p * (1.0 + v) / (1.0 + k * v);
+            const TComplex three = stage * stage * stage, four = three * stage;
+            const TComplex input = 1.0 / (1.0 + r * v * four);
+            return input * (Output == 0 ? four : Output == 1 ? 1.0 - four : 3.0 * (three - four));
+        };
+        return SweptPeakGain(response, PoleLadderCharacteristic(p, r));
+    }
+};
+
+// The gain of the ladder's Output as Memo keeps it: searched (Exact) or bounded (Bound).
+double LadderGain(const TPeakMemo& Memo, int Output, double p, double r, bool Bounded) {
+    auto gain = [&Memo, p, r, Bounded]<class Form>(Form) {
+        return Bounded ? Memo.Bound<Form>(p, r) : Memo.Exact<Form>(p, r);
+    };
+    switch (Output) {
+    case 0:
+        return gain(TPoleLadderForm<0>{});
+    case 1:
+        return gain(TPoleLadderForm<1>{});
+    case 2:
+        return gain(TPoleLadderForm<2>{});
+    default:
+        return 0.0;
+    }
 }
 
 } // namespace
@@ -34,20 +103,20 @@ void T24DBResonantFilterLP::UpdateCoefficients() {
     const double g2 = g * g;
     Coef1 = g;
     Coef2 = (1.0 - 0.15 * g2) * ResValue;
-    gin = g2 * g2 * 0.35013;
+    gin = TZeroLadderForm::InputGain(g);
     keep = 1.0 - g;
 }
 
-// Each stage is (1 + 0.3 z^-1) / (1 - keep z^-1), the input scaled by gin before the first.
 double T24DBResonantFilterLP::PeakGain() const {
-    return fPeak.Get({gin, keep, Coef2}, [this] {
-        const double feedback = gin * Coef2;
-        const TResponse response = [this, feedback](TComplex v) {
-            const TComplex stages = FourthPower((1.0 + 0.3 * v) / (1.0 - keep * v));
-            return gin * stages / (1.0 + feedback * v * stages);
-        };
-        return SweptPeakGain(response, LadderCharacteristic({1.0, 0.3}, {1.0, -keep}, feedback, 1));
-    });
+    return fPeak.Exact<TZeroLadderForm>(Coef1, Coef2);
+}
+
+double T24DBResonantFilterLP::PeakGainBound() const {
+    return fPeak.Bound<TZeroLadderForm>(Coef1, Coef2);
+}
+
+bool T24DBResonantFilterLP::RingsOn() const {
+    return !PolesInside(TZeroLadderForm::Characteristic(Coef1, Coef2));
 }
 
 void T24DBResonantFilterLP::Reset() {
@@ -69,20 +138,16 @@ void TCustom24dBResonantFilter::UpdateCoefficients() {
     r = (0.5 * q * (1.0 - q + 5.6 * q * q) + 1.0) * ResValue;
 }
 
-// Each stage is p (1 + z^-1) / (1 + k z^-1); the last one's previous output, times r, is taken
-// from the input.
 double TCustom24dBResonantFilter::LadderPeakGain(int Output) const {
-    if (Output < 0 || Output > 2)
-        return 0.0;
-    return fPeak.Get({p, k, r, static_cast<double>(Output)}, [this, Output] {
-        const TResponse response = [this, Output](TComplex v) {
-            const TComplex stage = p * (1.0 + v) / (1.0 + k * v);
-            const TComplex three = stage * stage * stage, four = three * stage;
-            const TComplex input = 1.0 / (1.0 + r * v * four);
-            return input * (Output == 0 ? four : Output == 1 ? 1.0 - four : 3.0 * (three - four));
-        };
-        return SweptPeakGain(response, LadderCharacteristic({p, p}, {1.0, k}, r, 1));
-    });
+    return LadderGain(fPeak, Output, p, r, false);
+}
+
+double TCustom24dBResonantFilter::LadderPeakGainBound(int Output) const {
+    return LadderGain(fPeak, Output, p, r, true);
+}
+
+bool TCustom24dBResonantFilter::RingsOn() const {
+    return !PolesInside(PoleLadderCharacteristic(p, r));
 }
 
 void TCustom24dBResonantFilter::Reset() {
@@ -126,13 +191,15 @@ void T24DBResonantFilter3::UpdateCoefficients() {
 }
 
 double T24DBResonantFilter3::PeakGain() const {
-    return fPeak.Get({p, k, r}, [this] {
-        const TResponse response = [this](TComplex v) {
-            const TComplex four = FourthPower(p * (1.0 + v) / (1.0 + k * v));
-            return four / (1.0 + r * v * four);
-        };
-        return SweptPeakGain(response, LadderCharacteristic({p, p}, {1.0, k}, r, 1));
-    });
+    return fPeak.Exact<TPoleLadderForm<0>>(p, r);
+}
+
+double T24DBResonantFilter3::PeakGainBound() const {
+    return fPeak.Bound<TPoleLadderForm<0>>(p, r);
+}
+
+bool T24DBResonantFilter3::RingsOn() const {
+    return !PolesInside(PoleLadderCharacteristic(p, r));
 }
 
 void T24DBResonantFilter3::Reset() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/filters/dsp_custom_filter.h"
-#include "dsp/filters/rational_peak.h"
+#include "dsp/filters/peak_memo.h"
 
 #include <cmath>
 
@@ -23,6 +23,8 @@ public:
         return s[3];
     }
     double PeakGain() const override;
+    double PeakGainBound() const override;
+    bool RingsOn() const override;
 
     double gin = 0.0;
     double keep = 0.0;
@@ -44,6 +46,8 @@ public:
     void ProcessSample() override;
     // The ladder read as Mode reads it; the cubic limit only lowers the last stage.
     double PeakGain() const override { return LadderPeakGain(Mode); }
+    double PeakGainBound() const override { return LadderPeakGainBound(Mode); }
+    bool RingsOn() const override;
 
     double Ladder(double x) {
         const double v = x - r * b[4];
@@ -65,8 +69,10 @@ public:
     double b[5] = {}; // b[0] is the previous ladder input
 
 protected:
-    // The gain of the low-pass (0), high-pass (1) or band-pass (2) output of the ladder.
+    // The gain of the low-pass (0), high-pass (1) or band-pass (2) output of the ladder, and its
+    // bound (PeakGainBound).
     double LadderPeakGain(int Output) const;
+    double LadderPeakGainBound(int Output) const;
 
 private:
     TPeakMemo fPeak;
@@ -84,6 +90,7 @@ class T24DBResonantFilterHP2 : public TTickFilter<T24DBResonantFilterHP2, TCusto
 public:
     double Tick(double x) { return (Ladder(x * 0.001) - b[4]) * 1000.0; }
     double PeakGain() const override { return LadderPeakGain(1); }
+    double PeakGainBound() const override { return LadderPeakGainBound(1); }
 };
 
 class T24DBResonantFilterBP2 : public TTickFilter<T24DBResonantFilterBP2, TCustom24dBResonantFilter> {
@@ -93,6 +100,7 @@ public:
         return 3.0 * (b[3] - b[4]) * 1000.0;
     }
     double PeakGain() const override { return LadderPeakGain(2); }
+    double PeakGainBound() const override { return LadderPeakGainBound(2); }
 };
 
 // Four-pole ladder whose resonance is scaled with the cutoff so that full resonance stays at the
@@ -120,6 +128,10 @@ public:
     // The ladder's gain with the feedback taken at the slope of tanh at 0, its largest: a loud
     // signal, whose feedback tanh holds, meets a weaker resonance.
     double PeakGain() const override;
+    double PeakGainBound() const override;
+    bool RingsOn() const override;
+    // The tanh feedback keeps a self-oscillating ladder ringing within full scale.
+    bool SaturationHolds() const override { return true; }
 
     double p = 0.0;
     double k = 0.0;

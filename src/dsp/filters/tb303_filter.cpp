@@ -1,9 +1,46 @@
 #include "dsp/filters/tb303_filter.h"
 
+#include "dsp/filters/rational_peak.h"
 #include "dsp/numeric_helpers.h"
 
 #include <algorithm>
 #include <complex>
+
+namespace {
+
+// The pole coefficient p of the four stages P (1 + z^-1) / (1 + p z^-1), P = (p + 1) / 2, at a
+// cutoff of Fc of the Nyquist frequency.
+double StagePole(double Fc) {
+    return ((-2.7528 * Fc + 3.0429) * Fc + 1.718) * Fc - 0.9984;
+}
+
+// The four stages with their output, times Feedback, taken from the input two samples later.
+struct T303Form {
+    // fc from 1 Hz at the highest rates up to a fifth of the rate.
+    static constexpr double kLowestFrequency = 1e-6;
+    static constexpr double kHighestFrequency = 0.4001;
+    // r up to 8.4974 x 1.15 at full resonance, times a tap gain below 1.
+    static constexpr double kLargestFeedback = 10.0;
+
+    static TDelayPolynomial<7> Characteristic(double Fc, double Feedback) {
+        const double p = StagePole(Fc);
+        const double P = (p + 1.0) * 0.5;
+        return PolySum(PolyPower<4>(TDelayPolynomial<2>{1.0, p}),
+                       PolyScaled(PolyDelayed<2>(PolyPower<4>(TDelayPolynomial<2>{P, P})), Feedback));
+    }
+
+    static double Peak(double Fc, double Feedback) {
+        const double p = StagePole(Fc);
+        const double P = (p + 1.0) * 0.5;
+        const auto response = [p, P, Feedback](std::complex<double> v) {
+            const std::complex<double> four = FourthPower(P * (1.0 + v) / (1.0 + p * v));
+            return four / (1.0 + Feedback * v * v * four);
+        };
+        return SweptPeakGain(response, Characteristic(Fc, Feedback));
+    }
+};
+
+} // namespace
 
 void T303Filter::SetContext(TDSPContext* ctx) {
     TDSPCustomFilter::SetContext(ctx);
@@ -17,23 +54,22 @@ void T303Filter::UpdateCoefficients() {
         (std::min(Cutoff, 16384.0) * FreqScale + FreqOffset) * (1.0 / 16384.0) * MaxFreq * NyquistScale();
     LimitDouble(fr, 1.0, MaxFreq);
     fc = fr / (Context->SampleRate * 0.5);
-    p = ((-2.7528 * fc + 3.0429) * fc + 1.718) * fc - 0.9984;
+    p = StagePole(fc);
     const double q = p + 1.0;
     r = (((-2.7079 * q + 10.963) * q - 14.934) * q + 8.4974) * k;
     P = q * 0.5;
 }
 
 double T303Filter::PeakGain() const {
-    return fPeak.Get({P, p, r * TapGain}, [this] {
-        const double feedback = r * TapGain;
-        const TResponse response = [this, feedback](std::complex<double> v) {
-            const std::complex<double> four = FourthPower(P * (1.0 + v) / (1.0 + p * v));
-            return four / (1.0 + feedback * v * v * four);
-        };
-        const TDelayPolynomial low = PolyPower({P, P}, 4);
-        return SweptPeakGain(response,
-                             PolySum(PolyPower({1.0, p}, 4), PolyScaled(PolyDelayed(low, 2), feedback)));
-    });
+    return fPeak.Exact<T303Form>(fc, r * TapGain);
+}
+
+double T303Filter::PeakGainBound() const {
+    return fPeak.Bound<T303Form>(fc, r * TapGain);
+}
+
+bool T303Filter::RingsOn() const {
+    return !PolesInside(T303Form::Characteristic(fc, r * TapGain));
 }
 
 void T303Filter::Reset() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/filters/dsp_custom_filter.h"
-#include "dsp/filters/rational_peak.h"
+#include "dsp/filters/peak_memo.h"
 
 #include <cmath>
 
@@ -32,7 +32,10 @@ public:
     // The gain of the four stages P (1 + z^-1) / (1 + p z^-1) with their feedback two samples
     // later, taken at the slope of tanh at 0, its largest; the output never passes 1 in size.
     double PeakGain() const override;
-    double OutputLimit() const override { return 1.0; }
+    double PeakGainBound() const override;
+    bool RingsOn() const override;
+    // The tanh output never passes 1 in size.
+    bool SaturationHolds() const override { return true; }
 
     double TapGain = 0.0;
     double fc = 0.0;

@@ -103,17 +103,18 @@ void TSynthCardEffect::ParameterChanged(int32_t Index) {
 
 void TSynthCardEffect::UpdateLoop() {
     const std::array<double, 3> feedbacks{Feedback, Feedback2, Feedback3};
-    const double filter = FilterOn ? Filters.LoopGain() : 1.0;
-    LoopFactor = 1.0;
-    for (const TLoopGains& loop : {kLeftLoop, kRightLoop}) {
-        TLoopGains gains = WithFeedbacks(loop, feedbacks);
+    auto factor = [this, &feedbacks](const TLoopGains& Loop, const TDSPMultiFilter& Filter) {
+        TLoopGains gains = WithFeedbacks(Loop, feedbacks);
         const double unfiltered = LoopGain(gains);
         // Line 1 takes its row through the filter.
+        const double filter = FilterOn ? Filter.LoopGain() : 1.0;
         for (double& gain : gains[0]) {
             gain *= filter;
         }
-        LoopFactor = std::min(LoopFactor, HeldLoopScale(LoopGain(gains), unfiltered));
-    }
+        return HeldLoopScale(LoopGain(gains), unfiltered);
+    };
+    LoopFactorLeft = factor(kLeftLoop, Filters.LeftFilter);
+    LoopFactorRight = factor(kRightLoop, Filters.RightFilter);
 }
 
 void TSynthCardEffect::UpdateLength() {
@@ -185,9 +186,9 @@ void TSynthCardEffect::ProcessSamples() {
         Processed = true;
         return;
     }
-    const double feedback1 = Feedback * LoopFactor;
-    const double feedback2 = Feedback2 * LoopFactor;
-    const double feedback3 = Feedback3 * LoopFactor;
+    const double feedback1L = Feedback * LoopFactorLeft, feedback1R = Feedback * LoopFactorRight;
+    const double feedback2L = Feedback2 * LoopFactorLeft, feedback2R = Feedback2 * LoopFactorRight;
+    const double feedback3L = Feedback3 * LoopFactorLeft, feedback3R = Feedback3 * LoopFactorRight;
     // The block goes in runs in which no line reaches its end, so positions wrap once a run.
     for (uint32_t done = 0; done < frames;) {
         uint32_t run = frames - done;
@@ -221,18 +222,18 @@ void TSynthCardEffect::ProcessSamples() {
             r2 = (r2 - r3) * 0.5f;
             double r1 = r3 - inR + ar * 0.25f;
 
-            l1 *= feedback1;
-            r1 *= feedback1;
+            l1 *= feedback1L;
+            r1 *= feedback1R;
             if (FilterOn) {
                 l1 = Filters.Left(l1);
                 r1 = Filters.Right(r1);
             }
             left[0][n] = Bounded(l1);
             right[0][n] = Bounded(r1);
-            left[1][n] = Bounded(l2 * feedback2);
-            right[1][n] = Bounded(r2 * feedback2);
-            left[2][n] = Bounded(-(l3 * feedback3));
-            right[2][n] = Bounded(-(r3 * feedback3));
+            left[1][n] = Bounded(l2 * feedback2L);
+            right[1][n] = Bounded(r2 * feedback2R);
+            left[2][n] = Bounded(-(l3 * feedback3L));
+            right[2][n] = Bounded(-(r3 * feedback3R));
         }
         done += run;
         for (std::size_t k = 0; k < kLines; ++k) {

@@ -54,9 +54,11 @@ public:
     double Scale3 = 4.0;
     double Feedback2 = 0.0;
     double Feedback3 = 0.0;
-    // What the three feedbacks are multiplied by in the loop: 1, or less where they, or they with
-    // the filter's peak, would make the loop gain more than 1.
-    double LoopFactor = 1.0;
+    // What the three feedbacks of the left and of the right lines are multiplied by: 1, or less
+    // where they, or they with the filter's peak, would make that channel's loop gain more than 1.
+    // The channels never feed each other, so each is held on its own.
+    double LoopFactorLeft = 1.0;
+    double LoopFactorRight = 1.0;
     std::array<uint32_t, kLines> Pos{};
     std::array<uint32_t, kLines> Length{};
     std::array<TZeroedLine, kLines> Left;
@@ -71,7 +73,8 @@ protected:
 
 private:
     void LinesRefused(const TPostbackRecord& Record);
-    // LoopFactor from the feedbacks and, when the filter is on, its gain in the loop (LoopGain).
+    // The loop factors from the feedbacks and, when the filter is on, its gain in the loop
+    // (LoopGain).
     void UpdateLoop();
 };
 

@@ -194,7 +194,10 @@ void TSynthCardEffect::UpdateLoop() {
             filtered[k][m] = unfiltered[k][m] * filter;
         }
     }
-    LoopFactor = HeldLoopScale(NetworkLoopGain4(filtered), NetworkLoopGain4(unfiltered));
+    const std::array<double, kLines> factors = HeldLoopScales(filtered, unfiltered);
+    for (std::size_t k = 0; k < kLines; ++k) {
+        Lines[k].LoopFactor = factors[k];
+    }
 }
 
 void TSynthCardEffect::SetLineParameter(int32_t Index, float Value) {
@@ -316,7 +319,7 @@ void TSynthCardEffect::ProcessSamples() {
             out[i + 1] = mix(r, in[i + 1], &TMultiLine::RightGain);
             for (std::size_t k = 0; k < kLines; ++k) {
                 TMultiLine& line = Lines[k];
-                const double feedback = line.Feedback * LoopFactor;
+                const double feedback = line.Feedback * line.LoopFactor;
                 l[k] *= feedback;
                 r[k] *= feedback;
                 if (line.FilterOn) {

@@ -25,6 +25,9 @@ struct TMultiLine {
     double RightGain = 0.5;
     bool FilterOn = false;
     TFilterPair Filters;
+    // What Feedback is multiplied by in the loop the line belongs to: 1, or less where that loop
+    // would gain more than 1.
+    double LoopFactor = 1.0;
 
     // One millisecond of the pan LFO: the gains for the pan it gives now, then the next phase.
     void MovePan();
@@ -32,9 +35,11 @@ struct TMultiLine {
 
 // "MultiDelay": four stereo lines with their own lengths, feedback, pan and filter; each line's
 // output can be routed into the others. Where the feedbacks with the routing, or with a filter's
-// resonant peak, would make the lines feed one another more than they give back, the feedbacks
-// act scaled together: down to a loop gain of 1 where the feedbacks and routing alone reach it,
-// below unity where a filter lifts them past it. What it stores stays within +-kLineLimit.
+// resonant peak, would make the lines of a loop feed one another more than they give back, the
+// feedbacks of that loop act scaled together: down to a loop gain of 1 where the feedbacks and
+// routing alone reach it, below unity where a filter lifts them past it. Lines that do not feed
+// one another are separate loops, each held on its own. What it stores stays within
+// +-kLineLimit.
 class TSynthCardEffect : public TSynthCardDelay {
 public:
     static constexpr int32_t kLines = 4;
@@ -70,9 +75,6 @@ public:
     // Route[k][j]: the gain with which line j's output is added into line k; "Dly"k"To"j sets it.
     std::array<std::array<double, kLines>, kLines> Route{};
     bool Routed = false; // some gain of Route is not 0
-    // What every line's feedback is multiplied by in the loop: 1, or less where the loop would
-    // gain more than 1.
-    double LoopFactor = 1.0;
 
 protected:
     std::span<const TUnitParam> UnitParams() const override;
@@ -85,7 +87,8 @@ protected:
 
 private:
     void UpdateLineLength(int32_t Line);
-    // LoopFactor from the feedbacks, the routing and the loop gains of the filters switched on.
+    // Each line's LoopFactor from the feedbacks, the routing and the loop gains of the filters
+    // switched on.
     void UpdateLoop();
     void SetLineParameter(int32_t Index, float Value);
 };
