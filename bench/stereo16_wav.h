@@ -40,12 +40,22 @@ inline uint64_t FindStereo16Data(std::ifstream& in) {
     return 0;
 }
 
-// CPU seconds of this process so far.
-inline double CpuSeconds() {
+inline double ClockSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// CPU seconds of this process so far.
+inline double CpuSeconds() {
+    return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The CPU seconds and the wall seconds a loop took.
+struct TLoopSeconds {
+    double cpu = 0;
+    double wall = 0;
+};
 
 // Opens Path and positions In at its data; the data's size in bytes, 0 (told on stderr) when it is
 // no stereo 16-bit PCM WAV file.
@@ -59,20 +69,21 @@ inline uint64_t OpenStereo16Data(std::ifstream& in, const char* path) {
 
 // Runs Block over every whole block of Frames frames of the DataBytes at In: each block's two
 // channels go to Inputs[0] and Inputs[1] as floats, Block() processes them, and Sum adds the
-// first sample of Outputs[0] and the last of Outputs[1]. The CPU seconds of the loop, reading
-// the file left out.
+// first sample of Outputs[0] and the last of Outputs[1]. The CPU and wall seconds of the loop,
+// reading the file left out.
 template <class Block>
-double RunStereo16Blocks(std::ifstream& in, uint64_t dataBytes, int frames, float* const* inputs,
-                         const float* const* outputs, double& sum, Block&& block) {
+TLoopSeconds RunStereo16Blocks(std::ifstream& in, uint64_t dataBytes, int frames, float* const* inputs,
+                               const float* const* outputs, double& sum, Block&& block) {
     constexpr int kBlocksPerRead = 1000;
     std::vector<int16_t> raw(static_cast<size_t>(frames) * 2 * kBlocksPerRead);
     uint64_t framesLeft = dataBytes / 4;
-    double busy = 0;
+    TLoopSeconds busy;
     while (framesLeft >= static_cast<uint64_t>(frames)) {
         const uint64_t blocks = std::min<uint64_t>(kBlocksPerRead, framesLeft / frames);
         if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(blocks * frames * 4)))
             break;
         const double start = CpuSeconds();
+        const double wallStart = ClockSeconds(CLOCK_MONOTONIC);
         for (uint64_t b = 0; b < blocks; ++b) {
             const int16_t* samples = raw.data() + b * frames * 2;
             for (int i = 0; i < frames; ++i) {
@@ -82,7 +93,8 @@ double RunStereo16Blocks(std::ifstream& in, uint64_t dataBytes, int frames, floa
             block();
             sum += outputs[0][0] + outputs[1][frames - 1];
         }
-        busy += CpuSeconds() - start;
+        busy.cpu += CpuSeconds() - start;
+        busy.wall += ClockSeconds(CLOCK_MONOTONIC) - wallStart;
         framesLeft -= blocks * frames;
     }
     return busy;

@@ -1,11 +1,11 @@
 // vst_file host|bare|calls PLUGIN INPUT [NAME=VALUE ...]: runs a VST 2 effect over every frame of
-// a stereo 16-bit PCM WAV file in one-millisecond blocks and prints the CPU seconds of the
-// processing loop. "host" drives the plug-in through the program's host, one Process call a
-// block; "bare" calls the plug-in's processReplacing straight from the loop, so that the
-// difference is the host's cost per block; "calls" makes the bare loop's block the host's calls
-// into the plug-in, effStartProcess, processReplacing and effStopProcess, so that the difference
-// to "host" is the host's own code alone. NAME=VALUE sets the parameter of that name to a
-// normalised value first.
+// a stereo 16-bit PCM WAV file in one-millisecond blocks and prints the CPU and wall seconds of
+// the processing loop ("cpu C wall W checksum S"). "host" drives the plug-in through the
+// program's host, one Process call a block; "bare" calls the plug-in's processReplacing straight
+// from the loop, so that the difference is the host's cost per block; "calls" makes the bare
+// loop's block the host's calls into the plug-in, effStartProcess, processReplacing and
+// effStopProcess, so that the difference to "host" is the host's own code alone. NAME=VALUE sets
+// the parameter of that name to a normalised value first.
 #include "stereo16_wav.h"
 #include "vsthost/vst_plugin.h"
 
@@ -59,22 +59,22 @@ int main(int argc, char** argv) {
 
     const int frames = host.BlockLength();
     AEffect* effect = host.Effect();
-    const bool viaHost = mode == "host";
     const bool withCalls = mode == "calls";
     float* const* inputs = host.Inputs();
     float* const* outputs = host.Outputs();
     double sum = 0;
-    const double busy = RunStereo16Blocks(in, dataBytes, frames, inputs, outputs, sum, [&] {
-        if (viaHost) {
-            host.Process(TVstProcessMode::Offline);
-            return;
-        }
-        if (withCalls)
-            effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
-        effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
-        if (withCalls)
-            effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
-    });
-    std::printf("cpu %.4f checksum %g\n", busy, sum);
+    // The host's loop holds nothing but its call, so that the loop's own cost is the yardstick's.
+    const TLoopSeconds busy = mode == "host"
+                                  ? RunStereo16Blocks(in, dataBytes, frames, inputs, outputs, sum,
+                                                      [&] { host.Process(TVstProcessMode::Offline); })
+                                  : RunStereo16Blocks(in, dataBytes, frames, inputs, outputs, sum, [&] {
+                                        if (withCalls)
+                                            effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
+                                        effect->processReplacing(effect, const_cast<float**>(inputs),
+                                                                 const_cast<float**>(outputs), frames);
+                                        if (withCalls)
+                                            effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
+                                    });
+    std::printf("cpu %.4f wall %.4f checksum %g\n", busy.cpu, busy.wall, sum);
     return 0;
 }

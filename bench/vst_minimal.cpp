@@ -2,8 +2,8 @@
 // frame of a stereo 16-bit PCM WAV file in one-millisecond blocks, as the yardstick of the
 // program's host (vst_file host, same arguments, same output). It loads the library itself,
 // answers the plug-in's calls with a few fixed values, opens it, tells it the rate and block
-// size, switches it on, and then only calls processReplacing; it prints the CPU seconds of the
-// processing loop and the same checksum as vst_file.
+// size, switches it on, and then only calls processReplacing; it prints the CPU and wall seconds
+// of the processing loop and the same checksum as vst_file.
 #include "stereo16_wav.h"
 #include "vsthost/vst_interface.h"
 
@@ -90,11 +90,12 @@ int main(int argc, char** argv) {
         outputs.push_back(buffer.data());
 
     double sum = 0;
-    const double busy = RunStereo16Blocks(in, dataBytes, kFrames, inputs.data(), outputs.data(), sum, [&] {
-        effect->processReplacing(effect, inputs.data(), outputs.data(), kFrames);
-        gTime.samplePos += kFrames;
-    });
-    std::printf("cpu %.4f checksum %g\n", busy, sum);
+    const TLoopSeconds busy =
+        RunStereo16Blocks(in, dataBytes, kFrames, inputs.data(), outputs.data(), sum, [&] {
+            effect->processReplacing(effect, inputs.data(), outputs.data(), kFrames);
+            gTime.samplePos += kFrames;
+        });
+    std::printf("cpu %.4f wall %.4f checksum %g\n", busy.cpu, busy.wall, sum);
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
     return 0;

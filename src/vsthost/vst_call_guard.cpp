@@ -2,6 +2,6 @@
 
 namespace vst_call_detail {
 
-thread_local constinit TCallState tCalls;
+thread_local constinit TCallState tCalls [[gnu::tls_model("initial-exec")]];
 
 } // namespace vst_call_detail

@@ -11,24 +11,27 @@
 
 namespace vst_call_detail {
 
-// What this thread is doing with plug-ins; constant-initialised, so reached without a call.
+// What this thread is doing with plug-ins; constant-initialised, so reached without a call. The
+// libraries are built position-independent, and the compiler then takes every thread-local access
+// for a call that the linker only later makes a plain load: it would save registers around each,
+// in every block. The programs link them, so the model of a program's own variables is named.
 struct TCallState {
     int pluginCallDepth = 0;
-    int processDepth = 0;
+    // The host whose block this thread runs, or null: a block is a run of calls into the plug-in.
     const void* blockHost = nullptr;
 };
-extern thread_local constinit TCallState tCalls;
+extern thread_local constinit TCallState tCalls [[gnu::tls_model("initial-exec")]];
 
 } // namespace vst_call_detail
 
 // True while this thread is inside a call into a plug-in, so the host callback can tell a call
 // that came back through the host from one made on a plug-in's own thread.
 inline bool InsidePluginCall() {
-    return vst_call_detail::tCalls.pluginCallDepth > 0;
+    return vst_call_detail::tCalls.pluginCallDepth > 0 || vst_call_detail::tCalls.blockHost != nullptr;
 }
 // True while this thread runs a processing block.
 inline bool InsideProcessBlock() {
-    return vst_call_detail::tCalls.processDepth > 0;
+    return vst_call_detail::tCalls.blockHost != nullptr;
 }
 // The host whose block this thread runs, or null.
 inline const void* CurrentBlockHost() {
@@ -51,17 +54,9 @@ public:
 class TPluginBlockScope {
 public:
     explicit TPluginBlockScope(const void* Host) : previousHost_(vst_call_detail::tCalls.blockHost) {
-        vst_call_detail::TCallState& calls = vst_call_detail::tCalls;
-        ++calls.pluginCallDepth;
-        ++calls.processDepth;
-        calls.blockHost = Host;
+        vst_call_detail::tCalls.blockHost = Host;
     }
-    ~TPluginBlockScope() {
-        vst_call_detail::TCallState& calls = vst_call_detail::tCalls;
-        calls.blockHost = previousHost_;
-        --calls.processDepth;
-        --calls.pluginCallDepth;
-    }
+    ~TPluginBlockScope() { vst_call_detail::tCalls.blockHost = previousHost_; }
     TPluginBlockScope(const TPluginBlockScope&) = delete;
     TPluginBlockScope& operator=(const TPluginBlockScope&) = delete;
 
@@ -95,7 +90,8 @@ template <class Call> void CallIntoPlugin(Call&& call) {
 }
 
 // A call inside a TPluginBlockScope: a C++ exception that leaves the plug-in ends only this call.
-template <class Call> void CallInBlock(Call&& call) {
+// Made in place: the block's calls are its cost per block.
+template <class Call> [[gnu::always_inline]] inline void CallInBlock(Call&& call) {
     try {
         std::forward<Call>(call)();
     } catch (...) {

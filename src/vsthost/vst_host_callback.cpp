@@ -62,11 +62,17 @@ VstIntPtr FixedAnswer(std::int32_t opcode, void* ptr) {
 VstIntPtr TVSTPlugin::HostCallback(AEffect* Effect, std::int32_t Opcode, std::int32_t Index, VstIntPtr Value,
                                    void* Ptr, float Opt) {
     // Most plug-ins ask the time in every block: the block's own host answers it from what the
-    // block holds, without a look-up, a lock or a change of the floating-point environment.
+    // block holds, without a look-up, a lock or a change of the floating-point environment, and
+    // without the stack frame the other answers need.
     if (Opcode == audioMasterGetTime && Effect)
         if (auto* host = static_cast<TVSTPlugin*>(const_cast<void*>(CurrentBlockHost()));
             host && host->effect_ == Effect)
             return reinterpret_cast<VstIntPtr>(&host->timeInfo_);
+    return AnyCallback(Effect, Opcode, Index, Value, Ptr, Opt);
+}
+
+VstIntPtr TVSTPlugin::AnyCallback(AEffect* Effect, std::int32_t Opcode, std::int32_t Index, VstIntPtr Value,
+                                  void* Ptr, float Opt) {
     FpEnvironmentGuard fpGuard;
     TVSTPlugin* host = nullptr;
     if (Effect && VstHostAlive(Effect->user) && static_cast<TVSTPlugin*>(Effect->user)->effect_ == Effect)

@@ -60,8 +60,8 @@ public:
     void Process(TVstProcessMode Mode = TVstProcessMode::Live, int Frames = -1);
     float* const* Inputs() { return inputPointers_.data(); }
     float* const* Outputs() { return outputPointers_.data(); }
-    int InputCount() const { return static_cast<int>(inputs_.size()); }
-    int OutputCount() const { return static_cast<int>(outputs_.size()); }
+    int InputCount() const { return inputCount_; }
+    int OutputCount() const { return outputCount_; }
     int BlockLength() const { return context_.BlockLength; }
     // Frames processed since the plug-in was loaded, as its time info reports them.
     double SamplePosition() const { return timeInfo_.samplePos; }
@@ -141,6 +141,9 @@ public:
                                   void* Ptr, float Opt);
 
 private:
+    // Every call back but the block's own time, out of line.
+    [[gnu::noinline]] static VstIntPtr AnyCallback(AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
+                                                   VstIntPtr Value, void* Ptr, float Opt);
     VstIntPtr HostAnswer(std::int32_t Opcode, std::int32_t Index, VstIntPtr Value, void* Ptr, float Opt);
     VstIntPtr IOChanged();
     VstIntPtr SizeWindow(int Width, int Height);
@@ -160,9 +163,9 @@ private:
     // Buffers for the plug-in's current counts, each as long as the longest block; changed only
     // under the DSP lock and the VST mutex, never inside a block.
     void AllocateBuffers();
-    bool CountsFitBuffers() const;
-    // The calls of a block, made while this thread holds both locks.
-    void RunBlock(std::int32_t Frames);
+    inline bool CountsFitBuffers() const;
+    // The calls of a block, made while this thread holds the VST mutex; defined where Process is.
+    inline void RunBlock(std::int32_t Frames);
     // Switches the plug-in on; Suspend switches off only a plug-in that was switched on.
     void Resume();
     void Suspend();
@@ -179,6 +182,8 @@ private:
     TDSPContext context_{};
     std::vector<std::unique_ptr<float[]>> inputs_, outputs_;
     std::vector<float*> inputPointers_, outputPointers_;
+    // The buffers' counts, which every block checks the plug-in's counts against.
+    int inputCount_ = 0, outputCount_ = 0;
     std::unique_ptr<float[]> spareInput_, spareOutput_;
 
     // The rate and block length the next block runs at, which the plug-in is told and answered
@@ -204,7 +209,6 @@ private:
     std::atomic<int> automationCount_{0};
     std::atomic<std::int64_t> lastIdleRequest_{0};
     std::int64_t lastEditorIdle_ = 0;
-    std::atomic<bool> processing_{false};
     std::atomic<bool> editorShown_{false};
     std::atomic<bool> editorOpening_{false};
     int processTimeoutMs_ = 0;

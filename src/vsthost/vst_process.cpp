@@ -13,13 +13,12 @@ namespace {
 constexpr int kFirstTimeoutMs = 50;
 constexpr int kTimeoutStepMs = 75;
 constexpr int kMaxTimeoutMs = 4096;
-constexpr int kIdleMutexWaitMs = 100;
 
 // The pointer lists are as long as the most channels a plug-in may declare: past the host's own
 // buffers they point at spare ones, so a plug-in whose counts change under a running block writes
-// and reads only memory of its own, never past a list.
-void Resize(std::vector<std::unique_ptr<float[]>>& buffers, std::vector<float*>& pointers, float* spare,
-            int count) {
+// and reads only memory of its own, never past a list. Answers Count.
+int Resize(std::vector<std::unique_ptr<float[]>>& buffers, std::vector<float*>& pointers, float* spare,
+           int count) {
     buffers.resize(static_cast<std::size_t>(count));
     pointers.assign(kMaxVstCount, spare);
     for (int i = 0; i < count; ++i) {
@@ -28,18 +27,11 @@ void Resize(std::vector<std::unique_ptr<float[]>>& buffers, std::vector<float*>&
         std::fill_n(buffers[i].get(), kMaxPaddedLength, 0.0f);
         pointers[i] = buffers[i].get();
     }
+    return count;
 }
 
 int BufferCount(bool loaded, std::int32_t declared) {
     return loaded ? std::clamp(declared, 2, kMaxVstCount) : 2;
-}
-
-// Offline work never gives a block up, however long editor idling holds the lock.
-bool LockIdleMutexFor(TVstProcessMode mode) {
-    if (mode == TVstProcessMode::Live)
-        return LockIdleMutex(kIdleMutexWaitMs);
-    LockIdleMutexWaiting();
-    return true;
 }
 
 } // namespace
@@ -49,17 +41,19 @@ void TVSTPlugin::AllocateBuffers() {
         spareInput_.reset(new float[kMaxPaddedLength]());
         spareOutput_.reset(new float[kMaxPaddedLength]());
     }
-    Resize(inputs_, inputPointers_, spareInput_.get(),
-           BufferCount(loaded_ && effect_, effect_ ? InputCountOf(*effect_) : 0));
-    Resize(outputs_, outputPointers_, spareOutput_.get(),
-           BufferCount(loaded_ && effect_, effect_ ? OutputCountOf(*effect_) : 0));
+    inputCount_ = Resize(inputs_, inputPointers_, spareInput_.get(),
+                         BufferCount(loaded_ && effect_, effect_ ? InputCountOf(*effect_) : 0));
+    outputCount_ = Resize(outputs_, outputPointers_, spareOutput_.get(),
+                          BufferCount(loaded_ && effect_, effect_ ? OutputCountOf(*effect_) : 0));
 }
 
 // A plug-in may change its counts on any thread; a block runs only while they fit the buffers.
-bool TVSTPlugin::CountsFitBuffers() const {
+inline bool TVSTPlugin::CountsFitBuffers() const {
     const std::int32_t ins = InputCountOf(*effect_);
     const std::int32_t outs = OutputCountOf(*effect_);
-    return ins >= 0 && outs >= 0 && ins <= InputCount() && outs <= OutputCount();
+    // A negative count is taken unsigned, past any buffer count.
+    return static_cast<std::uint32_t>(ins) <= static_cast<std::uint32_t>(inputCount_) &&
+           static_cast<std::uint32_t>(outs) <= static_cast<std::uint32_t>(outputCount_);
 }
 
 void TVSTPlugin::Silence(std::int32_t Frames) {
@@ -105,35 +99,10 @@ void TVSTPlugin::Suspend() {
     resumed_ = false;
 }
 
-void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
-    if (!loaded_)
-        return;
-    const std::int32_t frames = Frames < 0 ? context_.BlockLength : std::min(Frames, context_.BlockLength);
-    if (Mode == TVstProcessMode::Offline) {
-        LockVSTMutexWaiting();
-    } else if (!LockVSTMutex(processTimeoutMs_)) {
-        processTimeoutMs_ = kFirstTimeoutMs;
-        Silence(frames);
-        return;
-    }
-    processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
-    // Both locks order these marks for editor idling, which reads the mark under them.
-    processing_.store(true, std::memory_order_relaxed);
-    CheckIdle();
-    if (LockIdleMutexFor(Mode)) {
-        RunBlock(frames);
-        processing_.store(false, std::memory_order_relaxed);
-        UnlockIdleMutex();
-    } else {
-        Silence(frames);
-    }
-    timeInfo_.samplePos += frames;
-    UnlockVSTMutex();
-}
-
-// The block's calls, one after another under both locks. The time the plug-in asks for inside
-// them is the block's own (see HostCallback).
-void TVSTPlugin::RunBlock(std::int32_t frames) {
+// The block's calls, one after another under the VST mutex, which keeps editor idling out too.
+// The time the plug-in asks for inside them is the block's own (see HostCallback). Made in place
+// in Process, its one caller, so that a block does not pay a call of its own.
+[[gnu::always_inline]] inline void TVSTPlugin::RunBlock(std::int32_t frames) {
     AEffect* effect = effect_;
     timeInfo_.tempo = kVstHostTempo;
     timeInfo_.flags = kVstTempoValid;
@@ -157,4 +126,24 @@ void TVSTPlugin::RunBlock(std::int32_t frames) {
             CallInBlock([&] { effect->process(effect, inputs, outputs, frames); });
     }
     CallInBlock([&] { effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0.0f); });
+}
+
+void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
+    if (!loaded_)
+        return;
+    const std::int32_t frames = Frames < 0 ? context_.BlockLength : std::min(Frames, context_.BlockLength);
+    if (Mode == TVstProcessMode::Offline) {
+        LockVSTMutexWaiting();
+    } else if (!LockVSTMutex(processTimeoutMs_)) {
+        processTimeoutMs_ = kFirstTimeoutMs;
+        Silence(frames);
+        return;
+    }
+    processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
+    // Idling serves a shown editor only: a block without one does not read the clock.
+    if (editorShown_)
+        CheckIdle();
+    RunBlock(frames);
+    timeInfo_.samplePos += frames;
+    UnlockVSTMutex();
 }

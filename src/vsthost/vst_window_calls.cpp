@@ -19,7 +19,7 @@ constexpr std::int64_t kRequestGapMs = 100;
 constexpr std::int64_t kCheckGapMs = 200;
 constexpr std::int64_t kAfterProgramChangeMs = 1000;
 constexpr std::int64_t kEditorIdleGapMs = 120;
-constexpr int kIdleLocksWaitMs = 200;
+constexpr int kIdleLockWaitMs = 200;
 
 } // namespace
 
@@ -100,14 +100,12 @@ void TVSTPlugin::EditorIdle() {
     if (now - LastProgramChange < kAfterProgramChangeMs || now - lastEditorIdle_ < kEditorIdleGapMs)
         return;
     lastEditorIdle_ = now;
-    if (!LockVSTMutex(kIdleLocksWaitMs))
+    // Under the VST mutex no block runs.
+    if (!LockVSTMutex(kIdleLockWaitMs))
         return;
-    if (LockIdleMutex(kIdleLocksWaitMs)) {
-        if (!processing_ && editorShown_) {
-            SyncProgram();
-            Dispatch(effEditIdle);
-        }
-        UnlockIdleMutex();
+    if (editorShown_) {
+        SyncProgram();
+        Dispatch(effEditIdle);
     }
     UnlockVSTMutex();
 }

@@ -1,15 +1,15 @@
-// Real plug-ins whose answer to a tone is known, hosted as the program hosts them: the sound that
-// comes back is measured, so a swapped channel, a wrong rate or a lost parameter shows.
-#include "base/folders.h"
-#include "support/message_recorder.h"
-#include "support/test_env.h"
-#include "vsthost/vst_plugin.h"
-#include "vsthost/vst_probe_child.h"
+// Real plug-ins whose answer to a tone is known, hosted as the program hosts them: wrapped as the
+// effect loader wraps them and fed a document's interleaved blocks, which go straight between the
+// document's floats and the plug-in's buffers. The sound that comes back is measured, so a
+// swapped channel, a wrong rate or a lost parameter shows.
+#include "../wrapper_environment.h"
+#include "plugin/output_stage.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,31 +20,47 @@ namespace fs = std::filesystem;
 constexpr int kRate = 48000;
 constexpr double kPi = 3.14159265358979323846;
 
-const bool kFreshFoldersForKnownResponses = sw::test::ResetBeforeEveryTest([] {
-    ForgetFolders();
-    SetVstProbeProgram(SW_VST_PROBE_PROGRAM);
-});
+// The wrapper, counting the blocks that went the document's way in place: the test fails when its
+// blocks would take another way than the program's.
+class CountedWrapper : public TVSTPluginMaster {
+public:
+    int InPlaceBlocks = 0;
+
+protected:
+    bool ProcessInterleaved(float* Block, int32_t Frames) override {
+        const bool done = TVSTPluginMaster::ProcessInterleaved(Block, Frames);
+        InPlaceBlocks += done ? 1 : 0;
+        return done;
+    }
+};
 
 class KnownResponse : public ::testing::Test {
 protected:
-    void SetUp() override { InitAppPaths(); }
-
-    // Loads Library at kRate, or skips when its package is missing.
+    // Loads Library as the effect loader does, at kRate and full volume, or skips when its package
+    // is missing.
     bool Load(const std::string& library) {
         if (!fs::exists(library)) {
             return false;
         }
-        host.LoadPlugin(library);
-        EXPECT_TRUE(host.Loaded()) << host.FailureReason();
-        TDSPContext context;
-        SetupDSPContext(context, kRate, kRate / 1000);
-        host.SetAudioFormat({2, kRate, 32}, context);
-        return host.Loaded();
+        master = std::make_unique<CountedWrapper>();
+        master->HostedByDocument = true;
+        master->ModuleFileName = library;
+        master->SetSampleRate(kRate, -1);
+        master->InitPlugin();
+        EXPECT_TRUE(master->Host->Loaded()) << master->Host->FailureReason();
+        master->SetParamNormalized(TDSPPLuginX::kParamVolume, 1.0f);
+        // Silence until the output stage has reached the new volume: from then on every block
+        // goes the document's way in place.
+        const std::vector<float> silence(kRate / 1000 * TPluginOutputStage::kRampBlocks, 0.0f);
+        Feed({silence, silence});
+        return master->Host->Loaded();
     }
 
+    TVSTPlugin& Host() { return *master->Host; }
+
     int Param(const std::string& name) {
-        for (int k = 0; k < host.ParamCount(); ++k) {
-            if (host.GetParamName(k) == name) {
+        for (int k = 0; k < Host().ParamCount(); ++k) {
+            if (Host().GetParamName(k) == name) {
                 return k;
             }
         }
@@ -52,12 +68,17 @@ protected:
         return -1;
     }
 
+    // The plug-in's parameter K set through the wrapper, as the program sets it.
+    void Set(int k, float value) {
+        master->SetParamNormalized(TVSTPluginMaster::kFirstHostedParam + k, value);
+    }
+
     // Sets the parameter to the first value whose display starts with Text (a choice).
     void Choose(const std::string& name, const std::string& text) {
         const int index = Param(name);
         for (int step = 0; step <= 1000; ++step) {
-            host.SetParameter(index, static_cast<float>(step) / 1000.0f);
-            if (host.GetParamDisplay(index).rfind(text, 0) == 0) {
+            Set(index, static_cast<float>(step) / 1000.0f);
+            if (Host().GetParamDisplay(index).rfind(text, 0) == 0) {
                 return;
             }
         }
@@ -71,36 +92,44 @@ protected:
         float low = 0.0f, high = 1.0f;
         for (int i = 0; i < 40; ++i) {
             const float middle = 0.5f * (low + high);
-            host.SetParameter(index, middle);
-            (std::strtod(host.GetParamDisplay(index).c_str(), nullptr) < number ? low : high) = middle;
+            Set(index, middle);
+            (std::strtod(Host().GetParamDisplay(index).c_str(), nullptr) < number ? low : high) = middle;
         }
-        host.SetParameter(index, high);
-        return std::strtod(host.GetParamDisplay(index).c_str(), nullptr);
+        Set(index, high);
+        return std::strtod(Host().GetParamDisplay(index).c_str(), nullptr);
     }
 
-    // Feeds In (one vector per channel) in one-millisecond blocks; answers what came out.
-    std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& in) {
-        std::vector<std::vector<float>> out(in.size());
-        const std::size_t frames = in.front().size();
-        for (std::size_t at = 0; at + static_cast<std::size_t>(host.BlockLength()) <= frames;
-             at += static_cast<std::size_t>(host.BlockLength())) {
-            const int block = host.BlockLength();
-            for (int c = 0; c < host.InputCount(); ++c) {
-                for (int i = 0; i < block; ++i) {
-                    host.Inputs()[c][i] = in[static_cast<std::size_t>(c)][at + static_cast<std::size_t>(i)];
-                }
+    // Feeds In (left and right) in one-millisecond blocks of interleaved frames, as a document
+    // hands them over; answers what came out, channel by channel.
+    std::vector<std::vector<float>> Feed(const std::vector<std::vector<float>>& in) {
+        std::vector<std::vector<float>> out(2);
+        const auto frames = static_cast<std::size_t>(master->BlockLength());
+        std::vector<float> block(2 * frames);
+        for (std::size_t at = 0; at + frames <= in[0].size(); at += frames) {
+            for (std::size_t i = 0; i < frames; ++i) {
+                block[2 * i] = in[0][at + i];
+                block[2 * i + 1] = in[1][at + i];
             }
-            host.Process(TVstProcessMode::Offline);
-            for (int c = 0; c < host.OutputCount(); ++c) {
-                out[static_cast<std::size_t>(c)].insert(out[static_cast<std::size_t>(c)].end(),
-                                                        host.Outputs()[c], host.Outputs()[c] + block);
+            master->ProcessBuffer(block.data(), static_cast<int32_t>(block.size()));
+            for (std::size_t i = 0; i < frames; ++i) {
+                out[0].push_back(block[2 * i]);
+                out[1].push_back(block[2 * i + 1]);
             }
         }
         return out;
     }
 
-    TVSTPlugin host;
-    MessageRecorder messages;
+    // Feed, with every block gone the document's way in place.
+    std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& in) {
+        const int before = master->InPlaceBlocks;
+        std::vector<std::vector<float>> out = Feed(in);
+        EXPECT_EQ(master->InPlaceBlocks - before, static_cast<int>(in[0].size()) / master->BlockLength())
+            << "blocks went through the sums";
+        return out;
+    }
+
+    WrapperEnvironment environment;
+    std::unique_ptr<CountedWrapper> master;
 };
 
 std::vector<float> Sine(double frequency, double seconds) {
@@ -127,7 +156,7 @@ TEST_F(KnownResponse, TheLspEqualisersBellLiftsOnlyItsFrequencyOnItsChannel) {
     if (!Load("/usr/lib/vst/lsp-plugins/para-equalizer-x16-lr.so")) {
         GTEST_SKIP() << "lsp-plugins-vst is installed by scripts/setup";
     }
-    ASSERT_EQ(host.GetParamDisplay(Param("mode")).rfind("IIR", 0), 0U);
+    ASSERT_EQ(Host().GetParamDisplay(Param("mode")).rfind("IIR", 0), 0U);
     struct Case {
         const char* suffix; // the channel's filters
         std::size_t set, other;
@@ -154,7 +183,7 @@ TEST_F(KnownResponse, TheLspEqualisersBellLiftsOnlyItsFrequencyOnItsChannel) {
             EXPECT_NEAR(GainDb(sine, out[c.other]), 0.0, 0.01);
         }
     }
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(environment.messages.Texts(), std::vector<std::string>{});
 }
 
 // A Dragonfly plate at full dry and no wet level hands its input back as it came, channel by
@@ -172,7 +201,7 @@ TEST_F(KnownResponse, ADragonflyReverbAtFullDryAndNoWetPassesItsInputUnchanged) 
         ASSERT_NEAR(out[0][i], left[i], 1e-6) << "left, frame " << i;
         ASSERT_NEAR(out[1][i], right[i], 1e-6) << "right, frame " << i;
     }
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(environment.messages.Texts(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -407,28 +408,41 @@ TEST_F(VstWindowTest, ForeignFilesChangeNothingWhileRecoverBankReadsAnOldBank) {
     }
 }
 
-// The document's idle tick reaches the editor through the wrapper, however often it comes.
-TEST_F(VstWindowTest, TheWrappersIdleIdlesTheEditorAtMostEvery200Ms) {
+// The document's idle tick through the wrapper and the blocks a playing document runs both idle
+// the shown editor, however often they come.
+TEST_F(VstWindowTest, TheWrappersIdleAndPlayingIdleTheEditorAtMostEvery200Ms) {
     RUN_ON_XCB();
-    variant_ = std::make_unique<TestVstVariant>("pass");
-    wrapper = Wrap();
-    ASSERT_TRUE(wrapper->ShowWindow()) << "the plug-in's own editor";
-    ASSERT_NE(FindWindow(), nullptr);
-    EXPECT_EQ(wrapper->Window, nullptr) << "no window of the framework's";
-    Deliver();
-    // Past the gaps the editor's opening set.
-    QTest::qWait(1100);
-    variant_->Clear();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < 700) {
-        wrapper->Idle();
+    struct Case {
+        const char* name;
+        std::function<void(TVSTPluginMaster&)> tick;
+    };
+    for (const Case& c :
+         {Case{"idle", [](TVSTPluginMaster& w) { w.Idle(); }},
+          Case{"blocks", [](TVSTPluginMaster& w) { w.Host->Process(TVstProcessMode::Live); }}}) {
+        SCOPED_TRACE(c.name);
+        variant_.reset();
+        variant_ = std::make_unique<TestVstVariant>("pass");
+        wrapper = Wrap();
+        ASSERT_TRUE(wrapper->ShowWindow()) << "the plug-in's own editor";
+        ASSERT_NE(FindWindow(), nullptr);
+        EXPECT_EQ(wrapper->Window, nullptr) << "no window of the framework's";
         Deliver();
-        QTest::qWait(10);
+        // Past the gaps the editor's opening set.
+        QTest::qWait(1100);
+        variant_->Clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 700) {
+            c.tick(*wrapper);
+            Deliver();
+            QTest::qWait(10);
+        }
+        const int idles = Count("19 0 0 0");
+        EXPECT_GE(idles, 1);
+        EXPECT_LE(idles, elapsed.elapsed() / 200 + 1);
+        wrapper.reset();
+        Deliver();
     }
-    const int idles = Count("19 0 0 0");
-    EXPECT_GE(idles, 1);
-    EXPECT_LE(idles, elapsed.elapsed() / 200 + 1);
 }
 
 // Real plug-ins that check the order of a host's calls say so on the program's output when the
