@@ -7,7 +7,7 @@
 
 namespace vst_lock_detail {
 
-bool TVstLock::WaitFor(int timeoutMs) {
+template <int Which> bool TReentrantLock<Which>::WaitFor(int timeoutMs) {
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += timeoutMs / 1000;
@@ -19,7 +19,7 @@ bool TVstLock::WaitFor(int timeoutMs) {
     return Wait(&deadline);
 }
 
-bool TVstLock::Wait(const timespec* deadline) {
+template <int Which> bool TReentrantLock<Which>::Wait(const timespec* deadline) {
     while (state_.exchange(kContended, std::memory_order_acquire) != kFree) {
         const long slept = syscall(SYS_futex, &state_, FUTEX_WAIT_BITSET_PRIVATE, kContended, deadline,
                                    nullptr, FUTEX_BITSET_MATCH_ANY);
@@ -29,9 +29,12 @@ bool TVstLock::Wait(const timespec* deadline) {
     return true;
 }
 
-void TVstLock::Wake() {
+template <int Which> void TReentrantLock<Which>::Wake() {
     syscall(SYS_futex, &state_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
+
+template class TReentrantLock<0>;
+template class TReentrantLock<1>;
 
 } // namespace vst_lock_detail
 

@@ -3,22 +3,23 @@
 #include <atomic>
 #include <ctime>
 
-// The lock every plug-in host of the process shares: the VST mutex guards every call into any
-// plug-in. Editor idling and block processing each hold it throughout, which alone keeps them
-// apart. It is recursive for the thread that holds it and taken with a time-out; the DSP lock,
-// where it is needed too, is taken before it.
+// The two locks every plug-in host of the process shares. The VST mutex guards every call into
+// any plug-in; the idle mutex keeps editor idling and block processing apart. Both are recursive
+// for the thread that holds them and taken with a time-out; the VST mutex always before the idle
+// mutex, and the DSP lock, where it is needed too, before both.
 
 inline constexpr int kVstWaitForever = -1;
 
 namespace vst_lock_detail {
 
 inline constexpr int kVstDefaultWaitMs = 5000;
+inline constexpr int kIdleDefaultWaitMs = 20000;
 
 // A lock the thread holding it may take again, light enough for every block to take: a free lock
 // costs one atomic exchange to take and one to give back, and taking it again costs nothing but
 // the thread's own count. Those steps are made in place by the caller; only a thread that must
-// wait, or wake a waiter, calls out, and sleeps in the kernel (a futex).
-class TVstLock {
+// wait, or wake a waiter, calls out, and sleeps in the kernel (a futex). Which tells the locks apart.
+template <int Which> class TReentrantLock {
 public:
     static bool TakeFor(int timeoutMs, int foreverMs) {
         if (depth_ == 0 && !TryTake() && !WaitFor(timeoutMs < 0 ? foreverMs : timeoutMs))
@@ -58,9 +59,14 @@ private:
     static inline constinit thread_local int depth_ [[gnu::tls_model("initial-exec")]] = 0;
 };
 
+using TVstLock = TReentrantLock<0>;
+using TIdleLock = TReentrantLock<1>;
+extern template class TReentrantLock<0>;
+extern template class TReentrantLock<1>;
+
 } // namespace vst_lock_detail
 
-// Start-up and shut-down steps: the lock lives as long as the process, so neither has work left.
+// Start-up and shut-down steps: the locks live as long as the process, so neither has work left.
 void CreateVSTMutexes();
 void CloseVSTMutexes();
 
@@ -78,6 +84,18 @@ inline void UnlockVSTMutex() {
 // True while this thread holds the VST mutex.
 inline bool VSTMutexHeldByThisThread() {
     return vst_lock_detail::TVstLock::HeldByThisThread();
+}
+
+// True when the lock was obtained within TimeoutMs (kVstWaitForever waits 20000 ms).
+inline bool LockIdleMutex(int TimeoutMs) {
+    return vst_lock_detail::TIdleLock::TakeFor(TimeoutMs, vst_lock_detail::kIdleDefaultWaitMs);
+}
+// Waits as long as it takes, like LockVSTMutexWaiting.
+inline void LockIdleMutexWaiting() {
+    vst_lock_detail::TIdleLock::Take();
+}
+inline void UnlockIdleMutex() {
+    vst_lock_detail::TIdleLock::Release();
 }
 
 // Holds the VST mutex for its lifetime when it was obtained.

@@ -164,7 +164,7 @@ private:
     // under the DSP lock and the VST mutex, never inside a block.
     void AllocateBuffers();
     inline bool CountsFitBuffers() const;
-    // The calls of a block, made while this thread holds the VST mutex; defined where Process is.
+    // The calls of a block, made while this thread holds both locks; defined where Process is.
     inline void RunBlock(std::int32_t Frames);
     // Switches the plug-in on; Suspend switches off only a plug-in that was switched on.
     void Resume();
@@ -209,6 +209,7 @@ private:
     std::atomic<int> automationCount_{0};
     std::atomic<std::int64_t> lastIdleRequest_{0};
     std::int64_t lastEditorIdle_ = 0;
+    std::atomic<bool> processing_{false};
     std::atomic<bool> editorShown_{false};
     std::atomic<bool> editorOpening_{false};
     int processTimeoutMs_ = 0;

@@ -13,6 +13,7 @@ namespace {
 constexpr int kFirstTimeoutMs = 50;
 constexpr int kTimeoutStepMs = 75;
 constexpr int kMaxTimeoutMs = 4096;
+constexpr int kIdleMutexWaitMs = 100;
 
 // The pointer lists are as long as the most channels a plug-in may declare: past the host's own
 // buffers they point at spare ones, so a plug-in whose counts change under a running block writes
@@ -32,6 +33,14 @@ int Resize(std::vector<std::unique_ptr<float[]>>& buffers, std::vector<float*>& 
 
 int BufferCount(bool loaded, std::int32_t declared) {
     return loaded ? std::clamp(declared, 2, kMaxVstCount) : 2;
+}
+
+// Offline work never gives a block up, however long editor idling holds the lock.
+bool LockIdleMutexFor(TVstProcessMode mode) {
+    if (mode == TVstProcessMode::Live)
+        return LockIdleMutex(kIdleMutexWaitMs);
+    LockIdleMutexWaiting();
+    return true;
 }
 
 } // namespace
@@ -99,9 +108,9 @@ void TVSTPlugin::Suspend() {
     resumed_ = false;
 }
 
-// The block's calls, one after another under the VST mutex, which keeps editor idling out too.
-// The time the plug-in asks for inside them is the block's own (see HostCallback). Made in place
-// in Process, its one caller, so that a block does not pay a call of its own.
+// The block's calls, one after another under both locks. The time the plug-in asks for inside them is the
+// block's own (see HostCallback). Made in place in Process, its one caller, so that a block does not pay a
+// call of its own.
 [[gnu::always_inline]] inline void TVSTPlugin::RunBlock(std::int32_t frames) {
     AEffect* effect = effect_;
     timeInfo_.tempo = kVstHostTempo;
@@ -140,10 +149,18 @@ void TVSTPlugin::Process(TVstProcessMode Mode, int Frames) {
         return;
     }
     processTimeoutMs_ = std::min(processTimeoutMs_ + kTimeoutStepMs, kMaxTimeoutMs);
+    // Both locks order this mark for editor idling, which reads it under them.
+    processing_.store(true, std::memory_order_relaxed);
     // Idling serves a shown editor only: a block without one does not read the clock.
     if (editorShown_)
         CheckIdle();
-    RunBlock(frames);
+    if (LockIdleMutexFor(Mode)) {
+        RunBlock(frames);
+        processing_.store(false, std::memory_order_relaxed);
+        UnlockIdleMutex();
+    } else {
+        Silence(frames);
+    }
     timeInfo_.samplePos += frames;
     UnlockVSTMutex();
 }

@@ -19,7 +19,7 @@ constexpr std::int64_t kRequestGapMs = 100;
 constexpr std::int64_t kCheckGapMs = 200;
 constexpr std::int64_t kAfterProgramChangeMs = 1000;
 constexpr std::int64_t kEditorIdleGapMs = 120;
-constexpr int kIdleLockWaitMs = 200;
+constexpr int kIdleLocksWaitMs = 200;
 
 } // namespace
 
@@ -100,12 +100,14 @@ void TVSTPlugin::EditorIdle() {
     if (now - LastProgramChange < kAfterProgramChangeMs || now - lastEditorIdle_ < kEditorIdleGapMs)
         return;
     lastEditorIdle_ = now;
-    // Under the VST mutex no block runs.
-    if (!LockVSTMutex(kIdleLockWaitMs))
+    if (!LockVSTMutex(kIdleLocksWaitMs))
         return;
-    if (editorShown_) {
-        SyncProgram();
-        Dispatch(effEditIdle);
+    if (LockIdleMutex(kIdleLocksWaitMs)) {
+        if (!processing_ && editorShown_) {
+            SyncProgram();
+            Dispatch(effEditIdle);
+        }
+        UnlockIdleMutex();
     }
     UnlockVSTMutex();
 }
