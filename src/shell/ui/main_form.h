@@ -149,6 +149,8 @@ private:
     TAForm_WaveEditorMDI* WindowOf(const TWaveFileObject& document) const;
     void WindowGone(const QWidget* window, TWaveFileObject& document);
     void SaveWindowPosition();
+    // Where the second build's cascade starts: just below the frame's menu and tool bar.
+    QPoint CascadeOrigin() const;
 
     bool fMdi;
     // Where the editor windows go: the MDI area, or the part of the frame that the second

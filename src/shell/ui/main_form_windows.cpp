@@ -19,12 +19,15 @@ constexpr char kNotInThisBuild[] = "This command is not available in this build.
 
 } // namespace
 
+// A new top-level window opens where Cascade would place it, so that it leaves the ones before it
+// in sight.
 std::unique_ptr<TEditorWindow> TAAForm_WaveEditorMainForm::CreateEditorWindow(TWaveFileObject& document) {
     TAForm_WaveEditorMDI* window = NewEditorWindow(document, *this, ConnectedEngineClient(), *fWindowArea);
+    RegisterEditorWindow(*window);
     if (!fMdi) {
         window->installEventFilter(this);
+        window->move(TEditorWindowList::CascadePlace(CascadeOrigin(), MDIChildCount() - 1));
     }
-    RegisterEditorWindow(*window);
     connect(window, &QObject::destroyed, this, [this, window, &document] { WindowGone(window, document); });
     return std::unique_ptr<TEditorWindow>(window);
 }
@@ -129,10 +132,14 @@ QRect TAAForm_WaveEditorMainForm::MenuAndToolbarArea() const {
 
 // The second build's windows cascade from just below the frame's menu and tool bar, so that the
 // first one leaves the commands in reach.
+QPoint TAAForm_WaveEditorMainForm::CascadeOrigin() const {
+    const QRect area = MenuAndToolbarArea();
+    return area.isEmpty() ? QPoint(0, 0) : QPoint(area.left(), area.bottom() + 1);
+}
+
 void TAAForm_WaveEditorMainForm::Cascade1Click() {
     if (!fMdi) {
-        const QRect area = MenuAndToolbarArea();
-        fEditorWindows.Cascade(area.isEmpty() ? QPoint(0, 0) : QPoint(area.left(), area.bottom() + 1));
+        fEditorWindows.Cascade(CascadeOrigin());
         return;
     }
     for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
