@@ -1,9 +1,12 @@
 #include "shell/ui/main_form.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "base/message_boxes.h"
@@ -100,6 +103,51 @@ void TAAForm_WaveEditorMainForm::WindowGone(const QWidget* window, TWaveFileObje
     fEditorWindows.SetActive(next);
     if (next != nullptr && IsListed(next->Document())) {
         next->Document()->ActivateEditorWindow();
+    }
+}
+
+void TAAForm_WaveEditorMainForm::GiveKeyboardLater(bool activate) {
+    fActivateQueued = fActivateQueued || activate;
+    if (fKeyboardQueued || fDestroying) {
+        return;
+    }
+    fKeyboardQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        const bool activate = fActivateQueued;
+        fKeyboardQueued = false;
+        fActivateQueued = false;
+        GiveKeyboardToActiveEditor(activate);
+    });
+}
+
+// The progress window disables the other windows while it shows, so a disabled home means it is
+// up. A closed window can still hold Qt's keyboard after the window system gave it back to the
+// frame (the activation of a window shown and hidden at once arrives after it closed): every key
+// would go to that hidden window, and asking the window system for the frame changes nothing, as
+// it has the keyboard already. Releasing the hidden window's native window makes Qt let go of it;
+// the window makes a new one when it shows again. A window with native windows inside (a plug-in's
+// editor) is never released.
+void TAAForm_WaveEditorMainForm::GiveKeyboardToActiveEditor(bool activate) {
+    TAForm_WaveEditorMDI* editor = GetActiveEditorWindow();
+    if (fDestroying || editor == nullptr || !editor->isVisible() ||
+        QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
+    QWidget* home = editor->window();
+    const QWidget* active = QApplication::activeWindow();
+    if (!home->isEnabled() || (active != nullptr && active != home && active->isVisible())) {
+        return;
+    }
+    if (QWindow* stale = QGuiApplication::focusWindow();
+        stale != nullptr && !stale->isVisible() && stale->findChildren<QWindow*>().isEmpty()) {
+        stale->destroy();
+    }
+    if (active != home && activate) {
+        home->windowHandle()->requestActivate();
+    }
+    const QWidget* focus = home->focusWidget();
+    if (focus == nullptr || (focus != editor && !editor->isAncestorOf(focus))) {
+        editor->setFocus(Qt::OtherFocusReason);
     }
 }
 
