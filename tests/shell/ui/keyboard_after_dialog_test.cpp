@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "document/wave_file_object.h"
 #include "platform/window_messages.h"
@@ -73,6 +75,9 @@ TEST_F(ProgramTest, CtrlZRightAfterSaveAsUndoesTheEditBeforeIt) {
             return QApplication::activeWindow() == &frame && (focus == &editor || editor.isAncestorOf(focus));
         })) << "the frame is active and the keyboard in the editor window";
     }
+    // The wave is drawn again once its peaks are worked out anew.
+    QTest::qWait(1000);
+    ProcessPostedMessages();
     SavePicture(frame, "ctrl-z-after-save-as");
 }
 

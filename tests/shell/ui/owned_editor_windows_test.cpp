@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "document/wave_file_object.h"
 #include "shell/ui/main_form.h"
@@ -38,8 +41,9 @@ std::string BelowTheFrame(const QWidget& frame, const std::vector<QWidget*>& win
     return wrong;
 }
 
+// Once the closed menu's place is painted over.
 void SaveWholeScreen(const QWidget& frame, const std::string& name) {
-    QApplication::processEvents();
+    QTest::qWait(300);
     frame.screen()->grabWindow(0).save(
         QString::fromStdString((sw::test::PictureOutputDir() / (name + ".png")).string()));
 }
