@@ -1,10 +1,14 @@
 #include "support/x_server.h"
 
 #include "support/child_process.h"
+#include "support/test_env.h"
 
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace sw::test {
@@ -33,9 +37,31 @@ XServer::XServer(XServerOptions options) : options_(options) {
         throw std::runtime_error("Xvfb did not start (package xvfb, installed by scripts/setup)");
     }
     display_ = ":" + number;
+    if (options_.WindowManager)
+        StartWindowManager();
+}
+
+// Openbox runs its start-up command once it manages the screen: that command leaves a file.
+void XServer::StartWindowManager() {
+    const std::filesystem::path ready = ScratchDir() / ("window-manager-ready" + display_.substr(1));
+    std::filesystem::remove(ready);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    windowManager_ = SpawnChild({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml",
+                                 "--startup", "touch " + ready.string()},
+                                quiet, {"DISPLAY=" + display_});
+    close(quiet);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!std::filesystem::exists(ready)) {
+        StopChild(windowManager_);
+        StopChild(pid_);
+        throw std::runtime_error("openbox did not start (package openbox, installed by scripts/setup)");
+    }
 }
 
 XServer::~XServer() {
+    StopChild(windowManager_);
     StopChild(pid_);
 }
 

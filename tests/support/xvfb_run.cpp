@@ -28,10 +28,10 @@ bool OnXcb() {
     return platform != nullptr && std::string(platform) == "xcb";
 }
 
-XcbRun RunThisTestOnXcb() {
+XcbRun RunThisTestOnXcb(XServerOptions options) {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    const XServer server;
+    const XServer server(options);
     const std::string log = (ScratchDir() / "xcb-run.log").string();
     const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (output < 0)

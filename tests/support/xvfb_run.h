@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "support/x_server.h"
+
 namespace sw::test {
 
 // What the test under the window system's own platform left.
@@ -16,16 +18,19 @@ struct XcbRun {
 // picks itself, so that tests running at once never meet), for what only a real window system
 // shows: another client's window embedded in ours, the window manager's view of a window. Inside
 // that run OnXcb() is true.
-XcbRun RunThisTestOnXcb();
+XcbRun RunThisTestOnXcb(XServerOptions options = {});
 bool OnXcb();
 
 } // namespace sw::test
 
 // The first statement of a test that needs a real window system: outside Xvfb it runs the test
 // again there and expects it to pass; inside, the test goes on.
-#define RUN_ON_XCB()                                                                                         \
+#define RUN_ON_XCB_WITH(options)                                                                             \
     if (!sw::test::OnXcb()) {                                                                                \
-        const sw::test::XcbRun run = sw::test::RunThisTestOnXcb();                                           \
+        const sw::test::XcbRun run = sw::test::RunThisTestOnXcb(options);                                    \
         EXPECT_EQ(run.Status, 0) << "on xcb:\n" << run.Output;                                               \
         return;                                                                                              \
     }
+#define RUN_ON_XCB() RUN_ON_XCB_WITH(sw::test::XServerOptions{})
+// The same with a window manager on that server.
+#define RUN_ON_XCB_WITH_WINDOW_MANAGER() RUN_ON_XCB_WITH((sw::test::XServerOptions{.WindowManager = true}))

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 
@@ -31,6 +32,7 @@
 #include "shell/ui/localizer.h"
 #include "shell/ui/master_toolbar.h"
 #include "shell/ui/media_dialogs.h"
+#include "shell/ui/program_application.h"
 #include "shell/ui/setup_menu.h"
 #include "shell/ui/wave_editor_form.h"
 
@@ -110,6 +112,17 @@ TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
     setCentralWidget(central);
 
     BuildMenus();
+    if (auto* application = qobject_cast<TProgramApplication*>(QCoreApplication::instance())) {
+        connect(application, &TProgramApplication::WindowClosed, this,
+                [this](bool wasActive) { GiveKeyboardLater(wasActive); });
+    }
+    // A window that closed can still be made the active one afterwards, by an activation asked
+    // for while it was open.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window != nullptr && !window->isVisible()) {
+            GiveKeyboardLater(true);
+        }
+    });
     if (!gAudioFilesHistory) {
         gAudioFilesHistory = std::make_unique<TAudioFilesHistory>();
     }

@@ -148,7 +148,20 @@ private:
     // The listed editor window of the document, or none.
     TAForm_WaveEditorMDI* WindowOf(const TWaveFileObject& document) const;
     void WindowGone(const QWidget* window, TWaveFileObject& document);
+    // The keyboard goes back to the active editor window once a window of the program has closed
+    // (a file dialog, a question, the progress window), when the program would otherwise be left
+    // without it: no window of the program active, a closed one active, or the editor window's
+    // own window active with the keyboard elsewhere. The editor window's window is made the
+    // active one only when the program had the keyboard (the window that closed was the active
+    // one): another program the user went to keeps it. A window that is still open and active
+    // keeps it, and nothing happens while a modal dialog, a menu or the progress window is up.
+    void GiveKeyboardToActiveEditor(bool activate);
+    // The same once the events of the window that closed are through: the window system's answer
+    // to an activation asked for before the window closed can come after it.
+    void GiveKeyboardLater(bool activate);
     void SaveWindowPosition();
+    // Where the second build's cascade starts: just below the frame's menu and tool bar.
+    QPoint CascadeOrigin() const;
 
     bool fMdi;
     // Where the editor windows go: the MDI area, or the part of the frame that the second
@@ -156,6 +169,8 @@ private:
     QWidget* fWindowArea;
     bool fShown = false;
     bool fDestroying = false;
+    bool fKeyboardQueued = false;
+    bool fActivateQueued = false;
     TEditorWindowList fEditorWindows;
     // Documents whose window asked to close and that are still there.
     std::set<TWaveFileObject*> fCloseRequests;

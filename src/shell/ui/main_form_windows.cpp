@@ -1,9 +1,12 @@
 #include "shell/ui/main_form.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "base/message_boxes.h"
@@ -19,12 +22,15 @@ constexpr char kNotInThisBuild[] = "This command is not available in this build.
 
 } // namespace
 
+// A new top-level window opens where Cascade would place it, so that it leaves the ones before it
+// in sight.
 std::unique_ptr<TEditorWindow> TAAForm_WaveEditorMainForm::CreateEditorWindow(TWaveFileObject& document) {
     TAForm_WaveEditorMDI* window = NewEditorWindow(document, *this, ConnectedEngineClient(), *fWindowArea);
+    RegisterEditorWindow(*window);
     if (!fMdi) {
         window->installEventFilter(this);
+        window->move(TEditorWindowList::CascadePlace(CascadeOrigin(), MDIChildCount() - 1));
     }
-    RegisterEditorWindow(*window);
     connect(window, &QObject::destroyed, this, [this, window, &document] { WindowGone(window, document); });
     return std::unique_ptr<TEditorWindow>(window);
 }
@@ -100,6 +106,51 @@ void TAAForm_WaveEditorMainForm::WindowGone(const QWidget* window, TWaveFileObje
     }
 }
 
+void TAAForm_WaveEditorMainForm::GiveKeyboardLater(bool activate) {
+    fActivateQueued = fActivateQueued || activate;
+    if (fKeyboardQueued || fDestroying) {
+        return;
+    }
+    fKeyboardQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        const bool activate = fActivateQueued;
+        fKeyboardQueued = false;
+        fActivateQueued = false;
+        GiveKeyboardToActiveEditor(activate);
+    });
+}
+
+// The progress window disables the other windows while it shows, so a disabled home means it is
+// up. A closed window can still hold Qt's keyboard after the window system gave it back to the
+// frame (the activation of a window shown and hidden at once arrives after it closed): every key
+// would go to that hidden window, and asking the window system for the frame changes nothing, as
+// it has the keyboard already. Releasing the hidden window's native window makes Qt let go of it;
+// the window makes a new one when it shows again. A window with native windows inside (a plug-in's
+// editor) is never released.
+void TAAForm_WaveEditorMainForm::GiveKeyboardToActiveEditor(bool activate) {
+    TAForm_WaveEditorMDI* editor = GetActiveEditorWindow();
+    if (fDestroying || editor == nullptr || !editor->isVisible() ||
+        QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
+    QWidget* home = editor->window();
+    const QWidget* active = QApplication::activeWindow();
+    if (!home->isEnabled() || (active != nullptr && active != home && active->isVisible())) {
+        return;
+    }
+    if (QWindow* stale = QGuiApplication::focusWindow();
+        stale != nullptr && !stale->isVisible() && stale->findChildren<QWindow*>().isEmpty()) {
+        stale->destroy();
+    }
+    if (active != home && activate) {
+        home->windowHandle()->requestActivate();
+    }
+    const QWidget* focus = home->focusWidget();
+    if (focus == nullptr || (focus != editor && !editor->isAncestorOf(focus))) {
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void TAAForm_WaveEditorMainForm::ActivateDocument(TWaveFileObject& document) {
     SetActiveEditorWindow(WindowOf(document));
     document.ActivateEditorWindow();
@@ -129,10 +180,14 @@ QRect TAAForm_WaveEditorMainForm::MenuAndToolbarArea() const {
 
 // The second build's windows cascade from just below the frame's menu and tool bar, so that the
 // first one leaves the commands in reach.
+QPoint TAAForm_WaveEditorMainForm::CascadeOrigin() const {
+    const QRect area = MenuAndToolbarArea();
+    return area.isEmpty() ? QPoint(0, 0) : QPoint(area.left(), area.bottom() + 1);
+}
+
 void TAAForm_WaveEditorMainForm::Cascade1Click() {
     if (!fMdi) {
-        const QRect area = MenuAndToolbarArea();
-        fEditorWindows.Cascade(area.isEmpty() ? QPoint(0, 0) : QPoint(area.left(), area.bottom() + 1));
+        fEditorWindows.Cascade(CascadeOrigin());
         return;
     }
     for (QMdiSubWindow* sub : MdiArea->subWindowList()) {

@@ -5,6 +5,14 @@
 
 #include <QWidget>
 
+namespace {
+
+bool IsMenuOrTip(const QWidget& window) {
+    return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip;
+}
+
+} // namespace
+
 TProgramApplication::TProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TProgramApplication::notify(QObject* receiver, QEvent* event) {
@@ -13,6 +21,11 @@ bool TProgramApplication::notify(QObject* receiver, QEvent* event) {
         if (event->type() == QEvent::Show && receiver->isWidgetType()) {
             if (auto* window = static_cast<QWidget*>(receiver); window->isWindow()) {
                 KeepAboveWindowsOnTop(*window);
+            }
+        }
+        if (event->type() == QEvent::Hide && !event->spontaneous() && receiver->isWidgetType()) {
+            if (auto* window = static_cast<QWidget*>(receiver); window->isWindow() && !IsMenuOrTip(*window)) {
+                emit WindowClosed(window->isActiveWindow());
             }
         }
         return QApplication::notify(receiver, event);

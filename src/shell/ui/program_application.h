@@ -12,4 +12,10 @@ public:
     TProgramApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+signals:
+    // The program hid one of its windows (a dialog, a question, the progress window closed), which
+    // was the active window or not; not sent for menus and tool tips, nor when the window system
+    // hides a window (minimised).
+    void WindowClosed(bool wasActive);
 };

@@ -17,6 +17,7 @@
 #include "shell/ui/editor_free_space.h"
 #include "shell/ui/editor_popup_menu.h"
 #include "shell/ui/wave_editor_window.h"
+#include "shims/ui/owned_window.h"
 
 namespace {
 
@@ -394,7 +395,10 @@ TAForm_WaveEditorMDI* NewEditorWindow(TWaveFileObject& document, TEditorWindowPa
             }
         });
     } else {
+        // A window of its own that the window system keeps above the frame, also when a click on
+        // the frame's menu raises the frame.
         window->setParent(nullptr, Qt::Window);
+        MakeOwnedWindow(*window, *area.window());
     }
     window->InitEditor();
     return window;

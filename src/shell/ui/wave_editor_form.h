@@ -100,7 +100,7 @@ private:
 };
 
 // The editor window of Document in mode 2, set up and not yet shown: a sub-window of the frame's
-// MDI area when Area is one, else a top-level window placed over Area. Its close requests go to
-// Parent; its command menu reads and sets the engine through Client.
+// MDI area when Area is one, else a top-level window placed over Area and owned by Area's window.
+// Its close requests go to Parent; its command menu reads and sets the engine through Client.
 TAForm_WaveEditorMDI* NewEditorWindow(TWaveFileObject& document, TEditorWindowParent& parent,
                                       TSoundEngineClient* client, QWidget& area);

@@ -37,6 +37,10 @@ std::vector<QWidget*> TEditorWindowList::Windows() const {
 void TEditorWindowList::Cascade(QPoint Origin) const {
     const std::vector<QWidget*> windows = Windows();
     for (int i = int(windows.size()) - 1; i >= 0; --i) {
-        windows[size_t(i)]->move(Origin + QPoint((i + 1) * kCascadeStep, i * kCascadeStep));
+        windows[size_t(i)]->move(CascadePlace(Origin, i));
     }
+}
+
+QPoint TEditorWindowList::CascadePlace(QPoint Origin, int Index) {
+    return Origin + QPoint((Index + 1) * kCascadeStep, Index * kCascadeStep);
 }

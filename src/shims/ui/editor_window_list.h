@@ -24,8 +24,10 @@ public:
     int Count() const;
     // In the order they came; none until the list is made.
     std::vector<QWidget*> Windows() const;
-    // From the last window to the first: window i to Origin + ((i + 1) x 28, i x 28) pixels.
+    // From the last window to the first: window i to its cascade place.
     void Cascade(QPoint Origin) const;
+    // Where cascading puts window i: Origin + ((i + 1) x 28, i x 28) pixels.
+    static QPoint CascadePlace(QPoint Origin, int Index);
 
     static constexpr int kCascadeStep = 28;
 

@@ -63,7 +63,7 @@ XWindowState ReadXWindowState(unsigned long window) {
     std::vector<Window> children;
     if (Tree(display, DefaultRootWindow(display), parent, children)) {
         for (std::size_t i = 0; i < children.size(); ++i) {
-            if (children[i] == window)
+            if (Inside(display, window, children[i]))
                 state.Stacked = int(i);
         }
     }

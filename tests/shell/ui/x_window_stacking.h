@@ -2,8 +2,9 @@
 
 // What the X server of DISPLAY holds about a top-level window, as a window manager reads it.
 struct XWindowState {
-    // Position in the stacking order of the root window's children, bottom first; -1 when the
-    // window is no child of the root.
+    // Position in the stacking order of the root window's children, bottom first, of the one that
+    // holds the window (the window itself, or the frame a window manager put around it); -1 when
+    // there is none.
     int Stacked = -1;
     // The window it is transient for (WM_TRANSIENT_FOR), 0 for none.
     unsigned long TransientFor = 0;
