@@ -216,7 +216,8 @@ TEST_F(EffectWindowsTest, AnLspEffectShowsItsEditorOverItsDocument) {
     EXPECT_EQ(messages.boxes, std::vector<std::string>{});
 
     window->close();
-    QTRY_VERIFY(!document.EffectLoaded());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document.EffectLoaded(); }))
+        << "closing the window frees the effect";
     EXPECT_EQ(EffectWindow(), nullptr);
     EXPECT_EQ(messages.boxes, std::vector<std::string>{});
 }

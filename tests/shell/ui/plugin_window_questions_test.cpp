@@ -254,8 +254,9 @@ TEST_F(PluginWindowQuestionsTest, EveryQuestionOpensAboveThePluginWindowAndTakes
             dialog.reject();
         });
         c.ask(document, *effectWindow);
-        QTRY_VERIFY_WITH_TIMEOUT(watch.Seen(), 5000);
-        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Seen(); }, 5000)) << "the question shows";
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }))
+            << "the question closes";
         EXPECT_GE(below.Stacked, 0);
         effectWindow->close();
         ProcessPostedMessages();

@@ -144,7 +144,13 @@ TEST_F(VstWindowTest, TheGenericPanelShowsTheFrameworkControls) {
 TEST_F(VstWindowTest, ASizeAskedFromThePluginsThreadIsAppliedOnTheWindowThread) {
     RUN_ON_XCB();
     TAForm_VSTPlugin& window = Open("edit200+sizethread");
-    QTRY_COMPARE_WITH_TIMEOUT((Deliver(), window.Frame->size()), QSize(500, 300), 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            Deliver();
+            return window.Frame->size() == QSize(500, 300);
+        },
+        5000))
+        << "the frame is " << window.Frame->width() << " x " << window.Frame->height();
     EXPECT_EQ(window.width(), 500);
 }
 
