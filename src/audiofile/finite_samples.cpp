@@ -1,4 +1,4 @@
-#include "document/finite_samples.h"
+#include "audiofile/finite_samples.h"
 
 #include <algorithm>
 #include <bit>
