@@ -33,6 +33,11 @@ int64_t SilenceNonFinite(float* values, int64_t count) {
     return silenced;
 }
 
+int64_t SilenceNonFiniteSamples(float* samples, int64_t bytes, const WAVEFORMATEX& format) {
+    const bool floats = format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM;
+    return floats ? SilenceNonFinite(samples, bytes / 4) : 0;
+}
+
 int64_t SilenceStereoFrames(float* stereo, int64_t frames, int64_t countedFrames, bool mono) {
     const int64_t counted = std::clamp<int64_t>(countedFrames, 0, frames);
     const int64_t silenced = SilenceNonFinite(stereo, 2 * counted);
