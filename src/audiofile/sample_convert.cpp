@@ -8,8 +8,15 @@
 
 namespace {
 
+// The processor's rounding answers the lowest integer for a NaN, whose low 8, 16 and 24 bits are 0.
 inline int32_t RoundClamped(double x, double lo, double hi) {
     return RoundToInt(std::clamp(x, lo, hi));
+}
+
+// A sample of +-1 in 32 bits; no integer stands for a NaN, which gives 0 here as well.
+inline int32_t RoundClamped32(double x) {
+    const int32_t rounded = RoundClamped(x * 2147483648.0, -2147483648.0, 2147483647.0);
+    return x == x ? rounded : 0;
 }
 
 inline void WriteInt24(uint8_t* p, int32_t v) {
@@ -104,6 +111,10 @@ template <Kind From, Kind To> size_t ConvertSamples(const uint8_t* src, uint8_t*
     if constexpr (To == Kind::F32) {
         for (size_t i = VectorPrefix<From, To>(src, dst, n); i < n; ++i)
             Store(dst + i * D::size, ReadAsFloat<From>(src + i * S::size));
+    } else if constexpr (From == Kind::F32 && To == Kind::S32) {
+        // Only a float can be a NaN: the integer sources are spared the test.
+        for (size_t i = VectorPrefix<From, To>(src, dst, n); i < n; ++i)
+            Store(dst + i * D::size, RoundClamped32(Load<float>(src + i * S::size)));
     } else {
         for (size_t i = VectorPrefix<From, To>(src, dst, n); i < n; ++i)
             D::Write(dst + i * D::size, S::Read(src + i * S::size));
@@ -161,7 +172,7 @@ int32_t FloatToInt32(float x) {
     return DoubleToInt32(x);
 }
 int32_t DoubleToInt32(double x) {
-    return RoundClamped(x * 2147483648.0, -2147483648.0, 2147483647.0);
+    return RoundClamped32(x);
 }
 
 float Int24ToFloat(const uint8_t* bytes) {

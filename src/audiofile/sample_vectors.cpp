@@ -28,8 +28,7 @@ inline void Widen16(__m128i v, __m128i& low, __m128i& high) {
 }
 
 // Four floats scaled by a power of two (exact in float, or infinite), clamped to [low, high] and
-// rounded. A NaN gives 0, as the 32-bit rounding of a NaN (the lowest integer) cut to 8, 16 or 24
-// bits does.
+// rounded. A NaN gives 0.
 inline __m128i ScaleClampRound(__m128 x, __m128 scale, __m128 low, __m128 high) {
     const __m128 y = _mm_mul_ps(x, scale);
     const __m128i r = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(y, low), high));
@@ -105,18 +104,19 @@ size_t VectorF32ToS16(const uint8_t* src, uint8_t* dst, size_t n) {
     return i;
 }
 
-// 2^31 is the first float past the 32-bit range: the processor answers the lowest integer for it
-// (and for a NaN, which the conversion through a double keeps), so a value at or over 2^31 is
-// flipped to the highest integer.
+// Whatever lies out of the 32-bit range converts to the lowest integer, right for the values at or
+// below -2^31; those at or over 2^31 (the first float past the range) are flipped to the highest,
+// and a NaN, which converts the same, is cleared by the mask of ordered values.
 size_t VectorF32ToS32(const uint8_t* src, uint8_t* dst, size_t n) {
-    const __m128 scale = _mm_set1_ps(2147483648.0f), low = _mm_set1_ps(-2147483648.0f);
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 y = _mm_max_ps(_mm_mul_ps(LoadFloats(src + 4 * i), scale), low);
+    const __m128 scale = _mm_set1_ps(2147483648.0f);
+    const size_t whole = n / 4 * 4;
+    for (size_t i = 0; i < whole; i += 4) {
+        const __m128 y = _mm_mul_ps(LoadFloats(src + 4 * i), scale);
         const __m128i over = _mm_castps_si128(_mm_cmpge_ps(y, scale));
-        StoreInts(dst + 4 * i, _mm_xor_si128(_mm_cvtps_epi32(y), over));
+        const __m128i ordered = _mm_castps_si128(_mm_cmpord_ps(y, y));
+        StoreInts(dst + 4 * i, _mm_and_si128(_mm_xor_si128(_mm_cvtps_epi32(y), over), ordered));
     }
-    return i;
+    return whole;
 }
 
 #else

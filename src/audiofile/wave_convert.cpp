@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "audiofile/finite_samples.h"
 #include "audiofile/resampler.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file_stream.h"
@@ -69,25 +70,46 @@ private:
     int64_t FWritten = 0;
 };
 
+// A buffer of bytes of samples, kept in floats so that float samples can be read as such.
+class SampleBuffer {
+public:
+    explicit SampleBuffer(int64_t bytes) : FFloats(size_t(bytes + 3) / 4) {}
+    float* Floats() { return FFloats.data(); }
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(FFloats.data()); }
+
+private:
+    std::vector<float> FFloats;
+};
+
+// Reads bytes of the pass's input at offset into buffer. Float samples that are not finite are
+// read as silence, and those of the first counted bytes are added to silenced.
+bool ReadInput(TWaveFileStream& source, const PassInput& in, int64_t offset, SampleBuffer& buffer,
+               int64_t bytes, int64_t counted, int64_t& silenced) {
+    if (source.ReadAt(in.Start + offset, buffer.Bytes(), bytes) != bytes)
+        return false;
+    silenced += SilenceNonFiniteSamples(buffer.Floats(), counted, in.Format);
+    SilenceNonFiniteSamples(buffer.Floats() + counted / 4, bytes - counted, in.Format);
+    return true;
+}
+
 // Runs the bits or channel pass: fixed chunks, each converted by transform into out. A short
 // write raises failure, the text the user is told.
-bool BlockPass(
-    const PassInput& in, PassWriter& out, int64_t chunkBytes, size_t outFactor, const std::string& caption,
-    const std::string& failure,
-    const std::function<int64_t(std::vector<uint8_t>&, std::vector<uint8_t>&, int64_t)>& transform) {
+bool BlockPass(const PassInput& in, PassWriter& out, int64_t chunkBytes, size_t outFactor,
+               const std::string& caption, const std::string& failure, int64_t& silenced,
+               const std::function<int64_t(uint8_t* block, uint8_t* result, int64_t n)>& transform) {
     TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
     ShowProgress(0, caption, "Converting", "", 250);
-    std::vector<uint8_t> buffer(size_t(chunkBytes) * outFactor), result(size_t(chunkBytes) * outFactor);
+    SampleBuffer buffer(chunkBytes * int64_t(outFactor)), result(chunkBytes * int64_t(outFactor));
     const int64_t total = in.End - in.Start;
     bool ok = true;
     for (int64_t done = 0; done < total;) {
         const int64_t n = std::min(chunkBytes, total - done);
-        if (source.ReadAt(in.Start + done, buffer.data(), n) != n) {
+        if (!ReadInput(source, in, done, buffer, n, n, silenced)) {
             ok = false;
             break;
         }
-        const int64_t bytes = transform(buffer, result, n);
-        if (!out.Write(result.data(), bytes))
+        const int64_t bytes = transform(buffer.Bytes(), result.Bytes(), n);
+        if (!out.Write(result.Bytes(), bytes))
             throw EWriteError(failure);
         done += n;
         UpdateProgress(Percent(done, total), "Converting...");
@@ -96,7 +118,7 @@ bool BlockPass(
     return ok;
 }
 
-bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) {
+bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target, int64_t& silenced) {
     TWaveFileStream source(in.Name, fmOpenReadDenyWrite);
     ShowProgress(0, "Converting Samplerate", "Converting Samplerate", "", 250);
     const int bits = in.Format.wBitsPerSample;
@@ -109,7 +131,7 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) 
     const auto fitting = int64_t(double(kMaxChunkOutput) / (ratio * double(frameBytes)));
     const int64_t chunk = std::clamp<int64_t>(fitting, 8, std::max<int64_t>(usualFrames, 8)) * frameBytes;
     const int64_t overlap = 4 * frameBytes;
-    std::vector<uint8_t> input(static_cast<size_t>(chunk + overlap));
+    SampleBuffer input(chunk + overlap);
     std::vector<uint8_t> output(size_t(double(chunk) * ratio) + size_t(frameBytes) * 4 + 64);
     ResamplerState state{};
     const int64_t total = in.End - in.Start;
@@ -119,13 +141,14 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) 
         const bool last = left <= chunk;
         const int64_t readBytes = std::min(chunk, left);
         const int64_t consume = last ? left : chunk - overlap;
-        std::fill(input.begin(), input.end(), 0);
-        if (source.ReadAt(in.Start + pos, input.data(), readBytes) != readBytes) {
+        std::fill_n(input.Bytes(), chunk + overlap, 0);
+        // The frames beyond consume are read again with the next chunk, and counted there.
+        if (!ReadInput(source, in, pos, input, readBytes, consume, silenced)) {
             ok = false;
             break;
         }
         size_t produced = 0;
-        ResampleBlock(input.data(), output.data(), in.Format.nSamplesPerSec, target, size_t(consume), state,
+        ResampleBlock(input.Bytes(), output.data(), in.Format.nSamplesPerSec, target, size_t(consume), state,
                       produced);
         if (produced > 0 && !out.Write(output.data(), int64_t(produced))) {
             ok = false;
@@ -142,7 +165,7 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target) 
 
 bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
                      int64_t dataEnd, const WAVEFORMATEX& sourceFormat, const WAVEFORMATEX& destinationFormat,
-                     bool intermediateRaw, bool destinationRaw) {
+                     bool intermediateRaw, bool destinationRaw, int64_t* silenced) {
     WAVEFORMATEX src{}, dst{};
     CopyWaveFormat(sourceFormat, src);
     CopyWaveFormat(destinationFormat, dst);
@@ -163,6 +186,7 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
         return false;
 
     std::vector<std::string> temps;
+    int64_t nonFinite = 0;
     auto removeTemps = [&] {
         for (const auto& t : temps)
             ::unlink(t.c_str());
@@ -214,11 +238,11 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                 const WAVEFORMATEX from = in.Format;
                 const int64_t chunk = 2048 * int64_t(BytesPerSample(from.wBitsPerSample));
                 ok = runPass(fmt, [&](PassWriter& out) {
-                    return BlockPass(
-                        in, out, chunk, 4, "Converting Bits", "Error converting bits. Disk full?",
-                        [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
-                            return int64_t(ConvertBits(b.data(), r.data(), from, fmt, size_t(n)));
-                        });
+                    return BlockPass(in, out, chunk, 4, "Converting Bits",
+                                     "Error converting bits. Disk full?", nonFinite,
+                                     [&](uint8_t* b, uint8_t* r, int64_t n) {
+                                         return int64_t(ConvertBits(b, r, from, fmt, size_t(n)));
+                                     });
                 });
             }
             if (ok && channelPass) {
@@ -230,14 +254,14 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                 const bool toStereo = from.nChannels == 1;
                 ok = runPass(fmt, [&](PassWriter& out) {
                     return BlockPass(in, out, chunk, 2, "Converting Channels",
-                                     "Error converting channels . Disk full ?",
-                                     [&](std::vector<uint8_t>& b, std::vector<uint8_t>& r, int64_t n) {
+                                     "Error converting channels . Disk full ?", nonFinite,
+                                     [&](uint8_t* b, uint8_t* r, int64_t n) {
                                          if (toStereo) {
-                                             MonoToStereo(b.data(), r.data(), bits, tag, size_t(n));
+                                             MonoToStereo(b, r, bits, tag, size_t(n));
                                              return 2 * n;
                                          }
-                                         StereoToMono(b.data(), bits, tag, size_t(n));
-                                         std::copy_n(b.begin(), n / 2, r.begin());
+                                         StereoToMono(b, bits, tag, size_t(n));
+                                         std::copy_n(b, n / 2, r);
                                          return n / 2;
                                      });
                 });
@@ -246,7 +270,7 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                 const WAVEFORMATEX from = in.Format;
                 MakeWaveFormatTag(from.wFormatTag, from.nChannels, int(dst.nSamplesPerSec),
                                   from.wBitsPerSample, fmt);
-                ok = runPass(fmt, [&](PassWriter& out) { return RatePass(in, out, fmt); });
+                ok = runPass(fmt, [&](PassWriter& out) { return RatePass(in, out, fmt, nonFinite); });
             }
             if (!ok) {
                 removeTemps();
@@ -256,6 +280,8 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
         ReplaceFileWith(temps.back(), destinationName);
         temps.pop_back();
         removeTemps();
+        if (silenced != nullptr)
+            *silenced = nonFinite;
         return true;
     } catch (...) {
         HideProgress();

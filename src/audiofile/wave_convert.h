@@ -12,6 +12,9 @@
 // never changed. With equal formats the source file is copied. A short write of the bits or
 // channel pass, and any stream error, is raised with the text the user is told, after every
 // file this made is gone; a format it cannot convert, or a short read, answers false.
+// A pass reads a float sample that is not finite as silence, where it would become an integer's
+// extreme or be spread over its neighbours; silenced, when given, receives how many of the
+// source's samples were so once the conversion succeeded.
 bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
                      int64_t dataEnd, const WAVEFORMATEX& sourceFormat, const WAVEFORMATEX& destinationFormat,
-                     bool intermediateRaw, bool destinationRaw);
+                     bool intermediateRaw, bool destinationRaw, int64_t* silenced = nullptr);

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "audiofile/export_encoder.h"
+#include "audiofile/finite_samples.h"
 #include "audiofile/wave_file_stream.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
 #include "base/message_boxes.h"
 #include "base/progress.h"
-#include "document/finite_samples.h"
 #include "document/save_files.h"
 #include "document/silenced_notice.h"
 #include "document/wave_file_object.h"

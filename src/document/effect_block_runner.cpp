@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audiofile/finite_samples.h"
 #include "document/document_effect.h"
-#include "document/finite_samples.h"
 #include "platform/dsp_lock.h"
 
 namespace {

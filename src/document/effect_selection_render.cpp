@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "audiofile/finite_samples.h"
 #include "audiofile/wave_file_stream.h"
 #include "document/effect_block_runner.h"
-#include "document/finite_samples.h"
 #include "document/wave_file_object.h"
 
 namespace {

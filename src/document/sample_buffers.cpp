@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/finite_samples.h"
+#include "audiofile/finite_samples.h"
 #include "dsp/numeric_helpers.h"
 #include "platform/random.h"
 

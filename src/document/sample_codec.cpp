@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audiofile/finite_samples.h"
 #include "audiofile/sample_convert.h"
-#include "document/finite_samples.h"
 #include "dsp/numeric_helpers.h"
 
 namespace {

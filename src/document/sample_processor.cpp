@@ -6,10 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "audiofile/finite_samples.h"
 #include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/document_dialogs.h"
-#include "document/finite_samples.h"
 #include "document/silenced_notice.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"

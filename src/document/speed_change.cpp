@@ -6,6 +6,7 @@
 #include "base/file_messages.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
+#include "document/silenced_notice.h"
 #include "document/temp_wave_file.h"
 #include "document/undo_info.h"
 #include "document/wave_file_object.h"
@@ -30,6 +31,7 @@ bool RelabelWaveFile(const std::string& name, const WAVEFORMATEX& format) {
 
 bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool withUndo) {
     TWaveFileObject& d = document_;
+    const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
     TTempWave original;
     if (!d.CopyRangeToFile(original.name, start, end)) {
@@ -42,9 +44,10 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
                       source.wBitsPerSample, target);
     std::error_code ec;
     const auto size = static_cast<int64_t>(std::filesystem::file_size(original.name, ec));
+    int64_t silenced = 0;
     if (ec || !TellFileErrors([&] {
             return ConvertWaveFile(original.name, resampled.name, kRiffHeaderSize, size, source, target,
-                                   false, false);
+                                   false, false, &silenced);
         }) ||
         !TellFileErrors([&] { return RelabelWaveFile(resampled.name, source); })) {
         return false;
@@ -70,6 +73,7 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
         WriteUndoFrame(*step->UndoInfo, start);
         WriteUndoFrame(*step->UndoInfo, start + frames);
     }
+    TSilencedNotice::Add(silenced);
     d.Changed();
     d.PushUndoStep(std::move(step));
     return true;

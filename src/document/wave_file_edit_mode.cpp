@@ -9,6 +9,7 @@
 #include "base/folders.h"
 #include "base/message_boxes.h"
 #include "document/document_dialogs.h"
+#include "document/silenced_notice.h"
 #include "document/wave_file_object.h"
 #include "options/wave_options.h"
 
@@ -41,16 +42,18 @@ bool ConvertOfflineCopy(TWaveFileObject& document, int32_t bits) {
         return true;
     }
     const int64_t size = document.Work.DataBytes();
+    const TSilencedNotice notice = FileCommandNotice();
     TUpdateScope update(document);
     document.CloseWorkStream();
     const std::string converted = GetUniqueFileName("tempWaveXFile", gAudioTempDir, ".wav");
     bool ok = false;
+    int64_t silenced = 0;
     std::exception_ptr failure;
     {
         TFileLock lock(document);
         try {
             ok = ConvertWaveFile(document.Work.FileName(), converted, 0, size, document.Info->WorkFormat,
-                                 target, true, true);
+                                 target, true, true, &silenced);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -73,6 +76,7 @@ bool ConvertOfflineCopy(TWaveFileObject& document, int32_t bits) {
     RemoveQuietly(document.Work.FileName());
     document.Work.SetFileName(converted);
     CopyWaveFormat(target, document.Info->WorkFormat);
+    TSilencedNotice::Add(silenced);
     const bool opened = document.OpenWorkStream(true);
     document.StateChanged();
     document.Changed();

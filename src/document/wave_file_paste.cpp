@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audiofile/finite_samples.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_convert.h"
 #include "base/file_helpers.h"
@@ -57,8 +58,8 @@ bool ConvertOnTheWay(const WAVEFORMATEX& source, const WAVEFORMATEX& work, TPast
 
 // Moves the source's samples (in sourceFormat) into the document at position as the work
 // format, whole frames a large block at a time (a small one costs a call for every few kilobytes
-// of a selection of minutes); bytes counts the work format's bytes. Stops at the first read or
-// write error and reports it once.
+// of a selection of minutes); bytes counts the work format's bytes. A float sample that is not
+// finite is converted as silence. Stops at the first read or write error and reports it once.
 bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStart,
                                      const WAVEFORMATEX& sourceFormat, int64_t bytes, int64_t position,
                                      TPasteMode mode, const WAVEFORMATEX& format) {
@@ -69,18 +70,20 @@ bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStar
     const int64_t block = kBlockFrames * align;
     std::vector<uint8_t> data(static_cast<size_t>(block));
     std::vector<uint8_t> mixed(static_cast<size_t>(block));
-    std::vector<uint8_t> original(convert ? static_cast<size_t>(kBlockFrames * sourceAlign) : 0);
+    // Kept in floats, so that float samples are read as such.
+    std::vector<float> original(convert ? static_cast<size_t>(kBlockFrames * sourceAlign + 3) / 4 : 0);
     TFileLock lock(*this);
     for (int64_t done = 0; done < bytes;) {
         const int64_t n = std::min(block, bytes - done);
         const int64_t sourceBytes = convert ? n / align * sourceAlign : n;
-        uint8_t* read = convert ? original.data() : data.data();
+        uint8_t* read = convert ? reinterpret_cast<uint8_t*>(original.data()) : data.data();
         source.Seek(sourceStart + done / align * sourceAlign, 0);
         if (source.Read(read, sourceBytes) < sourceBytes) {
             ShowError("ERROR :- Pasting Data . (READ)");
             return false;
         }
         if (convert) {
+            TSilencedNotice::Add(SilenceNonFiniteSamples(original.data(), sourceBytes, sourceFormat));
             ConvertBits(read, data.data(), sourceFormat, format, static_cast<size_t>(sourceBytes));
         }
         if (mode == pmMix) {
@@ -127,10 +130,12 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         !ConvertOnTheWay(source->FileFormat, Info->WorkFormat, mode)) {
         converted = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
         ShowProgress(0, "Working", "Pasting Data", "", 1000);
+        int64_t silenced = 0;
         const bool ok = TellFileErrors([&] {
             return ConvertWaveFile(fileName, converted, source->DataStart, source->DataEnd,
-                                   source->FileFormat, Info->WorkFormat, false, false);
+                                   source->FileFormat, Info->WorkFormat, false, false, &silenced);
         });
+        TSilencedNotice::Add(silenced);
         HideProgress();
         source = std::make_unique<TAudioFileInfo>();
         if (ok) {
@@ -232,9 +237,11 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
     if (SameWaveFormat(format, Info->WorkFormat)) {
         return true;
     }
+    const TSilencedNotice notice = FileCommandNotice();
     TUpdateScope update(*this);
     CloseWorkStream();
     bool ok = false;
+    int64_t silenced = 0;
     {
         TFileLock lock(*this);
         if (Info->DirectEdit) {
@@ -242,7 +249,7 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
             ok = TellFileErrors([&] {
                 return ConvertWaveFile(Work.FileName(), temp, Info->DataStart,
                                        Info->DataStart + Info->DataSize, Info->WorkFormat, format, true,
-                                       false);
+                                       false, &silenced);
             });
             if (ok) {
                 ReplaceDirectFile(temp, Filename);
@@ -252,7 +259,7 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
             // Straight into a raw file that takes the work copy's place only when it is complete.
             ok = TellFileErrors([&] {
                 return ConvertWaveFile(Work.FileName(), Work.FileName(), 0, Info->DataSize, Info->WorkFormat,
-                                       format, true, true);
+                                       format, true, true, &silenced);
             });
             if (ok) {
                 CopyWaveFormat(format, Info->WorkFormat);
@@ -270,6 +277,7 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
         OpenWorkStream(true);
     }
     if (ok) {
+        TSilencedNotice::Add(silenced);
         FileChanged();
     }
     return ok;
@@ -283,6 +291,7 @@ bool TWaveFileObject::ConfirmNoUndo() {
 }
 
 bool TWaveFileObject::ConvertFormatDialog() {
+    const TSilencedNotice notice = FileCommandNotice();
     TUpdateScope update(*this);
     WAVEFORMATEX format = Info->FileFormat;
     if (!ShowConvertFormatDialog(format) || !ConfirmNoUndo()) {

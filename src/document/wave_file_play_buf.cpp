@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/finite_samples.h"
+#include "audiofile/finite_samples.h"
 #include "document/play_window.h"
 #include "document/wave_file_object.h"
 #include "platform/dsp_lock.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "audiofile/finite_samples.h"
 #include "base/master_factors.h"
-#include "document/finite_samples.h"
 #include "document/play_cursor.h"
 #include "document/play_window.h"
 #include "document/wave_file_object.h"

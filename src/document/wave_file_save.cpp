@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "audiofile/finite_samples.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_format.h"
 #include "base/audio_files_history.h"
@@ -18,7 +19,6 @@
 #include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/document_dialogs.h"
-#include "document/finite_samples.h"
 #include "document/save_files.h"
 #include "document/silenced_notice.h"
 #include "document/wave_file_object.h"

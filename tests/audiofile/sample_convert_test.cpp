@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -74,6 +75,13 @@ TEST(SampleConvert, EdgeValuesOfEachConversion) {
     f = -1e30f;
     EXPECT_EQ(ConvertOne<uint8_t>(&f, Fmt(32, 3), Fmt(8)), 0);
     EXPECT_EQ(ConvertOne<int32_t>(&f, Fmt(32, 3), Fmt(32)), -2147483647 - 1);
+    // No integer stands for a NaN: every size takes silence for it.
+    f = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(ConvertOne<uint8_t>(&f, Fmt(32, 3), Fmt(8)), 128);
+    EXPECT_EQ(ConvertOne<int16_t>(&f, Fmt(32, 3), Fmt(16)), 0);
+    EXPECT_EQ(ConvertOne<int32_t>(&f, Fmt(32, 3), Fmt(32)), 0);
+    EXPECT_EQ(FloatToInt32(f), 0);
+    EXPECT_EQ(DoubleToInt32(std::numeric_limits<double>::quiet_NaN()), 0);
     int32_t i = -2147483647 - 1;
     EXPECT_EQ(ConvertOne<float>(&i, Fmt(32), Fmt(32, 3)), -1.0f);
     i = 0x40000000;
@@ -172,9 +180,9 @@ double ReferenceRead(const uint8_t* p, int bits, bool isFloat) {
     }
 }
 
-// The processor's 32-bit rounding, which answers the lowest integer for a NaN.
+// Rounding to nearest, ties to even; no integer stands for a NaN, which gives 0.
 int64_t ReferenceInteger(double v, double scale, double low, double high) {
-    return std::isnan(v) ? INT32_MIN : std::lrint(std::clamp(v * scale, low, high));
+    return std::isnan(v) ? 0 : std::lrint(std::clamp(v * scale, low, high));
 }
 
 } // namespace

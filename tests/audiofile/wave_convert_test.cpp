@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "base/folders.h"
 #include "base/progress.h"
@@ -178,5 +180,46 @@ TEST(ConvertWaveFile, ExtremeRatesConvertToTheLengthTheirRatioGives) {
         to.nSamplesPerSec = c.to;
         ASSERT_TRUE(ConvertWaveFile(src, dst, 0, c.frames, from, to, true, true)) << c.from;
         EXPECT_NEAR(double(c.frames) * c.to / c.from, double(fs::file_size(dst)), 2) << c.from;
+    }
+}
+
+// A float source's samples that are not finite are converted as silence by every pass (none makes
+// an integer extreme of one or spreads it over its neighbours) and are counted once each, also
+// where the rate pass reads the frames at the end of a chunk again with the next.
+TEST(ConvertWaveFile, FloatSamplesThatAreNotFiniteAreConvertedAsSilenceAndCountedOnce) {
+    constexpr size_t kFrames = 6000;
+    std::vector<float> zeroed(2 * kFrames);
+    for (size_t i = 0; i < zeroed.size(); ++i)
+        zeroed[i] = float(int(i % 1000) - 500) / 600;
+    // Every seventh sample of the first 3000 frames is not finite, on both channels in turn.
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    std::vector<float> samples = zeroed;
+    int64_t count = 0;
+    for (size_t i = 0; i < 2 * 3000; i += 7) {
+        zeroed[i] = 0.0f;
+        samples[i] = odd[count++ % 3];
+    }
+    const auto write = [](const std::string& name, const std::vector<float>& values) {
+        std::vector<uint8_t> bytes(4 * values.size());
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        WavBuilder().Fmt(3, 2, 44100, 32).Data(bytes).Save(name);
+    };
+    write(Scratch("zeroed.wav"), zeroed);
+    write(Scratch("odd.wav"), samples);
+    for (const WAVEFORMATEX& to :
+         {WaveFmt(1, 2, 44100, 32), WaveFmt(1, 2, 44100, 16), WaveFmt(3, 1, 44100, 32),
+          WaveFmt(3, 2, 32000, 32), WaveFmt(1, 1, 22050, 16)}) {
+        const std::string what = std::to_string(to.wBitsPerSample) + " bits, " +
+                                 std::to_string(to.nChannels) + " channels, " +
+                                 std::to_string(to.nSamplesPerSec) + " Hz";
+        int64_t none = -1, silenced = -1;
+        ASSERT_TRUE(ConvertWaveFile(Scratch("zeroed.wav"), Scratch("clean.wav"), 44, 44 + 8 * kFrames,
+                                    WaveFmt(3, 2, 44100, 32), to, false, false, &none));
+        ASSERT_TRUE(ConvertWaveFile(Scratch("odd.wav"), Scratch("out.wav"), 44, 44 + 8 * kFrames,
+                                    WaveFmt(3, 2, 44100, 32), to, false, false, &silenced));
+        EXPECT_EQ(0, none) << what;
+        EXPECT_EQ(count, silenced) << what;
+        EXPECT_TRUE(ReadFileBytes(Scratch("clean.wav")) == ReadFileBytes(Scratch("out.wav"))) << what;
     }
 }

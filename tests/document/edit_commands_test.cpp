@@ -125,14 +125,28 @@ TEST_F(EditCommandsTest, EveryStepUndoesToTheAudioBeforeAndRedoesToTheAudioAfter
 // A command that reads a sample that is not finite tells the user once, when the document is out
 // of its update and shows the result, however many primitives the command runs.
 TEST_F(EditCommandsTest, ACommandTellsOnceOfTheSamplesItTookAsSilenceWhenTheResultShows) {
-    const std::vector<std::string> reading = {"Scale Amplitude",  "Quantize",  "Reverse",    "Add Noise",
-                                              "Trim Silence",     "Fade",      "Invert",     "Fade In",
-                                              "Fade Out",         "Normalize", "XFade Loop", "DC Adjust",
-                                              "Normalize Partial"};
+    const std::vector<std::string> reading = {"Scale Amplitude",   "Quantize",  "Reverse",    "Add Noise",
+                                              "Trim Silence",      "Fade",      "Invert",     "Fade In",
+                                              "Fade Out",          "Normalize", "XFade Loop", "DC Adjust",
+                                              "Normalize Partial", "Speed"};
+    std::vector<UndoCase> cases;
     for (const UndoCase& c : UndoCases()) {
-        if (std::find(reading.begin(), reading.end(), c.name) == reading.end()) {
-            continue;
+        if (std::find(reading.begin(), reading.end(), c.name) != reading.end()) {
+            cases.push_back(c);
         }
+    }
+    // The conversions of the work copy to integers.
+    cases.push_back({"Convert Sample Type", 0, 5000, {}, [](TWaveFileObject& d) {
+                         Command(&TEditCommands::ConvertFormatCommand, d);
+                     }});
+    cases.push_back({"Offline edit mode", 0, 5000, {}, [](TWaveFileObject& d) { d.ForceOfflineCommand(); }});
+    DocumentDialogHandler dialogs = SetDocumentDialogHandler({});
+    dialogs.convertFormat = [](WAVEFORMATEX& format) {
+        format = Format(2, 44100, 16);
+        return true;
+    };
+    SetDocumentDialogHandler(dialogs);
+    for (const UndoCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto samples = Ramp(5000, 2);
         std::fill(samples.begin(), samples.begin() + 200, 0.0f);
@@ -144,8 +158,10 @@ TEST_F(EditCommandsTest, ACommandTellsOnceOfTheSamplesItTookAsSilenceWhenTheResu
         document->SetLoop(c.start, c.end);
         answers = c.answers;
         std::vector<int32_t> updates;
-        const MessageBoxHandler previous = SetMessageBoxHandler(
-            {[&](const std::string&) { updates.push_back(document->UpdateCount); }, {}, {}});
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler({[&](const std::string&) { updates.push_back(document->UpdateCount); },
+                                  [](const std::string&) { return true; },
+                                  {}});
         c.command(*document);
         SetMessageBoxHandler(previous);
         EXPECT_EQ(std::vector<int32_t>{0}, updates);

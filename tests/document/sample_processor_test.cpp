@@ -1,9 +1,11 @@
 #include "document/sample_processor.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
+#include "document/edit_commands.h"
 #include "float_document.h"
 
 namespace {
@@ -175,8 +177,8 @@ TEST_F(SampleProcessorTest, NormalizeXWaveFileNormalizesTheFileInPlace) {
 
 // A float file may hold samples that are not finite. Every command reads one as silence: all it
 // writes is what it writes over the same file with 0 there (so nothing spreads to another sample
-// and the rest is processed as it would be), a sample it only reads stays as it was, and the user
-// is told once.
+// and the rest is processed as it would be, and an integer format gets 0 for it), a sample it only
+// reads stays as it was, and the user is told once.
 TEST_F(SampleProcessorTest, ASampleThatIsNotFiniteIsTakenAsSilenceByEveryCommand) {
     constexpr int64_t kFrames = 20000;
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -187,16 +189,20 @@ TEST_F(SampleProcessorTest, ASampleThatIsNotFiniteIsTakenAsSilenceByEveryCommand
         "2 samples of the file were not numbers (NaN or infinite). The command took them as silence.";
     const std::string file1 =
         "1 sample of the file was not a number (NaN or infinite). The command took it as silence.";
+    const std::string paste2 =
+        "2 samples were not numbers (NaN or infinite). The paste took them as silence.";
     const std::string paste4 =
         "4 samples were not numbers (NaN or infinite). The paste took them as silence.";
-    // The result of the command: true or false, or the frame it found. Clip is a WAV file of the
-    // same samples as the document.
-    using TCommand = std::function<int64_t(TWaveFileObject&, const std::string& clip)>;
+    // The result of the command over the samples: true or false, or the frame it found.
+    using TCommand = std::function<int64_t(TWaveFileObject&, const std::vector<float>& samples)>;
+    // The document a command runs on; by default the samples in a float file.
+    using TOpen = std::function<std::unique_ptr<TWaveFileObject>(const std::vector<float>&, int channels)>;
     struct Case {
         const char* name;
         TCommand command;
         std::string told;
         int channels = 2;
+        TOpen open = nullptr;
         // The samples the command only reads, which stay as they were.
         bool infKept = false;
         bool nanKept = false;
@@ -207,18 +213,35 @@ TEST_F(SampleProcessorTest, ASampleThatIsNotFiniteIsTakenAsSilenceByEveryCommand
         bool random = false;
     };
     const auto range = [](bool (TSampleProcessor::*op)(int64_t, int64_t)) -> TCommand {
-        return
-            [op](TWaveFileObject& d, const std::string&) { return (TSampleProcessor(d).*op)(1000, 19000); };
+        return [op](TWaveFileObject& d, const auto&) { return (TSampleProcessor(d).*op)(1000, 19000); };
     };
     const auto with = [](std::function<int64_t(TSampleProcessor&)> op) -> TCommand {
-        return [op](TWaveFileObject& d, const std::string&) {
+        return [op](TWaveFileObject& d, const auto&) {
             TSampleProcessor processor(d);
             return op(processor);
         };
     };
-    const auto mix = [](bool normalize) -> TCommand {
-        return [normalize](TWaveFileObject& d, const std::string& clip) {
-            return d.PasteFile(clip, {1000, pmMix, normalize, nullptr});
+    // The samples pasted from a float file of the given rate.
+    const auto paste = [this](TPasteMode mode, bool normalize = false, int rate = 44100) -> TCommand {
+        return [this, mode, normalize, rate](TWaveFileObject& d, const std::vector<float>& samples) {
+            return d.PasteFile(WriteFloats("clip.wav", samples, d.Channels(), rate), {1000, mode, normalize});
+        };
+    };
+    const auto convert = [](int channels, int bits, int tag = WAVE_FORMAT_PCM) -> TCommand {
+        return [=](TWaveFileObject& d, const auto&) {
+            return d.ConvertFormat(Format(channels, 44100, bits, tag));
+        };
+    };
+    // A document of integers that holds no sample of the case.
+    const auto integers = [this](int bits) -> TOpen {
+        return [this, bits](const std::vector<float>& samples, int channels) {
+            const auto pcm = Pcm16(static_cast<int64_t>(samples.size()) / channels, channels);
+            std::vector<uint8_t> bytes(pcm.size() / 2 * static_cast<size_t>(bits / 8));
+            for (size_t i = 0; i < pcm.size() / 2; ++i) {
+                // The 16-bit sample in the top bytes.
+                std::memcpy(&bytes[(i + 1) * size_t(bits / 8) - 2], &pcm[2 * i], 2);
+            }
+            return Open(WriteWav("i.wav", Format(channels, 44100, bits), bytes));
         };
     };
     const Case cases[] = {
@@ -263,8 +286,34 @@ TEST_F(SampleProcessorTest, ASampleThatIsNotFiniteIsTakenAsSilenceByEveryCommand
          .told = file1,
          .infKept = true,
          .nanKept = true},
-        {"Mix paste", mix(false), paste4},
-        {"Mix paste normalised", mix(true), paste4},
+        {"Mix paste", paste(pmMix), paste4},
+        {"Mix paste normalised", paste(pmMix, true), paste4},
+        {.name = "Paste over 32-bit integers",
+         .command = paste(pmReplace),
+         .told = paste2,
+         .open = integers(32)},
+        {.name = "Mix paste into 32-bit integers",
+         .command = paste(pmMix),
+         .told = paste2,
+         .open = integers(32)},
+        {.name = "Paste into 16-bit integers",
+         .command = paste(pmInsert),
+         .told = paste2,
+         .open = integers(16)},
+        {.name = "Paste into 24-bit integers at another rate",
+         .command = paste(pmInsert, false, 22050),
+         .told = paste2,
+         .open = integers(24)},
+        {.name = "Paste of floats at another rate",
+         .command = paste(pmReplace, false, 32000),
+         .told = paste2},
+        {"Speed",
+         [](TWaveFileObject& d, const auto&) { return TEditCommands(d).SpeedChange(1000, 19000, 0.7, true); },
+         selection2},
+        {"Conversion to 32-bit integers", convert(2, 32), file2},
+        {"Conversion to mono", convert(1, 32, WAVE_FORMAT_IEEE_FLOAT), file2},
+        {"Conversion to 16-bit mono", convert(1, 16), file2},
+        {"16-bit work copy", [](TWaveFileObject& d, const auto&) { return d.ChangeWorkBits(16); }, file2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,31 +329,45 @@ TEST_F(SampleProcessorTest, ASampleThatIsNotFiniteIsTakenAsSilenceByEveryCommand
         samples[infAt] = kInf;
         samples[nanAt] = kNaN;
         struct TRun {
-            std::vector<float> floats;
+            std::vector<uint8_t> bytes;
+            size_t sampleBytes;
             int64_t result;
             std::vector<std::string> told;
         };
         const auto run = [&](const std::vector<float>& input) {
-            const std::string clip = WriteFloats("clip.wav", input, c.channels);
-            auto document = OpenFloats(input, c.channels);
+            auto document = c.open ? c.open(input, c.channels) : OpenFloats(input, c.channels);
             infos.clear();
-            const int64_t result = c.command(*document, clip);
-            return TRun{Floats(*document), result, infos};
+            const int64_t result = c.command(*document, input);
+            return TRun{WorkBytes(*document), size_t(document->Info->WorkFormat.wBitsPerSample / 8), result,
+                        infos};
         };
         const TRun clean = run(zeroed);
         ASSERT_EQ(std::vector<std::string>{}, clean.told);
         const TRun got = run(samples);
         EXPECT_EQ(clean.result, got.result);
-        ASSERT_EQ(clean.floats.size(), got.floats.size());
-        for (size_t i = 0; i < got.floats.size(); ++i) {
-            if ((c.infKept && i == infAt) || (c.nanKept && i == nanAt)) {
-                ASSERT_EQ(0, std::memcmp(&samples[i], &got.floats[i], 4)) << "sample " << i;
-            } else if (c.random) {
-                ASSERT_TRUE(std::isfinite(got.floats[i])) << "sample " << i;
-            } else {
-                ASSERT_EQ(clean.floats[i], got.floats[i]) << "sample " << i;
+        // The first sample that is not as it should be, or -1.
+        const auto firstWrong = [&]() -> int64_t {
+            const size_t size = got.sampleBytes;
+            for (size_t i = 0; i < got.bytes.size() / size; ++i) {
+                const uint8_t* sample = got.bytes.data() + i * size;
+                // The commands that keep a sample or draw random numbers leave floats.
+                const auto asFloat = [&] {
+                    float value;
+                    std::memcpy(&value, sample, 4);
+                    return value;
+                };
+                const bool right = (c.infKept && i == infAt) || (c.nanKept && i == nanAt)
+                                       ? std::memcmp(&samples[i], sample, 4) == 0
+                                   : c.random ? std::isfinite(asFloat())
+                                              : std::memcmp(clean.bytes.data() + i * size, sample, size) == 0;
+                if (!right) {
+                    return static_cast<int64_t>(i);
+                }
             }
-        }
+            return -1;
+        };
+        EXPECT_EQ(clean.bytes.size(), got.bytes.size());
+        EXPECT_EQ(-1, clean.bytes.size() == got.bytes.size() ? firstWrong() : -1);
         EXPECT_EQ(std::vector<std::string>{c.told}, got.told);
         EXPECT_TRUE(errors.empty());
     }

@@ -1,4 +1,4 @@
-#include "document/finite_samples.h"
+#include "audiofile/finite_samples.h"
 
 #include <algorithm>
 #include <bit>
@@ -31,6 +31,11 @@ int64_t SilenceNonFinite(float* values, int64_t count) {
         values[i] = finite ? values[i] : 0.0f;
     }
     return silenced;
+}
+
+int64_t SilenceNonFiniteSamples(float* samples, int64_t bytes, const WAVEFORMATEX& format) {
+    const bool floats = format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM;
+    return floats ? SilenceNonFinite(samples, bytes / 4) : 0;
 }
 
 int64_t SilenceStereoFrames(float* stereo, int64_t frames, int64_t countedFrames, bool mono) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/finite_samples.h"
+#include "audiofile/finite_samples.h"
 
 namespace {
 
