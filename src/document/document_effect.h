@@ -37,8 +37,10 @@ public:
     virtual void Idle() = 0;
 
     virtual int32_t SampleRate() const = 0;
-    // Gives the effect a new rate; nothing when the rate is the one it has.
-    virtual void SetSampleRate(int32_t rate) = 0;
+    // Gives the effect a new rate; nothing when the rate is the one it has. False, and the rate
+    // unchanged, when the held effect cannot be opened at that rate (a plug-in file found to crash
+    // there): the loader has told the user why.
+    virtual bool SetSampleRate(int32_t rate) = 0;
     // Runs the effect over count values of interleaved stereo floats in place (one block of the
     // engine); false, and the values unchanged, when the effect did not process them: a silent
     // or bypassed block, or a count that is not two values per frame of BlockLength.

@@ -62,7 +62,10 @@ bool TEffectApply::Run() {
     TProgressScope progress("Working", "Effects", kProgressIntervalMs);
     // What the user set up is stored before anything is rendered: when that fails, nothing is.
     try {
-        effect.SetSampleRate(static_cast<int32_t>(d.Info->WorkFormat.nSamplesPerSec));
+        // An effect that cannot run at the file's rate was refused, and the user told why.
+        if (!effect.SetSampleRate(static_cast<int32_t>(d.Info->WorkFormat.nSamplesPerSec))) {
+            return false;
+        }
         effect.RestoreProgram();
     } catch (const std::exception& error) {
         ShowFileError(error);

@@ -19,19 +19,18 @@ namespace {
 constexpr int32_t kEffectIdleMs = 100;
 
 // The engine's output rate, when it has one, so that the effect sounds right while the document
-// plays through it.
-void GiveEngineRate(TDocumentEffect& loader) {
+// plays through it; false when the effect held cannot run at it (the user was told why).
+bool GiveEngineRate(TDocumentEffect& loader) {
     const int32_t rate = gWaveFilesManager != nullptr ? gWaveFilesManager->OutputSampleRate() : 0;
-    if (rate > 0 && rate != loader.SampleRate()) {
-        loader.SetSampleRate(rate);
-    }
+    return rate <= 0 || rate == loader.SampleRate() || loader.SetSampleRate(rate);
 }
 
 } // namespace
 
 void TWaveFileObject::UpdateEffectRate() {
-    if (EffectLoaded()) {
-        GiveEngineRate(*EffectLoader);
+    // An effect that cannot play at the engine's new rate is closed rather than played wrongly.
+    if (EffectLoaded() && !GiveEngineRate(*EffectLoader)) {
+        FreeEffectLoader();
     }
 }
 

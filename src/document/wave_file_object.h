@@ -137,7 +137,7 @@ public:
     void FillPlayWindow();
     void AllocPlayBuffers();
     void FreePlayBuffers();
-    // Gives a loaded effect the engine's output rate.
+    // Gives a loaded effect the engine's output rate; one that cannot run at it is closed.
     void UpdateEffectRate();
 
     // --- effect loading ---

@@ -59,6 +59,20 @@ TDSPContext OpeningContext(int32_t rate) {
     return opening;
 }
 
+// A plug-in file is an effect that opens at Rate; when not, the user has been told why.
+bool UsableAt(const std::string& pluginFile, int32_t rate) {
+    switch (ClassifyPluginFileEffect(pluginFile, OpeningContext(rate))) {
+    case TPluginFileEffectKind::Effect:
+        return true;
+    case TPluginFileEffectKind::Instrument:
+        ShowInfo("That plugin is a synth or instrument. Please load an effect plugin.");
+        return false;
+    case TPluginFileEffectKind::None:
+        break;
+    }
+    return false;
+}
+
 // A built-in module comes from its row's factory (none registered: nothing); any other name is
 // tried as a plug-in file, opened at Rate.
 std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, int32_t rate, std::string& title) {
@@ -71,17 +85,11 @@ std::unique_ptr<TDSPPLuginX> MakeEffect(const std::string& moduleFileName, int32
         title = FileNameNoExt(module->ModuleFileName);
         return std::unique_ptr<TDSPPLuginX>(*factory());
     }
-    switch (ClassifyPluginFileEffect(moduleFileName, OpeningContext(rate))) {
-    case TPluginFileEffectKind::Instrument:
-        ShowInfo("That plugin is a synth or instrument. Please load an effect plugin.");
+    if (!UsableAt(moduleFileName, rate)) {
         return nullptr;
-    case TPluginFileEffectKind::Effect:
-        title = FileNameNoExt(moduleFileName);
-        return std::unique_ptr<TDSPPLuginX>(CreatePluginFileWrapper());
-    case TPluginFileEffectKind::None:
-        break;
     }
-    return nullptr;
+    title = FileNameNoExt(moduleFileName);
+    return std::unique_ptr<TDSPPLuginX>(CreatePluginFileWrapper());
 }
 
 // A file's bytes as they were, put back when a later step of the same store fails.
@@ -123,6 +131,7 @@ void TAudioFilePlugin::FreeEffect() {
     }
     fPresetFileName.clear();
     fTitle.clear();
+    fPluginFile.clear();
     std::unique_ptr<TDSPPLuginX> effect;
     {
         TDspLockGuard lock;
@@ -176,6 +185,7 @@ void TAudioFilePlugin::LoadEffect(const std::string& moduleFileName) {
     }
     fTitle = title;
     fPresetFileName = presetFile;
+    fPluginFile = FindEffectModule(moduleFileName) == nullptr ? moduleFileName : std::string();
 }
 
 // Runs on an effect that is not yet held, so no audio thread can meet it: a message about a
@@ -262,18 +272,24 @@ int32_t TAudioFilePlugin::SampleRate() const {
     return fSampleRate;
 }
 
-void TAudioFilePlugin::SetSampleRate(int32_t rate) {
+bool TAudioFilePlugin::SetSampleRate(int32_t rate) {
     if (rate == fSampleRate) {
-        return;
+        return true;
     }
     if (rate < 0) {
         throw std::range_error("A sample rate of " + std::to_string(rate) + " Hz");
+    }
+    // The probe passed the plug-in at the rate it was loaded at; one that crashes when told
+    // another rate would end the program here.
+    if (fEffect && !fPluginFile.empty() && !UsableAt(fPluginFile, rate)) {
+        return false;
     }
     fSampleRate = rate;
     MakeWaveFormat(2, rate, 16, fWaveFormat);
     if (fEffect) {
         fEffect->SetSampleRate(rate, -1);
     }
+    return true;
 }
 
 bool TAudioFilePlugin::ProcessBuffer(float* buffer, int32_t count) {

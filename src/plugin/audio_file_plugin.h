@@ -34,8 +34,9 @@ public:
     void RestoreProgram() override;
     void Idle() override;
     int32_t SampleRate() const override;
-    // A negative rate is refused (std::range_error) before anything changes.
-    void SetSampleRate(int32_t rate) override;
+    // A negative rate is refused (std::range_error) before anything changes. A plug-in file is
+    // checked at the new rate before it is told it.
+    bool SetSampleRate(int32_t rate) override;
     bool ProcessBuffer(float* buffer, int32_t count) override;
     int32_t BlockLength() const override;
     void RenewSampleRate() override;
@@ -57,6 +58,8 @@ private:
     WAVEFORMATEX fWaveFormat{};
     std::unique_ptr<TDSPPLuginX> fEffect;
     std::string fTitle;
+    // The file of the hosted plug-in held; empty for a built-in effect.
+    std::string fPluginFile;
     std::string fPresetFileName;
     std::function<void()> fOnClosed;
 };

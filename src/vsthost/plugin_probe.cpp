@@ -57,16 +57,34 @@ template <class Number> bool ReadNumber(const TIniFile& ini, const char* name, N
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
+// The library the cache file was written for is the one at the key's path now; which formats
+// it holds answers for is asked apart.
 bool SameLibrary(const TIniFile& ini, const TLibraryKey& key) {
     TLibraryKey cached;
     cached.Path = ini.ReadString(kSection, "PATH", "");
-    // An answer written before the rate was part of it is for no rate in particular.
     return ReadNumber(ini, "OLDSIZE", cached.Size) && ReadNumber(ini, "MTIME", cached.ModifiedNs) &&
            ReadNumber(ini, "CTIME", cached.ChangedNs) && ReadNumber(ini, "INODE", cached.Inode) &&
-           ReadNumber(ini, "SAMPLERATE", cached.Format.SampleRate) &&
-           ReadNumber(ini, "BLOCKLENGTH", cached.Format.BlockLength) && cached.Path == key.Path &&
-           cached.Size == key.Size && cached.ModifiedNs == key.ModifiedNs &&
-           cached.ChangedNs == key.ChangedNs && cached.Inode == key.Inode && cached.Format == key.Format;
+           cached.Path == key.Path && cached.Size == key.Size && cached.ModifiedNs == key.ModifiedNs &&
+           cached.ChangedNs == key.ChangedNs && cached.Inode == key.Inode;
+}
+
+// The format of the answer kept with the library's facts; false for an answer written before the
+// rate was part of it, which is for no rate in particular.
+bool MainFormat(const TIniFile& ini, TVstOpeningFormat& format) {
+    return ReadNumber(ini, "SAMPLERATE", format.SampleRate) &&
+           ReadNumber(ini, "BLOCKLENGTH", format.BlockLength);
+}
+
+// The program opens one effect at the engine's rate to play it and at the document's to apply
+// it: an answer for each format the library was opened at is kept, the first one with the
+// library's facts and each other one in a section of its own, so that switching between them
+// does not probe the library again every time.
+std::string AnswerSection(const TIniFile& ini, const TVstOpeningFormat& format) {
+    TVstOpeningFormat main;
+    if (MainFormat(ini, main) && main == format)
+        return kSection;
+    return std::string(kSection) + " " + std::to_string(format.SampleRate) + "/" +
+           std::to_string(format.BlockLength);
 }
 
 // The probe opens a plug-in's editor only where the program could show it.
@@ -80,15 +98,20 @@ bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo
     if (!std::filesystem::is_regular_file(cacheFile, error))
         return false;
     const TIniFile ini(cacheFile);
+    TVstOpeningFormat main;
     // A cache without the synth-card answer is not ours to trust: probing again writes one.
-    if (!SameLibrary(ini, key) || ini.ReadString(kSection, "ISSYNTHCARD", "").empty())
+    if (!SameLibrary(ini, key) || !MainFormat(ini, main) ||
+        ini.ReadString(kSection, "ISSYNTHCARD", "").empty())
         return false;
-    info.IsVST = ini.ReadBool(kSection, "ISVST", false);
-    info.IsSynth = ini.ReadBool(kSection, "ISSYNTH", false);
-    info.Name = ini.ReadString(kSection, "NAME", "XPlugin");
+    const std::string section = AnswerSection(ini, key.Format);
+    if (ini.ReadString(section, "ISVST", "").empty())
+        return false;
+    info.IsVST = ini.ReadBool(section, "ISVST", false);
+    info.IsSynth = ini.ReadBool(section, "ISSYNTH", false);
+    info.Name = ini.ReadString(section, "NAME", "XPlugin");
     info.IsSynthCard = ini.ReadBool(kSection, "ISSYNTHCARD", false);
-    info.Reason = info.IsVST ? std::string() : ini.ReadString(kSection, "REASON", "");
-    info.EditorChecked = ini.ReadBool(kSection, "EDITORCHECKED", false);
+    info.Reason = info.IsVST ? std::string() : ini.ReadString(section, "REASON", "");
+    info.EditorChecked = ini.ReadBool(section, "EDITORCHECKED", false);
     // An editor that could not be opened then may be opened now.
     if (info.IsVST && !info.EditorChecked && DisplayNamed())
         return false;
@@ -96,24 +119,38 @@ bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo
     return info.IsVST || info.IsSynthCard || !info.Reason.empty();
 }
 
+void WriteAnswer(TIniFile& ini, const std::string& section, const TVSTDllInfo& info) {
+    ini.WriteBool(section, "ISVST", info.IsVST);
+    ini.WriteBool(section, "ISSYNTH", info.IsSynth);
+    ini.WriteString(section, "NAME", info.IsVST ? info.Name : "");
+    ini.WriteString(section, "REASON", info.Reason);
+    ini.WriteBool(section, "EDITORCHECKED", info.EditorChecked);
+}
+
 void WriteCache(const std::string& cacheFile, const TLibraryKey& key, const TVSTDllInfo& info) {
-    // A damaged cache file is replaced, not patched.
     std::error_code error;
+    {
+        // Another format's answer for the same library is added beside those already kept.
+        TIniFile kept(cacheFile);
+        TVstOpeningFormat main;
+        if (std::filesystem::is_regular_file(cacheFile, error) && SameLibrary(kept, key) &&
+            MainFormat(kept, main) && !kept.ReadString(kSection, "ISSYNTHCARD", "").empty()) {
+            WriteAnswer(kept, AnswerSection(kept, key.Format), info);
+            return;
+        }
+    }
+    // A cache file of another library, or a damaged one, is replaced, not patched.
     std::filesystem::remove(cacheFile, error);
     TIniFile ini(cacheFile);
-    ini.WriteBool(kSection, "ISVST", info.IsVST);
-    ini.WriteBool(kSection, "ISSYNTH", info.IsSynth);
-    ini.WriteString(kSection, "NAME", info.IsVST ? info.Name : "");
+    WriteAnswer(ini, kSection, info);
     ini.WriteString(kSection, "OLDSIZE", std::to_string(key.Size));
     ini.WriteBool(kSection, "ISSYNTHCARD", info.IsSynthCard);
     ini.WriteString(kSection, "PATH", key.Path);
     ini.WriteString(kSection, "MTIME", std::to_string(key.ModifiedNs));
     ini.WriteString(kSection, "CTIME", std::to_string(key.ChangedNs));
     ini.WriteString(kSection, "INODE", std::to_string(key.Inode));
-    ini.WriteString(kSection, "REASON", info.Reason);
     ini.WriteString(kSection, "SAMPLERATE", std::to_string(key.Format.SampleRate));
     ini.WriteString(kSection, "BLOCKLENGTH", std::to_string(key.Format.BlockLength));
-    ini.WriteBool(kSection, "EDITORCHECKED", info.EditorChecked);
 }
 
 bool HasExtension(const std::string& fileName, const std::string& extension) {

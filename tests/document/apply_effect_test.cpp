@@ -43,9 +43,10 @@ public:
     }
     void Idle() override {}
     int32_t SampleRate() const override { return rate; }
-    void SetSampleRate(int32_t value) override {
+    bool SetSampleRate(int32_t value) override {
         rate = value;
         contextRate = value;
+        return true;
     }
     bool ProcessBuffer(float* buffer, int32_t count) override {
         if (count != 2 * BlockLength()) {

@@ -23,7 +23,10 @@ public:
     void RestoreProgram() override {}
     void Idle() override {}
     int32_t SampleRate() const override { return Rate; }
-    void SetSampleRate(int32_t rate) override { Rate = rate; }
+    bool SetSampleRate(int32_t rate) override {
+        Rate = rate;
+        return true;
+    }
     int32_t BlockLength() const override { return Rate / 1000; }
     void RenewSampleRate() override {}
     int32_t Latency() override { return 0; }

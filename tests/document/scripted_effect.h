@@ -61,9 +61,10 @@ public:
     void RestoreProgram() override {}
     void Idle() override { log_.Add(DspLockHeldByThisThread() ? "idle" : "idle unlocked"); }
     int32_t SampleRate() const override { return rate_; }
-    void SetSampleRate(int32_t rate) override {
+    bool SetSampleRate(int32_t rate) override {
         rate_ = rate;
         log_.Add("rate " + std::to_string(rate));
+        return true;
     }
     int32_t BlockLength() const override { return rate_ / 1000; }
     void RenewSampleRate() override {}

@@ -85,4 +85,40 @@ TEST_F(DocumentPickVst, APluginThatCrashesAtTheEnginesRateOrInItsEditorIsRefused
     EXPECT_GE(asked, 4) << "asked at its entry and when switched on, in the probe and in the program";
 }
 
+// The program tells a plug-in other rates after the pick: the document's own when the effect is
+// applied, and the engine's when playback starts after the engine's rate changed. A plug-in that
+// crashes at such a rate is checked there first: refused with the reason, the document as it was,
+// and the program goes on.
+TEST_F(DocumentPickVst, APluginThatCrashesAtTheDocumentsOrANewEngineRateIsRefusedThere) {
+    ASSERT_TRUE(DSESetOutputSampleRate(&gProgramEngineClient, 44100));
+    const std::vector<float> samples = Ramp(4800, 2);
+    auto document = OpenFloats(samples, 2, "other-rate.wav", 48000);
+    const std::string library = BrokenVstPlugin("crash-rate");
+    const std::vector<std::string> refusal{library +
+                                           " is not a usable VST 2 effect: it crashed while loading."};
+    document->LoadAndShowEffect(library);
+    ASSERT_TRUE(document->EffectLoaded());
+    ASSERT_TRUE(errors.empty());
+
+    for (int apply = 0; apply < 2; ++apply) {
+        SCOPED_TRACE(apply);
+        errors.clear();
+        const int probes = VstProbesStarted();
+        document->SetLoop(0, 4800);
+        document->ApplyEffect();
+        EXPECT_EQ(errors, refusal);
+        EXPECT_EQ(VstProbesStarted(), probes + (apply == 0 ? 1 : 0)) << "the refusal is kept with the answer";
+        EXPECT_EQ(Floats(*document), samples);
+        EXPECT_FALSE(document->Modified);
+        EXPECT_TRUE(document->EffectLoaded()) << "it still plays at the engine's rate";
+    }
+
+    errors.clear();
+    ASSERT_TRUE(DSESetOutputSampleRate(&gProgramEngineClient, 48000));
+    document->StartPlayback();
+    document->StopPlayback();
+    EXPECT_EQ(errors, refusal);
+    EXPECT_FALSE(document->EffectLoaded());
+}
+
 } // namespace

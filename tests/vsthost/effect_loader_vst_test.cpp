@@ -1,6 +1,7 @@
 #include "options/fx_options.h"
 #include "plugin/audio_file_plugin.h"
 #include "plugin/plugin_file_effects.h"
+#include "vsthost/plugin_probe.h"
 #include "vsthost/vst_effect_files.h"
 #include "vsthost/vst_probe_child.h"
 #include "vsthost/vst_test_support.h"
@@ -92,12 +93,16 @@ TEST_F(EffectLoaderVst, ThePluginTakesTheDocumentsWaveFormatAndFollowsItsRate) {
     TestVstVariant variant("pass");
     TAudioFilePlugin loader;
     loader.SetSampleRate(48000);
-    loader.LoadEffect(CopyAs(kTestVstPlugin, sw::test::ScratchDir() / "format.so"));
+    const std::string library = CopyAs(kTestVstPlugin, sw::test::ScratchDir() / "format.so");
+    loader.LoadEffect(library);
     ASSERT_TRUE(loader.HasEffect());
     const TVSTPlugin& host = *static_cast<TVSTPluginMaster&>(*loader.Effect()).Host;
     EXPECT_EQ(host.Format(), (TVstAudioFormat{2, 48000, 16}));
+    // The plug-in is checked at the new rate before it is told it; that answer is found here
+    // already, so that the calls logged are the program's alone.
+    ASSERT_TRUE(ClassifyPluginFile(library, {96000, 96}).Found);
     variant.Clear();
-    loader.SetSampleRate(96000);
+    ASSERT_TRUE(loader.SetSampleRate(96000));
     EXPECT_EQ(host.Format(), (TVstAudioFormat{2, 96000, 16}));
     EXPECT_EQ(variant.Calls(),
               (std::vector<std::string>{"12 0 0 0", "10 0 0 96000", "11 0 96 0", "12 0 1 0"}));

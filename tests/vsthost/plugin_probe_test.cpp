@@ -181,7 +181,8 @@ TEST_F(PluginProbe, AnInstrumentIsProbedOnceUntilItsSizeChanges) {
 }
 
 // The probe opens the plug-in at the rate and block length asked, and its answer holds for them
-// alone: a plug-in that crashes when told any rate but 44100 Hz passes at 44100 Hz only.
+// alone: a plug-in that crashes when told any rate but 44100 Hz passes at 44100 Hz only. The
+// answers for each are kept side by side, so that going back to one already asked probes nothing.
 TEST_F(PluginProbe, AnAnswerHoldsForTheRateAndBlockLengthItWasFoundAt) {
     const std::string library = CopyAs(BrokenVstPlugin("crash-rate"), "crash-rate.so");
     struct Step {
@@ -189,8 +190,9 @@ TEST_F(PluginProbe, AnAnswerHoldsForTheRateAndBlockLengthItWasFoundAt) {
         bool found, probed;
     };
     const std::vector<Step> steps = {
-        {{44100, 44}, true, true},   {{44100, 44}, true, false}, {{48000, 48}, false, true},
-        {{48000, 48}, false, false}, {{44100, 44}, true, true},  {{44100, 512}, true, true},
+        {{44100, 44}, true, true},   {{44100, 44}, true, false},  {{48000, 48}, false, true},
+        {{48000, 48}, false, false}, {{44100, 44}, true, false},  {{44100, 512}, true, true},
+        {{48000, 48}, false, false}, {{44100, 512}, true, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.format.SampleRate) + " " + std::to_string(step.format.BlockLength));
