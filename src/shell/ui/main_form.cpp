@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -61,6 +62,9 @@ std::string HistoryFileName() {
 // The Extra of a close request whose save question a top-level window's close query answered.
 constexpr int32_t kQuestionAnswered = 1;
 
+// How long the window system's notices of where the keyboard went may still be on their way.
+constexpr int kKeyboardSettleMs = 250;
+
 } // namespace
 
 TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
@@ -112,14 +116,21 @@ TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
     setCentralWidget(central);
 
     BuildMenus();
+    fKeyboardFollow = new QTimer(this);
+    fKeyboardFollow->setSingleShot(true);
+    fKeyboardFollow->setInterval(kKeyboardSettleMs);
+    connect(fKeyboardFollow, &QTimer::timeout, this, [this] { FollowWindowSystemKeyboard(); });
     if (auto* application = qobject_cast<TProgramApplication*>(QCoreApplication::instance())) {
         connect(application, &TProgramApplication::WindowClosed, this,
                 [this](bool wasActive) { GiveKeyboardLater(wasActive); });
     }
     // A window that closed can still be made the active one afterwards, by an activation asked
-    // for while it was open.
+    // for while it was open; and Qt can lose its keyboard window while the window system gives
+    // the keyboard to one of the program's.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (window != nullptr && !window->isVisible()) {
+        if (window == nullptr) {
+            FollowWindowSystemKeyboardLater();
+        } else if (!window->isVisible()) {
             GiveKeyboardLater(true);
         }
     });

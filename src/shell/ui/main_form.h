@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QTimer;
 class TAForm_WaveEditorMDI;
 class TMasterToolbar;
 class TSetupMenu;
@@ -159,6 +160,13 @@ private:
     // The same once the events of the window that closed are through: the window system's answer
     // to an activation asked for before the window closed can come after it.
     void GiveKeyboardLater(bool activate);
+    // Qt can be left believing that no window of the program has the keyboard while the window
+    // system gave it to one: its notice of that came while a closed window still held Qt's
+    // keyboard, or was of a kind Qt passes over. A moment after Qt lost its keyboard window, the
+    // program's window that the window system gave the keyboard to is made Qt's active window;
+    // the keyboard is never taken from another program.
+    void FollowWindowSystemKeyboardLater();
+    void FollowWindowSystemKeyboard();
     void SaveWindowPosition();
     // Where the second build's cascade starts: just below the frame's menu and tool bar.
     QPoint CascadeOrigin() const;
@@ -171,6 +179,7 @@ private:
     bool fDestroying = false;
     bool fKeyboardQueued = false;
     bool fActivateQueued = false;
+    QTimer* fKeyboardFollow = nullptr;
     TEditorWindowList fEditorWindows;
     // Documents whose window asked to close and that are still there.
     std::set<TWaveFileObject*> fCloseRequests;

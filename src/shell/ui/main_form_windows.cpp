@@ -14,6 +14,7 @@
 #include "shell/engine_client.h"
 #include "shell/ui/master_toolbar.h"
 #include "shell/ui/wave_editor_form.h"
+#include "shims/ui/input_focus.h"
 
 namespace {
 
@@ -141,6 +142,9 @@ void TAAForm_WaveEditorMainForm::GiveKeyboardToActiveEditor(bool activate) {
     if (QWindow* stale = QGuiApplication::focusWindow();
         stale != nullptr && !stale->isVisible() && stale->findChildren<QWindow*>().isEmpty()) {
         stale->destroy();
+        // Qt now has no keyboard window, and when the window system had already given the
+        // keyboard back to a window of the program, nothing will tell it so.
+        FollowWindowSystemKeyboardLater();
     }
     if (active != home && activate) {
         home->windowHandle()->requestActivate();
@@ -148,6 +152,22 @@ void TAAForm_WaveEditorMainForm::GiveKeyboardToActiveEditor(bool activate) {
     const QWidget* focus = home->focusWidget();
     if (focus == nullptr || (focus != editor && !editor->isAncestorOf(focus))) {
         editor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TAAForm_WaveEditorMainForm::FollowWindowSystemKeyboardLater() {
+    if (!fDestroying) {
+        fKeyboardFollow->start();
+    }
+}
+
+void TAAForm_WaveEditorMainForm::FollowWindowSystemKeyboard() {
+    if (fDestroying || QGuiApplication::focusWindow() != nullptr || QApplication::activeWindow() != nullptr) {
+        return;
+    }
+    if (QWidget* holder = TopLevelWithInputFocus()) {
+        QApplication::setActiveWindow(holder);
+        GiveKeyboardToActiveEditor(false);
     }
 }
 

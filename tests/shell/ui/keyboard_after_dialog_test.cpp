@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "controls/ui/progress_dialog.h"
 #include "document/wave_file_object.h"
 #include "platform/window_messages.h"
 #include "shell/ui/main_form.h"
@@ -34,6 +35,20 @@ void SaveAsThroughTheMenu(TAAForm_WaveEditorMainForm& frame, const std::string& 
     ASSERT_TRUE(XChoose(*frame.menuBar(), *frame.File1, *frame.SaveAs2));
 }
 
+// Qt has the frame active and the keyboard in the editor window, and the program is done with the
+// work the last command started: building the wave's graphic data again shows the progress
+// window, and a key pressed while that shows goes to it, as it would for a user.
+bool SettledWithKeyboardInEditor(const TAAForm_WaveEditorMainForm& frame, const TAForm_WaveEditorMDI& editor,
+                                 const TWaveFileObject& document) {
+    return QTest::qWaitFor([&] {
+        ProcessPostedMessages();
+        const QWidget* focus = QApplication::focusWidget();
+        const TdsProgress* progress = ProgressDialog();
+        return !document.GraphicInvalid && (progress == nullptr || !progress->isVisible()) &&
+               QApplication::activeWindow() == &frame && (focus == &editor || editor.isAncestorOf(focus));
+    });
+}
+
 bool FramesBecome(TWaveFileObject& document, int64_t frames) {
     return QTest::qWaitFor([&] {
         ProcessPostedMessages();
@@ -42,8 +57,10 @@ bool FramesBecome(TWaveFileObject& document, int64_t frames) {
 }
 
 // Saving shows the progress window, and the window manager's activation of it can arrive after it
-// has closed: then a hidden window held the keyboard and Ctrl+Z did nothing. Each round cuts,
-// saves under a new name and undoes the cut with the keys a user presses a moment later.
+// has closed: then a hidden window held the keyboard and Ctrl+Z did nothing, or Qt took no window
+// for the active one while the window system had given the frame the keyboard, and the menus'
+// keys did nothing. Each round cuts, saves under a new name and undoes the cut with the keys a
+// user presses once the save is done, without a click in between.
 TEST_F(ProgramTest, CtrlZRightAfterSaveAsUndoesTheEditBeforeIt) {
     RUN_ON_XCB_WITH_WINDOW_MANAGER();
     ASSERT_TRUE(Start());
@@ -60,6 +77,7 @@ TEST_F(ProgramTest, CtrlZRightAfterSaveAsUndoesTheEditBeforeIt) {
         SCOPED_TRACE(round);
         document.SetLoop(100, 1000);
         frame.RefreshMenus();
+        ASSERT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
         sw::test::XPressChord({"Control_L", "x"});
         ASSERT_TRUE(FramesBecome(document, frames - 900));
         const std::string saved = (folder / ("round" + std::to_string(round) + ".wav")).string();
@@ -67,14 +85,12 @@ TEST_F(ProgramTest, CtrlZRightAfterSaveAsUndoesTheEditBeforeIt) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return document.Filename == saved; }));
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
         ASSERT_EQ(sw::test::StopPendingModalWatches(), 0);
-        QTest::qWait(200);
+        ASSERT_TRUE(SettledWithKeyboardInEditor(frame, editor, document))
+            << "the frame is active and the keyboard in the editor window once the save is done";
         sw::test::XPressChord({"Control_L", "z"});
-        EXPECT_TRUE(FramesBecome(document, frames)) << "Ctrl+Z undid the cut";
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const QWidget* focus = QApplication::focusWidget();
-            return QApplication::activeWindow() == &frame && (focus == &editor || editor.isAncestorOf(focus));
-        })) << "the frame is active and the keyboard in the editor window";
+        ASSERT_TRUE(FramesBecome(document, frames)) << "Ctrl+Z undid the cut";
     }
+    EXPECT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
     // The wave is drawn again once its peaks are worked out anew.
     QTest::qWait(1000);
     ProcessPostedMessages();
