@@ -131,7 +131,6 @@ void TAudioFilePlugin::FreeEffect() {
     }
     fPresetFileName.clear();
     fTitle.clear();
-    fPluginFile.clear();
     std::unique_ptr<TDSPPLuginX> effect;
     {
         TDspLockGuard lock;
@@ -185,7 +184,6 @@ void TAudioFilePlugin::LoadEffect(const std::string& moduleFileName) {
     }
     fTitle = title;
     fPresetFileName = presetFile;
-    fPluginFile = FindEffectModule(moduleFileName) == nullptr ? moduleFileName : std::string();
 }
 
 // Runs on an effect that is not yet held, so no audio thread can meet it: a message about a
@@ -281,7 +279,8 @@ bool TAudioFilePlugin::SetSampleRate(int32_t rate) {
     }
     // The probe passed the plug-in at the rate it was loaded at; one that crashes when told
     // another rate would end the program here.
-    if (fEffect && !fPluginFile.empty() && !UsableAt(fPluginFile, rate)) {
+    if (fEffect && FindEffectModule(fEffect->ModuleFileName) == nullptr &&
+        !UsableAt(fEffect->ModuleFileName, rate)) {
         return false;
     }
     fSampleRate = rate;

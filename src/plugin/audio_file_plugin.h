@@ -58,8 +58,6 @@ private:
     WAVEFORMATEX fWaveFormat{};
     std::unique_ptr<TDSPPLuginX> fEffect;
     std::string fTitle;
-    // The file of the hosted plug-in held; empty for a built-in effect.
-    std::string fPluginFile;
     std::string fPresetFileName;
     std::function<void()> fOnClosed;
 };
