@@ -34,8 +34,7 @@ int64_t SilenceNonFinite(float* values, int64_t count) {
 }
 
 int64_t SilenceNonFiniteSamples(float* samples, int64_t bytes, const WAVEFORMATEX& format) {
-    const bool floats = format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM;
-    return floats ? SilenceNonFinite(samples, bytes / 4) : 0;
+    return IsFloat32(format) ? SilenceNonFinite(samples, bytes / 4) : 0;
 }
 
 int64_t SilenceStereoFrames(float* stereo, int64_t frames, int64_t countedFrames, bool mono) {

@@ -183,7 +183,7 @@ size_t ConvertBits(const void* source, void* destination, const WAVEFORMATEX& so
                    const WAVEFORMATEX& destinationFormat, size_t byteCount) {
     const int srcBits = sourceFormat.wBitsPerSample;
     const int dstBits = destinationFormat.wBitsPerSample;
-    const bool srcFloat = srcBits == 32 && sourceFormat.wFormatTag != WAVE_FORMAT_PCM;
+    const bool srcFloat = IsFloat32(sourceFormat);
     // From 32-bit integer data only an explicit float tag makes the destination float.
     const bool dstFloat =
         dstBits == 32 && (srcBits == 32 && !srcFloat ? destinationFormat.wFormatTag == WAVE_FORMAT_IEEE_FLOAT

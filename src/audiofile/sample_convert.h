@@ -6,7 +6,8 @@
 #include "audiofile/wave_format.h"
 
 // Single-sample converters between floating point and integer PCM. Values are clamped to the
-// integer range before they are rounded to nearest, ties to even; a NaN gives 0.
+// integer range before they are rounded to nearest, ties to even; a NaN gives 0 in 32 bits, and 0
+// in the low bits that the smaller sizes keep.
 int32_t FloatToInt18(float x);
 int32_t FloatToInt20(float x);
 int32_t FloatToInt24(float x);

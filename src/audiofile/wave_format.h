@@ -52,6 +52,10 @@ void MakeWaveFormatTag(int tag, int channels, int sampleRate, int bits, WAVEFORM
 void MakeFloatWaveFormat(int channels, int sampleRate, WAVEFORMATEX& format);
 void CopyWaveFormat(const WAVEFORMATEX& source, WAVEFORMATEX& destination);
 bool SameWaveFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b);
+// 32-bit samples that are not tagged as integer PCM are floats.
+inline bool IsFloat32(const WAVEFORMATEX& format) {
+    return format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM;
+}
 
 // Both sizes of the header are 0; callers fill them when the data are complete.
 void MakeRiffHeader(const WAVEFORMATEX& format, TRiffHeader& header);

@@ -64,7 +64,7 @@ void BlockExtremes(const uint8_t* raw, int64_t n, const WAVEFORMATEX& format, st
     if (format.wBitsPerSample == 16) {
         LaneExtremes<int16_t>(
             raw, n, channels, [](int16_t v) { return v / 32767.0f; }, left, right);
-    } else if (format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM) {
+    } else if (IsFloat32(format)) {
         LaneExtremes<float>(
             raw, n, channels, [](float v) { return v; }, left, right);
     } else {

@@ -29,10 +29,6 @@ void Store24(uint8_t* p, int32_t v) {
     p[2] = static_cast<uint8_t>(v >> 16);
 }
 
-bool IsFloat32(const WAVEFORMATEX& format) {
-    return format.wBitsPerSample == 32 && format.wFormatTag != WAVE_FORMAT_PCM;
-}
-
 } // namespace
 
 void DecodeSamples(const uint8_t* raw, float* out, int64_t count, const WAVEFORMATEX& format,

@@ -37,7 +37,3 @@ FpEnvironment SaveFpEnvironment() {
 void RestoreFpEnvironment(const FpEnvironment& environment) {
     fp_detail::WriteEnvironment(environment);
 }
-
-void MaskAllFpExceptions() {
-    fp_detail::MaskAll(fp_detail::ReadEnvironment());
-}

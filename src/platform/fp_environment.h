@@ -36,8 +36,6 @@ struct FpEnvironment {
 
 FpEnvironment SaveFpEnvironment();
 void RestoreFpEnvironment(const FpEnvironment& environment);
-// Masks every floating-point exception in both units; rounding and precision stay as they are.
-void MaskAllFpExceptions();
 
 namespace fp_detail {
 

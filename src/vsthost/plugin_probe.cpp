@@ -79,12 +79,21 @@ bool MainFormat(const TIniFile& ini, TVstOpeningFormat& format) {
 // it: an answer for each format the library was opened at is kept, the first one with the
 // library's facts and each other one in a section of its own, so that switching between them
 // does not probe the library again every time.
-std::string AnswerSection(const TIniFile& ini, const TVstOpeningFormat& format) {
-    TVstOpeningFormat main;
-    if (MainFormat(ini, main) && main == format)
+// Main is the format of the answer kept with the library's facts.
+std::string AnswerSection(const TVstOpeningFormat& main, const TVstOpeningFormat& format) {
+    if (main == format)
         return kSection;
     return std::string(kSection) + " " + std::to_string(format.SampleRate) + "/" +
            std::to_string(format.BlockLength);
+}
+
+// The cache file holds the facts of the library at the key, and Main is the format of the answer
+// kept with them. A cache without the synth-card answer is not ours to trust: probing again
+// writes one.
+bool KeptFor(const TIniFile& ini, const TLibraryKey& key, TVstOpeningFormat& main) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(ini.FileName(), error) && SameLibrary(ini, key) &&
+           MainFormat(ini, main) && !ini.ReadString(kSection, "ISSYNTHCARD", "").empty();
 }
 
 // The probe opens a plug-in's editor only where the program could show it.
@@ -94,16 +103,11 @@ bool DisplayNamed() {
 }
 
 bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo& info) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(cacheFile, error))
-        return false;
     const TIniFile ini(cacheFile);
     TVstOpeningFormat main;
-    // A cache without the synth-card answer is not ours to trust: probing again writes one.
-    if (!SameLibrary(ini, key) || !MainFormat(ini, main) ||
-        ini.ReadString(kSection, "ISSYNTHCARD", "").empty())
+    if (!KeptFor(ini, key, main))
         return false;
-    const std::string section = AnswerSection(ini, key.Format);
+    const std::string section = AnswerSection(main, key.Format);
     if (ini.ReadString(section, "ISVST", "").empty())
         return false;
     info.IsVST = ini.ReadBool(section, "ISVST", false);
@@ -119,12 +123,14 @@ bool ReadCache(const std::string& cacheFile, const TLibraryKey& key, TVSTDllInfo
     return info.IsVST || info.IsSynthCard || !info.Reason.empty();
 }
 
+// Every write stores the file: ISVST, which makes a section an answer, comes last, so that a write
+// cut off (a full disk, a kill) leaves no half answer behind.
 void WriteAnswer(TIniFile& ini, const std::string& section, const TVSTDllInfo& info) {
-    ini.WriteBool(section, "ISVST", info.IsVST);
     ini.WriteBool(section, "ISSYNTH", info.IsSynth);
     ini.WriteString(section, "NAME", info.IsVST ? info.Name : "");
     ini.WriteString(section, "REASON", info.Reason);
     ini.WriteBool(section, "EDITORCHECKED", info.EditorChecked);
+    ini.WriteBool(section, "ISVST", info.IsVST);
 }
 
 void WriteCache(const std::string& cacheFile, const TLibraryKey& key, const TVSTDllInfo& info) {
@@ -133,9 +139,8 @@ void WriteCache(const std::string& cacheFile, const TLibraryKey& key, const TVST
         // Another format's answer for the same library is added beside those already kept.
         TIniFile kept(cacheFile);
         TVstOpeningFormat main;
-        if (std::filesystem::is_regular_file(cacheFile, error) && SameLibrary(kept, key) &&
-            MainFormat(kept, main) && !kept.ReadString(kSection, "ISSYNTHCARD", "").empty()) {
-            WriteAnswer(kept, AnswerSection(kept, key.Format), info);
+        if (KeptFor(kept, key, main)) {
+            WriteAnswer(kept, AnswerSection(main, key.Format), info);
             return;
         }
     }
