@@ -115,10 +115,6 @@ double T24DBResonantFilterLP::PeakGainBound() const {
     return fPeak.Bound<TZeroLadderForm>(Coef1, Coef2);
 }
 
-bool T24DBResonantFilterLP::RingsOn() const {
-    return !PolesInside(TZeroLadderForm::Characteristic(Coef1, Coef2));
-}
-
 void T24DBResonantFilterLP::Reset() {
     TDSPCustomFilter::Reset();
     std::fill(std::begin(s), std::end(s), 0.0);
@@ -144,10 +140,6 @@ double TCustom24dBResonantFilter::LadderPeakGain(int Output) const {
 
 double TCustom24dBResonantFilter::LadderPeakGainBound(int Output) const {
     return LadderGain(fPeak, Output, p, r, true);
-}
-
-bool TCustom24dBResonantFilter::RingsOn() const {
-    return !PolesInside(PoleLadderCharacteristic(p, r));
 }
 
 void TCustom24dBResonantFilter::Reset() {

@@ -24,7 +24,6 @@ public:
     }
     double PeakGain() const override;
     double PeakGainBound() const override;
-    bool RingsOn() const override;
 
     double gin = 0.0;
     double keep = 0.0;
@@ -47,7 +46,6 @@ public:
     // The ladder read as Mode reads it; the cubic limit only lowers the last stage.
     double PeakGain() const override { return LadderPeakGain(Mode); }
     double PeakGainBound() const override { return LadderPeakGainBound(Mode); }
-    bool RingsOn() const override;
 
     double Ladder(double x) {
         const double v = x - r * b[4];
