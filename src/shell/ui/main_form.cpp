@@ -557,8 +557,7 @@ void TAAForm_WaveEditorMainForm::Close1Click() {
 }
 
 // Every editor window of the list is asked in turn, the active one first, then the most recent
-// one left, until the user cancels. The second build's frame has no active window after a close,
-// so the list, not the active window, says what is left.
+// one left, until the user cancels: the list, not the active window, says what is left.
 void TAAForm_WaveEditorMainForm::CloseAll1Click() {
     while (TWaveFileObject* document = NextToClose()) {
         if (!CloseDocument(*document, true)) {
@@ -588,10 +587,11 @@ void TAAForm_WaveEditorMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    // No window is brought to the front as the others go.
+    fEditorWindows.SetActive(nullptr);
     if (gWaveFilesManager != nullptr) {
         gWaveFilesManager->Files.Clear();
     }
-    fEditorWindows.SetActive(nullptr);
     if (OnClosed) {
         OnClosed();
     }

@@ -54,7 +54,7 @@ public:
     // The frame's editor windows. A new window is registered as it is made and becomes the active
     // one; activating a window makes it the active one and refreshes the frame; a window leaves
     // the list in its close query (EditorWindowClosing, always true), or when it is destroyed.
-    // When the active window leaves, none is active until another one is activated.
+    // When the active window leaves, the one used last of those left becomes the active one.
     void RegisterEditorWindow(TAForm_WaveEditorMDI& window);
     void UnregisterEditorWindow(const QWidget* window);
     bool EditorWindowClosing(TAForm_WaveEditorMDI& window);

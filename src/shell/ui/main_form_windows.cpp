@@ -40,8 +40,20 @@ void TAAForm_WaveEditorMainForm::RegisterEditorWindow(TAForm_WaveEditorMDI& wind
     fEditorWindows.Register(window);
 }
 
+// When the active window leaves, the one used last of those left becomes the active one and comes
+// to the front, as a desktop's own windows do: in the MDI area always; a top-level window only
+// while a window of the program is active, so that the keyboard is never taken from another
+// program.
 void TAAForm_WaveEditorMainForm::UnregisterEditorWindow(const QWidget* window) {
+    const bool wasActive = window != nullptr && fEditorWindows.Active() == window;
     fEditorWindows.Unregister(window);
+    TAForm_WaveEditorMDI* next = GetActiveEditorWindow();
+    if (!wasActive || fDestroying || next == nullptr || !IsListed(next->Document())) {
+        return;
+    }
+    if (fMdi || QApplication::activeWindow() != nullptr) {
+        next->Document()->ActivateEditorWindow();
+    }
 }
 
 bool TAAForm_WaveEditorMainForm::EditorWindowClosing(TAForm_WaveEditorMDI& window) {
@@ -90,21 +102,9 @@ bool TAAForm_WaveEditorMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// An MDI area hands the activation on to the most recent window that is left, as the desktop's
-// own does; the second build's top-level windows wait until the user activates one.
 void TAAForm_WaveEditorMainForm::WindowGone(const QWidget* window, TWaveFileObject& document) {
     fCloseRequests.erase(&document);
-    const bool wasActive = fEditorWindows.Active() == window;
     UnregisterEditorWindow(window);
-    const std::vector<QWidget*> left = fEditorWindows.Windows();
-    if (!fMdi || !wasActive || fDestroying || left.empty()) {
-        return;
-    }
-    auto* next = qobject_cast<TAForm_WaveEditorMDI*>(left.back());
-    fEditorWindows.SetActive(next);
-    if (next != nullptr && IsListed(next->Document())) {
-        next->Document()->ActivateEditorWindow();
-    }
 }
 
 void TAAForm_WaveEditorMainForm::GiveKeyboardLater(bool activate) {

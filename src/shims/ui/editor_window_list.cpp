@@ -5,6 +5,7 @@
 
 void TEditorWindowList::Create() {
     fWindows.emplace();
+    fUsed.clear();
     fActive = nullptr;
 }
 
@@ -13,6 +14,7 @@ void TEditorWindowList::Register(QWidget& window) {
         return;
     }
     fWindows->push_back(&window);
+    fUsed.push_back(&window);
     fActive = &window;
 }
 
@@ -21,8 +23,16 @@ void TEditorWindowList::Unregister(const QWidget* window) {
         return;
     }
     std::erase(*fWindows, window);
+    std::erase(fUsed, window);
     if (fActive == window) {
-        fActive = nullptr;
+        fActive = fUsed.empty() ? nullptr : fUsed.back();
+    }
+}
+
+void TEditorWindowList::SetActive(QWidget* window) {
+    fActive = window;
+    if (std::erase(fUsed, window) != 0) {
+        fUsed.push_back(window);
     }
 }
 

@@ -16,10 +16,12 @@ public:
     void Create();
     // Appends the window and makes it the active one.
     void Register(QWidget& window);
-    // Takes the window out when it is listed; when it was the active one, none is active after.
+    // Takes the window out when it is listed; when it was the active one, the one used last of
+    // those left becomes the active one (none when none is left), as on any desktop.
     void Unregister(const QWidget* window);
     QWidget* Active() const { return fActive; }
-    void SetActive(QWidget* window) { fActive = window; }
+    // A listed window becomes the one used last.
+    void SetActive(QWidget* window);
     // 0 until the list is made.
     int Count() const;
     // In the order they came; none until the list is made.
@@ -33,5 +35,7 @@ public:
 
 private:
     std::optional<std::vector<QWidget*>> fWindows;
+    // The listed windows, the one used last at the back.
+    std::vector<QWidget*> fUsed;
     QWidget* fActive = nullptr;
 };

@@ -251,11 +251,11 @@ TEST_F(ProgramTest, TheSecondBuildsWindowsAskTheSaveQuestionWhenClosedAndLeaveTh
     EXPECT_TRUE(windowOfC.close());
     ASSERT_EQ(questions, std::vector<std::string>{"Save changes to " + c->Filename + " ?"});
     EXPECT_EQ(frame.MDIChildCount(), 2);
-    EXPECT_EQ(frame.GetActiveEditorWindow(), nullptr);
+    EXPECT_EQ(frame.GetActiveEditorWindow(), &windowOfB) << "the window used last before it takes over";
     ProcessPostedMessages();
     EXPECT_EQ(Documents(), (std::vector<TWaveFileObject*>{a, b})) << "declined: the document goes unsaved";
-    EXPECT_EQ(frame.ActiveDocument(), nullptr) << "none until another window is activated";
-    EXPECT_EQ(frame.windowTitle(), "Sonwick - Audio File Editor");
+    EXPECT_EQ(frame.ActiveDocument(), b);
+    EXPECT_EQ(frame.windowTitle().toStdString(), b->GetEditModeCaption());
     EXPECT_EQ(frame.Wave1->actions().size(), 2);
 
     Activate(windowOfB);

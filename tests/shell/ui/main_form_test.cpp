@@ -241,8 +241,7 @@ TEST_F(ProgramTest, OpeningANameThatIsNoFileTellsWhyAndOpensNothing) {
     EXPECT_TRUE(frame.MdiArea->subWindowList().empty());
 }
 
-// Close All asks every modified document once and closes every editor window, in both builds: the
-// second build's frame has no active window left after a close, and the list says what is left.
+// Close All asks every modified document once and closes every editor window, in both builds.
 TEST_F(ProgramTest, CloseAllClosesEveryWindowAskingForEachInBothBuilds) {
     for (bool second : {false, true}) {
         SCOPED_TRACE(second);

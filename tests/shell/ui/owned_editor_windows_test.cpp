@@ -1,4 +1,5 @@
-// The second build's editor windows belong to the frame: the window manager keeps them above it.
+// The editor windows under a window manager: the second build's belong to the frame, which the
+// window manager keeps them above; in both builds another takes over when the active one closes.
 #include "program_fixture.h"
 
 #include <QApplication>
@@ -6,18 +7,24 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/folders.h"
 #include "document/wave_file_object.h"
+#include "platform/window_messages.h"
 #include "shell/ui/main_form.h"
+#include "shell/ui/module_startups.h"
 #include "shell/ui/wave_editor_form.h"
 #include "shims/ui/editor_window_list.h"
 #include "support/test_env.h"
 #include "support/x_input.h"
 #include "support/xvfb_run.h"
 #include "x_menu_clicks.h"
+#include "x_other_program.h"
+#include "x_window_caption.h"
 #include "x_window_stacking.h"
 
 namespace {
@@ -90,6 +97,141 @@ TEST_F(ProgramTest, TheSecondBuildsEditorWindowsStayAboveTheFrameAndOpenApart) {
     EXPECT_EQ(BelowTheFrame(frame, windows), "");
     EXPECT_EQ(frame.GetActiveEditorWindow(), active);
     SaveWholeScreen(frame, "second-build-cascade-above-frame");
+}
+
+TAForm_WaveEditorMDI& EditorOf(const TWaveFileObject& document) {
+    auto* window = dynamic_cast<TAForm_WaveEditorMDI*>(document.EditorWindow);
+    EXPECT_NE(window, nullptr);
+    return *window;
+}
+
+// Each build in turn: the frame shown and framed by the window manager, a window per file opened.
+class EditorWindowsTest : public ProgramTest {
+protected:
+    // False when the program did not start or a window did not show.
+    bool StartShowing(bool second, std::initializer_list<const char*> names) {
+        if (!Start(second)) {
+            return false;
+        }
+        TAAForm_WaveEditorMainForm& frame = Frame();
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame) ||
+            !QTest::qWaitFor([&frame] { return frame.frameGeometry().top() < frame.geometry().top(); })) {
+            return false;
+        }
+        for (const char* name : names) {
+            if (!frame.OpenFile(Wav(name)) || !QTest::qWaitForWindowExposed(&EditorOf(*Documents().back()))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void EndProgram() {
+        ExitProgram();
+        FinalizeProgram();
+        ForgetFolders();
+    }
+};
+
+// Empty once the document's window is the active one as a user sees it: the frame's caption
+// names it, its menus are there to use, and its window has the keyboard; else what is not so.
+std::string ActiveIs(TAAForm_WaveEditorMainForm& frame, const TWaveFileObject& document) {
+    std::string wrong;
+    (void)QTest::qWaitFor(
+        [&] {
+            ProcessPostedMessages();
+            wrong.clear();
+            if (frame.ActiveDocument() != &document) {
+                wrong += "another document is the active one. ";
+            }
+            const std::string caption = XWindowCaption(frame.winId());
+            if (caption != document.GetEditModeCaption()) {
+                wrong += "the frame's caption is " + caption + ". ";
+            }
+            for (const QMenu* menu : {frame.Edit1, frame.Window1}) {
+                if (!menu->menuAction()->isEnabled()) {
+                    wrong += menu->objectName().toStdString() + " is greyed. ";
+                }
+            }
+            if (QApplication::activeWindow() != EditorOf(document).window()) {
+                wrong += "its window has not the keyboard. ";
+            }
+            return wrong.empty();
+        },
+        3000);
+    return wrong;
+}
+
+// A click on the document's item of the frame's Wave menu, which brings its window to the front.
+void ChooseInWaveMenu(TAAForm_WaveEditorMainForm& frame, const TWaveFileObject& document) {
+    ASSERT_TRUE(XOpenMenu(*frame.menuBar(), *frame.Wave1));
+    const QString name = QString::fromStdString(std::filesystem::path(document.Filename).filename().string());
+    for (QAction* item : frame.Wave1->actions()) {
+        if (item->text() == name) {
+            XClickOn(*frame.Wave1, frame.Wave1->actionGeometry(item).center());
+            ASSERT_EQ(ActiveIs(frame, document), "");
+            return;
+        }
+    }
+    FAIL() << "no item for " << document.Filename;
+}
+
+// Closing the active window, by File > Close or (second build) through the window manager, leaves
+// the window used last before it active, not the one opened last, nor none.
+TEST_F(EditorWindowsTest, ClosingTheActiveOneActivatesTheOneUsedLastInBothBuilds) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second build" : "first build");
+        ASSERT_TRUE(StartShowing(second, {"a.wav", "b.wav", "c.wav", "d.wav"}));
+        TAAForm_WaveEditorMainForm& frame = Frame();
+        const std::vector<TWaveFileObject*> opened = Documents();
+        ChooseInWaveMenu(frame, *opened[1]);
+        ChooseInWaveMenu(frame, *opened[3]);
+        ASSERT_TRUE(XChoose(*frame.menuBar(), *frame.File1, *frame.Close1));
+        EXPECT_EQ(ActiveIs(frame, *opened[1]), "") << "after File > Close";
+        EXPECT_EQ(Documents().size(), 3u);
+        SaveWholeScreen(frame, second ? "second-build-after-close" : "first-build-after-close");
+
+        ChooseInWaveMenu(frame, *opened[0]);
+        ChooseInWaveMenu(frame, *opened[2]);
+        if (second) {
+            // As the close button of the window manager's title bar does.
+            sw::test::XPressChord({"Alt_L", "F4"});
+        } else {
+            ASSERT_TRUE(XChoose(*frame.menuBar(), *frame.File1, *frame.Close1));
+        }
+        EXPECT_EQ(ActiveIs(frame, *opened[0]), "") << "after the second close";
+        EXPECT_EQ(Documents(), (std::vector<TWaveFileObject*>{opened[0], opened[1]}));
+        EndProgram();
+    }
+}
+
+// The active window going while another program has the keyboard (a long save before the close
+// ended after the user went there) leaves the keyboard where it is: the window used last becomes
+// the active one without taking it.
+TEST_F(EditorWindowsTest, ClosingTheActiveOneLeavesTheKeyboardWithAnotherProgramInBothBuilds) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second build" : "first build");
+        ASSERT_TRUE(StartShowing(second, {"a.wav", "b.wav"}));
+        TAAForm_WaveEditorMainForm& frame = Frame();
+        const std::vector<TWaveFileObject*> opened = Documents();
+        XOtherProgramWindow other;
+        ASSERT_TRUE(QTest::qWaitFor([&other] { return other.Shown(); }));
+        other.Click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&other] { return other.HasKeyboard() && QApplication::activeWindow() == nullptr; }));
+        ASSERT_TRUE(frame.CloseDocument(*opened[1], true));
+        // Long enough for the window manager to answer any activation the program asked for.
+        QTest::qWait(1000);
+        ProcessPostedMessages();
+        EXPECT_TRUE(other.HasKeyboard());
+        EXPECT_EQ(frame.ActiveDocument(), opened[0]);
+        SaveWholeScreen(frame, second ? "second-build-close-keyboard-elsewhere"
+                                      : "first-build-close-keyboard-elsewhere");
+        EndProgram();
+    }
 }
 
 } // namespace

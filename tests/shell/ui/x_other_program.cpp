@@ -1,0 +1,62 @@
+#include "x_other_program.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "support/x_input.h"
+#include "x_window_stacking.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+} // namespace
+
+XOtherProgramWindow::XOtherProgramWindow() : display_(XOpenDisplay(nullptr)) {
+    auto* display = static_cast<Display*>(display_);
+    if (display == nullptr) {
+        return;
+    }
+    const int screen = DefaultScreen(display);
+    window_ = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 1,
+                                  BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window_, "another program");
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(display, window_, &hints);
+    XMapWindow(display, window_);
+    XFlush(display);
+}
+
+XOtherProgramWindow::~XOtherProgramWindow() {
+    if (auto* display = static_cast<Display*>(display_)) {
+        XDestroyWindow(display, window_);
+        XCloseDisplay(display);
+    }
+}
+
+bool XOtherProgramWindow::Shown() const {
+    auto* display = static_cast<Display*>(display_);
+    XWindowAttributes attributes{};
+    return display != nullptr && XGetWindowAttributes(display, window_, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+void XOtherProgramWindow::Click() const {
+    auto* display = static_cast<Display*>(display_);
+    if (display == nullptr) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window_, DefaultRootWindow(display), kWidth / 2, kHeight / 2, &x, &y,
+                          &child);
+    sw::test::XClickAt(x, y);
+}
+
+bool XOtherProgramWindow::HasKeyboard() const {
+    return window_ != 0 && ReadXWindowState(window_).HasFocus;
+}

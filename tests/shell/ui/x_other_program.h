@@ -1,0 +1,22 @@
+#pragma once
+
+// A window of another program: a client of the X server of DISPLAY of its own, mapped as it is
+// made and gone with the object.
+class XOtherProgramWindow {
+public:
+    XOtherProgramWindow();
+    ~XOtherProgramWindow();
+    XOtherProgramWindow(const XOtherProgramWindow&) = delete;
+    XOtherProgramWindow& operator=(const XOtherProgramWindow&) = delete;
+
+    // Whether the window manager has put it on the screen.
+    bool Shown() const;
+    // A user's click in its middle, made by the X server.
+    void Click() const;
+    // Whether it has the X server's keyboard focus.
+    bool HasKeyboard() const;
+
+private:
+    void* display_;
+    unsigned long window_ = 0;
+};
