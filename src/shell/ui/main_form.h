@@ -149,6 +149,8 @@ private:
     // The listed editor window of the document, or none.
     TAForm_WaveEditorMDI* WindowOf(const TWaveFileObject& document) const;
     void WindowGone(const QWidget* window, TWaveFileObject& document);
+    // Moves the new window to where it covers no other editor window's place.
+    void PlaceApart(TAForm_WaveEditorMDI& window);
     // The keyboard goes back to the active editor window once a window of the program has closed
     // (a file dialog, a question, the progress window), when the program would otherwise be left
     // without it: no window of the program active, a closed one active, or the editor window's

@@ -21,19 +21,41 @@ namespace {
 // The second build's top-level windows have no area that could arrange them.
 constexpr char kNotInThisBuild[] = "This command is not available in this build.";
 
+// What the frame moves: the sub-window around an editor window in the MDI area, the second
+// build's top-level window itself.
+QWidget& PlacedWindow(QWidget& window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget())) {
+        return *sub;
+    }
+    return window;
+}
+
 } // namespace
 
-// A new top-level window opens where Cascade would place it, so that it leaves the ones before it
-// in sight.
 std::unique_ptr<TEditorWindow> TAAForm_WaveEditorMainForm::CreateEditorWindow(TWaveFileObject& document) {
     TAForm_WaveEditorMDI* window = NewEditorWindow(document, *this, ConnectedEngineClient(), *fWindowArea);
     RegisterEditorWindow(*window);
     if (!fMdi) {
         window->installEventFilter(this);
-        window->move(TEditorWindowList::CascadePlace(CascadeOrigin(), MDIChildCount() - 1));
     }
+    PlaceApart(*window);
     connect(window, &QObject::destroyed, this, [this, window, &document] { WindowGone(window, document); });
     return std::unique_ptr<TEditorWindow>(window);
+}
+
+// A new window opens at the first place of the cascade that no other editor window is at, so that
+// it leaves the ones before it in sight: a place freed by a closed window is taken again, and one
+// still taken is passed over. The first build's cascade starts at the area's top left, the second
+// build's where Window > Cascade puts its first window.
+void TAAForm_WaveEditorMainForm::PlaceApart(TAForm_WaveEditorMDI& window) {
+    std::vector<QPoint> taken;
+    for (QWidget* other : fEditorWindows.Windows()) {
+        if (other != &window) {
+            taken.push_back(PlacedWindow(*other).pos());
+        }
+    }
+    const QPoint first = fMdi ? QPoint(0, 0) : TEditorWindowList::CascadePlace(CascadeOrigin(), 0);
+    PlacedWindow(window).move(TEditorWindowList::FreePlace(first, taken));
 }
 
 void TAAForm_WaveEditorMainForm::RegisterEditorWindow(TAForm_WaveEditorMDI& window) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 
 void TEditorWindowList::Create() {
     fWindows.emplace();
@@ -53,4 +54,15 @@ void TEditorWindowList::Cascade(QPoint Origin) const {
 
 QPoint TEditorWindowList::CascadePlace(QPoint Origin, int Index) {
     return Origin + QPoint((Index + 1) * kCascadeStep, Index * kCascadeStep);
+}
+
+QPoint TEditorWindowList::FreePlace(QPoint First, const std::vector<QPoint>& Taken) {
+    const auto near = [](QPoint a, QPoint b) {
+        return std::abs(a.x() - b.x()) < kCascadeStep && std::abs(a.y() - b.y()) < kCascadeStep;
+    };
+    QPoint place = First;
+    while (std::any_of(Taken.begin(), Taken.end(), [&](QPoint taken) { return near(taken, place); })) {
+        place += QPoint(kCascadeStep, kCascadeStep);
+    }
+    return place;
 }

@@ -1,12 +1,15 @@
 // The editor windows under a window manager: the second build's belong to the frame, which the
-// window manager keeps them above; in both builds another takes over when the active one closes.
+// window manager keeps them above; in both builds a new window opens apart from the open ones and
+// another takes over when the active one closes.
 #include "program_fixture.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -133,6 +136,48 @@ protected:
         ForgetFolders();
     }
 };
+
+// Where the user sees the document's window: the top left of its sub-window in the frame, or of the
+// top-level window with the window manager's frame.
+QPoint PlaceOf(const TWaveFileObject& document) {
+    const QWidget& editor = EditorOf(document);
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(editor.parentWidget());
+    return sub != nullptr ? sub->pos() : editor.pos();
+}
+
+// Empty when no two of the documents' windows are at one place of the cascade (less than a step
+// apart both across and down), else which are.
+std::string WindowsOverEachOther(const std::vector<TWaveFileObject*>& documents) {
+    std::string wrong;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        for (size_t j = i + 1; j < documents.size(); ++j) {
+            const QPoint apart = PlaceOf(*documents[i]) - PlaceOf(*documents[j]);
+            if (std::abs(apart.x()) < TEditorWindowList::kCascadeStep &&
+                std::abs(apart.y()) < TEditorWindowList::kCascadeStep) {
+                wrong += documents[i]->Filename + " and " + documents[j]->Filename + " are at one place. ";
+            }
+        }
+    }
+    return wrong;
+}
+
+// In both builds each new window opens where it covers no open one, also at a place a closed window
+// left between open ones.
+TEST_F(EditorWindowsTest, ANewOneOpensWhereItCoversNoOpenOneInBothBuilds) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second build" : "first build");
+        ASSERT_TRUE(StartShowing(second, {"a.wav", "b.wav", "c.wav"}));
+        TAAForm_WaveEditorMainForm& frame = Frame();
+        EXPECT_EQ(WindowsOverEachOther(Documents()), "");
+        ASSERT_TRUE(frame.CloseDocument(*Documents()[1], true));
+        ASSERT_TRUE(frame.OpenFile(Wav("d.wav")));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&EditorOf(*Documents().back())));
+        EXPECT_EQ(WindowsOverEachOther(Documents()), "") << "opened after the second of three closed";
+        SaveWholeScreen(frame, second ? "second-build-new-window-apart" : "first-build-new-window-apart");
+        EndProgram();
+    }
+}
 
 // Empty once the document's window is the active one as a user sees it: the frame's caption
 // names it, its menus are there to use, and its window has the keyboard; else what is not so.
