@@ -53,7 +53,9 @@ public:
     // answers from its table of gains (TPeakTable) while its coefficients change from one call to
     // the next, and PeakGain once they stay put. Allocates nothing.
     virtual double PeakGainBound() const { return PeakGain(); }
-    // Whether the filter as set rings on or grows by itself, without its gain's search.
+    // Whether the filter as set rings on or grows by itself, without its gain's search. Where
+    // rounding leaves a pole too near the unit circle to tell, it does: the side on which a loop
+    // is safe.
     virtual bool RingsOn() const { return std::isinf(PeakGain()); }
     // Whether the filter's own saturation holds it where its small-signal response rings on by
     // itself (PeakGain infinite): a tanh on the output holds all it gives within 1; a feedback

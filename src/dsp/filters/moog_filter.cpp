@@ -79,41 +79,44 @@ namespace {
 using TComplex = std::complex<double>;
 
 // With a steady cutoff the stages' two half-steps part into two chains of four first-order
-// sections: A = g (1 + 0.3 z^-1) / (1 + b z^-1), the low-pass, and B = g (1 - 0.3 z^-1) /
-// (1 - b z^-1), its mirror at the Nyquist frequency, which the first half-step's mean of two
-// inputs leaves open, with b = f - 1 and g = f / 1.3. With S = (A^4 + B^4) / 2 and D = (A^4 -
-// B^4) / 2 and the two half-steps' feedbacks of k, the output is ((1 + k z^-1 D)(D m z + S) -
-// k S (S m + z^-1 D)) over 1 + k D (1 + z^-1) - k^2 z^-1 A^4 B^4, m the mean (1 + z^-1) / 2.
+// sections: A = g (z + 0.3) / (z + b), the low-pass, and B = g (z - 0.3) / (z - b), its mirror at
+// the Nyquist frequency, which the first half-step's mean of two inputs leaves open, with b = f - 1
+// and g = f / 1.3. With S = (A^4 + B^4) / 2 and D = (A^4 - B^4) / 2 and the two half-steps'
+// feedbacks of k, the output is ((1 + k z^-1 D)(D m z + S) - k S (S m + z^-1 D)) over
+// 1 + k D (1 + z^-1) - k^2 z^-1 A^4 B^4, m the mean (1 + z^-1) / 2.
 struct TMoogForm {
     // f from 10 Hz at the highest rates up to a quarter of the rate.
     static constexpr double kLowestFrequency = 1e-5;
     static constexpr double kHighestFrequency = 0.7854;
     static constexpr double kLargestFeedback = 4.2;
 
-    // The denominator over the sections' own: (1 + b z^-1)^4 (1 - b z^-1)^4.
-    static TDelayPolynomial<10> Characteristic(double f, double k) {
+    // The denominator times the sections' own and z^9: z (z + b)^4 (z - b)^4 + k g^4 (z + 1)
+    // ((z + 0.3)^4 (z - b)^4 - (z - 0.3)^4 (z + b)^4) / 2 - k^2 g^8 (z + 0.3)^4 (z - 0.3)^4.
+    static TBilinearPolynomial<10> Characteristic(double f, double k) {
         const double b = f - 1.0;
         const double g = f * 0.7692307692307693;
-        const auto lowPoles = PolyPower<4>(TDelayPolynomial<2>{1.0, b});
-        const auto highPoles = PolyPower<4>(TDelayPolynomial<2>{1.0, -b});
+        const auto lowPoles = PolyPower<4>(ZPlus(b));
+        const auto highPoles = PolyPower<4>(ZPlus(-b));
+        const auto lowZeros = PolyPower<4>(ZPlus(0.3));
+        const auto highZeros = PolyPower<4>(ZPlus(-0.3));
         const double g4 = g * g * g * g;
-        const auto lowZeros = PolyScaled(PolyPower<4>(TDelayPolynomial<2>{1.0, 0.3}), g4);
-        const auto highZeros = PolyScaled(PolyPower<4>(TDelayPolynomial<2>{1.0, -0.3}), g4);
-        const auto crossed =
-            PolyProduct(TDelayPolynomial<2>{0.5, 0.5},
-                        PolyDifference(PolyProduct(lowZeros, highPoles), PolyProduct(highZeros, lowPoles)));
-        return PolySum(PolySum(PolyProduct(lowPoles, highPoles), PolyScaled(crossed, k)),
-                       PolyScaled(PolyDelayed<1>(PolyProduct(lowZeros, highZeros)), -k * k));
+        const auto crossed = PolyProduct(
+            ZPlus(1.0), PolyDifference(PolyProduct(lowZeros, highPoles), PolyProduct(highZeros, lowPoles)));
+        return PolySum(
+            PolySum(PolyProduct(ZPlus(0.0), PolyProduct(lowPoles, highPoles)),
+                    PolyScaled(crossed, 0.5 * k * g4)),
+            PolyScaled(PolyProduct(kLackingDegree, PolyProduct(lowZeros, highZeros)), -k * k * g4 * g4));
     }
 
     static double Peak(double f, double k) {
         const double b = f - 1.0;
         const double g = f * 0.7692307692307693;
-        const auto response = [b, g, k](TComplex v) {
-            const TComplex a4 = FourthPower(g * (1.0 + 0.3 * v) / (1.0 + b * v));
-            const TComplex b4 = FourthPower(g * (1.0 - 0.3 * v) / (1.0 - b * v));
+        const auto response = [b, g, k](TComplex e) {
+            const TComplex v = 1.0 / (1.0 + e);
+            const TComplex a4 = FourthPower(g * (1.3 + e) / ((1.0 + b) + e));
+            const TComplex b4 = FourthPower(g * (0.7 + e) / ((1.0 - b) + e));
             const TComplex sum = 0.5 * (a4 + b4), difference = 0.5 * (a4 - b4), mean = 0.5 * (1.0 + v);
-            const TComplex numerator = (1.0 + k * v * difference) * (difference * mean / v + sum) -
+            const TComplex numerator = (1.0 + k * v * difference) * (difference * 0.5 * (2.0 + e) + sum) -
                                        k * sum * (sum * mean + v * difference);
             return numerator / (1.0 + k * difference * (1.0 + v) - k * k * v * a4 * b4);
         };

@@ -16,11 +16,12 @@
 //
 // Bound takes the largest of the four nodes round a setting, with a margin of 1% for a peak that
 // lies between them; the grid is fine enough that this stays at or above the searched gain (a
-// test holds every form to it at random settings). The feedback is taken at the node above it as
-// well as the one below, so a gain that falls and then rises with the feedback (as a resonance
-// takes over from a gain at 0 Hz) is still bounded by its ends. Near the edge of ringing a node
-// may ring where the setting does not: the bound is then infinite. A setting outside the grid is
-// searched itself.
+// test holds every form to it at random settings at every rate, and round the edge of ringing at
+// the lowest cutoffs). The feedback is taken at the node above it as well as the one below, so a
+// gain that falls and then rises with the feedback (as a resonance takes over from a gain at
+// 0 Hz) is still bounded by its ends. Near the edge of ringing a node may ring where the setting
+// does not, or be too near it for the search to tell (which then counts it as ringing): the bound
+// is then infinite. A setting outside the grid is searched itself.
 template <class Form> class TPeakTable {
 public:
     static constexpr std::size_t kFrequencies = 192;

@@ -3,6 +3,7 @@
 #include "dsp/filters/rational_peak.h"
 #include "dsp/numeric_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -11,14 +12,15 @@ namespace {
 using TComplex = std::complex<double>;
 
 // The characteristic polynomial of a ladder of four equal stages StageNumerator /
-// StageDenominator whose last output, a sample later and times Feedback, is taken from its input.
-TDelayPolynomial<6> LadderCharacteristic(const TDelayPolynomial<2>& StageNumerator,
-                                         const TDelayPolynomial<2>& StageDenominator, double Feedback) {
-    return PolySum(PolyPower<4>(StageDenominator),
-                   PolyScaled(PolyDelayed<1>(PolyPower<4>(StageNumerator)), Feedback));
+// StageDenominator, each of degree 1 in z, whose last output, a sample later and times Feedback,
+// is taken from its input: z StageDenominator^4 + Feedback StageNumerator^4.
+TBilinearPolynomial<6> LadderCharacteristic(const TBilinearPolynomial<2>& StageNumerator,
+                                            const TBilinearPolynomial<2>& StageDenominator, double Feedback) {
+    return PolySum(PolyProduct(ZPlus(0.0), PolyPower<4>(StageDenominator)),
+                   PolyScaled(PolyProduct(kLackingDegree, PolyPower<4>(StageNumerator)), Feedback));
 }
 
-// Type 7: stages (1 + 0.3 z^-1) / (1 - keep z^-1), keep = 1 - g, the input scaled by gin before
+// Type 7: stages (z + 0.3) / (z - keep), keep = 1 - g, the input scaled by gin before
 // the first; the feedback Coef2 is taken after gin.
 struct TZeroLadderForm {
     // g = f x 1.16 with f within 0.1 .. 1.
@@ -30,24 +32,24 @@ struct TZeroLadderForm {
         const double g2 = g * g;
         return g2 * g2 * 0.35013;
     }
-    static TDelayPolynomial<6> Characteristic(double g, double Feedback) {
-        return LadderCharacteristic({1.0, 0.3}, {1.0, -(1.0 - g)}, InputGain(g) * Feedback);
+    static TBilinearPolynomial<6> Characteristic(double g, double Feedback) {
+        return LadderCharacteristic(ZPlus(0.3), ZPlus(-(1.0 - g)), InputGain(g) * Feedback);
     }
     static double Peak(double g, double Feedback) {
         const double keep = 1.0 - g, gin = InputGain(g), feedback = gin * Feedback;
-        const auto response = [keep, gin, feedback](TComplex v) {
-            const TComplex stages = FourthPower((1.0 + 0.3 * v) / (1.0 - keep * v));
-            return gin * stages / (1.0 + feedback * v * stages);
+        const auto response = [keep, gin, feedback](TComplex e) {
+            const TComplex stages = FourthPower((1.3 + e) / ((1.0 - keep) + e));
+            return gin * stages / (1.0 + feedback * stages / (1.0 + e));
         };
         return SweptPeakGain(response, Characteristic(g, Feedback));
     }
 };
 
-// Types 8 to 11: stages p (1 + z^-1) / (1 + k z^-1), k = 2 p - 1, the last one's previous output,
+// Types 8 to 11: stages p (z + 1) / (z + k), k = 2 p - 1, the last one's previous output,
 // times r, taken from the input; Output reads the low-pass (0), high-pass (1) or band-pass (2)
 // output, type 8 the low-pass.
-TDelayPolynomial<6> PoleLadderCharacteristic(double p, double r) {
-    return LadderCharacteristic({p, p}, {1.0, 2.0 * p - 1.0}, r);
+TBilinearPolynomial<6> PoleLadderCharacteristic(double p, double r) {
+    return LadderCharacteristic(PolyScaled(ZPlus(1.0), p), ZPlus(2.0 * p - 1.0), r);
 }
 
 template <int Output> struct TPoleLadderForm {
@@ -60,13 +62,15 @@ template <int Output> struct TPoleLadderForm {
 
     static double Peak(double p, double r) {
         const double k = 2.0 * p - 1.0;
-        const auto response = [p, k, r](TComplex v) {
-            const TComplex stage = p * (1.0 + v) / (1.0 + k * v);
+        const auto response = [p, k, r](TComplex e) {
+            const TComplex stage = p * (2.0 + e) / ((1.0 + k) + e);
             const TComplex three = stage * stage * stage, four = three * stage;
-            const TComplex input = 1.0 / (1.0 + r * v * four);
+            const TComplex input = 1.0 / (1.0 + r * four / (1.0 + e));
             return input * (Output == 0 ? four : Output == 1 ? 1.0 - four : 3.0 * (three - four));
         };
-        return SweptPeakGain(response, PoleLadderCharacteristic(p, r));
+        // The stages' corner lies near 2 p / pi of the Nyquist frequency, and the resonance no
+        // lower: the grid starts well below it.
+        return SweptPeakGain(response, PoleLadderCharacteristic(p, r), std::min(1e-5, 1e-2 * p));
     }
 };
 

@@ -14,7 +14,8 @@ double StagePole(double Fc) {
     return ((-2.7528 * Fc + 3.0429) * Fc + 1.718) * Fc - 0.9984;
 }
 
-// The four stages with their output, times Feedback, taken from the input two samples later.
+// The four stages P (z + 1) / (z + p) with their output, times Feedback, taken from the input two
+// samples later.
 struct T303Form {
     // fc from 1 Hz at the highest rates up to a fifth of the rate.
     static constexpr double kLowestFrequency = 1e-6;
@@ -22,19 +23,22 @@ struct T303Form {
     // r up to 8.4974 x 1.15 at full resonance, times a tap gain below 1.
     static constexpr double kLargestFeedback = 10.0;
 
-    static TDelayPolynomial<7> Characteristic(double Fc, double Feedback) {
+    // z^2 (z + p)^4 + Feedback P^4 (z + 1)^4.
+    static TBilinearPolynomial<7> Characteristic(double Fc, double Feedback) {
         const double p = StagePole(Fc);
         const double P = (p + 1.0) * 0.5;
-        return PolySum(PolyPower<4>(TDelayPolynomial<2>{1.0, p}),
-                       PolyScaled(PolyDelayed<2>(PolyPower<4>(TDelayPolynomial<2>{P, P})), Feedback));
+        return PolySum(PolyProduct(PolyPower<2>(ZPlus(0.0)), PolyPower<4>(ZPlus(p))),
+                       PolyScaled(PolyProduct(PolyPower<2>(kLackingDegree), PolyPower<4>(ZPlus(1.0))),
+                                  Feedback * P * P * P * P));
     }
 
     static double Peak(double Fc, double Feedback) {
         const double p = StagePole(Fc);
         const double P = (p + 1.0) * 0.5;
-        const auto response = [p, P, Feedback](std::complex<double> v) {
-            const std::complex<double> four = FourthPower(P * (1.0 + v) / (1.0 + p * v));
-            return four / (1.0 + Feedback * v * v * four);
+        const auto response = [p, P, Feedback](std::complex<double> e) {
+            const std::complex<double> four = FourthPower(P * (2.0 + e) / ((1.0 + p) + e));
+            const std::complex<double> z = 1.0 + e;
+            return four / (1.0 + Feedback * four / (z * z));
         };
         return SweptPeakGain(response, Characteristic(Fc, Feedback));
     }
