@@ -29,6 +29,19 @@ void RemovePastedQuietly(const std::string& name) {
     fs::remove(name, ignored);
 }
 
+// The source converted to the work format, removed however the paste ends.
+struct TConvertedSource {
+    std::string name;
+    TConvertedSource() = default;
+    TConvertedSource(const TConvertedSource&) = delete;
+    TConvertedSource& operator=(const TConvertedSource&) = delete;
+    ~TConvertedSource() {
+        if (!name.empty()) {
+            RemovePastedQuietly(name);
+        }
+    }
+};
+
 void WritePasteInfo(TUndoStream& stream, TPasteMode mode, int64_t start, int64_t end) {
     const uint8_t byte = mode;
     stream.Write(&byte, 1);
@@ -125,14 +138,14 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     if (source->Reader) {
         source->Reader->Close();
     }
-    std::string converted;
+    TConvertedSource converted;
     if (!SameWaveFormat(source->FileFormat, Info->WorkFormat) &&
         !ConvertOnTheWay(source->FileFormat, Info->WorkFormat, mode)) {
-        converted = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
+        converted.name = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
         ShowProgress(0, "Working", "Pasting Data", "", 1000);
         int64_t silenced = 0;
         const bool ok = TellFileErrors([&] {
-            return ConvertWaveFile(fileName, converted, source->DataStart, source->DataEnd,
+            return ConvertWaveFile(fileName, converted.name, source->DataStart, source->DataEnd,
                                    source->FileFormat, Info->WorkFormat, false, false, &silenced);
         });
         TSilencedNotice::Add(silenced);
@@ -140,12 +153,11 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         source = std::make_unique<TAudioFileInfo>();
         if (ok) {
             TellFileErrors([&] {
-                source->Open(converted);
+                source->Open(converted.name);
                 return true;
             });
         }
         if (!source->Opened) {
-            RemovePastedQuietly(converted);
             ShowError("Error converting to destination format during paste!");
             return false;
         }
@@ -154,7 +166,7 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         }
     }
     WAVEFORMATEX sourceFormat{};
-    CopyWaveFormat(converted.empty() ? source->FileFormat : Info->WorkFormat, sourceFormat);
+    CopyWaveFormat(converted.name.empty() ? source->FileFormat : Info->WorkFormat, sourceFormat);
     const int64_t frame = std::clamp<int64_t>(options.Frame, 0, LengthInFrames());
     const int64_t frames = source->DataSize / std::max<int>(sourceFormat.nBlockAlign, 1);
     const int64_t bytes = frames * Info->WorkFormat.nBlockAlign;
@@ -164,9 +176,6 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         if (mode != pmInsert &&
             !CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData0], frame, frame + frames)) {
             ShowError("Error writing undo data. Disk full?");
-            if (!converted.empty()) {
-                RemovePastedQuietly(converted);
-            }
             return false;
         }
     }
@@ -194,12 +203,8 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     }
     if (undo != nullptr) {
         WritePasteInfo(*undo->RedoInfo, mode, frame, frame + frames);
-        CopyRangeToStream(*undo->DataStreams[TUndoRedo::RedoData0], frame, frame + frames);
     }
     source.reset();
-    if (!converted.empty()) {
-        RemovePastedQuietly(converted);
-    }
     FileChanged();
     SetModified(true);
     return ok;

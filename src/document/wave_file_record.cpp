@@ -213,21 +213,7 @@ bool TWaveFileObject::MergeTake(bool normalize, bool intoNew) {
                    {GetEditPosition(), static_cast<TPasteMode>(mode), normalize, step.get()})) {
         return false;
     }
-    if (step) {
-        // The redo info holds the kind, the selection, the paste mode and the pasted frames.
-        TUndoStream& info = *step->RedoInfo;
-        info.Seek(0, 0);
-        ReadUndoValue<int16_t>(info);
-        ReadUndoFrame(info);
-        ReadUndoFrame(info);
-        ReadUndoValue<uint8_t>(info);
-        const int64_t start = ReadUndoFrame(info);
-        const int64_t end = ReadUndoFrame(info);
-        TWaveFileStream& redo = *step->DataStreams[TUndoRedo::RedoData0];
-        redo.Seek(0, 0);
-        CopyRangeToStream(redo, start, end);
-        PushUndoStep(std::move(step));
-    }
+    PushUndoStep(std::move(step));
     // The take now lives in the document.
     take.Discard();
     return true;

@@ -1,4 +1,6 @@
 #include <exception>
+#include <functional>
+#include <string>
 
 #include "audiofile/wave_file_stream.h"
 #include "base/message_boxes.h"
@@ -105,18 +107,17 @@ bool RestoreSampler(TWaveFileObject& d, const std::string& file) {
     return true;
 }
 
-// An applied effect's result is copied for its redo when the step is first undone rather than
-// when the effect is applied, so that an apply that is never undone writes no copy; until then the
-// document itself holds the result. The step is redoable only while its copy is whole: one that
-// could not be written is written again at the next undo.
-void KeepEffectResult(TWaveFileObject& d, const TStepReader& r) {
-    TUndoRedo& step = r.step;
+// The result of an applied effect, a paste or a recording's merge is copied for its redo when the
+// step is first undone rather than when the edit is made, so that an edit that is never undone
+// writes no copy; until then the document itself holds the result. The step is redoable only
+// while its copy is whole: one that could not be written is written again at the next undo.
+void KeepResult(TWaveFileObject& d, TUndoRedo& step, int64_t start, int64_t end) {
     try {
-        TWaveFileStream redo(r.File(TUndoRedo::RedoData0), fmOpenReadWrite);
+        TWaveFileStream redo(step.DataFiles[TUndoRedo::RedoData0], fmOpenReadWrite);
         if (step.Redoable && redo.Size() > 0) {
             return;
         }
-        step.Redoable = d.CopyRangeToStream(redo, r.start, r.end);
+        step.Redoable = d.CopyRangeToStream(redo, start, end);
         if (!step.Redoable) {
             redo.SetSize(0);
         }
@@ -133,16 +134,22 @@ bool PutBackCopy(TWaveFileObject& d, TStepReader& r) {
     return true;
 }
 
-// The original comes back whether or not the result could be kept for a redo: putting it back
-// needs no room on the disk.
-bool UndoEffect(TWaveFileObject& d, TStepReader& r) {
-    KeepEffectResult(d, r);
-    if (!PutBackCopy(d, r)) {
+// The original comes back whether or not the result could be kept for a redo: a full disk costs
+// the redo, not the undo, and the user is told so once.
+bool UndoKeepingResult(TWaveFileObject& d, TStepReader& r, int64_t start, int64_t end,
+                       const std::function<bool()>& putBack) {
+    KeepResult(d, r.step, start, end);
+    if (!putBack()) {
         return false;
     }
     if (!r.step.Redoable) {
-        ShowError("The effect's result could not be kept for Redo (disk full?). The audio is back as it "
-                  "was before the effect, but the effect cannot be redone.");
+        const std::string edit = r.kind == ukEffects       ? "effect"
+                                 : r.step.Name == "Record" ? "recording"
+                                                           : "paste";
+        ShowError("The " + edit +
+                  "'s result could not be kept for Redo (disk full?). The audio is back as it was "
+                  "before the " +
+                  edit + ", but the " + edit + " cannot be redone.");
     }
     return true;
 }
@@ -159,7 +166,9 @@ bool Undo(TWaveFileObject& d, TStepReader& r, int16_t kind) {
         const auto mode = r.Next<uint8_t>();
         const int64_t start = r.Next<int64_t>();
         const int64_t end = r.Next<int64_t>();
-        return mode == pmInsert ? d.DeleteRange(start, end, false) : SwapIn(d, copy, start, end);
+        return UndoKeepingResult(d, r, start, end, [&] {
+            return mode == pmInsert ? d.DeleteRange(start, end, false) : SwapIn(d, copy, start, end);
+        });
     }
     case ukDelete:
         return InsertWaveFile(d, r.start, copy) && RestoreSampler(d, r.File(TUndoRedo::UndoData1));
@@ -181,7 +190,7 @@ bool Undo(TWaveFileObject& d, TStepReader& r, int16_t kind) {
         return d.DeleteRange(start, end, false);
     }
     case ukEffects:
-        return UndoEffect(d, r);
+        return UndoKeepingResult(d, r, r.start, r.end, [&] { return PutBackCopy(d, r); });
     default:
         return UndoCopyOf(kind) == TUndoCopy::None || PutBackCopy(d, r);
     }
