@@ -150,10 +150,8 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target, 
         size_t produced = 0;
         ResampleBlock(input.Bytes(), output.data(), in.Format.nSamplesPerSec, target, size_t(consume), state,
                       produced);
-        if (produced > 0 && !out.Write(output.data(), int64_t(produced))) {
-            ok = false;
-            break;
-        }
+        if (produced > 0 && !out.Write(output.data(), int64_t(produced)))
+            throw EWriteError("Error converting the sample rate. Disk full?");
         pos += consume;
         UpdateProgress(Percent(pos, total), "Resampling audio - pass 1");
     }

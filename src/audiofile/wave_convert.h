@@ -9,9 +9,9 @@
 // destinationFormat and writes them to destinationName, with the canonical header unless
 // destinationRaw. Up to three passes run in this order: bit size (or format tag), channels
 // (1 <-> 2), sample rate. The destination appears only when every pass succeeded; the source is
-// never changed. With equal formats the source file is copied. A short write of the bits or
-// channel pass, and any stream error, is raised with the text the user is told, after every
-// file this made is gone; a format it cannot convert, or a short read, answers false.
+// never changed. With equal formats the source file is copied. A short write of any pass, and
+// any stream error, is raised with the text the user is told, after every file this made is
+// gone; a format it cannot convert, or a short read, answers false.
 // A pass reads a float sample that is not finite as silence, where it would become an integer's
 // extreme or be spread over its neighbours; silenced, when given, receives how many of the
 // source's samples were so once the conversion succeeded.

@@ -4,6 +4,7 @@
 #include "audiofile/wave_convert.h"
 #include "audiofile/wave_file_stream.h"
 #include "base/file_messages.h"
+#include "base/message_boxes.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
 #include "document/silenced_notice.h"
@@ -35,6 +36,7 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
     TUpdateScope update(d);
     TTempWave original;
     if (!d.CopyRangeToFile(original.name, start, end)) {
+        ShowError("Error copying data. Disk full?");
         return false;
     }
     TTempWave resampled;
