@@ -17,6 +17,8 @@ template <> TSeamDescription<MessageBoxHandler> DescribeSeam() {
 
 namespace {
 using MessageBoxSlot = ServiceSlot<MessageBoxHandler>;
+
+thread_local TErrorsAsOne* tHeldErrors = nullptr;
 } // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -37,6 +39,8 @@ bool AskYesNo(const std::string& text) {
 }
 
 void ShowError(const std::string& text) {
+    if (tHeldErrors != nullptr)
+        return tHeldErrors->Hold(text);
     if (auto h = MessageBoxSlot::Instance().Current(); h.showError)
         return h.showError(text);
     std::fprintf(stderr, "Error: %s\n", text.c_str());
@@ -49,3 +53,17 @@ void ShowMessage(const std::string& text) {
 }
 
 void InitLNGmsgboxes() {}
+
+TErrorsAsOne::TErrorsAsOne() : outer_(tHeldErrors) {
+    tHeldErrors = this;
+}
+
+TErrorsAsOne::~TErrorsAsOne() {
+    tHeldErrors = outer_;
+    if (held_.empty())
+        return;
+    std::string text = held_.front();
+    for (size_t i = 1; i < held_.size(); ++i)
+        text += "\n" + held_[i];
+    ShowError(text);
+}

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The program's message boxes. Processing and file code calls these; the window layer installs
 // the boxes that a user sees, and tests install scripted answers. Without an installed handler
@@ -23,3 +24,20 @@ void ShowError(const std::string& text);
 void InitLNGmsgboxes();
 // A plain box without an icon, captioned with the program's title, with one OK button.
 void ShowMessage(const std::string& text);
+
+// While it lives, the errors shown on its thread are held and shown as one message, in the order
+// they came, when it ends: a step that fails at several levels (the file, the edit, the command)
+// tells the user once. Scopes nest; an inner one hands its message to the outer one.
+class TErrorsAsOne {
+public:
+    TErrorsAsOne();
+    ~TErrorsAsOne();
+    TErrorsAsOne(const TErrorsAsOne&) = delete;
+    TErrorsAsOne& operator=(const TErrorsAsOne&) = delete;
+
+    void Hold(const std::string& text) { held_.push_back(text); }
+
+private:
+    TErrorsAsOne* outer_;
+    std::vector<std::string> held_;
+};

@@ -150,21 +150,24 @@ void TWaveFileObject::RunRequest(int code) {
 }
 
 // A step that could not be applied stays where it is, so that the steps before it still
-// describe the audio they were made on.
+// describe the audio they were made on. What went wrong is told in one message.
 void TWaveFileObject::ApplyUndoRequest(bool undo) {
     if (undo ? !UndoManager->CanUndo() : !UndoManager->CanRedo()) {
         return;
     }
     TUndoRedo* step = UndoManager->GetStep(undo ? UndoManager->Current : UndoManager->Current + 1);
     const std::string name = step != nullptr ? step->Name : "";
-    bool applied = false;
-    try {
-        applied = undo ? UndoManager->Undo() : UndoManager->Redo();
-    } catch (const std::exception& error) {
-        ShowFileError(error);
-    }
-    if (!applied) {
-        ShowError((undo ? "Could not undo " : "Could not redo ") + name + ".");
+    {
+        const TErrorsAsOne told;
+        bool applied = false;
+        try {
+            applied = undo ? UndoManager->Undo() : UndoManager->Redo();
+        } catch (const std::exception& error) {
+            ShowFileError(error);
+        }
+        if (!applied) {
+            ShowError((undo ? "Could not undo " : "Could not redo ") + name + ".");
+        }
     }
     StateChanged();
 }

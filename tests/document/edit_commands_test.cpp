@@ -206,8 +206,8 @@ TEST_F(EditCommandsTest, AnUndoThatFailsOnAFullDiskKeepsItsPlaceAndTheAudio) {
     WithFileSizeLimit(static_cast<uint64_t>(cut.size()) + 1000, [&] { Run(*document, rqUndo); });
     EXPECT_EQ(0, document->UndoManager->Current);
     EXPECT_TRUE(cut == WorkBytes(*document));
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ("Could not undo Cut.", errors.back());
+    ASSERT_EQ(1u, errors.size()) << "the cause and the undo that failed, in one message";
+    EXPECT_TRUE(errors[0].ends_with("\nCould not undo Cut.")) << errors[0];
     errors.clear();
     Run(*document, rqUndo);
     EXPECT_EQ(-1, document->UndoManager->Current);
