@@ -62,7 +62,10 @@ bool Permits(int share, int access) {
 [[noreturn]] void ThrowRead(const std::string& fileName) {
     throw EReadError("Error reading " + fileName);
 }
-[[noreturn]] void ThrowWrite(const std::string& fileName) {
+// A full disk is told as such: it is what the user can do something about.
+[[noreturn]] void ThrowWrite(const std::string& fileName, int error = errno) {
+    if (error == ENOSPC || error == EDQUOT)
+        throw EWriteError("Not enough disk space for " + fileName);
     throw EWriteError("Error writing " + fileName);
 }
 
@@ -174,14 +177,15 @@ void MoveUp(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
 void GrowFile(TWaveFileStream& file, int64_t size, int64_t count) {
     if (::fallocate(file.Handle, 0, off_t(size), off_t(count)) == 0)
         return;
-    if (errno == EOPNOTSUPP && ::ftruncate(file.Handle, off_t(size + count)) == 0)
+    const int error = errno;
+    if (error == EOPNOTSUPP && ::ftruncate(file.Handle, off_t(size + count)) == 0)
         return;
     try {
         file.SetSize(size);
     } catch (const std::system_error&) {
         // The write error below is what the caller is told.
     }
-    ThrowWrite(file.FileName());
+    ThrowWrite(file.FileName(), error);
 }
 
 // Builds a new version of a file in a copy beside it that replaces it only when complete, by a

@@ -66,7 +66,7 @@ bool TEditCommands::RepeatRange(int64_t start, int64_t end, int32_t count, TUndo
              WriteSizes(file, d.Info->WorkFormat, bytes * count);
     }
     if (!ok) {
-        ShowError("Error writing buffer");
+        ShowError("Error writing buffer. Disk full?");
     }
     int64_t frames = 0;
     ok = ok && InsertWaveFile(d, end, name, &frames);

@@ -5,6 +5,7 @@
 #include "platform/ring_queue.h"
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -54,9 +55,11 @@ bool TakeCall(std::uint64_t ticket, TPostbackRecord& record) {
     return true;
 }
 
-// The call runs on the window thread, so the user can be told at once.
-void ReportFailedCall(const TPostbackRecord& record, const char* what) {
-    ShowError("Error in a postback call (request " + std::to_string(record.RequestCode) + "): " + what);
+// The call runs on the window thread, so the user can be told at once, in the error's own words;
+// which request failed is for the log.
+void LogFailedCall(const TPostbackRecord& record, const char* what) {
+    std::fprintf(stderr, "A postback call (request %d) failed: %s\n", static_cast<int>(record.RequestCode),
+                 what);
 }
 
 } // namespace
@@ -113,10 +116,11 @@ std::intptr_t PostbackWndProc(MessageCode Msg, WParam wParam, LParam lParam) {
     try {
         record.Callback.Code(record.Callback.Object, record);
     } catch (const std::exception& error) {
-        ShowFileErrorCauses(error);
-        ReportFailedCall(record, error.what());
+        LogFailedCall(record, error.what());
+        ShowFileError(error);
     } catch (...) {
-        ReportFailedCall(record, "unknown exception");
+        LogFailedCall(record, "unknown exception");
+        TellCommandFailure();
     }
     return 1;
 }

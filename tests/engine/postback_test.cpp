@@ -124,8 +124,7 @@ TEST_F(Postback, AnExceptionFromACallIsShownToTheUser) {
     PostbackCall(1000, nullptr, PostbackMethod<Thrower, &Thrower::Throw>(&thrower), 0, 0);
     ProcessPostedMessages();
     ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].rfind("error: ", 0), 0u) << messages.boxes[0];
-    EXPECT_NE(messages.boxes[0].find("refresh failed"), std::string::npos) << messages.boxes[0];
+    EXPECT_EQ("error: refresh failed", messages.boxes[0]) << "in its own words, without the request";
 }
 
 TEST_F(Postback, AfterShutDownCallsAreDroppedAndQueuedOnesNeverRun) {
