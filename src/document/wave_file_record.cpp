@@ -144,13 +144,20 @@ void TWaveFileObject::StopRecording() {
     if (intoNew || ShowStopRecordDialog(normalize)) {
         take->Finish(take->FileName);
         ShowProgress(0, "Done Recording", "Done Recording", "", 100);
-        try {
-            MergeTake(normalize, intoNew);
-        } catch (const std::exception& error) {
-            HideProgress();
-            FreeTakeFile();
-            ShowFileError(error);
-            return;
+        bool merged = false;
+        {
+            // A merge refused (a full disk) keeps the take, the recording's only copy, and says where.
+            const TErrorsAsOne told;
+            try {
+                merged = MergeTake(normalize, intoNew);
+            } catch (const std::exception& error) {
+                ShowFileError(error);
+            }
+            std::error_code error;
+            if (!merged && !intoNew && fs::exists(take->FileName, error)) {
+                ShowError("The recording could not be put into the document: it is kept as " +
+                          take->FileName + ".");
+            }
         }
         HideProgress();
         DataChanged(true);
