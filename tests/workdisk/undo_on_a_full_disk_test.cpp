@@ -1,0 +1,330 @@
+// Every command that keeps an undo step, run with the work folder on a disk filled to a range of
+// free room: whatever the room, the command, its Undo, its Redo and its Undo again each leave the
+// work data as the original or as the command's result, byte for byte, tell a refusal once, offer
+// Undo and Redo only where they work, and leave no file of theirs once the document closes.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audiofile/wave_format.h"
+#include "base/file_messages.h"
+#include "base/progress.h"
+#include "document/edit_commands.h"
+#include "document/float_document.h"
+#include "document/scripted_effect.h"
+#include "document/undo_manager.h"
+#include "engine/engine_types.h"
+#include "platform/window_messages.h"
+#include "small_disk.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scripted loader, halving every sample it is given.
+class HalvingEffect : public ScriptedEffect {
+public:
+    HalvingEffect(const EffectScript& script, EffectLog& log) : ScriptedEffect(script, log) {}
+    bool ProcessBuffer(float* buffer, int32_t count) override {
+        std::for_each(buffer, buffer + count, [](float& v) { v *= 0.5f; });
+        return ScriptedEffect::ProcessBuffer(buffer, count);
+    }
+};
+
+constexpr int64_t kFrames = 88200; // 2 s of stereo float
+constexpr int64_t kSilentEdge = 5000;
+constexpr int64_t kStart = 20000;
+constexpr int64_t kEnd = 60000;
+constexpr int64_t kClipFrames = 10000;
+
+class UndoOnAFullDiskTest : public FloatDocumentTest {
+protected:
+    void SetUp() override {
+        FloatDocumentTest::SetUp();
+        disk = std::make_unique<SmallDisk>(sw::test::TestHome() / "Work", 32 << 20);
+        ASSERT_EQ("", disk->Failure());
+        fs::create_directories(gAudioTempDir);
+        DocumentDialogHandler dialogs = SetDocumentDialogHandler({});
+        dialogs.effectApply = [](TEffectApplyChoice& choice) {
+            choice = {};
+            return true;
+        };
+        dialogs.fade = [](TFadeChoice& choice) {
+            choice = {1.0f, 0.25f, 0.5f, 2.0f};
+            return true;
+        };
+        dialogs.stopRecord = [](bool& normalize) {
+            normalize = false;
+            return true;
+        };
+        SetDocumentDialogHandler(dialogs);
+        // The disk is at its fullest while a copy runs, and a copy shows its progress.
+        SetProgressHandler(
+            {[this](int, const std::string&, const std::string&, const std::string&, int) { Look(); },
+             [this](int, const std::string&) { Look(); }, [this] { Look(); }, [] { return false; }});
+    }
+    void TearDown() override {
+        SetProgressHandler({});
+        disk.reset();
+        FloatDocumentTest::TearDown();
+    }
+
+    // What a user on a full disk is to read: that the disk is the cause.
+    static bool NamesTheDisk(std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        return text.find("disk") != std::string::npos || text.find("no space") != std::string::npos;
+    }
+
+    std::string Quoted(size_t from) const {
+        std::string told;
+        for (size_t i = from; i < errors.size(); ++i) {
+            told += " \"" + errors[i] + "\"";
+        }
+        return told;
+    }
+
+    void Look() { fullest = std::max(fullest, room - disk->Free()); }
+
+    // Silence at both ends (for Trim) round a ramp of values that all differ.
+    std::unique_ptr<TWaveFileObject> OpenDocument() {
+        std::vector<float> samples = Ramp(kFrames, 2);
+        std::fill(samples.begin(), samples.begin() + 2 * kSilentEdge, 0.0f);
+        std::fill(samples.end() - 2 * kSilentEdge, samples.end(), 0.0f);
+        auto document = OpenFloats(samples, 2);
+        document->SetLoop(kStart, kEnd);
+        return document;
+    }
+
+    // A take of 16-bit stereo, as the recorder hands it over, ready to be merged at frame 30000.
+    static void RecordATake(TWaveFileObject& document) {
+        static const WAVEFORMATEX input = Format(2, 44100, 16);
+        std::vector<int16_t> samples(2 * 1000);
+        document.SetPlayPosition(30000);
+        document.SetRecording(true);
+        for (int block = 0; block < 10; ++block) {
+            for (size_t i = 0; i < samples.size(); ++i) {
+                samples[i] = static_cast<int16_t>(block * 3000 + static_cast<int>(i) - 1000);
+            }
+            TSPAudioBlock audio{samples.data(), static_cast<int32_t>(samples.size()),
+                                static_cast<int32_t>(samples.size() * 2), &input, 0};
+            document.RecordCallback(audio);
+        }
+    }
+
+    struct Command {
+        const char* name;
+        std::function<void(TWaveFileObject& document)> prepare;
+        std::function<void(TWaveFileObject& document)> run;
+    };
+
+    void Request(TWaveFileObject& document, void (TWaveFileObject::*request)()) {
+        (document.*request)();
+        ProcessPostedMessages();
+    }
+
+    // What the command makes of the document with all the room it needs, the most room it takes
+    // itself and the most it takes over the command, Undo, Redo and Undo.
+    struct Measure {
+        std::vector<uint8_t> result;
+        int64_t editNeed = 0;
+        int64_t need = 0;
+    };
+    Measure MeasureCommand(const Command& command) {
+        Measure measure;
+        errors.clear();
+        disk->LeaveFree(64 << 20);
+        auto document = OpenDocument();
+        command.prepare(*document);
+        const auto original = WorkBytes(*document);
+        room = disk->Free();
+        fullest = 0;
+        command.run(*document);
+        ProcessPostedMessages();
+        Look();
+        measure.editNeed = fullest;
+        measure.result = WorkBytes(*document);
+        EXPECT_NE(original, measure.result) << command.name << " changes the audio";
+        for (auto request :
+             {&TWaveFileObject::UndoRequest, &TWaveFileObject::RedoRequest, &TWaveFileObject::UndoRequest}) {
+            Request(*document, request);
+            Look();
+        }
+        EXPECT_TRUE(errors.empty()) << command.name << " with room: " << errors.front();
+        measure.need = fullest;
+        return measure;
+    }
+
+    // One run at a fill level; answers what went wrong, empty when nothing did.
+    std::string Run(const Command& command, const Measure& measure, int64_t free, bool freedAfter) {
+        std::ostringstream fault;
+        errors.clear();
+        disk->LeaveFree(64 << 20);
+        auto document = OpenDocument();
+        command.prepare(*document);
+        const auto original = WorkBytes(*document);
+        disk->LeaveFree(free);
+        command.run(*document);
+        ProcessPostedMessages();
+        if (freedAfter) {
+            disk->LeaveFree(64 << 20);
+        }
+        const TUndoManager& undo = *document->UndoManager;
+        const auto told = [&](size_t before) { return errors.size() - before; };
+        const auto data = [&](const char* stage, const std::vector<uint8_t>& expected) {
+            if (WorkBytes(*document) != expected) {
+                fault << " " << stage << " left other data;";
+                return false;
+            }
+            return true;
+        };
+        const bool edited = WorkBytes(*document) != original;
+        if (!edited) {
+            if (errors.size() != 1 || !NamesTheDisk(errors[0])) {
+                fault << " refused with " << errors.size() << " messages" << Quoted(0) << ";";
+            }
+            if (undo.CanUndo()) {
+                fault << " refused, yet Undo is offered;";
+            }
+        } else if (data("the command", measure.result)) {
+            if (!errors.empty()) {
+                fault << " done, yet told \"" << errors[0] << "\";";
+            }
+            if (!undo.CanUndo() || undo.CanRedo()) {
+                fault << " done, Undo offered " << undo.CanUndo() << ", Redo " << undo.CanRedo() << ";";
+            }
+            // Undo, Redo, Undo: each either does its whole work or is told once and changes
+            // nothing; Redo is offered only where it can be done.
+            bool isEdited = true;
+            for (bool undoing : {true, false, true}) {
+                if (undoing ? !undo.CanUndo() : !undo.CanRedo()) {
+                    break;
+                }
+                const size_t before = errors.size();
+                Request(*document, undoing ? &TWaveFileObject::UndoRequest : &TWaveFileObject::RedoRequest);
+                const bool changed = WorkBytes(*document) != (isEdited ? measure.result : original);
+                const char* stage = undoing ? "Undo" : "Redo";
+                if (!changed) {
+                    if (told(before) != 1 || !NamesTheDisk(errors.back())) {
+                        fault << " " << stage << " failed with " << told(before) << " messages"
+                              << Quoted(before) << ";";
+                    }
+                    if (freedAfter) {
+                        fault << " " << stage << " failed with room;";
+                    }
+                    break;
+                }
+                if (!data(stage, isEdited ? original : measure.result)) {
+                    break;
+                }
+                isEdited = !isEdited;
+                const bool redoLost = undoing && !undo.CanRedo();
+                if (told(before) != (redoLost ? 1u : 0u)) {
+                    fault << " " << stage << " told " << told(before) << " messages, Redo "
+                          << (redoLost ? "gone" : "kept") << ";";
+                }
+            }
+        }
+        document.reset();
+        // A file may stay only where the user was told where it is kept.
+        for (const std::string& file : disk->Files()) {
+            const bool named = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+                return e.find((disk->Path() / file).string()) != std::string::npos;
+            });
+            if (file != "Wave/clip.wav" && !named) {
+                fault << " " << file << " stays;";
+            }
+            fs::remove(disk->Path() / file);
+        }
+        return fault.str();
+    }
+
+    std::unique_ptr<SmallDisk> disk;
+    int64_t room = 0;
+    int64_t fullest = 0;
+    EffectScript effectScript{{"halve"}, {}, {}};
+    EffectLog effectLog;
+};
+
+TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEachRefusalOnce) {
+    const auto nothing = [](TWaveFileObject&) {};
+    const auto answer = [this](const char* text) {
+        return [this, text](TWaveFileObject&) { answers = {text}; };
+    };
+    const auto clip = [this](int mode) {
+        return [this, mode](TWaveFileObject& d) {
+            ASSERT_TRUE(d.CopyToClipboard(2 * kClipFrames, 3 * kClipFrames));
+            pasteChoice.Mode = mode;
+            d.SetPlayPosition(30000);
+        };
+    };
+    const auto edit = [](void (TEditCommands::*command)()) {
+        // As the window system runs a menu command.
+        return [command](TWaveFileObject& d) { RunCommand([&] { (TEditCommands(d).*command)(); }); };
+    };
+    const auto request = [](void (TWaveFileObject::*r)()) { return [r](TWaveFileObject& d) { (d.*r)(); }; };
+    const Command commands[] = {
+        {"delete", nothing, request(&TWaveFileObject::DeleteRequest)},
+        {"cut", nothing, request(&TWaveFileObject::CutRequest)},
+        {"crop", nothing, edit(&TEditCommands::CropCommand)},
+        {"trim", [](TWaveFileObject& d) { d.SelectAll(); }, edit(&TEditCommands::TrimCommand)},
+        {"speed", answer("2"), edit(&TEditCommands::SpeedCommand)},
+        {"repeat", answer("2"), edit(&TEditCommands::RepeatCommand)},
+        {"insert silence", nothing, edit(&TEditCommands::InsertSilenceBeforeCommand)},
+        {"normalize", nothing, edit(&TEditCommands::NormalizeCommand)},
+        {"reverse", nothing, edit(&TEditCommands::ReverseCommand)},
+        {"fade in", nothing, edit(&TEditCommands::FadeInCommand)},
+        {"fade out", nothing, edit(&TEditCommands::FadeOutCommand)},
+        {"fade", nothing, edit(&TEditCommands::FadeCommand)},
+        {"cross-fade", answer("1"), edit(&TEditCommands::XFadeLoopCommand)},
+        {"apply",
+         [this](TWaveFileObject& d) {
+             auto effect = std::make_unique<HalvingEffect>(effectScript, effectLog);
+             effect->LoadEffect("halve");
+             d.CreateEffectLoader(std::move(effect));
+         },
+         [](TWaveFileObject& d) { RunCommand([&] { d.ApplyEffect(); }); }},
+        {"insert paste", clip(pmInsert), request(&TWaveFileObject::PasteRequest)},
+        {"replace paste", clip(pmReplace), request(&TWaveFileObject::PasteRequest)},
+        {"mix paste", clip(pmMix), request(&TWaveFileObject::PasteRequest)},
+        {"recording merge", [](TWaveFileObject& d) { RecordATake(d); },
+         [](TWaveFileObject& d) { RunCommand([&] { d.SetRecording(false); }); }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        const Measure measure = MeasureCommand(command);
+        ASSERT_FALSE(HasFatalFailure());
+        // None, parts of what the whole round needs, what the command alone needs (so that Undo
+        // and Redo find the disk full), all of it and more.
+        const auto part = [&](double fraction) {
+            return static_cast<int64_t>(std::llround(fraction * static_cast<double>(measure.need)));
+        };
+        const int64_t levels[] = {0,
+                                  part(0.25),
+                                  part(0.5),
+                                  part(0.75),
+                                  part(0.9),
+                                  measure.editNeed,
+                                  (measure.editNeed + measure.need) / 2,
+                                  measure.need,
+                                  2 * measure.need};
+        for (int64_t free : levels) {
+            for (bool freedAfter : {false, true}) {
+                if (freedAfter && free >= measure.need) {
+                    continue;
+                }
+                const std::string fault = Run(command, measure, free, freedAfter);
+                EXPECT_EQ("", fault) << command.name << " with " << free << " of " << measure.need
+                                     << " bytes free" << (freedAfter ? ", then room" : "");
+            }
+        }
+    }
+}
+
+} // namespace
