@@ -18,7 +18,7 @@ struct TStageText {
     const char* phrase;
 };
 
-constexpr std::array<TStageText, 9> kStages = {{
+constexpr std::array<TStageText, kVstOpeningStages> kStages = {{
     {TVstOpeningStage::Loading, "loading", "loading"},
     {TVstOpeningStage::Parameters, "parameters", "the host read its parameters"},
     {TVstOpeningStage::Programs, "programs", "the host read its programs"},

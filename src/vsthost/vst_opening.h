@@ -26,6 +26,8 @@ enum class TVstOpeningStage {
     EditorClose,
     Closing
 };
+// How many stages there are.
+inline constexpr int kVstOpeningStages = 9;
 
 // The rate and block length the program opens a plug-in at. The probe opens it at the same, and
 // what it finds holds for them alone: a plug-in may fail at one rate and not at another.

@@ -29,7 +29,7 @@ std::string gProgramOverride;
 std::atomic<int> gTimeoutMs{kDefaultTimeoutMs};
 std::atomic<int> gProbesStarted{0};
 
-// The helper stops an opening that runs past its time itself and ends whatever the plug-in
+// The helper stops an opening that runs past its whole time itself and ends whatever the plug-in
 // started; past this much more, it is taken as stuck and killed with its process group.
 constexpr int kHelperGraceMs = 5000;
 
@@ -85,10 +85,10 @@ TChildState WaitForEnd(pid_t child, Clock::time_point deadline) {
 }
 
 // "10 seconds", "0.3 seconds", "1 second".
-std::string Seconds(int milliseconds) {
+std::string Seconds(std::chrono::milliseconds time) {
     char number[32];
-    std::snprintf(number, sizeof number, "%g", milliseconds / 1000.0);
-    return std::string(number) + (milliseconds == 1000 ? " second" : " seconds");
+    std::snprintf(number, sizeof number, "%g", static_cast<double>(time.count()) / 1000.0);
+    return std::string(number) + (time == std::chrono::seconds(1) ? " second" : " seconds");
 }
 
 } // namespace
@@ -150,7 +150,9 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
     }
     ++gProbesStarted;
     report.Started = true;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs + kHelperGraceMs);
+    const std::chrono::milliseconds stageTime(timeoutMs);
+    const std::chrono::milliseconds wholeTime = VstProbeWholeTime(stageTime);
+    const Clock::time_point deadline = Clock::now() + wholeTime + std::chrono::milliseconds(kHelperGraceMs);
     const std::string text = ReadReport(pipeFds[0], deadline);
     close(pipeFds[0]);
     const TChildState state = WaitForEnd(child, deadline);
@@ -162,16 +164,21 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    const bool timedOut = state == TChildState::Running ||
-                          (WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTimedOutStatus);
+    const bool stageTimedOut = WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTimedOutStatus;
+    const bool tooLong =
+        state == TChildState::Running || (WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTooLongStatus);
     const bool exitedCleanly = state != TChildState::Running && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!exitedCleanly || !ParseVstProbeReport(text, report)) {
         const std::string stage = VstOpeningStagePhrase(LastVstProbeStage(text));
         report = TVstProbeReport{};
         report.Started = true;
-        report.TimedOut = timedOut;
-        report.Reason = timedOut ? "it did not answer within " + Seconds(timeoutMs) + " while " + stage
-                                 : "it crashed while " + stage;
+        report.TimedOut = stageTimedOut || tooLong;
+        if (stageTimedOut)
+            report.Reason = "it did not answer within " + Seconds(stageTime) + " while " + stage;
+        else if (tooLong)
+            report.Reason = "it did not finish opening within " + Seconds(wholeTime) + " while " + stage;
+        else
+            report.Reason = "it crashed while " + stage;
     }
     return report;
 }

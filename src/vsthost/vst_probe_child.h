@@ -2,14 +2,19 @@
 
 #include "vsthost/vst_opening.h"
 
+#include <chrono>
 #include <string>
 
 // Runs the probe helper program on one library in a process of its own and reads its report.
 // The helper loads the library and runs the program's whole opening of it at the rate and block
 // length given, telling each stage as it begins. A child that crashes, or reports anything but a
 // well-formed report, makes the library not a VST plug-in, with the reason "it crashed while
-// <stage>"; one that runs past its time-out is killed, with the reason "it did not answer within
-// <n> seconds while <stage>". The report is taken once its last line has come and the helper has
+// <stage>"; one that spends longer than its time-out in one stage (of its own time: what a busy
+// machine keeps it waiting for a processor does not count) is killed, with the reason "it did not
+// answer within <n> seconds while <stage>", and one that takes longer than every stage's time-out
+// together in all, with the reason "it did not finish opening within <n> seconds while <stage>". A
+// plug-in that is slow but gets from each stage to the next in time is given as long as its
+// stages take, up to that. The report is taken once its last line has come and the helper has
 // ended every process the plug-in started.
 struct TVstProbeReport {
     bool Started = false;       // false: the helper program itself could not be run
@@ -24,13 +29,20 @@ struct TVstProbeReport {
 
 TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format);
 
-// The helper's status when it stopped the opening for its time.
+// The helper's status when it stopped the opening for a stage's time, and for the whole's.
 inline constexpr int kVstProbeTimedOutStatus = 3;
+inline constexpr int kVstProbeTooLongStatus = 4;
+
+// The time the whole opening is given: every stage's time together.
+inline std::chrono::milliseconds VstProbeWholeTime(std::chrono::milliseconds StageTime) {
+    return kVstOpeningStages * StageTime;
+}
 
 // The helper program: beside the running program unless a test names another.
 std::string VstProbeProgram();
 void SetVstProbeProgram(const std::string& Path);
-// The time a child is given before it is killed (10 s unless a test sets another).
+// The time the child is given for each stage of the opening before it is killed (10 s unless a
+// test sets another).
 void SetVstProbeTimeoutMs(int TimeoutMs);
 // How many probe children this process has started, for the tests of the cache.
 int VstProbesStarted();

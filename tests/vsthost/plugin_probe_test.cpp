@@ -113,6 +113,30 @@ TEST_F(PluginProbe, AChildThatHangsIsKilledAndProbedAgainAtTheNextPick) {
     EXPECT_FALSE(fs::exists(PluginInfoCacheFile(library)));
 }
 
+// The time limit holds for each stage of the opening, not for the whole: a plug-in that takes its
+// time in every stage, longer in all than one stage is given, passes; one that then stops
+// answering is still refused, naming the stage it stopped in.
+TEST_F(PluginProbe, ASlowPluginPassesWhileOneThatStopsInAStageIsRefused) {
+    SetVstProbeTimeoutMs(2000);
+    struct Case {
+        std::string variant;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"slow", ""},
+        {"slow+hangclose", "it did not answer within 2 seconds while the host closed the plug-in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        TestVstVariant variant(c.variant);
+        messages.boxes.clear();
+        const std::string library = CopyAs(kTestVstPlugin, c.variant + ".so");
+        EXPECT_EQ(ClassifyPluginFile(library, {}).Found, c.reason.empty());
+        EXPECT_EQ(messages.Texts(),
+                  c.reason.empty() ? std::vector<std::string>{} : std::vector{Refusal(library, c.reason)});
+    }
+}
+
 // The cache knows a library by its full path, size, times and inode: a library of the same name
 // and size elsewhere, or the same file changed in place, is probed anew.
 TEST_F(PluginProbe, AnyChangeOfTheFileMeansANewProbe) {

@@ -3,15 +3,18 @@
 #include "vsthost/vst_probe_child.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,11 +97,43 @@ void EndDescendants(const sigset_t& childEnded) {
     }
 }
 
+// How long a process has had for its work, in nanoseconds from a fixed point: the time gone less
+// what its main thread, which makes the calls into the plug-in, has waited for a processor. A
+// busy machine makes a process slow, not stuck; one that waits on anything else (a lock, a reply,
+// a sleep) spends its own time. Schedstat names the thread's scheduler statistics; where they
+// cannot be read, all the time gone is its own.
+std::int64_t OwnTime(const std::string& schedstat) {
+    std::ifstream in(schedstat);
+    std::int64_t ran = 0;
+    std::int64_t waited = 0;
+    if (!(in >> ran >> waited))
+        waited = 0;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count() -
+           waited;
+}
+
+using TStageStamp = std::atomic<std::int64_t>;
+static_assert(TStageStamp::is_always_lock_free, "shared between processes");
+
+// The child's own time when it last began a stage, in memory both processes share: the child
+// writes it, this process reads it without waiting on the child. Null when there is no memory for
+// it. Kept until the process ends.
+TStageStamp* SharedStageStamp() {
+    void* memory =
+        mmap(nullptr, sizeof(TStageStamp), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return memory == MAP_FAILED ? nullptr : new (memory) TStageStamp(OwnTime("/proc/self/schedstat"));
+}
+
 } // namespace
 
-int RunSupervised(int TimeoutMs, const std::function<void()>& Work) {
+int RunSupervised(std::chrono::milliseconds StageTime, std::chrono::milliseconds WholeTime,
+                  const TSupervisedWork& Work) {
+    const Clock::time_point wholeEnds = Clock::now() + WholeTime;
     // Orphans below this process come to it, not to init, also those that called setsid.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    TStageStamp* const stageBegan = SharedStageStamp();
+    if (stageBegan == nullptr)
+        return 1;
     sigset_t childEnded, previous;
     sigemptyset(&childEnded);
     sigaddset(&childEnded, SIGCHLD);
@@ -108,28 +143,33 @@ int RunSupervised(int TimeoutMs, const std::function<void()>& Work) {
         return 1;
     if (worker == 0) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);
-        Work();
+        Work([stageBegan] { stageBegan->store(OwnTime("/proc/self/schedstat")); });
         _exit(1);
     }
     // The child's standard output is its report: once the child and what it started are gone,
     // its reader sees the end.
     dup2(2, 1);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
+    const std::string workerSchedstat = "/proc/" + std::to_string(worker) + "/schedstat";
     std::optional<int> workerStatus;
-    bool timedOut = false;
+    int timedOut = 0;
     while (true) {
         ReapEnded(worker, workerStatus);
         if (workerStatus)
             break;
-        if (Clock::now() >= deadline) {
+        const Clock::duration stageLeft =
+            StageTime - std::chrono::nanoseconds(OwnTime(workerSchedstat) - stageBegan->load());
+        const Clock::duration wholeLeft = wholeEnds - Clock::now();
+        if (stageLeft <= Clock::duration::zero() || wholeLeft <= Clock::duration::zero()) {
             kill(worker, SIGKILL);
-            timedOut = true;
+            timedOut =
+                stageLeft <= Clock::duration::zero() ? kVstProbeTimedOutStatus : kVstProbeTooLongStatus;
             break;
         }
-        WaitForAChild(childEnded, deadline - Clock::now());
+        // The child's own time goes no faster than the clock: its stage is not over before this.
+        WaitForAChild(childEnded, std::min(stageLeft, wholeLeft));
     }
     EndDescendants(childEnded);
-    if (timedOut)
-        return kVstProbeTimedOutStatus;
+    if (timedOut != 0)
+        return timedOut;
     return WIFEXITED(*workerStatus) && WEXITSTATUS(*workerStatus) == 0 ? 0 : 1;
 }

@@ -1,11 +1,12 @@
-// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH TIME-LIMIT-MS: loads one plug-in library, opens it as
-// the program's VST host does at the rate and block length the program will use and makes every
-// call the program makes while it opens the plug-in as an effect (its editor too, where a display
-// can be reached), then writes what it found as a short report on its standard output, each stage
-// told as it begins. The program runs it as a child, so that a library that crashes or hangs
-// while it is opened costs only this process, and the program knows at which stage. The library
-// is opened in a process of this one's, which ends whatever the plug-in started before the probe
-// ends, and stops it at the time limit.
+// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH STAGE-TIME-LIMIT-MS: loads one plug-in library, opens
+// it as the program's VST host does at the rate and block length the program will use and makes
+// every call the program makes while it opens the plug-in as an effect (its editor too, where a
+// display can be reached), then writes what it found as a short report on its standard output,
+// each stage told as it begins. The program runs it as a child, so that a library that crashes or
+// hangs while it is opened costs only this process, and the program knows at which stage. The
+// library is opened in a process of this one's, which ends whatever the plug-in started before the
+// probe ends, and stops it once one stage has run past the time limit (or the whole past every
+// stage's time together).
 #include "dsp/dsp_context.h"
 #include "vsthost/tools/probe_editor_window.h"
 #include "vsthost/tools/probe_supervisor.h"
@@ -17,8 +18,10 @@
 #include "platform/loaded_library.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -35,18 +38,21 @@ bool ReadPositive(const char* text, int& value) {
     return error == std::errc() && end == digits.data() + digits.size() && value > 0;
 }
 
-[[noreturn]] void ProbeLibrary(const std::string& path, const TVstOpeningFormat& format) {
+[[noreturn]] void ProbeLibrary(const std::string& path, const TVstOpeningFormat& format,
+                               const std::function<void()>& stageBegins) {
     // The report goes to a descriptor of its own, which no program the plug-in starts inherits:
     // what the library prints goes to standard error.
     const int reportFd = fcntl(1, F_DUPFD_CLOEXEC, 3);
     dup2(2, 1);
     const HeldForLeakCheck held(path);
     // Written at once, so that the stage is known also when the library ends this process.
-    const auto entering = [reportFd](TVstOpeningStage Stage) {
+    const auto entering = [reportFd, &stageBegins](TVstOpeningStage Stage) {
+        stageBegins();
         WriteAll(reportFd, FormatVstProbeStage(Stage));
     };
     TVstProbeReport report;
     report.EditorChecked = true;
+    entering(TVstOpeningStage::Loading);
     {
         // Loaded once: the host's own load below finds it in memory, so a large library is mapped
         // and relocated one time only. Unloaded before the report, as the host unloads it too.
@@ -58,7 +64,6 @@ bool ReadPositive(const char* text, int& value) {
         TVstAudioFormat audio;
         audio.SamplesPerSec = format.SampleRate;
         host.SetAudioFormat(audio, context);
-        entering(TVstOpeningStage::Loading);
         host.LoadPlugin(path);
         report.IsVST = host.Loaded();
         if (!report.IsVST) {
@@ -86,12 +91,15 @@ bool ReadPositive(const char* text, int& value) {
 
 int main(int argc, char** argv) {
     TVstOpeningFormat format;
-    int timeoutMs = 0;
+    int stageTimeoutMs = 0;
     if (argc != 5 || !ReadPositive(argv[2], format.SampleRate) ||
-        !ReadPositive(argv[3], format.BlockLength) || !ReadPositive(argv[4], timeoutMs)) {
-        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH TIME-LIMIT-MS\n");
+        !ReadPositive(argv[3], format.BlockLength) || !ReadPositive(argv[4], stageTimeoutMs)) {
+        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH STAGE-TIME-LIMIT-MS\n");
         return 2;
     }
     const std::string path = argv[1];
-    return RunSupervised(timeoutMs, [&] { ProbeLibrary(path, format); });
+    const std::chrono::milliseconds stageTime(stageTimeoutMs);
+    return RunSupervised(
+        stageTime, VstProbeWholeTime(stageTime),
+        [&](const std::function<void()>& stageBegins) { ProbeLibrary(path, format, stageBegins); });
 }

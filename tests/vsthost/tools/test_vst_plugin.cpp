@@ -159,6 +159,31 @@ void Automate(TPlugin* plugin, int count) {
     }).join();
 }
 
+// The "slow" switch: the plug-in takes its time over its entry and over one call of every later
+// stage of a host's opening, as a large plug-in does on a busy machine.
+constexpr auto kSlowCall = std::chrono::milliseconds(600);
+
+bool BeginsAStage(std::int32_t opcode, std::int32_t index) {
+    switch (opcode) {
+    case effGetVstVersion:
+    case effEditOpen:
+    case effEditGetRect:
+    case effEditIdle:
+    case effEditClose:
+    case effClose:
+        return true;
+    case effGetProgramNameIndexed:
+        return index == 0;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void Hang() {
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, VstIntPtr value, void* ptr,
                      float opt) {
     TPlugin* plugin = PluginOf(effect);
@@ -177,12 +202,17 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         CheckHandedOverFp(std::to_string(opcode));
         CallHostKeepingFp(plugin);
     }
+    if (Has(plugin->variant, "slow") && BeginsAStage(opcode, index))
+        std::this_thread::sleep_for(kSlowCall);
     switch (opcode) {
     case effOpen:
         if (plugin->variant == "crash-open")
             std::raise(SIGSEGV);
         return 0;
     case effClose:
+        // The "hangclose" switch: the plug-in never returns from its closing.
+        if (Has(plugin->variant, "hangclose"))
+            Hang();
         plugin->stop = true;
         if (plugin->worker.joinable())
             plugin->worker.join();
@@ -389,8 +419,9 @@ AEffect* Create(TAudioMasterCallback host) {
     if (variant == "crash-entry")
         std::raise(SIGSEGV);
     if (variant == "hang")
-        for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        Hang();
+    if (Has(variant, "slow"))
+        std::this_thread::sleep_for(kSlowCall);
     if (variant == "null")
         return nullptr;
     // A host cannot close a record it refused, so that one is not allocated.
