@@ -97,6 +97,10 @@ void EndDescendants(const sigset_t& childEnded) {
     }
 }
 
+std::int64_t Nanoseconds(Clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
 // How long a process has had for its work, in nanoseconds from a fixed point: the time gone less
 // what its main thread, which makes the calls into the plug-in, has waited for a processor. A
 // busy machine makes a process slow, not stuck; one that waits on anything else (a lock, a reply,
@@ -106,22 +110,23 @@ std::int64_t OwnTime(const std::string& schedstat) {
     std::ifstream in(schedstat);
     std::int64_t ran = 0;
     std::int64_t waited = 0;
-    if (!(in >> ran >> waited))
-        waited = 0;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count() -
-           waited;
+    in >> ran >> waited;
+    return Nanoseconds(Clock::now()) - waited;
 }
 
 using TStageStamp = std::atomic<std::int64_t>;
 static_assert(TStageStamp::is_always_lock_free, "shared between processes");
 
 // The child's own time when it last began a stage, in memory both processes share: the child
-// writes it, this process reads it without waiting on the child. Null when there is no memory for
-// it. Kept until the process ends.
+// writes it, this process reads it without waiting on the child. It starts at the clock's time, as
+// a new process has waited for nothing yet. Null when there is no memory for it. Kept until the
+// process ends.
 TStageStamp* SharedStageStamp() {
     void* memory =
         mmap(nullptr, sizeof(TStageStamp), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    return memory == MAP_FAILED ? nullptr : new (memory) TStageStamp(OwnTime("/proc/self/schedstat"));
+    if (memory == MAP_FAILED)
+        return nullptr;
+    return new (memory) TStageStamp(Nanoseconds(Clock::now()));
 }
 
 } // namespace
