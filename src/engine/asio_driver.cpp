@@ -340,10 +340,6 @@ void TSPASIODriver::JackShutdown(const std::string& reason) {
     PostbackCall(kJackShutdown, nullptr, fPosted, 0.0f, 0);
 }
 
-void TSPASIODriver::JackXrun() {
-    fXruns.fetch_add(1, std::memory_order_relaxed);
-}
-
 void TSPASIODriver::OnPosted(const TPostbackRecord& record) {
     switch (record.RequestCode) {
     case kJackReset:

@@ -61,7 +61,6 @@ public:
     bool ClientOpen() const { return fClient.IsOpen(); }
     const JackClient& Client() const { return fClient; }
     int64_t BufferSwitches() const { return fSwitches.load(std::memory_order_acquire); }
-    int64_t Xruns() const { return fXruns.load(std::memory_order_relaxed); }
 
     int32_t OutputChannel = 0;
     int32_t DriverIndex = 0;
@@ -76,7 +75,6 @@ private:
     void JackBufferSizeChanged(uint32_t frames) override;
     void JackSampleRateChanged(uint32_t rate) override;
     void JackShutdown(const std::string& reason) override;
-    void JackXrun() override;
 
     void BufferSwitch(uint32_t frames);
     void AllocateBuffers();
@@ -111,6 +109,5 @@ private:
     std::string fShutdownReason;
     std::atomic<bool> fShutdownPosted{false};
     std::atomic<int64_t> fSwitches{0};
-    std::atomic<int64_t> fXruns{0};
     TPostbackMethod fPosted;
 };

@@ -31,7 +31,6 @@ struct JackEntries {
     decltype(&jack_set_process_callback) setProcess;
     decltype(&jack_set_buffer_size_callback) setBufferSize;
     decltype(&jack_set_sample_rate_callback) setSampleRate;
-    decltype(&jack_set_xrun_callback) setXrun;
     decltype(&jack_on_info_shutdown) onInfoShutdown;
     decltype(&jack_get_version_string) versionString;
 };
@@ -62,7 +61,6 @@ const JackEntries* Jack() {
                                "jack_set_process_callback",
                                "jack_set_buffer_size_callback",
                                "jack_set_sample_rate_callback",
-                               "jack_set_xrun_callback",
                                "jack_on_info_shutdown",
                                "jack_get_version_string"};
         if (!library.Load(kJackLibraryName, std::vector<std::string>(std::begin(names), std::end(names))))
@@ -175,13 +173,6 @@ bool JackClient::Open(const std::string& serverName, const std::string& clientNa
         [](jack_nframes_t rate, void* arg) {
             static_cast<Link*>(arg)->Notify(
                 [rate](JackClientEvents& events) { events.JackSampleRateChanged(rate); });
-            return 0;
-        },
-        link);
-    jack->setXrun(
-        client,
-        [](void* arg) {
-            static_cast<Link*>(arg)->Notify([](JackClientEvents& events) { events.JackXrun(); });
             return 0;
         },
         link);

@@ -21,7 +21,11 @@ std::string JackVersionText();
 // Whether a server of that name runs and accepts clients (it is never started by this).
 bool JackServerAnswers(const std::string& serverName);
 
-// What a client hears from its server, on the server's threads.
+// What a client hears from its server, on the server's threads. The server sends a client only
+// the notices it has a callback for, and late periods (xruns) are not asked for: on a loaded
+// machine the server sends one every period, libjack stops reading a client's notices before it
+// asks the server to close it, and a backlog of them fills the client's socket, where the server
+// then waits to write, its requests with it, while the close waits for the server.
 class JackClientEvents {
 public:
     virtual ~JackClientEvents() = default;
@@ -31,7 +35,6 @@ public:
     virtual void JackSampleRateChanged(uint32_t rate) = 0;
     // The server went away or threw the client out; the client is dead from now on.
     virtual void JackShutdown(const std::string& reason) = 0;
-    virtual void JackXrun() {}
 };
 
 class JackClient {

@@ -9,11 +9,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -109,6 +112,88 @@ TEST(JackClientTest, AnActivationWhoseThreadStartsLateFailsAndTheProcessGoesOn) 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the child ended with status " << status << ":\n"
         << text.str();
+}
+
+// Set to the server's name in the child.
+constexpr const char* kHeldChildServer = "SW_TEST_HELD_JACK_CLIENT_SERVER";
+constexpr const char* kHeldOpen = "the held client is open";
+
+// Every period of this client takes longer than the server's period, so that each one ends late.
+class SlowEvents : public CountingEvents {
+public:
+    void JackProcess(uint32_t) override {
+        std::this_thread::sleep_for(2ms);
+        Periods.fetch_add(1);
+    }
+};
+
+// The child's part: a client that stays open on the parent's server until the child is killed.
+void HoldAClientOpen(const std::string& server) {
+    CountingEvents events;
+    JackClient client;
+    std::string error;
+    ASSERT_TRUE(client.Open(server, "held", &events, error)) << error;
+    std::printf("%s\n", kHeldOpen);
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
+
+// libjack stops reading a client's notices from the server before it asks the server to close the
+// client, and the server waits for a client's socket to take each notice it sends. A client that
+// reads no notices for a while (here its process is stopped) is sent none for the late periods of
+// other clients, which come every period on a loaded machine: the server goes on answering.
+TEST(JackClientTest, AClientThatReadsNoNoticesDoesNotStallTheServerWhilePeriodsRunLate) {
+    if (const char* server = std::getenv(kHeldChildServer)) {
+        HoldAClientOpen(server);
+        return;
+    }
+    sw::test::JackServer server({.Rate = 48000, .Period = 32});
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path log = sw::test::ScratchDir() / "held-client-child.log";
+    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(output, 0);
+    const pid_t child =
+        sw::test::SpawnChild({std::filesystem::read_symlink("/proc/self/exe").string(),
+                              std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
+                             output, {std::string(kHeldChildServer) + "=" + server.Name()});
+    close(output);
+    ASSERT_GT(child, 0);
+    struct Reaped {
+        pid_t Child;
+        ~Reaped() {
+            kill(Child, SIGKILL);
+            waitpid(Child, nullptr, 0);
+        }
+    } reaped{child};
+    const auto childLog = [&] {
+        std::stringstream text;
+        text << std::ifstream(log).rdbuf();
+        return text.str();
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        return childLog().find(kHeldOpen) != std::string::npos || waitpid(child, nullptr, WNOHANG) == child;
+    }));
+    ASSERT_NE(childLog().find(kHeldOpen), std::string::npos) << childLog();
+    kill(child, SIGSTOP);
+
+    SlowEvents events;
+    JackClient slow;
+    std::string error;
+    ASSERT_TRUE(slow.Open(server.Name(), "slow", &events, error)) << error;
+    // Far more late periods than the held client's socket takes notices of; a server that waits to
+    // write to that socket goes on once the held client is gone.
+    auto served = std::async(std::launch::async, [&] {
+        return slow.Activate() && WaitUntil([&] { return events.Periods.load() >= 1000; }) &&
+               JackServerAnswers(server.Name());
+    });
+    const bool inTime = served.wait_for(60s) == std::future_status::ready;
+    kill(child, SIGKILL);
+    EXPECT_TRUE(inTime) << "the server stalled after " << events.Periods.load()
+                        << " periods of the slow client";
+    EXPECT_TRUE(served.get());
+    slow.Deactivate();
+    slow.Close();
 }
 
 } // namespace
