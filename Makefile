@@ -15,8 +15,10 @@ export CCACHE_DEPEND := true
 setup:
 	@scripts/setup
 
+CONFIGURE = cmake -S . -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache $(CMAKE_FLAGS)
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS)
 
 configure: setup $(BUILD)/build.ninja
 
@@ -43,12 +45,17 @@ bench: build
 # behaviour fails the test that shows it: by default UBSan only prints, and ctest hides the output
 # of a test that passes. A Debug build under both sanitizers runs the tests several times slower
 # than the optimised build (the DSP program, a minute of noise through every filter at every
-# corner, takes far more than ten minutes), so a program's one shuffled process gets an hour.
+# corner, takes far more than ten minutes), so a program's one shuffled process gets an hour, and
+# each test alone ASAN_TEST_TIMEOUT seconds. A test carries its limit from the configure, so the
+# build folder is configured each time: one made before takes a changed limit too.
 asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/leak_suppressions.txt
 asan: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 asan: export SHUFFLED_TIMEOUT = 3600
-asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSONWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+ASAN_TEST_TIMEOUT = 1800
+asan: setup
+	$(CONFIGURE) -B build-asan -DSONWICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+		-DSONWICK_TEST_TIMEOUT=$(ASAN_TEST_TIMEOUT)
+	$(MAKE) test BUILD=build-asan
 
 # The libFuzzer targets of tests/fuzz, built with clang in build-fuzz/; scripts/run-fuzz runs one.
 fuzz: setup
@@ -71,20 +78,24 @@ TSAN_DOCUMENT_TESTS = EnginePlaybackTest.*Effect*
 # The engine's, the platform layer's, the plug-in framework's and the VST host's tests, the
 # threaded DSP tests and the documents' effect tests under ThreadSanitizer, where audio callbacks,
 # timers, registrations, locks, queues, plug-in editors, a hosted plug-in's own threads and what
-# the audio thread shares meet.
+# the audio thread shares meet. Each test alone gets TSAN_TEST_TIMEOUT seconds (set at every
+# configure, as for asan), each program's one process an hour.
+TSAN_TEST_TIMEOUT = 900
+TSAN_RUN = timeout 3600
 tsan: setup
-	$(MAKE) build-tsan/build.ninja BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+	$(CONFIGURE) -B build-tsan -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+		-DSONWICK_TEST_TIMEOUT=$(TSAN_TEST_TIMEOUT)
 	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session test_dsp test_platform test_plugin \
 		test_vsthost test_document
-	cd build-tsan && ctest -L '^(engine|platform|plugin|vsthost)$$' -j $(JOBS) --output-on-failure --timeout 900
-	build-tsan/tests/engine/test_engine --gtest_shuffle
-	build-tsan/tests/platform/test_platform --gtest_shuffle
-	build-tsan/tests/plugin/test_plugin --gtest_shuffle
-	build-tsan/tests/vsthost/test_vsthost --gtest_shuffle
-	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)'
-	build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)' --gtest_shuffle
-	build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)'
-	build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)' --gtest_shuffle
+	cd build-tsan && ctest -L '^(engine|platform|plugin|vsthost)$$' -j $(JOBS) --output-on-failure
+	$(TSAN_RUN) build-tsan/tests/engine/test_engine --gtest_shuffle
+	$(TSAN_RUN) build-tsan/tests/platform/test_platform --gtest_shuffle
+	$(TSAN_RUN) build-tsan/tests/plugin/test_plugin --gtest_shuffle
+	$(TSAN_RUN) build-tsan/tests/vsthost/test_vsthost --gtest_shuffle
+	$(TSAN_RUN) build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)'
+	$(TSAN_RUN) build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)' --gtest_shuffle
+	$(TSAN_RUN) build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)'
+	$(TSAN_RUN) build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)' --gtest_shuffle
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

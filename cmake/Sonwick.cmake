@@ -162,14 +162,14 @@ function(sw_tests name)
       target_link_libraries(test_${name} PRIVATE sw_test_main ${A_LINK})
     endif()
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 LABELS ${name})
+                         PROPERTIES TIMEOUT ${SONWICK_TEST_TIMEOUT} LABELS ${name})
   endif()
   if(ui)
     add_executable(test_${name}_ui ${ui})
     target_compile_options(test_${name}_ui PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     target_link_libraries(test_${name}_ui PRIVATE sw_test_main_ui ${A_LINK} ${A_UI_LINK})
     gtest_discover_tests(test_${name}_ui DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 LABELS ${name})
+                         PROPERTIES TIMEOUT ${SONWICK_TEST_TIMEOUT} LABELS ${name})
   endif()
 endfunction()
 
