@@ -124,21 +124,35 @@ void JackServer::Launch() {
                                            std::to_string(options.Rate), "-p", std::to_string(options.Period),
                                            "-C", std::to_string(options.CaptureChannels), "-P",
                                            std::to_string(options.PlaybackChannels)};
-    const int log = open(fLogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (log < 0)
-        throw std::runtime_error("cannot create " + fLogFile);
+    // Each start's output follows the one before in the log.
+    const auto spawn = [&](int flags) {
+        const int log = open(fLogFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
+        if (log < 0)
+            throw std::runtime_error("cannot create " + fLogFile);
+        const pid_t pid = SpawnChild(args, log);
+        close(log);
+        if (pid < 0)
+            throw std::runtime_error("cannot start jackd");
+        return pid;
+    };
     // One server starts at a time on the machine: JACK's shared tables and its metadata database
     // are made by the first server and client, and makers racing each other can break them.
     const MachineLock startLock;
-    const pid_t pid = SpawnChild(args, log);
-    close(log);
-    if (pid < 0)
-        throw std::runtime_error("cannot start jackd");
-    fPid = pid;
+    fPid = spawn(O_TRUNC);
+    // jackd gives up when a thread of its own has not started within a second ("cannot start
+    // thread"), as happens on a loaded machine: a server that ends before it answers is started
+    // again, a few times.
+    int starts = 1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ServerAnswers(fName)) {
         const bool ended = Ended(fPid);
-        if (ended || std::chrono::steady_clock::now() > deadline) {
+        const bool late = std::chrono::steady_clock::now() > deadline;
+        if (ended && !late && starts < 3) {
+            fPid = spawn(O_APPEND);
+            ++starts;
+            continue;
+        }
+        if (ended || late) {
             fPid = ended ? -1 : fPid;
             const std::string output = Log();
             Terminate();
