@@ -18,6 +18,12 @@ template <class Act> void WithDisplay(Act act) {
 
 } // namespace
 
+void XMovePointer(int x, int y) {
+    WithDisplay([x, y](Display* display) {
+        XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    });
+}
+
 void XClickAt(int x, int y) {
     WithDisplay([x, y](Display* display) {
         XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);

@@ -9,6 +9,9 @@ namespace sw::test {
 // sees a real click, and a key goes to the window that holds the server's keyboard focus, not to
 // a window the test names.
 
+// Moves the pointer to the screen point.
+void XMovePointer(int x, int y);
+
 // Moves the pointer to the screen point and clicks the left button there.
 void XClickAt(int x, int y);
 

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "base/progress.h"
+#include "controls/ui/keyboard_once_on_screen.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ void TdsProgress::showEvent(QShowEvent* event) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     TQuickForm::showEvent(event);
-    activateWindow();
+    // Esc reaches it only with the keyboard, but a user who went to another program while the
+    // work went on keeps typing there.
+    TakeKeyboardOnceOnScreen(*this);
     raise();
 }
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "controls/ui/keyboard_once_on_screen.h"
+
 namespace {
 
 // A window of the program's own kept on top: a plug-in window, not a question or a popup.
@@ -75,11 +77,12 @@ void KeepAboveWindowsOnTop(QWidget& Window) {
     if (!AboveAnotherDialog(Window)) {
         handle->setTransientParent(top->windowHandle());
     }
-    // Once it is shown it comes to the front and takes the keyboard.
+    // Once it is shown it comes to the front and takes the keyboard, unless the user went to
+    // another program meanwhile.
     QTimer::singleShot(0, &Window, [&Window] {
         if (Window.isVisible()) {
             Window.raise();
-            Window.activateWindow();
+            TakeKeyboardOnceOnScreen(Window);
         }
     });
 }

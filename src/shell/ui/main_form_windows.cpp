@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "base/message_boxes.h"
+#include "controls/ui/input_focus.h"
 #include "document/wave_file_object.h"
 #include "shell/engine_client.h"
 #include "shell/ui/master_toolbar.h"
 #include "shell/ui/wave_editor_form.h"
-#include "shims/ui/input_focus.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ void TAAForm_WaveEditorMainForm::GiveKeyboardToActiveEditor(bool activate) {
         // keyboard back to a window of the program, nothing will tell it so.
         FollowWindowSystemKeyboardLater();
     }
-    if (active != home && activate) {
+    if (active != home && activate && !KeyboardWithAnotherProgram()) {
         home->windowHandle()->requestActivate();
     }
     const QWidget* focus = home->focusWidget();

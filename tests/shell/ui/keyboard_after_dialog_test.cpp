@@ -3,17 +3,24 @@
 #include "program_fixture.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "another_program.h"
 #include "controls/ui/progress_dialog.h"
+#include "controls/ui/quick_button_x.h"
 #include "document/wave_file_object.h"
 #include "platform/window_messages.h"
+#include "plugin/audio_file_plugin.h"
+#include "shell/ui/audio_file_fx_dialog.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/media_dialogs.h"
+#include "shell/ui/parameter_dialogs.h"
 #include "shell/ui/wave_editor_form.h"
 #include "shell/ui/wave_editor_window.h"
 #include "support/modal_dialog.h"
@@ -21,6 +28,7 @@
 #include "support/x_input.h"
 #include "support/xvfb_run.h"
 #include "x_menu_clicks.h"
+#include "x_window_stacking.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +56,59 @@ bool SettledWithKeyboardInEditor(const TAAForm_WaveEditorMainForm& frame, const 
                QApplication::activeWindow() == &frame && (focus == &editor || editor.isAncestorOf(focus));
     });
 }
+
+// Opens the frame's menu with a click and clicks its item Caption, which the menu makes as it opens.
+bool XChooseItem(TAAForm_WaveEditorMainForm& frame, QMenu& menu, const QString& caption) {
+    if (!XOpenMenu(*frame.menuBar(), menu) || !QTest::qWaitForWindowExposed(&menu)) {
+        return false;
+    }
+    for (QAction* action : menu.actions()) {
+        if (action->text() == caption && action->isEnabled()) {
+            XClickOn(menu, menu.actionGeometry(action).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The program is done with the work a command started: no dialog, no progress window, the wave's
+// graphic data built again.
+bool WorkDone(const TWaveFileObject& document) {
+    return QTest::qWaitFor([&] {
+        ProcessPostedMessages();
+        const TdsProgress* progress = ProgressDialog();
+        return !document.GraphicInvalid && (progress == nullptr || !progress->isVisible()) &&
+               QApplication::activeModalWidget() == nullptr;
+    });
+}
+
+// The user goes to another program once the progress window shows and has the keyboard: a click
+// into the other program's window while the program works.
+class TAwayWhileWorking {
+public:
+    explicit TAwayWhileWorking(const TAnotherProgram& other) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &other] {
+            const TdsProgress* progress = ProgressDialog();
+            if (progress == nullptr || !progress->isVisible() ||
+                !ReadXWindowState(progress->winId()).HasFocus) {
+                return;
+            }
+            timer_.stop();
+            clicked_ = true;
+            went_ = other.TakeKeyboard();
+        });
+        timer_.start(10);
+    }
+    // Whether the other program took the keyboard while the progress window showed.
+    bool Went() const { return went_; }
+    // Whether the user clicked there while the progress window had the keyboard.
+    bool Clicked() const { return clicked_; }
+
+private:
+    QTimer timer_;
+    bool clicked_ = false;
+    bool went_ = false;
+};
 
 bool FramesBecome(TWaveFileObject& document, int64_t frames) {
     return QTest::qWaitFor([&] {
@@ -96,5 +157,74 @@ TEST_F(ProgramTest, CtrlZRightAfterSaveAsUndoesTheEditBeforeIt) {
     ProcessPostedMessages();
     SavePicture(frame, "ctrl-z-after-save-as");
 }
+
+// Both builds: the second one's editor windows are top-level windows of their own.
+class KeyboardOfAnotherProgramTest : public ProgramTest, public ::testing::WithParamInterface<bool> {};
+
+// The user starts a long apply and a long save, goes to another program while each works and
+// types there once it is done: the program never takes the keyboard back, whichever of its windows
+// closed or showed meanwhile and in whatever order the window manager's notices came.
+TEST_P(KeyboardOfAnotherProgramTest, StaysWithItAfterTheProgramsWorkEnds) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    InstallAudioFilePlugins();
+    ASSERT_TRUE(Start(GetParam()));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    InstallMediaSaveDialog(&frame);
+    InstallParameterDialogs();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(frame.OpenFile(Wav("long.wav", 60 * 44100)));
+    TWaveFileObject& document = *frame.ActiveDocument();
+    auto& editor = *dynamic_cast<TAForm_WaveEditorMDI*>(document.EditorWindow);
+    ASSERT_TRUE(WorkDone(document));
+    TAnotherProgram other(1560, 840);
+    ASSERT_NE(other.Window(), 0u);
+    const auto intoTheEditor = [&] {
+        XClickOn(*editor.WaveWindow(), editor.WaveWindow()->rect().center());
+        return QTest::qWaitFor([&editor] { return editor.isAncestorOf(QApplication::focusWidget()); });
+    };
+    const auto keyStaysThere = [&](const std::string& key) {
+        QTest::qWait(1500);
+        EXPECT_TRUE(other.HasKeyboard()) << "the other program still has the keyboard";
+        sw::test::XPressChord({key});
+        EXPECT_TRUE(other.Received(key)) << "the key went to the other program";
+    };
+
+    ASSERT_TRUE(intoTheEditor());
+    ASSERT_TRUE(XChooseItem(frame, *frame.miFX, "ChorusX"));
+    ASSERT_TRUE(QTest::qWaitFor([&document] { return document.EffectLoaded(); }));
+    document.SetLoop(0, document.Info->FrameCount);
+    {
+        SCOPED_TRACE("apply");
+        TAwayWhileWorking away(other);
+        WhenModalShown<TModalDialog_AudioFileFX>(
+            [](TModalDialog_AudioFileFX& dialog) { dialog.btnOk->Click(); });
+        ASSERT_TRUE(XChooseItem(frame, *frame.miFX, "Apply Effect..."));
+        ASSERT_TRUE(QTest::qWaitFor([&document] { return !document.EffectLoaded(); }));
+        ASSERT_EQ(sw::test::StopPendingModalWatches(), 0);
+        ASSERT_EQ(UndoSteps(document), std::vector<std::string>{"Effects"});
+        ASSERT_TRUE(WorkDone(document));
+        ASSERT_TRUE(away.Went())
+            << "the user went to the other program while the effect was applied; clicked " << away.Clicked();
+        keyStaysThere("k");
+    }
+    {
+        SCOPED_TRACE("save");
+        ASSERT_TRUE(intoTheEditor());
+        ASSERT_TRUE(WorkDone(document));
+        TAwayWhileWorking away(other);
+        const std::string saved = (sw::test::ScratchDir() / "saved.wav").string();
+        SaveAsThroughTheMenu(frame, saved);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document.Filename == saved; }));
+        ASSERT_TRUE(WorkDone(document));
+        ASSERT_EQ(sw::test::StopPendingModalWatches(), 0);
+        ASSERT_TRUE(away.Went()) << "the user went to the other program while the file was saved; clicked "
+                                 << away.Clicked();
+        keyStaysThere("j");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, KeyboardOfAnotherProgramTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Second" : "First"; });
 
 } // namespace
