@@ -43,9 +43,10 @@ void SaveAsThroughTheMenu(TAAForm_WaveEditorMainForm& frame, const std::string& 
     ASSERT_TRUE(XChoose(*frame.menuBar(), *frame.File1, *frame.SaveAs2));
 }
 
-// Qt has the frame active and the keyboard in the editor window, and the program is done with the
-// work the last command started: building the wave's graphic data again shows the progress
-// window, and a key pressed while that shows goes to it, as it would for a user.
+// The window system has given the frame the keyboard, Qt has the frame active and the keyboard in
+// the editor window, and the program is done with the work the last command started: building the
+// wave's graphic data again shows the progress window, and a key pressed while that shows goes to
+// it, as it would for a user.
 bool SettledWithKeyboardInEditor(const TAAForm_WaveEditorMainForm& frame, const TAForm_WaveEditorMDI& editor,
                                  const TWaveFileObject& document) {
     return QTest::qWaitFor([&] {
@@ -53,13 +54,14 @@ bool SettledWithKeyboardInEditor(const TAAForm_WaveEditorMainForm& frame, const 
         const QWidget* focus = QApplication::focusWidget();
         const TdsProgress* progress = ProgressDialog();
         return !document.GraphicInvalid && (progress == nullptr || !progress->isVisible()) &&
-               QApplication::activeWindow() == &frame && (focus == &editor || editor.isAncestorOf(focus));
+               QApplication::activeWindow() == &frame && (focus == &editor || editor.isAncestorOf(focus)) &&
+               ReadXWindowState(frame.winId()).HasFocus;
     });
 }
 
 // Opens the frame's menu with a click and clicks its item Caption, which the menu makes as it opens.
 bool XChooseItem(TAAForm_WaveEditorMainForm& frame, QMenu& menu, const QString& caption) {
-    if (!XOpenMenu(*frame.menuBar(), menu) || !QTest::qWaitForWindowExposed(&menu)) {
+    if (!XOpenMenu(*frame.menuBar(), menu)) {
         return false;
     }
     for (QAction* action : menu.actions()) {

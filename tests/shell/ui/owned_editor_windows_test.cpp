@@ -86,8 +86,12 @@ TEST_F(ProgramTest, TheSecondBuildsEditorWindowsStayAboveTheFrameAndOpenApart) {
         windows.push_back(window);
     }
     EXPECT_EQ(places.size(), 3u) << "three new documents open at three places";
-    QWidget* active = frame.GetActiveEditorWindow();
-    ASSERT_EQ(active, windows.back());
+    // The window manager gives each new window the keyboard as it appears: its notices of the
+    // earlier ones can come after the last window was made, and the user waits for the last.
+    QWidget* active = windows.back();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return frame.GetActiveEditorWindow() == active && ReadXWindowState(active->winId()).HasFocus;
+    })) << "the last window opened is the active one";
 
     ASSERT_TRUE(XOpenMenu(*frame.menuBar(), *frame.View1));
     sw::test::XPressChord({"Escape"});

@@ -11,9 +11,11 @@ void XClickOn(const QWidget& widget, QPoint point) {
     sw::test::XClickAt(screen.x(), screen.y());
 }
 
+// A user clicks an item once the menu is on the screen: a click before that goes to whatever lies
+// below it.
 bool XOpenMenu(QMenuBar& bar, QMenu& menu) {
     XClickOn(bar, bar.actionGeometry(menu.menuAction()).center());
-    return QTest::qWaitFor([&menu] { return menu.isVisible(); });
+    return QTest::qWaitFor([&menu] { return menu.isVisible(); }) && QTest::qWaitForWindowExposed(&menu);
 }
 
 bool XChoose(QMenuBar& bar, QMenu& menu, QAction& item) {
