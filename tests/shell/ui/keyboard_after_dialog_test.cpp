@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "another_program.h"
 #include "controls/ui/progress_dialog.h"
 #include "controls/ui/quick_button_x.h"
 #include "document/wave_file_object.h"
@@ -28,6 +27,7 @@
 #include "support/x_input.h"
 #include "support/xvfb_run.h"
 #include "x_menu_clicks.h"
+#include "x_other_program.h"
 #include "x_window_stacking.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +88,7 @@ bool WorkDone(const TWaveFileObject& document) {
 // into the other program's window while the program works.
 class TAwayWhileWorking {
 public:
-    explicit TAwayWhileWorking(const TAnotherProgram& other) {
+    explicit TAwayWhileWorking(const XOtherProgramWindow& other) {
         QObject::connect(&timer_, &QTimer::timeout, [this, &other] {
             const TdsProgress* progress = ProgressDialog();
             if (progress == nullptr || !progress->isVisible() ||
@@ -97,7 +97,8 @@ public:
             }
             timer_.stop();
             clicked_ = true;
-            went_ = other.TakeKeyboard();
+            other.Click();
+            went_ = QTest::qWaitFor([&other] { return other.HasKeyboard(); });
         });
         timer_.start(10);
     }
@@ -179,8 +180,8 @@ TEST_P(KeyboardOfAnotherProgramTest, StaysWithItAfterTheProgramsWorkEnds) {
     TWaveFileObject& document = *frame.ActiveDocument();
     auto& editor = *dynamic_cast<TAForm_WaveEditorMDI*>(document.EditorWindow);
     ASSERT_TRUE(WorkDone(document));
-    TAnotherProgram other(1560, 840);
-    ASSERT_NE(other.Window(), 0u);
+    XOtherProgramWindow other;
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return other.Shown(); }));
     const auto intoTheEditor = [&] {
         XClickOn(*editor.WaveWindow(), editor.WaveWindow()->rect().center());
         return QTest::qWaitFor([&editor] { return editor.isAncestorOf(QApplication::focusWidget()); });

@@ -1,5 +1,6 @@
 #include "x_other_program.h"
 
+#include <QTest>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -26,6 +27,7 @@ XOtherProgramWindow::XOtherProgramWindow() : display_(XOpenDisplay(nullptr)) {
     hints.flags = InputHint;
     hints.input = True;
     XSetWMHints(display, window_, &hints);
+    XSelectInput(display, window_, KeyPressMask);
     XMapWindow(display, window_);
     XFlush(display);
 }
@@ -54,9 +56,27 @@ void XOtherProgramWindow::Click() const {
     Window child = 0;
     XTranslateCoordinates(display, window_, DefaultRootWindow(display), kWidth / 2, kHeight / 2, &x, &y,
                           &child);
+    sw::test::XMovePointer(x, y);
+    QTest::qWait(100);
     sw::test::XClickAt(x, y);
 }
 
 bool XOtherProgramWindow::HasKeyboard() const {
     return window_ != 0 && ReadXWindowState(window_).HasFocus;
+}
+
+bool XOtherProgramWindow::Received(const std::string& key) const {
+    auto* display = static_cast<Display*>(display_);
+    return display != nullptr && QTest::qWaitFor([&] {
+               XEvent event;
+               while (XCheckTypedWindowEvent(display, window_, KeyPress, &event)) {
+                   KeySym pressed = NoSymbol;
+                   char text[8];
+                   XLookupString(&event.xkey, text, sizeof text, &pressed, nullptr);
+                   if (pressed == XStringToKeysym(key.c_str())) {
+                       return true;
+                   }
+               }
+               return false;
+           });
 }
