@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include "base/progress.h"
 #include "controls/ui/keyboard_once_on_screen.h"
@@ -16,6 +17,9 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// How long the dialog shows before it takes the keyboard.
+constexpr int kKeyboardWaitMs = 400;
+
 TQuickLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
     auto* label = new TQuickLabel(QString::fromLatin1(text), parent);
     label->setGeometry(x, y, 462, 18);
@@ -25,7 +29,22 @@ TQuickLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
 } // namespace
 
 TdsProgress::TdsProgress(QWidget* parent) : TQuickForm(parent) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // Most tasks end within milliseconds of showing the dialog. The keyboard moves between windows
+    // through the window manager, and its notices come after the dialog closed again: Qt then
+    // gave the hidden dialog every key the user pressed meanwhile, and closed a menu the user had
+    // opened when the notice that the keyboard left came with no notice of where it went. So the
+    // dialog does not take the keyboard as it appears, only once it has shown for a moment.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    keyboardWait_.setSingleShot(true);
+    keyboardWait_.setInterval(kKeyboardWaitMs);
+    connect(&keyboardWait_, &QTimer::timeout, this, [this] {
+        if (isVisible()) {
+            AcceptKeyboard(true);
+            // Esc reaches it only with the keyboard, but a user who went to another program
+            // while the work went on keeps typing there.
+            TakeKeyboardOnceOnScreen(*this);
+        }
+    });
     setWindowTitle(QStringLiteral("Progress"));
     setFixedSize(477, 84);
     Panel = new TQuickPanel(this);
@@ -50,10 +69,22 @@ void TdsProgress::showEvent(QShowEvent* event) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     TQuickForm::showEvent(event);
-    // Esc reaches it only with the keyboard, but a user who went to another program while the
-    // work went on keeps typing there.
-    TakeKeyboardOnceOnScreen(*this);
+    keyboardWait_.start();
     raise();
+}
+
+void TdsProgress::hideEvent(QHideEvent* event) {
+    keyboardWait_.stop();
+    AcceptKeyboard(false);
+    TQuickForm::hideEvent(event);
+}
+
+// Set on the native window alone, which keeps the window on the screen; the dialog's own flags
+// keep refusing the keyboard, so a native window made anew starts without it.
+void TdsProgress::AcceptKeyboard(bool accept) {
+    if (QWindow* handle = windowHandle()) {
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
+    }
 }
 
 void TdsProgress::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -42,10 +43,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void SetTexts(const std::string& caption, const std::string& task, const std::string& status);
+    void AcceptKeyboard(bool accept);
 
+    // Runs while the dialog shows, until it may take the keyboard.
+    QTimer keyboardWait_;
     std::chrono::steady_clock::time_point lastPump_{};
     int interval_ = 0;
     bool cancelled_ = false;

@@ -3,14 +3,18 @@
 #include "program_fixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/progress.h"
 #include "controls/ui/progress_dialog.h"
 #include "controls/ui/quick_button_x.h"
 #include "document/wave_file_object.h"
@@ -84,15 +88,14 @@ bool WorkDone(const TWaveFileObject& document) {
     });
 }
 
-// The user goes to another program once the progress window shows and has the keyboard: a click
-// into the other program's window while the program works.
+// The user goes to another program once the progress window shows: a click into the other
+// program's window while the program works.
 class TAwayWhileWorking {
 public:
     explicit TAwayWhileWorking(const XOtherProgramWindow& other) {
         QObject::connect(&timer_, &QTimer::timeout, [this, &other] {
             const TdsProgress* progress = ProgressDialog();
-            if (progress == nullptr || !progress->isVisible() ||
-                !ReadXWindowState(progress->winId()).HasFocus) {
+            if (progress == nullptr || !progress->isVisible()) {
                 return;
             }
             timer_.stop();
@@ -104,7 +107,7 @@ public:
     }
     // Whether the other program took the keyboard while the progress window showed.
     bool Went() const { return went_; }
-    // Whether the user clicked there while the progress window had the keyboard.
+    // Whether the user clicked there while the progress window showed.
     bool Clicked() const { return clicked_; }
 
 private:
@@ -159,6 +162,75 @@ TEST_F(ProgramTest, CtrlZRightAfterSaveAsUndoesTheEditBeforeIt) {
     QTest::qWait(1000);
     ProcessPostedMessages();
     SavePicture(frame, "ctrl-z-after-save-as");
+}
+
+// A short command shows the progress window and hides it again within milliseconds: the keyboard
+// stays with the editor throughout. Moved to the progress window, it came back through the window
+// manager's notices, which arrive late on a busy machine: keys the user pressed right after the
+// command went to the hidden window, and a menu the user opened closed by itself.
+TEST_F(ProgramTest, AShortCommandsProgressWindowLeavesTheKeyboardInTheEditor) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    ASSERT_TRUE(Start());
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    TWaveFileObject& document = ShowWithDocument("short.wav");
+    auto& editor = *dynamic_cast<TAForm_WaveEditorMDI*>(document.EditorWindow);
+    XClickOn(*editor.WaveWindow(), editor.WaveWindow()->rect().center());
+    const int64_t frames = document.Info->FrameCount;
+    ASSERT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
+    std::vector<QString> keyboardWentTo;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &frame, [&](const QWindow* window) {
+        if (window != nullptr && window != frame.windowHandle())
+            keyboardWentTo.push_back(window->title());
+    });
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        document.SetLoop(100, 1000);
+        frame.RefreshMenus();
+        sw::test::XPressChord({"Control_L", "x"});
+        ASSERT_TRUE(FramesBecome(document, frames - 900));
+        ASSERT_TRUE(WorkDone(document));
+        sw::test::XPressChord({"Control_L", "z"});
+        ASSERT_TRUE(FramesBecome(document, frames)) << "Ctrl+Z right after the cut undid it";
+        ASSERT_TRUE(WorkDone(document));
+    }
+    // Any notice of the window manager still on its way.
+    QTest::qWait(500);
+    EXPECT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
+    EXPECT_TRUE(keyboardWentTo.empty()) << "the keyboard went to " << keyboardWentTo.front().toStdString();
+}
+
+// A long task's progress window takes the keyboard once it has shown for a moment, so that Esc
+// reaches it; a user who goes to another program after that keeps the keyboard there when the task
+// ends.
+TEST_F(ProgramTest, ALongTasksProgressWindowTakesTheKeyboardAfterAMomentAndLeavesItWhereTheUserWent) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    ASSERT_TRUE(Start());
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    TWaveFileObject& document = ShowWithDocument("long.wav");
+    auto& editor = *dynamic_cast<TAForm_WaveEditorMDI*>(document.EditorWindow);
+    XOtherProgramWindow other;
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return other.Shown(); }));
+    XClickOn(*editor.WaveWindow(), editor.WaveWindow()->rect().center());
+    ASSERT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
+    ShowProgress(0, "Working", "A long task", "", 10);
+    const TdsProgress& progress = *ProgressDialog();
+    const auto shown = std::chrono::steady_clock::now();
+    bool early = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        UpdateProgress(1, "");
+        const bool taken = ReadXWindowState(progress.winId()).HasFocus;
+        early = early || (taken && std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(300));
+        return taken;
+    })) << "the progress window took the keyboard";
+    EXPECT_FALSE(early) << "it took the keyboard as it appeared";
+    other.Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        UpdateProgress(2, "");
+        return other.HasKeyboard();
+    }));
+    HideProgress();
+    QTest::qWait(1500);
+    EXPECT_TRUE(other.HasKeyboard()) << "the other program still has the keyboard";
 }
 
 // Both builds: the second one's editor windows are top-level windows of their own.
