@@ -56,9 +56,6 @@ void TakeKeyboardOnceOnScreen(QWidget& window) {
     if (handle == nullptr || !window.isVisible()) {
         return;
     }
-    // A window about to appear tells the window manager whether to give it the keyboard as it
-    // appears; the platform reads this when it shows the window (on X11 it sends a user time of 0).
-    handle->setProperty("_q_showWithoutActivating", KeyboardWithAnotherProgram());
     if (handle->isExposed()) {
         TakeKeyboardUnlessElsewhere(window);
     } else if (handle->findChild<QObject*>(kOnScreenWatch, Qt::FindDirectChildrenOnly) == nullptr) {
