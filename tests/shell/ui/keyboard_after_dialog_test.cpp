@@ -212,9 +212,9 @@ TEST_F(ProgramTest, ALongTasksProgressWindowTakesTheKeyboardAfterAMomentAndLeave
     ASSERT_TRUE(QTest::qWaitFor([&other] { return other.Shown(); }));
     XClickOn(*editor.WaveWindow(), editor.WaveWindow()->rect().center());
     ASSERT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
+    const auto shown = std::chrono::steady_clock::now();
     ShowProgress(0, "Working", "A long task", "", 10);
     const TdsProgress& progress = *ProgressDialog();
-    const auto shown = std::chrono::steady_clock::now();
     bool early = false;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         UpdateProgress(1, "");
