@@ -235,15 +235,15 @@ TEST_F(EditorWindowsTest, ClosingTheActiveOneActivatesTheOneUsedLastInBothBuilds
         ASSERT_TRUE(StartShowing(second, {"a.wav", "b.wav", "c.wav", "d.wav"}));
         TAAForm_WaveEditorMainForm& frame = Frame();
         const std::vector<TWaveFileObject*> opened = Documents();
-        ChooseInWaveMenu(frame, *opened[1]);
-        ChooseInWaveMenu(frame, *opened[3]);
+        ASSERT_NO_FATAL_FAILURE(ChooseInWaveMenu(frame, *opened[1]));
+        ASSERT_NO_FATAL_FAILURE(ChooseInWaveMenu(frame, *opened[3]));
         ASSERT_TRUE(XChoose(*frame.menuBar(), *frame.File1, *frame.Close1));
         EXPECT_EQ(ActiveIs(frame, *opened[1]), "") << "after File > Close";
         EXPECT_EQ(Documents().size(), 3u);
         SaveWholeScreen(frame, second ? "second-build-after-close" : "first-build-after-close");
 
-        ChooseInWaveMenu(frame, *opened[0]);
-        ChooseInWaveMenu(frame, *opened[2]);
+        ASSERT_NO_FATAL_FAILURE(ChooseInWaveMenu(frame, *opened[0]));
+        ASSERT_NO_FATAL_FAILURE(ChooseInWaveMenu(frame, *opened[2]));
         if (second) {
             // As the close button of the window manager's title bar does.
             sw::test::XPressChord({"Alt_L", "F4"});
