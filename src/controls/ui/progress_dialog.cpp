@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QWindow>
 
 #include "base/progress.h"
 #include "controls/ui/keyboard_once_on_screen.h"
@@ -29,17 +28,21 @@ TQuickLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
 } // namespace
 
 TdsProgress::TdsProgress(QWidget* parent) : TQuickForm(parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     // Most tasks end within milliseconds of showing the dialog. The keyboard moves between windows
     // through the window manager, and its notices come after the dialog closed again: Qt then
     // gave the hidden dialog every key the user pressed meanwhile, and closed a menu the user had
     // opened when the notice that the keyboard left came with no notice of where it went. So the
-    // dialog does not take the keyboard as it appears, only once it has shown for a moment.
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // window manager is told not to give the dialog the keyboard as it appears, and the dialog
+    // asks for it only once it has shown for a moment. (A window that refuses the keyboard
+    // outright is offered it by the window manager all the same, and Qt answers such an offer by
+    // asking for its own active window again, which took the keyboard back from a program the
+    // user had gone to meanwhile.)
+    setAttribute(Qt::WA_ShowWithoutActivating);
     keyboardWait_.setSingleShot(true);
     keyboardWait_.setInterval(kKeyboardWaitMs);
     connect(&keyboardWait_, &QTimer::timeout, this, [this] {
         if (isVisible()) {
-            AcceptKeyboard(true);
             // Esc reaches it only with the keyboard, but a user who went to another program
             // while the work went on keeps typing there.
             TakeKeyboardOnceOnScreen(*this);
@@ -75,16 +78,7 @@ void TdsProgress::showEvent(QShowEvent* event) {
 
 void TdsProgress::hideEvent(QHideEvent* event) {
     keyboardWait_.stop();
-    AcceptKeyboard(false);
     TQuickForm::hideEvent(event);
-}
-
-// Set on the native window alone, which keeps the window on the screen; the dialog's own flags
-// keep refusing the keyboard, so a native window made anew starts without it.
-void TdsProgress::AcceptKeyboard(bool accept) {
-    if (QWindow* handle = windowHandle()) {
-        handle->setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
-    }
 }
 
 void TdsProgress::keyPressEvent(QKeyEvent* event) {

@@ -47,7 +47,6 @@ protected:
 
 private:
     void SetTexts(const std::string& caption, const std::string& task, const std::string& status);
-    void AcceptKeyboard(bool accept);
 
     // Runs while the dialog shows, until it may take the keyboard.
     QTimer keyboardWait_;
