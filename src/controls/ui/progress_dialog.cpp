@@ -41,13 +41,9 @@ TdsProgress::TdsProgress(QWidget* parent) : TQuickForm(parent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     keyboardWait_.setSingleShot(true);
     keyboardWait_.setInterval(kKeyboardWaitMs);
-    connect(&keyboardWait_, &QTimer::timeout, this, [this] {
-        if (isVisible()) {
-            // Esc reaches it only with the keyboard, but a user who went to another program
-            // while the work went on keeps typing there.
-            TakeKeyboardOnceOnScreen(*this);
-        }
-    });
+    // Esc reaches it only with the keyboard, but a user who went to another program while the
+    // work went on keeps typing there. Hiding the dialog stops the wait.
+    connect(&keyboardWait_, &QTimer::timeout, this, [this] { TakeKeyboardOnceOnScreen(*this); });
     setWindowTitle(QStringLiteral("Progress"));
     setFixedSize(477, 84);
     Panel = new TQuickPanel(this);
