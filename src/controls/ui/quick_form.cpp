@@ -6,6 +6,7 @@
 #include "controls/control_registry.h"
 #include "controls/quick_defaults.h"
 #include "controls/ui/child_aligner.h"
+#include "controls/ui/focus_in_window.h"
 
 TQuickForm::TQuickForm(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,7 +22,7 @@ TQuickForm::~TQuickForm() {
         if (disabled.Window)
             disabled.Window->setEnabled(true);
         if (disabled.Window && disabled.Focus && disabled.Focus->isEnabled())
-            disabled.Focus->setFocus();
+            FocusInWindow(*disabled.Focus);
     }
 }
 
@@ -72,7 +73,7 @@ void TQuickForm::EndShow() {
         if (disabled.Window)
             disabled.Window->setEnabled(true);
         if (disabled.Window && disabled.Focus && disabled.Focus->isEnabled())
-            disabled.Focus->setFocus();
+            FocusInWindow(*disabled.Focus);
     }
     disabledWindows_.clear();
     hide();

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "base/message_boxes.h"
+#include "controls/ui/focus_in_window.h"
 #include "controls/ui/input_focus.h"
 #include "document/wave_file_object.h"
 #include "shell/engine_client.h"
@@ -173,7 +174,7 @@ void TAAForm_WaveEditorMainForm::GiveKeyboardToActiveEditor(bool activate) {
     }
     const QWidget* focus = home->focusWidget();
     if (focus == nullptr || (focus != editor && !editor->isAncestorOf(focus))) {
-        editor->setFocus(Qt::OtherFocusReason);
+        FocusInWindow(*editor);
     }
 }
 
