@@ -18,12 +18,17 @@ TQuickForm::TQuickForm(QWidget* parent) : QDialog(parent) {
 
 TQuickForm::~TQuickForm() {
     UnregisterQuickControl(this);
+    EnableDisabledWindows();
+}
+
+void TQuickForm::EnableDisabledWindows() {
     for (const TDisabledWindow& disabled : disabledWindows_) {
         if (disabled.Window)
             disabled.Window->setEnabled(true);
         if (disabled.Window && disabled.Focus && disabled.Focus->isEnabled())
             FocusInWindow(*disabled.Focus);
     }
+    disabledWindows_.clear();
 }
 
 void TQuickForm::ApplyDefaults() {
@@ -69,13 +74,7 @@ void TQuickForm::EndShow() {
         return;
     if (--showCount_ > 0)
         return;
-    for (const TDisabledWindow& disabled : disabledWindows_) {
-        if (disabled.Window)
-            disabled.Window->setEnabled(true);
-        if (disabled.Window && disabled.Focus && disabled.Focus->isEnabled())
-            FocusInWindow(*disabled.Focus);
-    }
-    disabledWindows_.clear();
+    EnableDisabledWindows();
     hide();
     QCoreApplication::processEvents();
 }

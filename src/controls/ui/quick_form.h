@@ -35,6 +35,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Enables the windows the first show disabled again, with the keyboard where it was in each.
+    void EnableDisabledWindows();
+
     int showCount_ = 0;
     // The windows disabled while the form shows, each with the widget that had its keyboard:
     // disabling moves the keyboard away, so it is given back when they are enabled again.
