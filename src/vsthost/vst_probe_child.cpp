@@ -1,5 +1,7 @@
 #include "vsthost/vst_probe_child.h"
 
+#include "platform/thread_times.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -29,29 +31,41 @@ std::string gProgramOverride;
 std::atomic<int> gTimeoutMs{kDefaultTimeoutMs};
 std::atomic<int> gProbesStarted{0};
 
-// The helper stops an opening that runs past its whole time itself and ends whatever the plug-in
-// started; past this much more, it is taken as stuck and killed with its process group.
-constexpr int kHelperGraceMs = 5000;
-
 using Clock = std::chrono::steady_clock;
 
-int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::max<std::int64_t>(left, 0));
-}
+// The helper judges the plug-in's time itself and ends whatever the plug-in started; the program
+// gives up on the helper only when the helper itself has stopped: its threads (it looks at the
+// plug-in many times a second) have done nothing for a stage's time, or it has ended without the
+// report's end.
+class THelperWatch {
+public:
+    THelperWatch(pid_t helper, std::chrono::milliseconds stageTime)
+        : helper_(helper), stageTime_(stageTime), activity_(Clock::now()) {}
+
+    bool Stopped() {
+        const Clock::time_point now = Clock::now();
+        activity_.Look(now, ReadThreadTimes(helper_));
+        return now - activity_.LastMoved() >= stageTime_;
+    }
+
+private:
+    pid_t helper_;
+    std::chrono::milliseconds stageTime_;
+    TThreadActivity activity_;
+};
+
+// How long a read waits before the helper is looked at again.
+constexpr int kLookStepMs = 100;
 
 // The stage lines and the report, up to the report's last line: a process the plug-in forked
 // holds the pipe open after the helper has written it, so its end may be long in coming.
-// Empty-handed at the deadline.
-std::string ReadReport(int fd, Clock::time_point deadline) {
+// Empty-handed once the helper has stopped.
+std::string ReadReport(int fd, THelperWatch& helper) {
     std::string text;
     char buffer[4096];
-    while (!VstProbeReportEnded(text)) {
-        const int left = MillisecondsLeft(deadline);
-        if (left <= 0)
-            break;
+    while (!VstProbeReportEnded(text) && !helper.Stopped()) {
         pollfd entry{fd, POLLIN, 0};
-        const int ready = poll(&entry, 1, left);
+        const int ready = poll(&entry, 1, kLookStepMs);
         if (ready <= 0)
             continue;
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -67,9 +81,9 @@ std::string ReadReport(int fd, Clock::time_point deadline) {
 
 enum class TChildState { Ended, Running, Gone };
 
-// Waits until the child has ended, without reaping it, or the deadline has passed. Gone: it is no
-// longer this process's to wait for (something else reaped it).
-TChildState WaitForEnd(pid_t child, Clock::time_point deadline) {
+// Waits until the child has ended, without reaping it, or has stopped. Gone: it is no longer this
+// process's to wait for (something else reaped it).
+TChildState WaitForEnd(pid_t child, THelperWatch& helper) {
     constexpr auto kStep = std::chrono::milliseconds(2);
     while (true) {
         siginfo_t info{};
@@ -78,7 +92,7 @@ TChildState WaitForEnd(pid_t child, Clock::time_point deadline) {
             return TChildState::Ended;
         if (waited < 0 && errno != EINTR)
             return TChildState::Gone;
-        if (MillisecondsLeft(deadline) <= 0)
+        if (helper.Stopped())
             return TChildState::Running;
         std::this_thread::sleep_for(kStep);
     }
@@ -152,10 +166,10 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
     report.Started = true;
     const std::chrono::milliseconds stageTime(timeoutMs);
     const std::chrono::milliseconds wholeTime = VstProbeWholeTime(stageTime);
-    const Clock::time_point deadline = Clock::now() + wholeTime + std::chrono::milliseconds(kHelperGraceMs);
-    const std::string text = ReadReport(pipeFds[0], deadline);
+    THelperWatch helper(child, stageTime);
+    const std::string text = ReadReport(pipeFds[0], helper);
     close(pipeFds[0]);
-    const TChildState state = WaitForEnd(child, deadline);
+    const TChildState state = WaitForEnd(child, helper);
     int status = 0;
     if (state != TChildState::Gone) {
         // Anything of its group still there goes with it; the group keeps the child's number
@@ -164,9 +178,10 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    const bool stageTimedOut = WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTimedOutStatus;
-    const bool tooLong =
-        state == TChildState::Running || (WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTooLongStatus);
+    // A helper that stopped answering itself is told as a stage that did not answer.
+    const bool stageTimedOut = state == TChildState::Running ||
+                               (WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTimedOutStatus);
+    const bool tooLong = WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTooLongStatus;
     const bool exitedCleanly = state != TChildState::Running && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!exitedCleanly || !ParseVstProbeReport(text, report)) {
         const std::string stage = VstOpeningStagePhrase(LastVstProbeStage(text));

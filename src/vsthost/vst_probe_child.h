@@ -9,13 +9,13 @@
 // The helper loads the library and runs the program's whole opening of it at the rate and block
 // length given, telling each stage as it begins. A child that crashes, or reports anything but a
 // well-formed report, makes the library not a VST plug-in, with the reason "it crashed while
-// <stage>"; one that spends longer than its time-out in one stage (of its own time: what a busy
-// machine keeps it waiting for a processor does not count) is killed, with the reason "it did not
-// answer within <n> seconds while <stage>", and one that takes longer than every stage's time-out
-// together in all, with the reason "it did not finish opening within <n> seconds while <stage>". A
-// plug-in that is slow but gets from each stage to the next in time is given as long as its
-// stages take, up to that. The report is taken once its last line has come and the helper has
-// ended every process the plug-in started.
+// <stage>". One that stops in a stage, or keeps a processor busy in it, for its time-out is killed,
+// with the reason "it did not answer within <n> seconds while <stage>", and one whose whole
+// opening goes on past every stage's time-out together (less the time it waited for a processor),
+// with the reason "it did not finish opening within <n> seconds while <stage>" (TVstProbeLimits
+// tells how). A plug-in that is slow, but gets on with its work, is given the time it takes. The
+// report is taken once its last line has come and the helper has ended every process the plug-in
+// started.
 struct TVstProbeReport {
     bool Started = false;       // false: the helper program itself could not be run
     bool IsVST = false;         // a VST 2 plug-in that loaded, opened and passed the opening
@@ -33,7 +33,8 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
 inline constexpr int kVstProbeTimedOutStatus = 3;
 inline constexpr int kVstProbeTooLongStatus = 4;
 
-// The time the whole opening is given: every stage's time together.
+// The time the whole opening is given, less what it waits for a processor: every stage's time
+// together.
 inline std::chrono::milliseconds VstProbeWholeTime(std::chrono::milliseconds StageTime) {
     return kVstOpeningStages * StageTime;
 }

@@ -7,15 +7,23 @@
 #include "vsthost/vst_probe_child.h"
 #include "vsthost/vst_test_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -113,27 +121,116 @@ TEST_F(PluginProbe, AChildThatHangsIsKilledAndProbedAgainAtTheNextPick) {
     EXPECT_FALSE(fs::exists(PluginInfoCacheFile(library)));
 }
 
-// The time limit holds for each stage of the opening, not for the whole: a plug-in that takes its
-// time in every stage, longer in all than one stage is given, passes; one that then stops
-// answering is still refused, naming the stage it stopped in.
+// A process that answers each byte sent to it on a Unix socket with the same byte, late: it
+// sleeps before each answer, and shares one processor with a busy loop.
+class SlowAnswerer {
+public:
+    explicit SlowAnswerer(std::chrono::milliseconds delay) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        fs::remove(path_);
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
+            ADD_FAILURE() << "no socket at " << path_ << ": " << std::strerror(errno);
+        // The last processor this process may use.
+        cpu_set_t allowed;
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        int core = CPU_SETSIZE - 1;
+        while (core > 0 && !CPU_ISSET(core, &allowed))
+            --core;
+        // Only system calls in the children of this process, which has threads.
+        busy_ = Fork(core, [] {
+            for (volatile unsigned n = 0;;) {
+                n = n + 1;
+            }
+        });
+        answerer_ = Fork(core, [fd, delay] {
+            const timespec late{0, static_cast<long>(std::chrono::nanoseconds(delay).count())};
+            for (;;) {
+                const int asker = accept(fd, nullptr, nullptr);
+                for (char byte; read(asker, &byte, 1) == 1;) {
+                    nanosleep(&late, nullptr);
+                    if (write(asker, &byte, 1) != 1)
+                        break;
+                }
+                close(asker);
+            }
+        });
+        close(fd);
+    }
+    ~SlowAnswerer() {
+        for (const pid_t child : {answerer_, busy_})
+            if (child > 0) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+            }
+        fs::remove(path_);
+    }
+    SlowAnswerer(const SlowAnswerer&) = delete;
+    SlowAnswerer& operator=(const SlowAnswerer&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    template <class Work> static pid_t Fork(int core, Work work) {
+        const pid_t parent = getpid();
+        const pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(1);
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            work();
+            _exit(0);
+        }
+        return child;
+    }
+
+    std::string path_ = (sw::test::ScratchDir() / "answerer").string();
+    pid_t busy_ = -1;
+    pid_t answerer_ = -1;
+};
+
+// The time limit holds for a plug-in that stops or goes round in circles, not for one that is
+// slow. One that takes its time in every stage, longer in all than one stage is given, passes, and
+// so does one that waits, itself or on a thread of its own, for each of many answers from another
+// process that answers late, longer in all than a stage is given. One that stops in a stage, or
+// keeps a processor busy in it, is refused, naming the stage; one that keeps waking up without
+// getting anywhere is refused once the whole opening has had its time.
 TEST_F(PluginProbe, ASlowPluginPassesWhileOneThatStopsInAStageIsRefused) {
-    SetVstProbeTimeoutMs(2000);
+    const SlowAnswerer answerer(std::chrono::milliseconds(150));
+    const sw::test::ScopedEnv asked("SW_TEST_VST_ANSWERER", answerer.Path());
     struct Case {
         std::string variant;
+        int stageMs;
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"slow", ""},
-        {"slow+hangclose", "it did not answer within 2 seconds while the host closed the plug-in"},
+        {"slow", 2000, ""},
+        {"asks", 1000, ""},
+        {"asks+onthread", 1000, ""},
+        {"slow+hangclose", 2000, "it did not answer within 2 seconds while the host closed the plug-in"},
+        {"spin", 1000, "it did not answer within 1 second while loading"},
+        {"poll", 500, "it did not finish opening within 4.5 seconds while loading"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
+        SetVstProbeTimeoutMs(c.stageMs);
         TestVstVariant variant(c.variant);
         messages.boxes.clear();
         const std::string library = CopyAs(kTestVstPlugin, c.variant + ".so");
         EXPECT_EQ(ClassifyPluginFile(library, {}).Found, c.reason.empty());
         EXPECT_EQ(messages.Texts(),
                   c.reason.empty() ? std::vector<std::string>{} : std::vector{Refusal(library, c.reason)});
+        if (c.variant.starts_with("asks")) {
+            const std::vector<std::string> calls = variant.Calls();
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "answers 20"), calls.end())
+                << "every question was answered";
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "vsthost/tools/probe_supervisor.h"
 
+#include "platform/thread_times.h"
 #include "vsthost/vst_probe_child.h"
+#include "vsthost/vst_probe_limits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -97,81 +99,67 @@ void EndDescendants(const sigset_t& childEnded) {
     }
 }
 
-std::int64_t Nanoseconds(Clock::time_point time) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-}
+using TStageCount = std::atomic<int>;
+static_assert(TStageCount::is_always_lock_free, "shared between processes");
 
-// How long a process has had for its work, in nanoseconds from a fixed point: the time gone less
-// what its main thread, which makes the calls into the plug-in, has waited for a processor. A
-// busy machine makes a process slow, not stuck; one that waits on anything else (a lock, a reply,
-// a sleep) spends its own time. Schedstat names the thread's scheduler statistics; where they
-// cannot be read, all the time gone is its own.
-std::int64_t OwnTime(const std::string& schedstat) {
-    std::ifstream in(schedstat);
-    std::int64_t ran = 0;
-    std::int64_t waited = 0;
-    in >> ran >> waited;
-    return Nanoseconds(Clock::now()) - waited;
-}
-
-using TStageStamp = std::atomic<std::int64_t>;
-static_assert(TStageStamp::is_always_lock_free, "shared between processes");
-
-// The child's own time when it last began a stage, in memory both processes share: the child
-// writes it, this process reads it without waiting on the child. It starts at the clock's time, as
-// a new process has waited for nothing yet. Null when there is no memory for it. Kept until the
+// How many stages the child has begun, in memory both processes share: the child counts, this
+// process reads without waiting on the child. Null when there is no memory for it. Kept until the
 // process ends.
-TStageStamp* SharedStageStamp() {
+TStageCount* SharedStageCount() {
     void* memory =
-        mmap(nullptr, sizeof(TStageStamp), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        mmap(nullptr, sizeof(TStageCount), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return nullptr;
-    return new (memory) TStageStamp(Nanoseconds(Clock::now()));
+    return new (memory) TStageCount(0);
+}
+
+// How often the child's threads are looked at: often enough for a stage's time to be judged to a
+// small part of it.
+Clock::duration LookStep(std::chrono::milliseconds stageTime) {
+    return std::clamp<Clock::duration>(stageTime / 20, std::chrono::milliseconds(1),
+                                       std::chrono::milliseconds(100));
 }
 
 } // namespace
 
 int RunSupervised(std::chrono::milliseconds StageTime, std::chrono::milliseconds WholeTime,
                   const TSupervisedWork& Work) {
-    const Clock::time_point wholeEnds = Clock::now() + WholeTime;
     // Orphans below this process come to it, not to init, also those that called setsid.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    TStageStamp* const stageBegan = SharedStageStamp();
-    if (stageBegan == nullptr)
+    TStageCount* const stages = SharedStageCount();
+    if (stages == nullptr)
         return 1;
     sigset_t childEnded, previous;
     sigemptyset(&childEnded);
     sigaddset(&childEnded, SIGCHLD);
     sigprocmask(SIG_BLOCK, &childEnded, &previous);
+    TVstProbeLimits limits(StageTime, WholeTime, Clock::now());
     const pid_t worker = fork();
     if (worker < 0)
         return 1;
     if (worker == 0) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);
-        Work([stageBegan] { stageBegan->store(OwnTime("/proc/self/schedstat")); });
+        Work([stages] { stages->fetch_add(1); });
         _exit(1);
     }
     // The child's standard output is its report: once the child and what it started are gone,
     // its reader sees the end.
     dup2(2, 1);
-    const std::string workerSchedstat = "/proc/" + std::to_string(worker) + "/schedstat";
+    const Clock::duration step = LookStep(StageTime);
     std::optional<int> workerStatus;
     int timedOut = 0;
     while (true) {
         ReapEnded(worker, workerStatus);
         if (workerStatus)
             break;
-        const Clock::duration stageLeft =
-            StageTime - std::chrono::nanoseconds(OwnTime(workerSchedstat) - stageBegan->load());
-        const Clock::duration wholeLeft = wholeEnds - Clock::now();
-        if (stageLeft <= Clock::duration::zero() || wholeLeft <= Clock::duration::zero()) {
+        const TVstProbeVerdict verdict = limits.Look(Clock::now(), stages->load(), ReadThreadTimes(worker));
+        if (verdict != TVstProbeVerdict::Going) {
             kill(worker, SIGKILL);
             timedOut =
-                stageLeft <= Clock::duration::zero() ? kVstProbeTimedOutStatus : kVstProbeTooLongStatus;
+                verdict == TVstProbeVerdict::StageTimedOut ? kVstProbeTimedOutStatus : kVstProbeTooLongStatus;
             break;
         }
-        // The child's own time goes no faster than the clock: its stage is not over before this.
-        WaitForAChild(childEnded, std::min(stageLeft, wholeLeft));
+        WaitForAChild(childEnded, step);
     }
     EndDescendants(childEnded);
     if (timedOut != 0)

@@ -5,8 +5,7 @@
 // each stage told as it begins. The program runs it as a child, so that a library that crashes or
 // hangs while it is opened costs only this process, and the program knows at which stage. The
 // library is opened in a process of this one's, which ends whatever the plug-in started before the
-// probe ends, and stops it once one stage has run past the time limit (or the whole past every
-// stage's time together).
+// probe ends, and stops it once a stage or the whole has run past its limit (TVstProbeLimits).
 #include "dsp/dsp_context.h"
 #include "vsthost/tools/probe_editor_window.h"
 #include "vsthost/tools/probe_supervisor.h"
@@ -50,6 +49,9 @@ bool ReadPositive(const char* text, int& value) {
         stageBegins();
         WriteAll(reportFd, FormatVstProbeStage(Stage));
     };
+    // The probe's own connection to the display is made before the plug-in's first stage, so that
+    // a busy X server's slow answer to it is not taken for the plug-in's.
+    const TVstEditorParent window = OpenProbeEditorWindow();
     TVstProbeReport report;
     report.EditorChecked = true;
     entering(TVstOpeningStage::Loading);
@@ -73,7 +75,7 @@ bool ReadPositive(const char* text, int& value) {
             report.IsSynth = true;
             report.Name = host.PluginName();
         } else {
-            const TVstEditorParent parent = host.HasEditor() ? OpenProbeEditorWindow() : TVstEditorParent{};
+            const TVstEditorParent parent = host.HasEditor() ? window : TVstEditorParent{};
             report.EditorChecked = !host.HasEditor() || parent.Window != 0;
             report.Reason = RunVstOpening(host, entering, parent);
             report.IsVST = report.Reason.empty();

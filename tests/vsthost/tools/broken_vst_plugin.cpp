@@ -5,7 +5,6 @@
 // number of each one that outlives its opening to the file SW_BROKEN_VST_PIDS names.
 #include "vsthost/vst_interface.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,7 +38,7 @@ void Misbehave(std::string_view crash, std::string_view hang) {
         std::raise(SIGSEGV);
     if (kFault == hang)
         for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            pause();
 }
 
 void TellPid(pid_t pid) {

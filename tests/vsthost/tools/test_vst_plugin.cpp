@@ -16,7 +16,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -179,9 +182,48 @@ bool BeginsAStage(std::int32_t opcode, std::int32_t index) {
     }
 }
 
+// Never returns and does nothing more: it waits for a signal that never comes.
 [[noreturn]] void Hang() {
     for (;;)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        pause();
+}
+
+// The "spin" switch: the plug-in never returns from its entry, busy all the while.
+[[noreturn]] void Spin() {
+    for (volatile unsigned n = 0;;) {
+        n = n + 1;
+    }
+}
+
+// The "poll" switch: the plug-in never returns from its entry, waking up every 20 ms to look for
+// something that never comes.
+[[noreturn]] void Poll() {
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// The "asks" switch: in its entry, the plug-in asks the process listening at the Unix socket
+// SW_TEST_VST_ANSWERER kAsks questions of one byte, one at a time, and waits for each answer, on
+// a thread of its own with the "onthread" switch while the entry waits for that thread. It logs
+// how many answers came.
+constexpr int kAsks = 20;
+
+void AskTheAnswerer() {
+    const char* path = std::getenv("SW_TEST_VST_ANSWERER");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int answers = 0;
+    if (path != nullptr && std::strlen(path) < sizeof address.sun_path && fd >= 0) {
+        std::strcpy(address.sun_path, path);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            for (char byte = 'a'; answers < kAsks; ++answers)
+                if (write(fd, &byte, 1) != 1 || read(fd, &byte, 1) != 1)
+                    break;
+    }
+    if (fd >= 0)
+        close(fd);
+    Log("answers " + std::to_string(answers));
 }
 
 VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, VstIntPtr value, void* ptr,
@@ -420,6 +462,16 @@ AEffect* Create(TAudioMasterCallback host) {
         std::raise(SIGSEGV);
     if (variant == "hang")
         Hang();
+    if (Has(variant, "spin"))
+        Spin();
+    if (Has(variant, "poll"))
+        Poll();
+    if (Has(variant, "asks")) {
+        if (Has(variant, "onthread"))
+            std::thread(AskTheAnswerer).join();
+        else
+            AskTheAnswerer();
+    }
     if (Has(variant, "slow"))
         std::this_thread::sleep_for(kSlowCall);
     if (variant == "null")
