@@ -4,8 +4,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+void PrintTo(TVstProbeVerdict verdict, std::ostream* out) {
+    *out << (verdict == TVstProbeVerdict::Going           ? "going"
+             : verdict == TVstProbeVerdict::StageTimedOut ? "a stage timed out"
+                                                          : "too long in all");
+}
 
 namespace {
 
