@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The plug-in probe on a busy machine: every VST 2 library of Debian's lsp-plugins-vst and
 # dragonfly-reverb-vst is checked by the probe helper as the program runs it, at RATE with a
-# one-millisecond block, with a display (an Xvfb of its own, so the editors are opened too), on
-# CORES that BUSY shell loops pinned to the same cores keep busy. Prints one line per library
-# (seconds for the whole check, the slowest stage and its seconds, the answer) sorted by time,
-# then how many passed and how many were refused.
+# one-millisecond block, with a display (an Xvfb of its own, so the editors are opened too), the
+# helper and the Xvfb on CORES that BUSY shell loops pinned to the same cores keep busy. Prints one
+# line per library (seconds for the whole check, the slowest stage and its seconds, the answer)
+# sorted by time, then how many passed and how many were refused, and the seconds of every stage
+# of the slowest check.
 # Usage: probe_busy_cores.sh [BUILD] [CORES] [BUSY] [RATE]; PROBE names another helper program.
 set -euo pipefail
 build=${1:-build}
@@ -29,7 +30,7 @@ finish() {
 trap finish EXIT
 
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -nolisten tcp -screen 0 1280x1024x24 2>/dev/null &
+taskset -c "$cores" Xvfb -displayfd "$displayfd" -nolisten tcp -screen 0 1280x1024x24 2>/dev/null &
 xvfb=$!
 read -r -u "$displayfd" number
 export DISPLAY=":$number"
@@ -47,6 +48,10 @@ for library in "${libraries[@]}"; do
   { taskset -c "$cores" "$probe" "$library" "$rate" "$block" "$limit" 2>/dev/null; echo "EXIT $?"; } |
     while IFS= read -r line; do echo "$(bc <<< "$EPOCHREALTIME - $start") $line"; done > "$dir/lines" || true
   end=$(bc <<< "$EPOCHREALTIME - $start")
+  # Every stage's seconds, kept for the slowest check.
+  awk -v total="$end" '$2 == "STEP" { if (stage != "") printf " %s %.2f", stage, $1 - began; stage = $3; began = $1 }
+    END { if (stage != "") printf " %s %.2f", stage, total - began; print "" }' "$dir/lines" \
+    > "$dir/stages-$(basename "$library")"
   awk -v total="$end" -v name="$(basename "$library")" '
     $2 == "STEP" { if (stage != "" && $1 - began > slowest) { slowest = $1 - began; which = stage }
                    stage = $3; began = $1 }
@@ -59,3 +64,5 @@ for library in "${libraries[@]}"; do
 done | sort -n | tee "$dir/results"
 echo "passed $(grep -c ' passed$' "$dir/results") refused $(grep -vc ' passed$' "$dir/results")" \
   "of ${#libraries[@]} on cores $cores with $busy busy loops at $rate Hz"
+slowest=$(tail -n 1 "$dir/results" | awk '{ print $4 }')
+echo "slowest check: $slowest, stages:$(cat "$dir/stages-$slowest")"
