@@ -91,9 +91,13 @@ void TWaveFileObject::HandlePostback(const TPostbackRecord& record) {
     RunRequest(code);
 }
 
-// An edit whose undo step could not be recorded is not run: it could not be taken back.
+// An edit whose undo step could not be recorded is not run: it could not be taken back. Cut and
+// Delete of an empty selection change nothing, and so record nothing.
 void TWaveFileObject::RunRequest(int code) {
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
+    if ((code == rqCut || code == rqDelete) && std::min(LoopEnd, LengthInFrames()) <= LoopStart) {
+        return;
+    }
     switch (code) {
     case rqPaste:
         PasteClipboard(GetEditPosition());

@@ -122,6 +122,37 @@ TEST_F(EditCommandsTest, EveryStepUndoesToTheAudioBeforeAndRedoesToTheAudioAfter
     }
 }
 
+// Cut and Delete of an empty selection (inside the audio or at its end) change nothing: no undo
+// step, the redo step waiting stays, the document is not marked changed and the clipboard keeps
+// what it held.
+TEST_F(EditCommandsTest, CutAndDeleteOfAnEmptySelectionChangeNothing) {
+    struct Case {
+        const char* name;
+        TWaveFileRequest request;
+        int64_t at;
+    };
+    for (const Case& c : {Case{"delete", rqDelete, 2500}, Case{"cut", rqCut, 2500},
+                          Case{"delete", rqDelete, 5000}, Case{"cut", rqCut, 5000}}) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.at));
+        auto document = OpenEditable();
+        ASSERT_TRUE(document->CopyToClipboard(100, 200));
+        const auto clipboard = ReadBytes(gClipWaveFile);
+        document->SetLoop(1000, 1100);
+        TEditCommands(*document).InvertCommand();
+        Run(*document, rqUndo);
+        document->SetModified(false);
+        const auto before = WorkBytes(*document);
+        document->SetLoop(c.at, c.at);
+        Run(*document, c.request);
+        EXPECT_TRUE(before == WorkBytes(*document));
+        EXPECT_EQ(1, document->UndoManager->Count());
+        EXPECT_FALSE(document->UndoManager->CanUndo());
+        EXPECT_FALSE(document->Modified);
+        EXPECT_EQ(clipboard, ReadBytes(gClipWaveFile));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
 // A command that reads a sample that is not finite tells the user once, when the document is out
 // of its update and shows the result, however many primitives the command runs.
 TEST_F(EditCommandsTest, ACommandTellsOnceOfTheSamplesItTookAsSilenceWhenTheResultShows) {

@@ -85,6 +85,23 @@ TEST_F(DocumentMenusTest, EditMenuShowsTheUndoStepsAndTheirShortcuts) {
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Z), Find(plain, "Undo All/Revert")->shortcut());
 }
 
+// Cut and Delete with nothing selected leave nothing to undo.
+TEST_F(DocumentMenusTest, CutAndDeleteOfAnEmptySelectionLeaveNothingToUndo) {
+    auto document = OpenFloats(Ramp(1000));
+    document->SetLoop(500, 500);
+    document->DeleteRequest();
+    document->CutRequest();
+    ProcessPostedMessages();
+    QMenu menu;
+    BuildEditMenu(menu, *document);
+    EXPECT_EQ(nullptr, Find(menu, "Undo Delete"));
+    EXPECT_EQ(nullptr, Find(menu, "Undo Cut"));
+    ASSERT_NE(nullptr, Find(menu, "Nothing to undo"));
+    EXPECT_FALSE(Find(menu, "Nothing to undo")->isEnabled());
+    EXPECT_NE(nullptr, Find(menu, "Clear Undos ( 0 )"));
+    EXPECT_FALSE(document->Modified);
+}
+
 // A file edited in place offers to leave for an offline copy; a copy that is already 32-bit
 // floats has no 32-bit mode to go to.
 TEST_F(DocumentMenusTest, EditMenuOffersTheEditModesThatChangeSomething) {
