@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audiofile/wave_file_stream.h"
 #include "audiofile/xs_disk_wave_file.h"
+#include "base/file_helpers.h"
 #include "base/file_messages.h"
 #include "base/folders.h"
 #include "base/ini_helpers.h"
@@ -22,6 +24,25 @@ constexpr char kRecordSection[] = "WaveRecording";
 
 TXSWaveBlock TakeBlock(const TSPAudioBlock& block) {
     return {block.Data, block.Count, block.Size, block.Format};
+}
+
+// A take that could not go into its document is the recording's only copy: it moves out of the
+// temporary folder, which is emptied whenever the program starts and ends, into the audio work
+// folder, under a name of its own that replaces no file there. Answers where it is kept, in words.
+std::string KeepTake(std::string& take) {
+    std::string kept;
+    try {
+        kept = GetUniqueFileName("RecordTake", gAudioWorkDir, ".wav");
+        ReplaceFileWith(take, kept);
+        take = kept;
+        return "it is kept as " + kept + ".";
+    } catch (const std::exception&) {
+        if (!kept.empty()) {
+            std::error_code ignored;
+            fs::remove(kept, ignored);
+        }
+    }
+    return "it is kept as " + take + " only until Sonwick ends: copy it elsewhere before then.";
 }
 
 } // namespace
@@ -154,9 +175,10 @@ void TWaveFileObject::StopRecording() {
                 ShowFileError(error);
             }
             std::error_code error;
-            if (!merged && !intoNew && fs::exists(take->FileName, error)) {
-                ShowError("The recording could not be put into the document: it is kept as " +
-                          take->FileName + ".");
+            if (!merged && fs::exists(take->FileName, error)) {
+                ShowError((intoNew ? "Cannot open the recording: "
+                                   : "The recording could not be put into the document: ") +
+                          KeepTake(take->FileName));
             }
         }
         HideProgress();
@@ -197,7 +219,6 @@ bool TWaveFileObject::MergeTake(bool normalize, bool intoNew) {
         // take stays where it is.
         const std::string emptyFile = Filename;
         if (!TellFileErrors([&] { return OpenFile(take.FileName); })) {
-            ShowError("Cannot open the recording: it is kept as " + take.FileName + ".");
             return false;
         }
         take.FileName.clear();

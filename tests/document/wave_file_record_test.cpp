@@ -231,7 +231,7 @@ TEST_F(RecordTest, ATakeThatCannotBeCreatedIsToldOnceOnTheWindowThread) {
 }
 
 // A take that cannot be opened (here its work copy cannot be made) leaves the new document with
-// its empty file, and the take where it was, told.
+// its empty file, and the take kept in the audio work folder, told.
 TEST_F(RecordTest, ATakeThatCannotBeOpenedLeavesTheNewDocumentAndTheTake) {
     NewDocument();
     const std::string name = document->Filename;
@@ -247,14 +247,12 @@ TEST_F(RecordTest, ATakeThatCannotBeOpenedLeavesTheNewDocumentAndTheTake) {
     EXPECT_TRUE(document->Work.IsOpen());
     EXPECT_EQ(document->LengthInFrames(), 0);
     EXPECT_TRUE(document->IsNewFile);
-    ASSERT_EQ(TakeFilesIn(gAudioTempDir), 1);
+    EXPECT_EQ(TakeFilesIn(gAudioTempDir), 0);
+    ASSERT_EQ(TakeFilesIn(gAudioWorkDir), 1);
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("it is kept as"), std::string::npos) << errors.back();
-    for (const auto& entry : fs::directory_iterator(gAudioTempDir)) {
-        if (entry.path().filename().string().starts_with("RecordTake")) {
-            EXPECT_EQ(fs::file_size(entry.path()), kRiffHeaderSize + 1000 * 4u);
-        }
-    }
+    EXPECT_NE(errors.back().find("it is kept as " + gAudioWorkDir + "RecordTake1.wav."), std::string::npos)
+        << errors.back();
+    EXPECT_EQ(fs::file_size(gAudioWorkDir + "RecordTake1.wav"), kRiffHeaderSize + 1000 * 4u);
 }
 
 TEST_F(RecordTest, AfterTheFirstBlockTheInputThreadAllocatesNothing) {

@@ -26,7 +26,8 @@ void DocumentTest::SetUp() {
     gAppDir = (sw::test::TestHome()).string() + "/";
     gDataDir = gAppDir;
     fs::remove_all(gAppDir + "Work");
-    gAudioTempDir = gAppDir + "Work/Wave/temp/";
+    gAudioWorkDir = gAppDir + "Work/Wave/";
+    gAudioTempDir = gAudioWorkDir + "temp/";
     fs::remove_all(gAudioTempDir);
     fs::create_directories(gAudioTempDir);
     gClipWaveFile = gAppDir + "Work/Wave/clip.wav";
