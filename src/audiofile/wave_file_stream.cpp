@@ -172,22 +172,6 @@ void MoveUp(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
     }
 }
 
-// Gives the file count more bytes at its end, taking the disk space at once, so that a full disk
-// shows before anything was moved; the file keeps its size when that fails.
-void GrowFile(TWaveFileStream& file, int64_t size, int64_t count) {
-    if (::fallocate(file.Handle, 0, off_t(size), off_t(count)) == 0)
-        return;
-    const int error = errno;
-    if (error == EOPNOTSUPP && ::ftruncate(file.Handle, off_t(size + count)) == 0)
-        return;
-    try {
-        file.SetSize(size);
-    } catch (const std::system_error&) {
-        // The write error below is what the caller is told.
-    }
-    ThrowWrite(file.FileName(), error);
-}
-
 // Builds a new version of a file in a copy beside it that replaces it only when complete, by a
 // rename over it: a kill at any moment leaves the old contents or the new ones, and on failure
 // the file is left as it was. build fills the copy from the file and answers false when nothing is
@@ -232,7 +216,7 @@ void InsertSpaceInPlace(const std::string& fileName, int bitsPerSample, int64_t 
     ShowProgress(0, "Creating space in file", "Creating space in file", "", 1000);
     try {
         const int64_t shift = To - From;
-        GrowFile(file, size, shift);
+        file.Grow(shift);
         MoveUp(file, From, shift, size - From);
         WriteFill(file, From, shift, bitsPerSample == 8 ? char(128) : 0);
     } catch (...) {
@@ -384,6 +368,23 @@ void TWaveFileStream::SetSize(int64_t newSize) {
     Seek(newSize, 0);
     if (Handle < 0 || ::ftruncate(Handle, off_t(newSize)) != 0)
         throw std::system_error(Handle < 0 ? EBADF : errno, std::generic_category(), FFileName);
+}
+
+void TWaveFileStream::Grow(int64_t count) {
+    const int64_t size = Size();
+    if (Handle < 0 || count <= 0)
+        return;
+    if (::fallocate(Handle, 0, off_t(size), off_t(count)) == 0)
+        return;
+    const int error = errno;
+    if (error == EOPNOTSUPP && ::ftruncate(Handle, off_t(size + count)) == 0)
+        return;
+    try {
+        SetSize(size);
+    } catch (const std::system_error&) {
+        // The write error below is what the caller is told.
+    }
+    ThrowWrite(FFileName, error);
 }
 
 void TWaveFileStream::Reserve(int64_t size) {

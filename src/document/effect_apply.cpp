@@ -78,9 +78,8 @@ bool TEffectApply::Run() {
     return ApplyThroughFile(effect);
 }
 
-// The step is begun before the render, which writes its copy; it drops the redo steps only when
-// it is pushed, since a failure puts the document back as it was. It stays here until it is on
-// the list: its copy is what puts the selection back, and parking it can fail (a full disk).
+// The step is begun before the render, which writes its copy. It stays here until it is on the
+// list: its copy is what puts the selection back, and parking it can fail (a full disk).
 bool TEffectApply::ApplyInPlace(TDocumentEffect& effect) {
     TWaveFileObject& d = fDocument;
     std::unique_ptr<TUndoRedo> step;
@@ -154,7 +153,7 @@ bool TEffectApply::ApplyThroughFile(TDocumentEffect& effect) {
         ShowFileError(error);
         return false;
     }
-    // Beginning a step drops the redo steps: only once there is a result to put in.
+    // The step and its copy of the selection are made only once there is a result to put in.
     std::unique_ptr<TUndoRedo> step;
     if (gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled) {
         step = d.BeginUndoStep("Effects", ukEffects);

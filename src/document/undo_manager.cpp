@@ -161,10 +161,7 @@ void TUndoManager::Clear() {
 }
 
 std::unique_ptr<TUndoRedo> TUndoManager::NewStep(const std::string& name, int16_t kind, void* owner,
-                                                 TUndoApplyEvent callback, TRedoSteps redo) {
-    if (redo == TRedoSteps::Drop) {
-        TruncateRedo();
-    }
+                                                 TUndoApplyEvent callback) {
     std::unique_ptr<TUndoRedo> step =
         MemoryMode ? std::make_unique<TUndoRedo>(this) : std::make_unique<TFileUndoRedo>(this);
     step->OnApply = std::move(callback);

@@ -80,13 +80,10 @@ public:
     TUndoManager& operator=(const TUndoManager&) = delete;
 
     void Clear() override;
-    // What a new step does to the redo steps. Drop: they go at once, as for an edit that may fail
-    // part way and leave the document changed. KeepUntilPush: they go only when the step is
-    // pushed, for an edit that puts the document back exactly as it was when it fails.
-    enum class TRedoSteps { Drop, KeepUntilPush };
-    // The step is not yet in the list: its creator fills it, then pushes or deletes it.
+    // The step is not yet in the list: its creator fills it, then pushes or deletes it. The redo
+    // steps stay until it is pushed, so that an edit that is refused (a full disk) leaves them.
     std::unique_ptr<TUndoRedo> NewStep(const std::string& name, int16_t kind, void* owner,
-                                       TUndoApplyEvent callback, TRedoSteps redo = TRedoSteps::Drop);
+                                       TUndoApplyEvent callback);
     // Parks the step, drops the redo steps and appends it. The step is taken only once it is
     // parked: when parking throws, the list, its redo steps included, is as it was and the caller
     // still holds the step, so that it can put back what the step's copies hold.

@@ -166,8 +166,7 @@ public:
     // --- undo steps of the edits above ---
     std::unique_ptr<TUndoRedo> BeginUndoStep(const std::string& name, int16_t kind);
     // A step whose copy of the audio its edit writes into undo data 0 itself, as it reads the
-    // selection for its own work. The redo steps stay until the step is pushed: such an edit puts
-    // the document back exactly as it was when it fails or is cancelled.
+    // selection for its own work.
     std::unique_ptr<TUndoRedo> BeginSelfCopiedUndoStep(const std::string& name, int16_t kind);
     // Puts the step of an edit that is done on the undo list, in memory when it cannot be parked.
     void PushUndoStep(std::unique_ptr<TUndoRedo> step);
@@ -369,8 +368,7 @@ private:
     TPeakSource PeakSource() const;
     bool ChangeClosedFile(const std::function<void()>& change);
     // A step with its kind and the selection in both info streams, and nothing more.
-    std::unique_ptr<TUndoRedo> NewUndoStep(const std::string& name, int16_t kind,
-                                           TUndoManager::TRedoSteps redo);
+    std::unique_ptr<TUndoRedo> NewUndoStep(const std::string& name, int16_t kind);
     // Writes through the work copy, marking the peaks and the file on disk as changed from there.
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, const WAVEFORMATEX& sourceFormat,

@@ -189,6 +189,8 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     } else if (frames > 0) {
         ok = InsertSpace(frame, frame + frames, true);
     }
+    // Refused room (a full disk) leaves the document as it was; from here on it changes.
+    const bool changes = ok;
     ShowProgress(0, "Working", "Pasting Data", "", 1000);
     if (ok) {
         ok = TellFileErrors([&] {
@@ -206,7 +208,9 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     }
     source.reset();
     FileChanged();
-    SetModified(true);
+    if (changes) {
+        SetModified(true);
+    }
     return ok;
 }
 
@@ -214,11 +218,6 @@ bool TWaveFileObject::PasteClipboard(int64_t frame) {
     TPasteOptions options;
     options.Mode = gWaveOptions != nullptr ? gWaveOptions->RecordMode : 0;
     if (!ShowPasteOptionsDialog(options)) {
-        return false;
-    }
-    // Beginning a step drops the redo steps: only when there is something to paste.
-    std::error_code ec;
-    if (!fs::exists(gClipWaveFile, ec)) {
         return false;
     }
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;

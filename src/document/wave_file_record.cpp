@@ -182,7 +182,7 @@ void TWaveFileObject::StopRecording() {
             }
         }
         HideProgress();
-        DataChanged(true);
+        DataChanged(merged);
     } else {
         take->Discard();
     }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "audiofile/sample_convert.h"
+#include "base/file_messages.h"
 #include "base/message_boxes.h"
 #include "base/progress.h"
 #include "document/sample_codec.h"
@@ -91,10 +92,22 @@ float TWaveFileObject::ReadSample(int64_t index) {
     return value;
 }
 
+// The room that silence past the end of the data takes is taken before a byte is written, so that
+// a full disk changes nothing; a write that fails all the same leaves the file as it was.
 bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
     TUpdateScope update(*this);
+    const int64_t growth = offset + count - Work.FramePosition(0) - Info->DataSize;
+    const int64_t size = Work.Size();
+    if (growth > 0 && !TellFileErrors([&] {
+            TFileLock lock(*this);
+            if (Work.IsOpen()) {
+                Work.Stream()->Grow(growth);
+            }
+            return true;
+        })) {
+        return false;
+    }
     ShowProgress(0, "Working", "Writing Zeroes", "", 1000);
-    const int64_t growth = Info->DirectEdit ? offset + count - Info->DataStart - Info->DataSize : 0;
     std::vector<uint8_t> zeros(4096, Info->WorkFormat.wBitsPerSample == 8 ? 128 : 0);
     bool ok = true;
     {
@@ -109,10 +122,24 @@ bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
     HideProgress();
     if (!ok) {
         ShowError("Error writing buffer");
-        return false;
     }
-    if (growth > 0) {
-        return ChangeClosedFile([&] { Info->ResizeDataChunk(growth); });
+    // A file edited in place holds chunks after its data: they move behind the silence.
+    if (ok && growth > 0 && Info->DirectEdit) {
+        ok = TellFileErrors([&] { return ChangeClosedFile([&] { Info->ResizeDataChunk(growth); }); });
     }
-    return true;
+    // Or, when the silence could not be written, they are written again where they were; a work
+    // copy goes back to its size.
+    if (!ok && growth > 0) {
+        TellFileErrors([&] {
+            if (Info->DirectEdit) {
+                return ChangeClosedFile([&] { Info->ResizeDataChunk(0); });
+            }
+            TFileLock lock(*this);
+            if (Work.IsOpen()) {
+                Work.Stream()->SetSize(size);
+            }
+            return true;
+        });
+    }
+    return ok;
 }

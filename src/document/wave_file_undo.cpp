@@ -13,10 +13,9 @@
 // Both info streams begin with the kind and the selection; most kinds also keep a copy of the
 // audio they change in undo data 0, a delete the sampler chunk in undo data 1. Nothing (and no
 // step) when that copy could not be written.
-std::unique_ptr<TUndoRedo> TWaveFileObject::NewUndoStep(const std::string& name, int16_t kind,
-                                                        TUndoManager::TRedoSteps redo) {
-    auto step = UndoManager->NewStep(
-        name, kind, this, [this](TUndoRedo& s, bool undo) { return ApplyUndoStep(s, undo); }, redo);
+std::unique_ptr<TUndoRedo> TWaveFileObject::NewUndoStep(const std::string& name, int16_t kind) {
+    auto step = UndoManager->NewStep(name, kind, this,
+                                     [this](TUndoRedo& s, bool undo) { return ApplyUndoStep(s, undo); });
     for (TUndoStream* info : {step->UndoInfo.get(), step->RedoInfo.get()}) {
         info->Write(&kind, 2);
         WriteUndoFrame(*info, LoopStart);
@@ -26,7 +25,7 @@ std::unique_ptr<TUndoRedo> TWaveFileObject::NewUndoStep(const std::string& name,
 }
 
 std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& name, int16_t kind) {
-    auto step = NewUndoStep(name, kind, TUndoManager::TRedoSteps::Drop);
+    auto step = NewUndoStep(name, kind);
     const TUndoCopy copy = UndoCopyOf(kind);
     const int64_t copyEnd = LoopEnd + (copy == TUndoCopy::SelectionTail ? kXFadeLoopTailFrames : 0);
     if (copy != TUndoCopy::None &&
@@ -41,7 +40,7 @@ std::unique_ptr<TUndoRedo> TWaveFileObject::BeginUndoStep(const std::string& nam
 }
 
 std::unique_ptr<TUndoRedo> TWaveFileObject::BeginSelfCopiedUndoStep(const std::string& name, int16_t kind) {
-    return NewUndoStep(name, kind, TUndoManager::TRedoSteps::KeepUntilPush);
+    return NewUndoStep(name, kind);
 }
 
 void TWaveFileObject::PushUndoStep(std::unique_ptr<TUndoRedo> step) {

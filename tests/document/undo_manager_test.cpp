@@ -25,21 +25,17 @@ protected:
     // A step that records its applications in `applied` as "+name" (redo) / "-name" (undo).
     // A step named in `failing` answers that it could not be applied; an undo of the step named in
     // `unredoable` cannot keep what its redo needs.
-    std::unique_ptr<TUndoRedo> NewStep(const std::string& name,
-                                       TUndoManager::TRedoSteps redo = TUndoManager::TRedoSteps::Drop) {
-        auto step = manager.NewStep(
-            name, 9, this,
-            [this](TUndoRedo& s, bool undo) {
-                applied.push_back((undo ? "-" : "+") + s.Name);
-                char info = 0;
-                EXPECT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
-                EXPECT_EQ(undo ? 'u' : 'r', info);
-                if (undo) {
-                    s.Redoable = s.Name != unredoable;
-                }
-                return s.Name != failing;
-            },
-            redo);
+    std::unique_ptr<TUndoRedo> NewStep(const std::string& name) {
+        auto step = manager.NewStep(name, 9, this, [this](TUndoRedo& s, bool undo) {
+            applied.push_back((undo ? "-" : "+") + s.Name);
+            char info = 0;
+            EXPECT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
+            EXPECT_EQ(undo ? 'u' : 'r', info);
+            if (undo) {
+                s.Redoable = s.Name != unredoable;
+            }
+            return s.Name != failing;
+        });
         step->UndoInfo->Write("u", 1);
         step->RedoInfo->Write("r", 1);
         return step;
@@ -103,12 +99,17 @@ TEST_F(UndoManagerTest, LimitKeepsTheNewestStepsAndDeletesTheFilesOfTheOthers) {
     EXPECT_EQ(3u * 6u, FilesInFolder());
 }
 
+// The redo steps go when a new step is pushed, not when it is made: a step whose edit is refused
+// (a full disk) leaves them.
 TEST_F(UndoManagerTest, PushAfterUndoDropsTheRedoStepsAndTheirFiles) {
     PushStep("A");
     PushStep("B");
     PushStep("C");
     manager.Undo();
     manager.Undo();
+    NewStep("refused");
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), Names());
+    EXPECT_EQ(0, manager.Current);
     PushStep("D");
     EXPECT_EQ((std::vector<std::string>{"A", "D"}), Names());
     EXPECT_EQ(1, manager.Current);
@@ -163,7 +164,7 @@ TEST_F(UndoManagerTest, AStepThatCannotBeParkedIsRefusedByPushAndHeldInMemoryByK
     PushStep("A");
     PushStep("B");
     ASSERT_TRUE(manager.Undo());
-    auto step = NewStep("C", TUndoManager::TRedoSteps::KeepUntilPush);
+    auto step = NewStep("C");
     FillDiskUnder(step->RedoInfoFile);
     EXPECT_THROW(manager.Push(std::move(step)), std::system_error);
     ASSERT_NE(nullptr, step);

@@ -266,6 +266,38 @@ TEST_F(WaveFileEditsTest, AnEditWhoseUndoCannotBeWrittenIsNotRun) {
     EXPECT_EQ(Pcm16(5000, 2), WorkBytes(*document));
 }
 
+// A replace paste past the end whose room the file cannot be given leaves it as it was: a work
+// copy keeps its length, a file edited in place the chunks after its data.
+TEST_F(WaveFileEditsTest, AReplacePastePastTheEndThatCannotGrowTheFileLeavesItAsItWas) {
+    const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(300, 2));
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "in place" : "work copy");
+        errors.clear();
+        gWaveOptions->PCMDirect = direct;
+        const std::string name = WriteWav(direct ? "d.wav" : "o.wav", Format(2, 44100, 16), Pcm16(1000, 2));
+        {
+            std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(0, std::ios::end);
+            file.write("LIST\x0c\0\0\0INFOnotes...", 20);
+            const uint32_t riffSize = kRiffHeaderSize + 4000 + 20 - 8;
+            file.seekp(4);
+            file.write(reinterpret_cast<const char*>(&riffSize), 4);
+        }
+        auto document = Open(name);
+        ASSERT_EQ(direct, document->Info->DirectEdit);
+        const auto work = WorkBytes(*document);
+        const auto file = ReadBytes(name);
+        WithFileSizeLimit(static_cast<uint64_t>(std::max<size_t>(work.size(), file.size())) + 100, [&] {
+            EXPECT_FALSE(document->PasteFile(clip, {900, pmReplace}));
+        });
+        EXPECT_EQ(1000, document->LengthInFrames());
+        EXPECT_TRUE(work == WorkBytes(*document));
+        EXPECT_TRUE(file == ReadBytes(name));
+        EXPECT_FALSE(document->Modified);
+        EXPECT_EQ(1u, errors.size());
+    }
+}
+
 // A file operation that fails on a full disk leaves the document with its work stream open, so
 // that it can still be played, edited and saved.
 TEST_F(WaveFileEditsTest, AFailedInsertOrDeleteKeepsTheDocumentUsable) {
