@@ -36,6 +36,8 @@ public:
     TErrorsAsOne& operator=(const TErrorsAsOne&) = delete;
 
     void Hold(const std::string& text) { held_.push_back(text); }
+    // Forgets what it holds: for a try whose failure is followed by another.
+    void Discard() { held_.clear(); }
 
 private:
     TErrorsAsOne* outer_;

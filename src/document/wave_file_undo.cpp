@@ -1,6 +1,8 @@
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "audiofile/wave_file_stream.h"
 #include "base/message_boxes.h"
@@ -133,12 +135,33 @@ bool PutBackCopy(TWaveFileObject& d, TStepReader& r) {
     return true;
 }
 
+// Lets the copy of the result go, so that its room is free again.
+void DropResult(TUndoRedo& step) {
+    std::error_code ignored;
+    std::filesystem::resize_file(step.DataFiles[TUndoRedo::RedoData0], 0, ignored);
+    step.Redoable = false;
+}
+
 // The original comes back whether or not the result could be kept for a redo: a full disk costs
-// the redo, not the undo, and the user is told so once.
+// the redo, not the undo, and the user is told so once. Where the disk cannot hold both the copy
+// for the redo and what the undo puts back, the copy gives way, and what the first try said is
+// not told.
 bool UndoKeepingResult(TWaveFileObject& d, TStepReader& r, int64_t start, int64_t end,
                        const std::function<bool()>& putBack) {
     KeepResult(d, r.step, start, end);
-    if (!putBack()) {
+    bool restored = false;
+    {
+        TErrorsAsOne firstTry;
+        restored = putBack();
+        if (!restored && r.step.Redoable) {
+            firstTry.Discard();
+        }
+    }
+    if (!restored && r.step.Redoable) {
+        DropResult(r.step);
+        restored = putBack();
+    }
+    if (!restored) {
         return false;
     }
     if (!r.step.Redoable) {

@@ -1,10 +1,14 @@
 // Every command that keeps an undo step, run with the work folder on a disk filled to a range of
 // free room: whatever the room, the command, its Undo, its Redo and its Undo again each leave the
 // work data as the original or as the command's result, byte for byte, tell a refusal once, offer
-// Undo and Redo only where they work, and leave no file of theirs once the document closes.
+// Undo and Redo only where they work, and leave no file of theirs once the document closes. A
+// refused command leaves the undo and redo steps as they were and the document not marked changed;
+// an Undo is refused only where the disk cannot hold what it puts back.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -13,6 +17,7 @@
 
 #include "audiofile/wave_format.h"
 #include "base/file_messages.h"
+#include "base/folders.h"
 #include "base/progress.h"
 #include "document/edit_commands.h"
 #include "document/float_document.h"
@@ -42,6 +47,12 @@ constexpr int64_t kSilentEdge = 5000;
 constexpr int64_t kStart = 20000;
 constexpr int64_t kEnd = 60000;
 constexpr int64_t kClipFrames = 10000;
+constexpr int64_t kTakeFrames = 10000;
+// Where a paste or a take reaches 9000 frames past the end.
+constexpr int64_t kNearTheEnd = kFrames - 1000;
+// What an Undo may need beyond what its restore took when there was room: the pages of the
+// step's information as it is parked again.
+constexpr int64_t kParkingRoom = 8192;
 
 class UndoOnAFullDiskTest : public FloatDocumentTest {
 protected:
@@ -90,30 +101,49 @@ protected:
         return told;
     }
 
-    void Look() { fullest = std::max(fullest, room - disk->Free()); }
+    // The most room taken, over the whole round and over the stage that runs.
+    void Look() {
+        const int64_t free = disk->Free();
+        fullest = std::max(fullest, room - free);
+        stageFullest = std::max(stageFullest, stageRoom - free);
+    }
+    void BeginStage() {
+        stageRoom = disk->Free();
+        stageFullest = 0;
+    }
 
-    // Silence at both ends (for Trim) round a ramp of values that all differ.
+    // Silence at both ends (for Trim) round a ramp of values that all differ, and a redo step
+    // (of an invert of its first frames) that an edit is to drop only when it is done.
     std::unique_ptr<TWaveFileObject> OpenDocument() {
         std::vector<float> samples = Ramp(kFrames, 2);
         std::fill(samples.begin(), samples.begin() + 2 * kSilentEdge, 0.0f);
         std::fill(samples.end() - 2 * kSilentEdge, samples.end(), 0.0f);
         auto document = OpenFloats(samples, 2);
+        document->SetLoop(0, 100);
+        TEditCommands(*document).InvertCommand();
+        Request(*document, &TWaveFileObject::UndoRequest);
         document->SetLoop(kStart, kEnd);
         return document;
     }
 
-    // A take of 16-bit stereo, as the recorder hands it over, ready to be merged at frame 30000.
-    static void RecordATake(TWaveFileObject& document) {
+    // The take's samples, 16-bit stereo, block by block as the recorder hands them over.
+    static std::vector<int16_t> TakeSamples() {
+        std::vector<int16_t> samples(static_cast<size_t>(2 * kTakeFrames));
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] =
+                static_cast<int16_t>(static_cast<int>(i / 2000) * 3000 + static_cast<int>(i % 2000) - 1000);
+        }
+        return samples;
+    }
+
+    // A take ready to be merged at frame at.
+    static void RecordATake(TWaveFileObject& document, int64_t at) {
         static const WAVEFORMATEX input = Format(2, 44100, 16);
-        std::vector<int16_t> samples(2 * 1000);
-        document.SetPlayPosition(30000);
+        std::vector<int16_t> samples = TakeSamples();
+        document.SetPlayPosition(static_cast<double>(at));
         document.SetRecording(true);
-        for (int block = 0; block < 10; ++block) {
-            for (size_t i = 0; i < samples.size(); ++i) {
-                samples[i] = static_cast<int16_t>(block * 3000 + static_cast<int>(i) - 1000);
-            }
-            TSPAudioBlock audio{samples.data(), static_cast<int32_t>(samples.size()),
-                                static_cast<int32_t>(samples.size() * 2), &input, 0};
+        for (size_t from = 0; from < samples.size(); from += 2000) {
+            TSPAudioBlock audio{samples.data() + from, 2000, 4000, &input, 0};
             document.RecordCallback(audio);
         }
     }
@@ -124,16 +154,21 @@ protected:
         std::function<void(TWaveFileObject& document)> run;
     };
 
-    void Request(TWaveFileObject& document, void (TWaveFileObject::*request)()) {
+    static void Request(TWaveFileObject& document, void (TWaveFileObject::*request)()) {
         (document.*request)();
         ProcessPostedMessages();
     }
 
-    // What the command makes of the document with all the room it needs, the most room it takes
-    // itself and the most it takes over the command, Undo, Redo and Undo.
+    // What the command makes of the document with all the room it needs; the most room it takes
+    // itself and what it keeps; the most its first Undo takes (with the copy for Redo) and the
+    // most the second one takes (the restore alone: the copy is made by then); the most taken
+    // over the command, Undo, Redo and Undo.
     struct Measure {
         std::vector<uint8_t> result;
         int64_t editNeed = 0;
+        int64_t kept = 0;
+        int64_t undoNeed = 0;
+        int64_t restoreNeed = 0;
         int64_t need = 0;
     };
     Measure MeasureCommand(const Command& command) {
@@ -145,16 +180,25 @@ protected:
         const auto original = WorkBytes(*document);
         room = disk->Free();
         fullest = 0;
+        BeginStage();
         command.run(*document);
         ProcessPostedMessages();
         Look();
-        measure.editNeed = fullest;
+        measure.editNeed = stageFullest;
+        measure.kept = room - disk->Free();
         measure.result = WorkBytes(*document);
         EXPECT_NE(original, measure.result) << command.name << " changes the audio";
+        int64_t* stageNeeds[] = {&measure.undoNeed, nullptr, &measure.restoreNeed};
+        int stage = 0;
         for (auto request :
              {&TWaveFileObject::UndoRequest, &TWaveFileObject::RedoRequest, &TWaveFileObject::UndoRequest}) {
+            BeginStage();
             Request(*document, request);
             Look();
+            if (stageNeeds[stage] != nullptr) {
+                *stageNeeds[stage] = stageFullest;
+            }
+            ++stage;
         }
         EXPECT_TRUE(errors.empty()) << command.name << " with room: " << errors.front();
         measure.need = fullest;
@@ -168,6 +212,7 @@ protected:
         disk->LeaveFree(64 << 20);
         auto document = OpenDocument();
         command.prepare(*document);
+        document->SetModified(false);
         const auto original = WorkBytes(*document);
         disk->LeaveFree(free);
         command.run(*document);
@@ -189,8 +234,11 @@ protected:
             if (errors.size() != 1 || !NamesTheDisk(errors[0])) {
                 fault << " refused with " << errors.size() << " messages" << Quoted(0) << ";";
             }
-            if (undo.CanUndo()) {
-                fault << " refused, yet Undo is offered;";
+            if (undo.CanUndo() || !undo.CanRedo()) {
+                fault << " refused, Undo offered " << undo.CanUndo() << ", Redo " << undo.CanRedo() << ";";
+            }
+            if (document->Modified) {
+                fault << " refused, yet marked changed;";
             }
         } else if (data("the command", measure.result)) {
             if (!errors.empty()) {
@@ -207,6 +255,7 @@ protected:
                     break;
                 }
                 const size_t before = errors.size();
+                const int64_t free = disk->Free();
                 Request(*document, undoing ? &TWaveFileObject::UndoRequest : &TWaveFileObject::RedoRequest);
                 const bool changed = WorkBytes(*document) != (isEdited ? measure.result : original);
                 const char* stage = undoing ? "Undo" : "Redo";
@@ -217,6 +266,11 @@ protected:
                     }
                     if (freedAfter) {
                         fault << " " << stage << " failed with room;";
+                    }
+                    // The copy for Redo gives way to the restore.
+                    if (undoing && free >= measure.restoreNeed + kParkingRoom) {
+                        fault << " Undo failed with " << free << " bytes free, where its restore takes "
+                              << measure.restoreNeed << ";";
                     }
                     break;
                 }
@@ -248,6 +302,8 @@ protected:
     std::unique_ptr<SmallDisk> disk;
     int64_t room = 0;
     int64_t fullest = 0;
+    int64_t stageRoom = 0;
+    int64_t stageFullest = 0;
     EffectScript effectScript{{"halve"}, {}, {}};
     EffectLog effectLog;
 };
@@ -257,18 +313,26 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
     const auto answer = [this](const char* text) {
         return [this, text](TWaveFileObject&) { answers = {text}; };
     };
-    const auto clip = [this](int mode) {
-        return [this, mode](TWaveFileObject& d) {
+    const auto clip = [this](int mode, int64_t at) {
+        return [this, mode, at](TWaveFileObject& d) {
             ASSERT_TRUE(d.CopyToClipboard(2 * kClipFrames, 3 * kClipFrames));
             pasteChoice.Mode = mode;
-            d.SetPlayPosition(30000);
+            d.SetPlayPosition(static_cast<double>(at));
         };
     };
+    const auto take = [](uint8_t mode, int64_t at) {
+        return [mode, at](TWaveFileObject& d) {
+            gWaveOptions->RecordMode = mode;
+            RecordATake(d, at);
+        };
+    };
+    const auto merge = [](TWaveFileObject& d) { RunCommand([&] { d.SetRecording(false); }); };
     const auto edit = [](void (TEditCommands::*command)()) {
         // As the window system runs a menu command.
         return [command](TWaveFileObject& d) { RunCommand([&] { (TEditCommands(d).*command)(); }); };
     };
     const auto request = [](void (TWaveFileObject::*r)()) { return [r](TWaveFileObject& d) { (d.*r)(); }; };
+    const auto paste = request(&TWaveFileObject::PasteRequest);
     const Command commands[] = {
         {"delete", nothing, request(&TWaveFileObject::DeleteRequest)},
         {"cut", nothing, request(&TWaveFileObject::CutRequest)},
@@ -290,21 +354,31 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
              d.CreateEffectLoader(std::move(effect));
          },
          [](TWaveFileObject& d) { RunCommand([&] { d.ApplyEffect(); }); }},
-        {"insert paste", clip(pmInsert), request(&TWaveFileObject::PasteRequest)},
-        {"replace paste", clip(pmReplace), request(&TWaveFileObject::PasteRequest)},
-        {"mix paste", clip(pmMix), request(&TWaveFileObject::PasteRequest)},
-        {"recording merge", [](TWaveFileObject& d) { RecordATake(d); },
-         [](TWaveFileObject& d) { RunCommand([&] { d.SetRecording(false); }); }},
+        {"insert paste", clip(pmInsert, 30000), paste},
+        {"replace paste", clip(pmReplace, 30000), paste},
+        {"mix paste", clip(pmMix, 30000), paste},
+        {"insert paste near the end", clip(pmInsert, kNearTheEnd), paste},
+        {"replace paste past the end", clip(pmReplace, kNearTheEnd), paste},
+        {"mix paste past the end", clip(pmMix, kNearTheEnd), paste},
+        {"recording inserted", take(pmInsert, 30000), merge},
+        {"recording replacing", take(pmReplace, 30000), merge},
+        {"recording mixed", take(pmMix, 30000), merge},
+        {"recording inserted near the end", take(pmInsert, kNearTheEnd), merge},
+        {"recording replacing past the end", take(pmReplace, kNearTheEnd), merge},
+        {"recording mixed past the end", take(pmMix, kNearTheEnd), merge},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
         const Measure measure = MeasureCommand(command);
         ASSERT_FALSE(HasFatalFailure());
         // None, parts of what the whole round needs, what the command alone needs (so that Undo
-        // and Redo find the disk full), all of it and more.
+        // and Redo find the disk full), what leaves room for the first Undo's restore alone, for
+        // part of its copy for Redo and for all but a page of it, all of it and more.
         const auto part = [&](double fraction) {
             return static_cast<int64_t>(std::llround(fraction * static_cast<double>(measure.need)));
         };
+        const int64_t restoreFits = measure.kept + measure.restoreNeed + kParkingRoom;
+        const int64_t bothFit = measure.kept + measure.undoNeed;
         const int64_t levels[] = {0,
                                   part(0.25),
                                   part(0.5),
@@ -312,6 +386,9 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
                                   part(0.9),
                                   measure.editNeed,
                                   (measure.editNeed + measure.need) / 2,
+                                  std::max<int64_t>(restoreFits, 0),
+                                  std::max<int64_t>((restoreFits + bothFit) / 2, 0),
+                                  std::max<int64_t>(bothFit - 4096, 0),
                                   measure.need,
                                   2 * measure.need};
         for (int64_t free : levels) {
@@ -324,6 +401,53 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
                                      << " bytes free" << (freedAfter ? ", then room" : "");
             }
         }
+    }
+}
+
+// A take whose merge the disk refuses is the user's only copy of the recording: it is kept where
+// neither the end nor the next start of the program empties the folder, under a name that replaces
+// no file, and the one message says where.
+TEST_F(UndoOnAFullDiskTest, ARecordingTheDiskRefusesOutlivesTheEndAndTheStartOfTheProgram) {
+    const std::string standing = gAudioWorkDir + "RecordTake1.wav";
+    for (bool intoNew : {false, true}) {
+        SCOPED_TRACE(intoNew ? "into a new document" : "merged into a file");
+        errors.clear();
+        disk->LeaveFree(64 << 20);
+        std::ofstream(standing) << "the user's own";
+        std::unique_ptr<TWaveFileObject> document;
+        if (intoNew) {
+            document = std::make_unique<TWaveFileObject>();
+            WAVEFORMATEX format = Format(2, 44100, 16);
+            ASSERT_TRUE(document->NewFile(&format));
+        } else {
+            document = OpenDocument();
+        }
+        RecordATake(*document, 30000);
+        disk->LeaveFree(0);
+        RunCommand([&] { document->SetRecording(false); });
+        ProcessPostedMessages();
+        ASSERT_EQ(1u, errors.size()) << Quoted(0);
+        const std::string keptAs = "it is kept as ";
+        const size_t at = errors[0].find(keptAs);
+        ASSERT_NE(std::string::npos, at) << errors[0];
+        ASSERT_EQ('.', errors[0].back());
+        const std::string kept =
+            errors[0].substr(at + keptAs.size(), errors[0].size() - at - keptAs.size() - 1);
+        document.reset();
+
+        // The program's end, its next start, and its end once more (to let go of the folder).
+        CleanAudioTempDir(false);
+        CleanAudioTempDir(true);
+        CleanAudioTempDir(false);
+        EXPECT_TRUE(fs::is_empty(gAudioTempDir)) << "the clean-ups ran";
+        EXPECT_NE(kept, standing);
+        const std::vector<uint8_t> own = ReadBytes(standing);
+        EXPECT_EQ("the user's own", std::string(own.begin(), own.end()));
+        const std::vector<uint8_t> file = ReadBytes(kept);
+        const std::vector<int16_t> samples = TakeSamples();
+        ASSERT_EQ(kRiffHeaderSize + samples.size() * 2, file.size()) << kept;
+        EXPECT_EQ(0, std::memcmp(file.data() + kRiffHeaderSize, samples.data(), samples.size() * 2));
+        fs::remove(kept);
     }
 }
 
