@@ -31,7 +31,9 @@ run: build
 run-l: build
 	$(BUILD)/src/shell/sonwick_l
 
+# The benchmarks are built too, not run: a change that breaks one fails the tests.
 test: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	scripts/check-format
 	scripts/check-layers $(BUILD)
 	scripts/run-tests $(BUILD) $(JOBS)

@@ -61,6 +61,8 @@ public:
     bool ClientOpen() const { return fClient.IsOpen(); }
     const JackClient& Client() const { return fClient; }
     int64_t BufferSwitches() const { return fSwitches.load(std::memory_order_acquire); }
+    // The late periods of the client since it opened, as its process calls saw them.
+    int64_t Xruns() const { return fClient.Xruns(); }
 
     int32_t OutputChannel = 0;
     int32_t DriverIndex = 0;

@@ -1,10 +1,12 @@
 #include "platform/jack_client.h"
 
 #include "platform/loaded_library.h"
+#include "platform/xrun_counter.h"
 
 #include <jack/jack.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -19,6 +21,7 @@ struct JackEntries {
     decltype(&jack_deactivate) deactivate;
     decltype(&jack_get_sample_rate) sampleRate;
     decltype(&jack_get_buffer_size) bufferSize;
+    decltype(&jack_last_frame_time) lastFrameTime;
     decltype(&jack_get_ports) getPorts;
     decltype(&jack_free) free;
     decltype(&jack_port_register) portRegister;
@@ -49,6 +52,7 @@ const JackEntries* Jack() {
                                "jack_deactivate",
                                "jack_get_sample_rate",
                                "jack_get_buffer_size",
+                               "jack_last_frame_time",
                                "jack_get_ports",
                                "jack_free",
                                "jack_port_register",
@@ -79,6 +83,12 @@ jack_client_t* AsClient(void* client) {
 
 jack_port_t* AsPort(void* port) {
     return static_cast<jack_port_t*>(port);
+}
+
+int64_t MonotonicMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 jack_client_t* OpenNamed(const std::string& serverName, const std::string& clientName,
@@ -117,6 +127,9 @@ bool JackServerAnswers(const std::string& serverName) {
 
 struct JackClient::Link {
     std::atomic<JackClientEvents*> Events{nullptr};
+    void* Client = nullptr;
+    // Fed by every process call that reaches the events.
+    XrunCounter Xruns;
     // Held by a notification while it runs, so that once the client is let go of none is still
     // inside the events object.
     std::mutex Lock;
@@ -151,12 +164,19 @@ bool JackClient::Open(const std::string& serverName, const std::string& clientNa
     fClient = client;
     fLink = std::make_unique<Link>();
     fLink->Events = events;
+    fLink->Client = client;
     Link* link = fLink.get();
     jack->setProcess(
         client,
         [](jack_nframes_t frames, void* arg) {
-            if (JackClientEvents* events = static_cast<Link*>(arg)->Events.load(std::memory_order_acquire))
-                events->JackProcess(frames);
+            Link& link = *static_cast<Link*>(arg);
+            JackClientEvents* events = link.Events.load(std::memory_order_acquire);
+            if (!events)
+                return 0;
+            jack_client_t* self = AsClient(link.Client);
+            link.Xruns.Feed(Jack()->lastFrameTime(self), frames, Jack()->sampleRate(self),
+                            MonotonicMicroseconds());
+            events->JackProcess(frames);
             return 0;
         },
         link);
@@ -184,6 +204,10 @@ bool JackClient::Open(const std::string& serverName, const std::string& clientNa
         },
         link);
     return true;
+}
+
+int64_t JackClient::Xruns() const {
+    return fLink ? fLink->Xruns.Count() : 0;
 }
 
 bool JackClient::RegisterPorts(int inputs, int outputs) {
@@ -259,6 +283,7 @@ float* JackClient::OutputBuffer(int index, uint32_t frames) const {
 
 bool JackClient::Activate() {
     if (fClient && !fActive) {
+        fLink->Xruns.Restart();
         fActive = Jack()->activate(AsClient(fClient)) == 0;
         if (!fActive)
             LetGo();

@@ -25,7 +25,8 @@ bool JackServerAnswers(const std::string& serverName);
 // the notices it has a callback for, and late periods (xruns) are not asked for: on a loaded
 // machine the server sends one every period, libjack stops reading a client's notices before it
 // asks the server to close it, and a backlog of them fills the client's socket, where the server
-// then waits to write, its requests with it, while the close waits for the server.
+// then waits to write, its requests with it, while the close waits for the server. A client
+// counts its late periods from its own process calls instead (JackClient::Xruns).
 class JackClientEvents {
 public:
     virtual ~JackClientEvents() = default;
@@ -76,6 +77,9 @@ public:
     // Returns when the process callback runs no more.
     void Deactivate();
     bool Active() const { return fActive; }
+    // The late periods (xruns) the process calls of this client saw since it opened (see
+    // XrunCounter); 0 when it is not open.
+    int64_t Xruns() const;
     bool Connect(const std::string& source, const std::string& destination);
     // Every connection of this client's ports as (source, destination) pairs of full port names:
     // deactivating drops them, so a client that deactivates only to remake its buffers takes

@@ -343,6 +343,35 @@ TEST_F(JackDriverTest, ClientStaysOpenAcrossStopAndStart) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A period that the driver's own output makes late (its source stops for far longer than a period)
+// counts as an xrun, and the driver plays on.
+TEST_F(JackDriverTest, APeriodMadeLateCountsAsAnXrun) {
+    server.emplace(sw::test::JackServerOptions{.Rate = 44100, .Period = 256});
+    struct LateOnce {
+        static int32_t Fill(void* data, TSPAudioBlock& block) {
+            auto& self = *static_cast<LateOnce*>(data);
+            if (self.Late.exchange(false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return ramp::RampSource::Fill(&self.Ramp, block);
+        }
+        std::atomic<bool> Late{false};
+        ramp::RampSource Ramp;
+    } late;
+    driver = std::make_unique<TSPASIODriver>(nullptr);
+    driver->SetOutputCallback(&LateOnce::Fill, &late);
+    driver->SetOutputActive(true);
+    ASSERT_TRUE(driver->OutputRunning);
+    ASSERT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= 8; }));
+    const int64_t before = driver->Xruns();
+    late.Late = true;
+    EXPECT_TRUE(WaitFor([&] { return driver->Xruns() > before; }))
+        << driver->BufferSwitches() << " periods, " << driver->Xruns() << " xruns";
+    const int64_t switches = driver->BufferSwitches();
+    EXPECT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= switches + 8; }));
+    driver->SetOutputActive(false);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 // A new period from the server reaches the window thread as a reset, which makes the buffers
 // again while the client is inactive and keeps the connections other clients made to it; the ramp
 // then goes on without a fault at the new period.
