@@ -149,8 +149,14 @@ private:
     // The listed editor window of the document, or none.
     TAForm_WaveEditorMDI* WindowOf(const TWaveFileObject& document) const;
     void WindowGone(const QWidget* window, TWaveFileObject& document);
-    // Moves the new window to where it covers no other editor window's place.
+    // Moves the new window to where it covers no other editor window's place, inside the area in
+    // reach.
     void PlaceApart(TAForm_WaveEditorMDI& window);
+    // Where the editor windows can be reached: the MDI area's viewport (empty while the frame is
+    // hidden), or the second build's screen's available area.
+    QRect EditorWindowArea() const;
+    // What the window manager draws around the frame; none before it has framed it.
+    QMargins WindowFrameMargins() const;
     // The keyboard goes back to the active editor window once a window of the program has closed
     // (a file dialog, a question, the progress window), when the program would otherwise be left
     // without it: no window of the program active, a closed one active, or the editor window's

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "shell/engine_client.h"
 #include "shell/ui/master_toolbar.h"
 #include "shell/ui/wave_editor_form.h"
+#include "shims/editor_cascade.h"
 
 namespace {
 
@@ -46,8 +48,10 @@ std::unique_ptr<TEditorWindow> TAAForm_WaveEditorMainForm::CreateEditorWindow(TW
 
 // A new window opens at the first place of the cascade that no other editor window is at, so that
 // it leaves the ones before it in sight: a place freed by a closed window is taken again, and one
-// still taken is passed over. The first build's cascade starts at the area's top left, the second
-// build's where Window > Cascade puts its first window.
+// still taken is passed over. It opens wholly inside the area the user can reach, made smaller
+// where that is too small, so that its title bar and the buttons on it are always in reach. The
+// first build's cascade starts at the area's top left, the second build's where Window > Cascade
+// puts its first window.
 void TAAForm_WaveEditorMainForm::PlaceApart(TAForm_WaveEditorMDI& window) {
     std::vector<QPoint> taken;
     for (QWidget* other : fEditorWindows.Windows()) {
@@ -55,8 +59,28 @@ void TAAForm_WaveEditorMainForm::PlaceApart(TAForm_WaveEditorMDI& window) {
             taken.push_back(PlacedWindow(*other).pos());
         }
     }
+    QWidget& placed = PlacedWindow(window);
+    const QMargins frame = fMdi ? QMargins() : WindowFrameMargins();
     const QPoint first = fMdi ? QPoint(0, 0) : TEditorWindowList::CascadePlace(CascadeOrigin(), 0);
-    PlacedWindow(window).move(TEditorWindowList::FreePlace(first, taken));
+    const QRect place = NewWindowPlace(EditorWindowArea(), first, placed.size().grownBy(frame), taken);
+    placed.move(place.topLeft());
+    placed.resize(place.size().shrunkBy(frame));
+}
+
+// A frame that is not shown has no area in reach yet: an empty one.
+QRect TAAForm_WaveEditorMainForm::EditorWindowArea() const {
+    if (!fMdi) {
+        return screen()->availableGeometry();
+    }
+    return MdiArea->isVisible() ? MdiArea->viewport()->rect() : QRect();
+}
+
+// The frame's own: the window manager draws the same around the editor windows.
+QMargins TAAForm_WaveEditorMainForm::WindowFrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 void TAAForm_WaveEditorMainForm::RegisterEditorWindow(TAForm_WaveEditorMDI& window) {

@@ -1,8 +1,8 @@
 #include "shims/ui/editor_window_list.h"
 
 #include <QWidget>
-#include <algorithm>
-#include <cstdlib>
+
+#include "shims/editor_cascade.h"
 
 void TEditorWindowList::Create() {
     fWindows.emplace();
@@ -54,15 +54,4 @@ void TEditorWindowList::Cascade(QPoint Origin) const {
 
 QPoint TEditorWindowList::CascadePlace(QPoint Origin, int Index) {
     return Origin + QPoint((Index + 1) * kCascadeStep, Index * kCascadeStep);
-}
-
-QPoint TEditorWindowList::FreePlace(QPoint First, const std::vector<QPoint>& Taken) {
-    const auto near = [](QPoint a, QPoint b) {
-        return std::abs(a.x() - b.x()) < kCascadeStep && std::abs(a.y() - b.y()) < kCascadeStep;
-    };
-    QPoint place = First;
-    while (std::any_of(Taken.begin(), Taken.end(), [&](QPoint taken) { return near(taken, place); })) {
-        place += QPoint(kCascadeStep, kCascadeStep);
-    }
-    return place;
 }

@@ -30,12 +30,6 @@ public:
     void Cascade(QPoint Origin) const;
     // Where cascading puts window i: Origin + ((i + 1) x 28, i x 28) pixels.
     static QPoint CascadePlace(QPoint Origin, int Index);
-    // The first of the places First, First + (28, 28), First + (56, 56)... that lies a whole step
-    // away from every place Taken: a window opened there leaves the top left of every other one in
-    // sight, also where the user moved one near a place of the cascade.
-    static QPoint FreePlace(QPoint First, const std::vector<QPoint>& Taken);
-
-    static constexpr int kCascadeStep = 28;
 
 private:
     std::optional<std::vector<QWidget*>> fWindows;

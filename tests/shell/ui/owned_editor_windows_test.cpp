@@ -4,13 +4,16 @@
 #include "program_fixture.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "shell/ui/main_form.h"
 #include "shell/ui/module_startups.h"
 #include "shell/ui/wave_editor_form.h"
+#include "shims/editor_cascade.h"
 #include "shims/ui/editor_window_list.h"
 #include "support/test_env.h"
 #include "support/x_input.h"
@@ -156,8 +160,7 @@ std::string WindowsOverEachOther(const std::vector<TWaveFileObject*>& documents)
     for (size_t i = 0; i < documents.size(); ++i) {
         for (size_t j = i + 1; j < documents.size(); ++j) {
             const QPoint apart = PlaceOf(*documents[i]) - PlaceOf(*documents[j]);
-            if (std::abs(apart.x()) < TEditorWindowList::kCascadeStep &&
-                std::abs(apart.y()) < TEditorWindowList::kCascadeStep) {
+            if (std::abs(apart.x()) < kCascadeStep && std::abs(apart.y()) < kCascadeStep) {
                 wrong += documents[i]->Filename + " and " + documents[j]->Filename + " are at one place. ";
             }
         }
@@ -182,6 +185,99 @@ TEST_F(EditorWindowsTest, ANewOneOpensWhereItCoversNoOpenOneInBothBuilds) {
         EndProgram();
     }
 }
+
+// Where a user can reach an editor window: the frame's MDI area (the sub-windows lie in its
+// viewport), or the screen's available area for the second build's top-level windows.
+QRect ReachableArea(TAAForm_WaveEditorMainForm& frame) {
+    return frame.MdiArea != nullptr ? frame.MdiArea->viewport()->rect() : frame.screen()->availableGeometry();
+}
+
+// The whole window as the user sees it, and its title bar with the buttons on it: the sub-window
+// with its title bar above the editor, or the top-level window in the window manager's frame.
+struct SeenWindow {
+    QRect Whole;
+    QRect TitleBar;
+};
+
+SeenWindow SeenWindowOf(const TWaveFileObject& document) {
+    const QWidget& editor = EditorOf(document);
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(editor.parentWidget())) {
+        return {sub->geometry(), QRect(sub->pos(), QSize(sub->width(), editor.y()))};
+    }
+    const QRect outer = editor.frameGeometry();
+    return {outer, QRect(outer.topLeft(), QSize(outer.width(), editor.geometry().top() - outer.top()))};
+}
+
+struct PlacesCase {
+    const char* what;
+    bool second;
+    sw::test::XServerOptions screen;
+    // The frame's size; its first size when empty.
+    QSize frame;
+};
+
+void PrintTo(const PlacesCase& test, std::ostream* out) {
+    *out << test.what;
+}
+
+class EditorWindowPlacesTest : public EditorWindowsTest, public testing::WithParamInterface<PlacesCase> {};
+
+// Forty files opened one after another, none closed: each window opens with its title bar and its
+// buttons in reach and wholly inside the area, made smaller where the area is too small, and no two
+// at one place of the cascade while it has a free one.
+TEST_P(EditorWindowPlacesTest, FortyNewWindowsOpenInReachAndApart) {
+    const PlacesCase& test = GetParam();
+    RUN_ON_XCB_WITH(test.screen);
+    ASSERT_TRUE(StartShowing(test.second, {}));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    if (!test.frame.isEmpty()) {
+        frame.resize(test.frame);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.size() == test.frame; }));
+    }
+    QApplication::processEvents();
+    const QRect area = ReachableArea(frame);
+    std::vector<int> titleBarOutside;
+    std::vector<int> windowOutside;
+    for (int i = 1; i <= 40; ++i) {
+        ASSERT_TRUE(frame.OpenFile(Wav("file" + std::to_string(i) + ".wav", 441)));
+        const TWaveFileObject& document = *Documents().back();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&EditorOf(document)));
+        // The window manager has put its frame around a top-level window.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return test.second ? EditorOf(document).frameGeometry() != EditorOf(document).geometry() : true;
+        }));
+        const SeenWindow seen = SeenWindowOf(document);
+        if (!area.contains(seen.TitleBar)) {
+            titleBarOutside.push_back(i);
+        }
+        if (!area.contains(seen.Whole)) {
+            windowOutside.push_back(i);
+        }
+    }
+    EXPECT_EQ(titleBarOutside, std::vector<int>{}) << "of 40 opened in " << test.what;
+    EXPECT_EQ(windowOutside, std::vector<int>{}) << "of 40 opened in " << test.what;
+    EXPECT_EQ(WindowsOverEachOther(Documents()), "");
+    SaveWholeScreen(frame, std::string("forty-editor-windows-") + test.what);
+    EndProgram();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothBuilds, EditorWindowPlacesTest,
+    testing::Values(PlacesCase{"first-build-frame-800x560", false, {.WindowManager = true}, {}},
+                    PlacesCase{"first-build-frame-1000x700", false, {.WindowManager = true}, {1000, 700}},
+                    PlacesCase{"second-build-screen-800x800",
+                               true,
+                               {.Width = 800, .Height = 800, .WindowManager = true},
+                               {}},
+                    PlacesCase{"second-build-screen-1280x1024",
+                               true,
+                               {.Width = 1280, .Height = 1024, .WindowManager = true},
+                               {}}),
+    [](const testing::TestParamInfo<PlacesCase>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 // Empty once the document's window is the active one as a user sees it: the frame's caption
 // names it, its menus are there to use, and its window has the keyboard; else what is not so.

@@ -71,26 +71,4 @@ TEST(EditorWindowList, CascadesFromTheOriginInStepsOf28Pixels) {
     EXPECT_EQ(c.pos(), QPoint(184, 116));
 }
 
-// The first diagonal step from the first place that lies a whole step away from every open window.
-TEST(EditorWindowList, ANewWindowsPlaceIsTheFirstOfTheCascadeNoOpenWindowIsNear) {
-    const QPoint first(100, 60);
-    const struct {
-        const char* what;
-        std::vector<QPoint> taken;
-        QPoint place;
-    } cases[] = {
-        {"none open", {}, {100, 60}},
-        {"the first place taken", {{100, 60}}, {128, 88}},
-        {"the middle one of three closed", {{100, 60}, {156, 116}}, {128, 88}},
-        {"the first two taken, in any order", {{128, 88}, {100, 60}}, {156, 116}},
-        {"a window moved near the first place", {{120, 50}}, {128, 88}},
-        {"windows a whole step away across or down", {{72, 60}, {100, 88}, {128, 32}}, {100, 60}},
-        {"a window between the first two places", {{114, 74}}, {156, 116}},
-        {"a window near the second place only", {{150, 100}}, {100, 60}},
-    };
-    for (const auto& test : cases) {
-        EXPECT_EQ(TEditorWindowList::FreePlace(first, test.taken), test.place) << test.what;
-    }
-}
-
 } // namespace
