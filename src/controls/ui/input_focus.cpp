@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <functional>
 
@@ -28,6 +29,25 @@ bool IsProgramWindow(unsigned long window) {
     return false;
 }
 
+// The window manager's own window (named by the root's _NET_SUPPORTING_WM_CHECK), or None.
+Window WindowManagerWindow(Display* display, Window root) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window window = None;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count == 1) {
+        window = *reinterpret_cast<const Window*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return window;
+}
+
 // Where the X server's input focus is. Held is false when no window has it (or off X11); else
 // Window is the first window on the way from the one that has it up to the root for which Sought
 // answers true, None when there is none. The keyboard may be on a window inside a top-level one
@@ -48,7 +68,11 @@ TFocusWay FocusWay(const std::function<bool(Window)>& sought) {
     int revertTo = 0;
     XGetInputFocus(display, &focus, &revertTo);
     const Window root = DefaultRootWindow(display);
-    way.Held = focus != None && focus != PointerRoot && focus != root;
+    // A window manager that gives the keyboard to no window puts it on a window of its own (as
+    // openbox does between the window that had it closing and the next one it picks): no program
+    // has it then.
+    way.Held =
+        focus != None && focus != PointerRoot && focus != root && focus != WindowManagerWindow(display, root);
     for (Window window = focus; way.Held && window != None && window != root;) {
         if (sought(window)) {
             way.Found = window;

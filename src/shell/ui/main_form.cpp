@@ -271,6 +271,9 @@ bool TAAForm_WaveEditorMainForm::event(QEvent* event) {
         pnlStatus->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    if (event->type() == QEvent::EnabledChange && isEnabled()) {
+        ShowActiveEditorActiveInArea();
+    }
     return QMainWindow::event(event);
 }
 

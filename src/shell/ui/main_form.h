@@ -144,6 +144,8 @@ private:
     bool IsListed(const TWaveFileObject* document) const;
     // The document Close All asks next: the active one, else that of the most recent window left.
     TWaveFileObject* NextToClose() const;
+    // The first build's area makes the frame's active editor window its active one, when it is not.
+    void ShowActiveEditorActiveInArea();
     // A listed editor window that was activated becomes the active one.
     void WindowActivated(QWidget* window);
     // The listed editor window of the document, or none.

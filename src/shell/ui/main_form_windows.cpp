@@ -89,8 +89,11 @@ void TAAForm_WaveEditorMainForm::RegisterEditorWindow(TAForm_WaveEditorMDI& wind
 
 // When the active window leaves, the one used last of those left becomes the active one and comes
 // to the front, as a desktop's own windows do: in the MDI area always; a top-level window only
-// while a window of the program is active, so that the keyboard is never taken from another
-// program.
+// while the program has the keyboard, so that it is never taken from another program. A window
+// closed through the window manager after its save question leaves when the question's box has
+// just gone and Qt knows no active window yet: unless the window system has given the keyboard to
+// another program, it is the program's still. Left without a request, the window manager would
+// give it to the frame, drawn active, while the frame's menus act on the next editor window.
 void TAAForm_WaveEditorMainForm::UnregisterEditorWindow(const QWidget* window) {
     const bool wasActive = window != nullptr && fEditorWindows.Active() == window;
     fEditorWindows.Unregister(window);
@@ -98,7 +101,7 @@ void TAAForm_WaveEditorMainForm::UnregisterEditorWindow(const QWidget* window) {
     if (!wasActive || fDestroying || next == nullptr || !IsListed(next->Document())) {
         return;
     }
-    if (fMdi || QApplication::activeWindow() != nullptr) {
+    if (fMdi || QApplication::activeWindow() != nullptr || !KeyboardWithAnotherProgram()) {
         next->Document()->ActivateEditorWindow();
     }
 }
@@ -111,6 +114,17 @@ bool TAAForm_WaveEditorMainForm::EditorWindowClosing(TAForm_WaveEditorMDI& windo
 // A window on its way out is no editor window any more: the cast answers none for it.
 TAForm_WaveEditorMDI* TAAForm_WaveEditorMainForm::GetActiveEditorWindow() const {
     return qobject_cast<TAForm_WaveEditorMDI*>(fEditorWindows.Active());
+}
+
+// A disabled area activates none of its windows: a window that opened while the frame was disabled
+// (while it opens the files chosen in Open) is the frame's active one, and the area goes on drawing
+// the one before as active until it is told.
+void TAAForm_WaveEditorMainForm::ShowActiveEditorActiveInArea() {
+    TAForm_WaveEditorMDI* editor = GetActiveEditorWindow();
+    auto* sub = editor != nullptr ? qobject_cast<QMdiSubWindow*>(editor->parentWidget()) : nullptr;
+    if (sub != nullptr && MdiArea != nullptr && MdiArea->activeSubWindow() != sub && sub->isVisible()) {
+        MdiArea->setActiveSubWindow(sub);
+    }
 }
 
 void TAAForm_WaveEditorMainForm::SetActiveEditorWindow(TAForm_WaveEditorMDI* window) {

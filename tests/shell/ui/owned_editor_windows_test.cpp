@@ -4,9 +4,11 @@
 #include "program_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -22,10 +24,12 @@
 #include "document/wave_file_object.h"
 #include "platform/window_messages.h"
 #include "shell/ui/main_form.h"
+#include "shell/ui/media_dialogs.h"
 #include "shell/ui/module_startups.h"
 #include "shell/ui/wave_editor_form.h"
 #include "shims/editor_cascade.h"
 #include "shims/ui/editor_window_list.h"
+#include "support/modal_dialog.h"
 #include "support/test_env.h"
 #include "support/x_input.h"
 #include "support/xvfb_run.h"
@@ -377,6 +381,135 @@ TEST_F(EditorWindowsTest, ClosingTheActiveOneLeavesTheKeyboardWithAnotherProgram
                                       : "first-build-close-keyboard-elsewhere");
         EndProgram();
     }
+}
+
+// Whether the area draws the sub-window's title bar as that of its active window: in the
+// highlight colour, where the others are grey.
+bool TitleBarDrawnActive(QMdiSubWindow& sub) {
+    const int height = sub.widget()->y();
+    const QColor shown = sub.grab(QRect(0, 0, sub.width(), height)).toImage().pixelColor(40, height / 2);
+    const QColor highlight = sub.palette().color(QPalette::Active, QPalette::Highlight);
+    return std::abs(shown.red() - highlight.red()) + std::abs(shown.green() - highlight.green()) +
+               std::abs(shown.blue() - highlight.blue()) <
+           60;
+}
+
+// Empty once the first build's area has the document's sub-window as its active one, draws it so
+// and no other, and the keyboard is in it; else what is not so.
+std::string DrawnActiveInArea(TAAForm_WaveEditorMainForm& frame, const TWaveFileObject& document) {
+    std::string wrong;
+    (void)QTest::qWaitFor(
+        [&] {
+            wrong.clear();
+            const auto* own = qobject_cast<QMdiSubWindow*>(EditorOf(document).parentWidget());
+            if (frame.MdiArea->activeSubWindow() != own) {
+                wrong += "another sub-window is the area's active one. ";
+            }
+            for (QMdiSubWindow* sub : frame.MdiArea->subWindowList()) {
+                if (TitleBarDrawnActive(*sub) != (sub == own)) {
+                    wrong += sub->windowTitle().toStdString() + (sub == own ? " is not" : " is") +
+                             " drawn active. ";
+                }
+            }
+            const QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr || (focus != own && !own->isAncestorOf(focus))) {
+                wrong += "the keyboard is not in it. ";
+            }
+            return wrong.empty();
+        },
+        3000);
+    return wrong;
+}
+
+// File > Open disables the frame while it opens the chosen files: the window of the file opened
+// last is drawn active once the dialog has gone, not the one that was active before.
+TEST_F(EditorWindowsTest, AWindowOpenedThroughFileOpenIsDrawnActiveInTheFirstBuild) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    ASSERT_TRUE(StartShowing(false, {"a.wav", "b.wav", "c.wav"}));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    ASSERT_EQ(DrawnActiveInArea(frame, *Documents().back()), "");
+    Wav("d.wav");
+    WhenModalShown<TXOpenDialog>([](TXOpenDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(sw::test::ScratchDir().string()));
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText("d.wav");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        sw::test::XPressChord({"Return"});
+    });
+    ASSERT_TRUE(XChoose(*frame.menuBar(), *frame.File1, *frame.Open1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Documents().size() == 4; }));
+    EXPECT_EQ(sw::test::StopPendingModalWatches(), 0);
+    EXPECT_EQ(DrawnActiveInArea(frame, *Documents().back()), "");
+    EXPECT_EQ(ActiveIs(frame, *Documents().back()), "");
+    SaveWholeScreen(frame, "first-build-opened-through-file-open");
+    EndProgram();
+}
+
+// Empty once the window manager draws the document's window as the active one and it has the
+// keyboard, as the frame's caption says; else what is not so.
+std::string ShownActive(TAAForm_WaveEditorMainForm& frame, const TWaveFileObject& document) {
+    std::string wrong;
+    (void)QTest::qWaitFor(
+        [&] {
+            ProcessPostedMessages();
+            wrong.clear();
+            const XWindowState shown = ReadXWindowState(EditorOf(document).winId());
+            if (!shown.ShownActive) {
+                wrong += "the window manager draws another window active. ";
+            }
+            if (ReadXWindowState(frame.winId()).ShownActive) {
+                wrong += "the window manager draws the frame active. ";
+            }
+            if (!shown.HasFocus) {
+                wrong += "the X server's keyboard focus is elsewhere. ";
+            }
+            return wrong.empty();
+        },
+        3000);
+    return wrong + ActiveIs(frame, document);
+}
+
+// The active top-level window of a changed document closed through the window manager, by Alt+F4
+// or by the close button of its title bar, and No to the save question: the window used last
+// before it is drawn active and has the keyboard, as after File > Close.
+TEST_F(EditorWindowsTest, AfterTheSaveQuestionOfAWindowClosedByTheWindowManagerTheNextIsDrawnActive) {
+    RUN_ON_XCB_WITH_WINDOW_MANAGER();
+    ASSERT_TRUE(StartAsProgram(true));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+        ASSERT_TRUE(frame.OpenFile(Wav(name)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&EditorOf(*Documents().back())));
+    }
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "the title bar's close button" : "Alt+F4");
+        const std::vector<TWaveFileObject*> opened = Documents();
+        TWaveFileObject& closing = *opened.back();
+        ASSERT_EQ(ShownActive(frame, closing), "");
+        closing.SetModified(true);
+        WhenModalShown<QMessageBox>([](QMessageBox& box) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            const QWidget& no = *box.button(QMessageBox::No);
+            XClickOn(no, no.rect().center());
+        });
+        if (byButton) {
+            const QWidget& window = EditorOf(closing);
+            const int title = window.geometry().top() - window.frameGeometry().top();
+            sw::test::XClickAt(window.frameGeometry().right() - title / 2,
+                               window.frameGeometry().top() + title / 2);
+        } else {
+            sw::test::XPressChord({"Alt_L", "F4"});
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            ProcessPostedMessages();
+            return Documents().size() == opened.size() - 1;
+        }));
+        EXPECT_EQ(sw::test::StopPendingModalWatches(), 0);
+        EXPECT_EQ(ShownActive(frame, *opened[opened.size() - 2]), "");
+        SaveWholeScreen(frame, byButton ? "second-build-after-close-button-and-no"
+                                        : "second-build-after-alt-f4-and-no");
+    }
+    EndProgram();
 }
 
 } // namespace

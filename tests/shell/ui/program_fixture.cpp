@@ -55,9 +55,9 @@ ProgramTest::ProgramTest() = default;
 
 ProgramTest::~ProgramTest() = default;
 
-bool ProgramTest::StartAsProgram() {
+bool ProgramTest::StartAsProgram(bool secondBuild) {
     ReleaseHelpHooks();
-    startup = std::make_unique<TAAForm_InvisibleWindow>();
+    startup = std::make_unique<TAAForm_InvisibleWindow>(secondBuild);
     startup->ExitDelayMs = 0;
     InstallProgramServices(*startup);
     return startup->FormCreate();

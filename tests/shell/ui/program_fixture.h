@@ -39,7 +39,7 @@ protected:
     bool Start(bool secondBuild = false);
     // The same road with every service the program installs: the boxes and dialogs are the real
     // ones, and without the test driver (driver.reset() first) the sound drivers too.
-    bool StartAsProgram();
+    bool StartAsProgram(bool secondBuild = false);
     TAAForm_WaveEditorMainForm& Frame();
     // File, Exit, then the loop's end: the frame and the start-up window are destroyed.
     void ExitProgram();

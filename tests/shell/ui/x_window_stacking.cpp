@@ -1,5 +1,6 @@
 #include "x_window_stacking.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <vector>
@@ -74,6 +75,9 @@ XWindowState ReadXWindowState(unsigned long window) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     state.HasFocus = Inside(display, focus, window);
+    const std::vector<unsigned long> active =
+        Property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    state.ShownActive = !active.empty() && active[0] == window;
     const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     const std::vector<unsigned long> hints = Property(display, window, "_MOTIF_WM_HINTS", motif);
     if (hints.size() >= 3) {

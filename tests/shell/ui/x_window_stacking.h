@@ -10,6 +10,8 @@ struct XWindowState {
     unsigned long TransientFor = 0;
     // Whether it, or a window inside it, has the keyboard focus.
     bool HasFocus = false;
+    // Whether the window manager shows it as the active window (the root's _NET_ACTIVE_WINDOW).
+    bool ShownActive = false;
     // The functions and decorations of its _MOTIF_WM_HINTS (all bits set when it has none).
     unsigned long MotifFunctions = ~0ul;
     unsigned long MotifDecorations = ~0ul;
