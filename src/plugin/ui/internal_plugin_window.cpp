@@ -208,10 +208,7 @@ void TAForm_InternalPlugin::Initialise() {
     miPCkeyboard->setChecked(IniReadBool("SYNTH", "PARAMSPCKEYBOARD", true));
     const int windowHeight =
         panelHeight > screen.height() ? screen.height() - 20 : kToolbarHeight + panelHeight;
-    setFixedSize(windowWidth, windowHeight);
-    pnlToolbar->setGeometry(0, 0, windowWidth, kToolbarHeight);
-    FitToolbar(windowWidth);
-    sbEditor->setGeometry(0, kToolbarHeight, windowWidth, windowHeight - kToolbarHeight);
+    FitWindow({windowWidth, windowHeight});
     FillProgramList();
     const std::string& name = Plugin->PluginName;
     const std::string& display = Plugin->DisplayName;
@@ -238,11 +235,22 @@ void TAForm_InternalPlugin::FitToolbar(int Width) {
     QuickButton5->move(448 - missing, 4);
 }
 
+void TAForm_InternalPlugin::FitWindow(QSize Size) {
+    setFixedSize(Size);
+    pnlToolbar->setGeometry(0, 0, Size.width(), kToolbarHeight);
+    FitToolbar(Size.width());
+    sbEditor->setGeometry(0, kToolbarHeight, Size.width(), Size.height() - kToolbarHeight);
+}
+
 void TAForm_InternalPlugin::ShowPlaced() {
     if (Plugin->HostedByDocument) {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    PlaceOnScreen(*this, Plugin->WindowLeft, Plugin->WindowTop);
+    // Made smaller where the screen has no room for it clear of the main window's menu: the
+    // editor then scrolls.
+    if (const QSize placed = PlaceOnScreen(*this, Plugin->WindowLeft, Plugin->WindowTop); placed != size()) {
+        FitWindow(placed);
+    }
     show();
     raise();
 }

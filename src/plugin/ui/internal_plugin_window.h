@@ -62,6 +62,8 @@ private:
     // Hides the items of a host that a document's effect has no use for.
     void HideHostItems();
     void FitToolbar(int Width);
+    // The window takes Size: the tool bar across it, the scroll box with the editor below.
+    void FitWindow(QSize Size);
 };
 
 // Installs the window of built-in plug-ins for the program.

@@ -9,7 +9,9 @@
 #include "platform/service_slot.h"
 
 template <> TSeamDescription<TPluginWindowClearance> DescribeSeam() {
-    return {"Plug-in window clearance", {SeamMember<&TPluginWindowClearance::Area>("Area")}};
+    return {"Plug-in window clearance",
+            {SeamMember<&TPluginWindowClearance::Area>("Area"),
+             SeamMember<&TPluginWindowClearance::FrameMargins>("FrameMargins")}};
 }
 
 TPluginWindowClearance SetPluginWindowClearance(TPluginWindowClearance Clearance) {
@@ -18,9 +20,31 @@ TPluginWindowClearance SetPluginWindowClearance(TPluginWindowClearance Clearance
 
 namespace {
 
+TPluginWindowClearance Clearance() {
+    return ServiceSlot<TPluginWindowClearance>::Instance().Current();
+}
+
 QRect ClearArea() {
-    const TPluginWindowClearance clearance = ServiceSlot<TPluginWindowClearance>::Instance().Current();
+    const TPluginWindowClearance clearance = Clearance();
     return clearance.Area ? clearance.Area() : QRect();
+}
+
+QRect Desktop() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// What the window manager draws around the window: what it drew once it has framed it, else what
+// it draws around the main window.
+QMargins FrameMarginsOf(const QWidget& Window) {
+    const QRect outer = Window.frameGeometry();
+    const QRect inner = Window.geometry();
+    if (outer != inner) {
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    }
+    const TPluginWindowClearance clearance = Clearance();
+    return clearance.FrameMargins ? clearance.FrameMargins() : QMargins();
 }
 
 // The start of a span of Length inside [Low, High], as near to Wanted as it can be; Low when the
@@ -29,46 +53,93 @@ int Inside(int Wanted, int Length, int Low, int High) {
     return std::max(Low, std::min(Wanted, High - Length + 1));
 }
 
-} // namespace
-
-QPoint FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear) {
-    const int w = Size.width();
-    const int h = Size.height();
-    const QPoint centred(Screen.left() + (Screen.width() - w) / 2, Screen.top() + (Screen.height() - h) / 2);
-    const QPoint inside(Inside(centred.x(), w, Screen.left(), Screen.right()),
-                        Inside(centred.y(), h, Screen.top(), Screen.bottom()));
-    if (Clear.isEmpty() || !QRect(inside, Size).intersects(Clear)) {
-        return inside;
-    }
-    if (Clear.bottom() + h < Screen.bottom() + 1) {
-        return {inside.x(), Clear.bottom() + 1};
-    }
-    const int top = inside.y();
-    if (Clear.right() + w < Screen.right() + 1) {
-        return {Clear.right() + 1, top};
-    }
-    if (Clear.left() - w >= Screen.left()) {
-        return {Clear.left() - w, top};
-    }
-    return {inside.x(), Inside(Clear.bottom() + 1, h, Screen.top(), Screen.bottom())};
+// Where a window of Size goes inside Room (which it fits), as near to Wanted as it can be.
+QRect InsideRoom(QPoint Wanted, QSize Size, const QRect& Room) {
+    return {QPoint(Inside(Wanted.x(), Size.width(), Room.left(), Room.right()),
+                   Inside(Wanted.y(), Size.height(), Room.top(), Room.bottom())),
+            Size};
 }
 
-void PlaceOnScreen(QWidget& Window, int Left, int Top) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int w = Window.frameGeometry().width();
-    const int h = Window.frameGeometry().height();
-    if (Left == -10000 && Top == -10000) {
-        Window.move(FirstPlace({w, h}, desktop, ClearArea()));
+// Puts the top left corner of the window's frame at Corner. Qt does so itself for a window not
+// made yet or framed already; a window made and not yet framed would go there itself, its frame
+// around it, so it goes inside the frame's margins.
+void MoveFrameTo(QWidget& Window, QPoint Corner, const QMargins& Frame) {
+    if (!Window.testAttribute(Qt::WA_WState_Created) || Window.frameGeometry() != Window.geometry()) {
+        Window.move(Corner);
         return;
     }
+    Window.setGeometry(QRect(Corner + QPoint(Frame.left(), Frame.top()), Window.size()));
+}
+
+// Moves the window to Place (its frame included) and answers the size of the window inside it.
+QSize MoveTo(QWidget& Window, const QRect& Place, const QMargins& Frame) {
+    MoveFrameTo(Window, Place.topLeft(), Frame);
+    return Place.size().shrunkBy(Frame);
+}
+
+} // namespace
+
+QRect FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear) {
+    const QSize size = Size.boundedTo(Screen.size());
+    const QPoint centred(Screen.left() + (Screen.width() - size.width()) / 2,
+                         Screen.top() + (Screen.height() - size.height()) / 2);
+    const QRect inside = InsideRoom(centred, size, Screen);
+    if (Clear.isEmpty() || !inside.intersects(Clear)) {
+        return inside;
+    }
+    // The parts of the screen below, right of, left of and above the part kept clear, in that order.
+    const QRect rooms[] = {
+        QRect(QPoint(Screen.left(), Clear.bottom() + 1), Screen.bottomRight()),
+        QRect(QPoint(Clear.right() + 1, Screen.top()), Screen.bottomRight()),
+        QRect(Screen.topLeft(), QPoint(Clear.left() - 1, Screen.bottom())),
+        QRect(Screen.topLeft(), QPoint(Screen.right(), Clear.top() - 1)),
+    };
+    // How much of the window a room shows once the window is made small enough for it.
+    const auto shown = [&size](const QRect& room) {
+        const QSize fitted = size.boundedTo(room.size());
+        return room.isEmpty() ? -1 : fitted.width() * fitted.height();
+    };
+    const QRect* best = &rooms[0];
+    for (const QRect& room : rooms) {
+        if (room.width() >= size.width() && room.height() >= size.height()) {
+            return InsideRoom(inside.topLeft(), size, room);
+        }
+        if (shown(room) > shown(*best)) {
+            best = &room;
+        }
+    }
+    return best->isEmpty() ? inside : InsideRoom(inside.topLeft(), size.boundedTo(best->size()), *best);
+}
+
+QSize PlaceOnScreen(QWidget& Window, int Left, int Top) {
+    const QRect desktop = Desktop();
+    const QMargins frame = FrameMarginsOf(Window);
+    const QSize outer = Window.size().grownBy(frame);
+    if (Left == -10000 && Top == -10000) {
+        return MoveTo(Window, FirstPlace(outer, desktop, ClearArea()), frame);
+    }
+    const int w = outer.width();
+    const int h = outer.height();
     if (Left > desktop.right() || Left + w < desktop.left()) {
         Left = desktop.left() + (desktop.width() - w) / 2;
     }
     if (Top > desktop.bottom() || Top + h < desktop.top()) {
         Top = desktop.top() + (desktop.height() - h) / 2;
     }
-    Window.move(Left, Top);
+    MoveFrameTo(Window, {Left, Top}, frame);
+    return Window.size();
+}
+
+QSize KeepOnScreen(QWidget& Window, const QRect& Before) {
+    const QRect desktop = Desktop();
+    const QRect clear = ClearArea();
+    const QMargins frame = FrameMarginsOf(Window);
+    const QRect now(Before.topLeft(), Window.size().grownBy(frame));
+    const bool newlyOverClear = !clear.isEmpty() && now.intersects(clear) && !Before.intersects(clear);
+    if (desktop.contains(now) && !newlyOverClear) {
+        return Window.size();
+    }
+    return MoveTo(Window, FirstPlace(now.size(), desktop, clear), frame);
 }
 
 void StepSelection(TQuickPopupCombo& Selector, int Step) {

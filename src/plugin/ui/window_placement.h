@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -9,24 +10,36 @@ class QWidget;
 
 // The part of the screen that a plug-in window opening for the first time keeps clear of: the
 // main window's menu and tool bar, in screen coordinates, so that the program's commands stay in
-// reach. The program installs it with its main window; an empty rectangle, or none installed,
-// leaves the whole screen free.
+// reach; and what the window manager draws around the main window, which it draws around a plug-in
+// window too. The program installs it with its main window; an empty rectangle, or none installed,
+// leaves the whole screen free, and no margins count no frame.
 struct TPluginWindowClearance {
     std::function<QRect()> Area;
+    std::function<QMargins()> FrameMargins;
 };
 
 // Replaces the clearance; returns the one installed before.
 TPluginWindowClearance SetPluginWindowClearance(TPluginWindowClearance Clearance);
 
-// Where a window of Size opens for the first time on Screen (its available area): centred; when
-// that covers Clear, just below Clear, else beside it, else as low as the screen allows. Always
-// inside the screen where the window fits.
-QPoint FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear);
+// Where a window whose whole size (the window manager's frame included) is Size opens for the first
+// time on Screen (its available area), and how big: centred; when that covers Clear, just below
+// Clear, else right of it, else left of it, else above it. Where none of these has room for the
+// whole window, it is made smaller to fit the one that shows the most of it, its contents to be
+// scrolled. Always wholly inside the screen, made smaller where the screen is; over Clear only when
+// the screen has no room beside it at all.
+QRect FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear);
 
 // Moves a plug-in window to its remembered place: where FirstPlace puts it when it was never
 // placed (-10000 for both), and centred again in each direction in which the place lies off the
-// desktop, so that the window stays reachable.
-void PlaceOnScreen(QWidget& Window, int Left, int Top);
+// desktop, so that the window stays reachable. Answers the size the window takes: its own, or the
+// smaller one FirstPlace made it, which the window applies itself.
+QSize PlaceOnScreen(QWidget& Window, int Left, int Top);
+
+// A shown plug-in window whose size changed (its plug-in asked for another) is placed as it would
+// have opened at that size, when the change took it off the screen or over the main window's menu
+// (it was at Before, in screen coordinates with its frame); else it stays. Answers the size the
+// window takes, as PlaceOnScreen does.
+QSize KeepOnScreen(QWidget& Window, const QRect& Before);
 
 class TQuickPopupCombo;
 

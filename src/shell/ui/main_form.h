@@ -68,6 +68,9 @@ public:
     // empty while the frame is hidden. Plug-in windows open clear of it, and the second build
     // cascades its editor windows below it.
     QRect MenuAndToolbarArea() const;
+    // What the window manager draws around the frame, and so around the program's other windows;
+    // none before it has framed it.
+    QMargins WindowFrameMargins() const;
 
     void New1Click();
     void New2Click();
@@ -157,8 +160,6 @@ private:
     // Where the editor windows can be reached: the MDI area's viewport (empty while the frame is
     // hidden), or the second build's screen's available area.
     QRect EditorWindowArea() const;
-    // What the window manager draws around the frame; none before it has framed it.
-    QMargins WindowFrameMargins() const;
     // The keyboard goes back to the active editor window once a window of the program has closed
     // (a file dialog, a question, the progress window), when the program would otherwise be left
     // without it: no window of the program active, a closed one active, or the editor window's

@@ -55,6 +55,7 @@ void InstallProgramServices(TAAForm_InvisibleWindow& startup) {
         InstallFileDialogs(&frame);
         InstallHelpViewer(&frame);
         SetPluginWindowClearance(
-            {[shown = QPointer(&frame)] { return shown ? shown->MenuAndToolbarArea() : QRect(); }});
+            {[shown = QPointer(&frame)] { return shown ? shown->MenuAndToolbarArea() : QRect(); },
+             [shown = QPointer(&frame)] { return shown ? shown->WindowFrameMargins() : QMargins(); }});
     };
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <map>
@@ -130,8 +131,17 @@ TAForm_VSTPlugin::TAForm_VSTPlugin(TVSTPlugin& VstHost)
     GenericPanel = new TSPThemeGUIWindow(pnlToolbar);
     GenericPanel->setGeometry(4, 20, 312, 34);
 
-    Frame = new TVSTFrame(this);
-    Frame->move(0, kToolbarHeight);
+    EditorScroll = new QScrollArea(this);
+    EditorScroll->setFrameShape(QFrame::NoFrame);
+    EditorScroll->setAlignment(Qt::AlignCenter);
+    QPalette black = EditorScroll->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    EditorScroll->setPalette(black);
+    // The plug-in draws its editor in a window of its own inside the frame: a native viewport
+    // clips it to the part shown where the window is too small for the whole editor.
+    EditorScroll->viewport()->setAttribute(Qt::WA_NativeWindow);
+    Frame = new TVSTFrame(nullptr);
+    EditorScroll->setWidget(Frame);
 
     pmTools = new QMenu(this);
     BuildToolsMenu();
@@ -334,30 +344,24 @@ void TAForm_VSTPlugin::ResizeEditor(int Width, int Height) {
     Frame->resize(Width, Height);
     const QRect screen = AvailableArea();
     // The editor fills the client area below the tool bar: the window manager draws the frame
-    // outside it, so no black band shows beside, above or below a wide editor.
+    // outside it, so no black band shows beside, above or below a wide editor. A narrow editor is
+    // centred in the narrowest window.
     int windowWidth = kNarrowestWindow;
     if (Width > kNarrowestWindow - 1) {
         windowWidth = Width < screen.width() ? Width : screen.width() - 20;
     }
     const int windowHeight = Height > screen.height() ? screen.height() : kToolbarHeight + Height;
+    const QRect before = frameGeometry();
     resize(windowWidth, windowHeight);
-    CentreFrame();
-}
-
-void TAForm_VSTPlugin::CentreFrame() {
-    // A narrow editor is centred in the narrowest window; a wider one has its window fitted to it.
-    const int left = Frame->width() < kNarrowestWindow ? (width() - Frame->width()) / 2 : 0;
-    const int below = height() - kToolbarHeight;
-    const int top = kToolbarHeight + (Frame->height() < below ? (below - Frame->height()) / 2 : 0);
-    Frame->move(left, top);
+    if (isVisible()) {
+        resize(KeepOnScreen(*this, before));
+    }
 }
 
 void TAForm_VSTPlugin::resizeEvent(QResizeEvent* Event) {
     TQuickForm::resizeEvent(Event);
     pnlToolbar->setGeometry(0, 0, width(), kToolbarHeight);
-    if (Ready) {
-        CentreFrame();
-    }
+    EditorScroll->setGeometry(0, kToolbarHeight, width(), height() - kToolbarHeight);
 }
 
 void TAForm_VSTPlugin::RefreshPrograms() {
@@ -447,7 +451,7 @@ void InstallVstPluginWindows() {
             TDspLockGuard lock;
             window->Attach();
         }
-        PlaceOnScreen(*window, window->Wrapper->WindowLeft, window->Wrapper->WindowTop);
+        window->resize(PlaceOnScreen(*window, window->Wrapper->WindowLeft, window->Wrapper->WindowTop));
         window->show();
         return true;
     };

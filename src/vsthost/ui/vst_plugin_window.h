@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 class TQuickButtonX;
 class TQuickCheckBox;
 class TQuickPanel;
@@ -62,6 +63,9 @@ public:
     // Plays the plug-in from the computer keyboard while "Play PC Keyboard" is checked.
     std::unique_ptr<TPCKeyboardInput> Keyboard;
     TSPThemeGUIWindow* GenericPanel;
+    // The editor's frame inside a scroll area below the tool bar, which scrolls it only where the
+    // screen has no room for the whole editor.
+    QScrollArea* EditorScroll;
     TVSTFrame* Frame;
     QMenu* pmTools;
     QTimer Timer1;
@@ -80,7 +84,6 @@ private:
     void BuildToolsMenu();
     void BuildGenericPanel();
     void ApplySelection();
-    void CentreFrame();
     void RefreshLater(QTimer& Timer, int& Ticks);
     void CloseEditor();
     QAction* Item(const char* Caption) const;

@@ -6,6 +6,7 @@
 #include "controls/ui/quick_button_x.h"
 #include "controls/ui/quick_label.h"
 #include "controls/ui/quick_lists.h"
+#include "controls/ui/scroll_box.h"
 #include "platform/dsp_lock.h"
 #include "platform/service_slot.h"
 #include "platform/window_messages.h"
@@ -33,7 +34,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -202,6 +207,32 @@ TEST_F(PluginWindowTest, TheWindowFitsTheEditorUnderItsToolBar) {
             EXPECT_NE(picture.pixel(window.width() - 1, window.height() - 1), QColor(40, 40, 40).rgb());
         }
     }
+}
+
+// Where the screen has no room for the whole window clear of the main window's menu, the window is
+// made shorter to fit below it, and its editor scrolls.
+TEST_F(PluginWindowTest, WithoutRoomClearOfTheMenuTheWindowIsShorterAndItsEditorScrolls) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect menu(screen.left(), screen.top() + screen.height() / 3, screen.width(), 40);
+    // What the window system draws around a window, as around the main window.
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QMargins frame = main.windowHandle()->frameMargins();
+    main.hide();
+    const TPluginWindowClearance before =
+        SetPluginWindowClearance({[menu] { return menu; }, [frame] { return frame; }});
+    TAForm_InternalPlugin& window = Open(500, screen.height() - 100);
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    EXPECT_EQ(window.frameGeometry().top(), menu.bottom() + 1) << "right below the menu";
+    EXPECT_EQ(window.frameGeometry().bottom(), screen.bottom());
+    EXPECT_EQ(window.sbEditor->geometry(), QRect(0, 30, 500, window.height() - 30));
+    const QScrollBar& scroll = *window.sbEditor->verticalScrollBar();
+    EXPECT_TRUE(scroll.isVisible());
+    EXPECT_EQ(scroll.maximum(), window.EditorPanel->height() - window.sbEditor->viewport()->height())
+        << "the whole editor can be scrolled into sight";
+    SavePicture(window.grab().toImage(), "plugin_window_shorter_below_the_menu");
+    SetPluginWindowClearance(before);
 }
 
 TEST_F(PluginWindowTest, TheCaptionNamesADisplayNameThatDiffers) {
@@ -445,23 +476,32 @@ TEST_F(PluginWindowTest, APickedSubPresetFileAppliesOrIsToldWhenItHoldsNone) {
 }
 
 // Where a plug-in window opens for the first time: centred, unless that covers the frame's menu and
-// tool bar; then below them, beside them or as low as the screen allows, inside the screen.
+// tool bar; then below them, beside them or above them, wholly inside the screen; where none of
+// these has room for it, made smaller to fit the one that shows the most of it.
 TEST(PluginWindowPlace, FirstPlaceKeepsClearOfTheMenuAndInsideTheScreen) {
     const QRect screen(0, 0, 1600, 1040);
     struct Case {
         const char* Name;
         QSize Size;
         QRect Clear;
-        QPoint Place;
+        QRect Place;
     };
     const Case cases[] = {
-        {"nothing to keep clear of: centred", {964, 697}, {}, {318, 171}},
-        {"centred clear of the menu", {400, 300}, {0, 0, 800, 90}, {600, 370}},
-        {"over the menu: below it", {964, 697}, {400, 240, 800, 90}, {318, 330}},
-        {"no room below: right of it", {500, 600}, {300, 300, 400, 500}, {700, 220}},
-        {"no room below or right: left of it", {500, 600}, {1000, 300, 600, 500}, {500, 220}},
-        {"no room beside: as low as the screen allows", {500, 600}, {0, 300, 1600, 500}, {550, 440}},
-        {"larger than the screen: its top left corner", {2000, 1200}, {}, {0, 0}},
+        {"nothing to keep clear of: centred", {964, 697}, {}, {318, 171, 964, 697}},
+        {"centred clear of the menu", {400, 300}, {0, 0, 800, 90}, {600, 370, 400, 300}},
+        {"over the menu: below it", {964, 697}, {400, 240, 800, 90}, {318, 330, 964, 697}},
+        {"no room below: right of it", {500, 600}, {300, 300, 400, 500}, {700, 220, 500, 600}},
+        {"no room below or right: left of it", {500, 600}, {1000, 300, 600, 500}, {500, 220, 500, 600}},
+        {"no room below or beside: above it", {500, 600}, {0, 700, 1600, 200}, {550, 100, 500, 600}},
+        {"no room anywhere: made shorter where most of it shows",
+         {500, 600},
+         {0, 300, 1600, 500},
+         {550, 0, 500, 300}},
+        {"a tall plug-in over a frame in the middle of the screen: shorter below its menu",
+         {931, 810},
+         {399, 207, 802, 66},
+         {334, 273, 931, 767}},
+        {"larger than the screen: the screen", {2000, 1200}, {}, {0, 0, 1600, 1040}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -3,9 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "base/audio_files_history.h"
 #include "base/file_dialogs.h"
@@ -19,11 +25,13 @@
 #include "shell/ui/program_services.h"
 #include "support/lsp_plugins.h"
 #include "support/test_env.h"
+#include "support/x_input.h"
 #include "support/x_window_tree.h"
 #include "support/xvfb_run.h"
 #include "vsthost/ui/vst_plugin_window.h"
 #include "vsthost/vst_effect_files.h"
 #include "vsthost/vst_probe_child.h"
+#include "x_menu_clicks.h"
 
 namespace fs = std::filesystem;
 
@@ -221,5 +229,83 @@ TEST_F(EffectWindowsTest, AnLspEffectShowsItsEditorOverItsDocument) {
     EXPECT_EQ(EffectWindow(), nullptr);
     EXPECT_EQ(messages.boxes, std::vector<std::string>{});
 }
+
+struct TallWindowCase {
+    const char* what;
+    bool second;
+    // Where the frame is put; where the window manager puts it when none.
+    std::optional<QPoint> framePlace;
+    // Whether the screen has room below the frame's menu and tool bar for the whole window.
+    bool roomBelow;
+};
+
+void PrintTo(const TallWindowCase& test, std::ostream* out) {
+    *out << test.what;
+}
+
+class TallPluginWindowTest : public EffectWindowsTest, public testing::WithParamInterface<TallWindowCase> {};
+
+// LSP's tall equaliser (its editor 929 x 728) chosen in the program on a screen 1000 pixels high:
+// its window opens wholly on the screen and clear of the frame's menu and tool bar, made shorter
+// with its editor scrolling where the room below them is too small, so that a click on the
+// Effects menu opens the menu.
+TEST_P(TallPluginWindowTest, OpensOnTheScreenClearOfTheFramesMenu) {
+    const TallWindowCase& test = GetParam();
+    const std::string equaliser = sw::test::kLspPluginsDir + "/para-equalizer-x16-stereo.so";
+    if (!fs::exists(equaliser)) {
+        GTEST_SKIP() << "lsp-plugins-vst is installed by scripts/setup";
+    }
+    RUN_ON_XCB_WITH((sw::test::XServerOptions{.Width = 1600, .Height = 1000, .WindowManager = true}));
+    ASSERT_EQ(sw::test::KeepLspCoreLoaded(), "");
+    const QtMessagePump pump;
+    SetVstProbeProgram(SW_VST_PROBE_PROGRAM);
+    ASSERT_TRUE(StartAsProgram(test.second));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    TWaveFileObject& document = ShowWithDocument("effect.wav");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.frameGeometry().top() < frame.geometry().top(); }));
+    if (test.framePlace) {
+        frame.move(*test.framePlace);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.frameGeometry().topLeft() == *test.framePlace; }));
+    }
+    LoadVst(equaliser);
+    ASSERT_TRUE(document.EffectLoaded());
+    TAForm_VSTPlugin* window = EffectWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }))
+        << "the window manager has framed it";
+    QTest::qWait(500);
+    const QRect outer = window->frameGeometry();
+    const QRect bars = frame.MenuAndToolbarArea();
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(outer))
+        << outer.x() << "," << outer.y() << " " << outer.width() << " x " << outer.height();
+    EXPECT_FALSE(outer.intersects(bars)) << "the frame's menu and tool bar end at " << bars.bottom();
+    if (!test.roomBelow) {
+        EXPECT_EQ(outer.top(), bars.bottom() + 1) << "right below them, as tall as the room there";
+        EXPECT_EQ(outer.bottom(), window->screen()->availableGeometry().bottom());
+    }
+    QScrollBar& scroll = *window->EditorScroll->verticalScrollBar();
+    EXPECT_EQ(scroll.isVisible(), !test.roomBelow);
+    EXPECT_EQ(scroll.maximum(), window->Frame->height() - window->EditorScroll->viewport()->height())
+        << "the whole editor can be scrolled into sight";
+    SaveScreenPicture(*window, std::string("tall-plugin-window-") + test.what);
+
+    EXPECT_TRUE(XOpenMenu(*frame.menuBar(), *frame.miFX)) << "a click on Effects opens the menu";
+    sw::test::XPressChord({"Escape"});
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{});
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document.EffectLoaded(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothBuilds, TallPluginWindowTest,
+    testing::Values(TallWindowCase{"second-build-frame-where-the-window-manager-puts-it", true, {}, false},
+                    TallWindowCase{"second-build-frame-at-the-top", true, QPoint(0, 0), true},
+                    TallWindowCase{"first-build-frame-where-the-window-manager-puts-it", false, {}, false}),
+    [](const testing::TestParamInfo<TallWindowCase>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -119,9 +121,11 @@ TEST_F(VstWindowTest, TheWindowFitsTheEditorBelowTheToolBar) {
         TAForm_VSTPlugin& window = Open(c.Variant);
         EXPECT_EQ(window.width(), c.WindowWidth);
         EXPECT_EQ(window.height(), 57 + c.EditorHeight);
-        EXPECT_EQ(window.Frame->y(), 57);
+        EXPECT_EQ(window.Frame->mapTo(&window, QPoint(0, 0)), QPoint(c.FrameLeft, 57));
         EXPECT_EQ(window.Frame->size(), QSize(c.EditorWidth, c.EditorHeight));
-        EXPECT_EQ(window.Frame->x(), c.FrameLeft);
+        EXPECT_FALSE(window.EditorScroll->verticalScrollBar()->isVisible() ||
+                     window.EditorScroll->horizontalScrollBar()->isVisible())
+            << "the whole editor shows";
         EXPECT_EQ(window.windowTitle().toStdString(), "VST: " + wrapper->DisplayName);
         SavePicture(window, std::string("vst_window_") + c.Variant);
         wrapper.reset();
