@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "controls/ui/quick_button_x.h"
 #include "platform/service_slot.h"
@@ -58,6 +59,22 @@ QRect InsideRoom(QPoint Wanted, QSize Size, const QRect& Room) {
     return {QPoint(Inside(Wanted.x(), Size.width(), Room.left(), Room.right()),
                    Inside(Wanted.y(), Size.height(), Room.top(), Room.bottom())),
             Size};
+}
+
+// The span a window of Length remembered at Start takes in [Low, High]: where it was when it fits
+// there; else, while the room from Start holds half of it, there and shortened to the room (its
+// contents scroll), so that a window made shorter below the main window's menu opens there again;
+// else moved in as far as it must be, shortened only where the screen is.
+std::pair<int, int> RememberedSpan(int Start, int Length, int Low, int High) {
+    const int room = High - Start + 1;
+    if (Start >= Low && Length <= room) {
+        return {Start, Length};
+    }
+    if (Start >= Low && room * 2 >= Length) {
+        return {Start, room};
+    }
+    const int length = std::min(Length, High - Low + 1);
+    return {Inside(Start, length, Low, High), length};
 }
 
 // Puts the top left corner of the window's frame at Corner. Qt does so itself for a window not
@@ -126,8 +143,9 @@ QSize PlaceOnScreen(QWidget& Window, int Left, int Top) {
     if (Top > desktop.bottom() || Top + h < desktop.top()) {
         Top = desktop.top() + (desktop.height() - h) / 2;
     }
-    MoveFrameTo(Window, {Left, Top}, frame);
-    return Window.size();
+    const auto [x, width] = RememberedSpan(Left, w, desktop.left(), desktop.right());
+    const auto [y, height] = RememberedSpan(Top, h, desktop.top(), desktop.bottom());
+    return MoveTo(Window, QRect(x, y, width, height), frame);
 }
 
 QSize KeepOnScreen(QWidget& Window, const QRect& Before) {

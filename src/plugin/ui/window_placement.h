@@ -31,8 +31,9 @@ QRect FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear);
 
 // Moves a plug-in window to its remembered place: where FirstPlace puts it when it was never
 // placed (-10000 for both), and centred again in each direction in which the place lies off the
-// desktop, so that the window stays reachable. Answers the size the window takes: its own, or the
-// smaller one FirstPlace made it, which the window applies itself.
+// desktop, so that the window stays reachable; then wholly on the screen: shortened to the room left
+// at its place while that holds half of it, else moved in. Answers the size the window takes: its
+// own, or the smaller one it was made, which the window applies itself.
 QSize PlaceOnScreen(QWidget& Window, int Left, int Top);
 
 // A shown plug-in window whose size changed (its plug-in asked for another) is placed as it would

@@ -509,6 +509,49 @@ TEST(PluginWindowPlace, FirstPlaceKeepsClearOfTheMenuAndInsideTheScreen) {
     }
 }
 
+// A plug-in window opened again goes to the place it had, wholly on the screen: shortened to the
+// room left there while that holds half of it (a window made shorter below the main window's menu
+// opens there again), else moved in.
+TEST(PluginWindowPlace, ARememberedPlaceIsKeptWhollyOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins frame(1, 20, 1, 1);
+    const TPluginWindowClearance before = SetPluginWindowClearance({{}, [frame] { return frame; }});
+    struct Case {
+        const char* Name;
+        QPoint Place;
+        QSize Size;
+        QRect Opened; // with its frame
+    };
+    const int bottom = screen.bottom();
+    const Case cases[] = {
+        {"room for it there: kept", {100, 80}, {300, 200}, {100, 80, 302, 221}},
+        {"too tall there, the room holding half of it: shortened",
+         {100, bottom - 299},
+         {300, 400},
+         {100, bottom - 299, 302, 300}},
+        {"too tall there, the room holding less than half of it: moved up",
+         {100, bottom - 99},
+         {300, 400},
+         {100, bottom - 420, 302, 421}},
+        {"taller than the screen: as tall as the screen",
+         {100, 0},
+         {300, screen.height() + 50},
+         {100, 0, 302, screen.height()}},
+        {"off the screen: centred again",
+         {100, bottom + 50},
+         {300, 200},
+         {100, (screen.height() - 221) / 2, 302, 221}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget window;
+        window.resize(c.Size);
+        const QSize size = PlaceOnScreen(window, c.Place.x(), c.Place.y());
+        EXPECT_EQ(QRect(window.pos(), size.grownBy(frame)), c.Opened.translated(screen.topLeft()));
+    }
+    SetPluginWindowClearance(before);
+}
+
 TEST_F(PluginWindowTest, TheEditorsMenuOpensQuickHelpAndPickInfoOpensAParametersDetails) {
     TAForm_InternalPlugin& window = Open();
     bool helped = false;
