@@ -481,33 +481,40 @@ TEST_F(EditorWindowsTest, AfterTheSaveQuestionOfAWindowClosedByTheWindowManagerT
         ASSERT_TRUE(frame.OpenFile(Wav(name)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&EditorOf(*Documents().back())));
     }
-    for (const bool byButton : {false, true}) {
-        SCOPED_TRACE(byButton ? "the title bar's close button" : "Alt+F4");
-        const std::vector<TWaveFileObject*> opened = Documents();
-        TWaveFileObject& closing = *opened.back();
-        ASSERT_EQ(ShownActive(frame, closing), "");
-        closing.SetModified(true);
+    const std::vector<TWaveFileObject*> opened = Documents();
+    const struct {
+        bool byButton;
+        TWaveFileObject* usedBefore;
+        TWaveFileObject* closing;
+    } closes[] = {{false, opened[1], opened[3]}, {true, opened[0], opened[2]}};
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.byButton ? "the title bar's close button" : "Alt+F4");
+        ASSERT_NO_FATAL_FAILURE(ChooseInWaveMenu(frame, *close.usedBefore));
+        ASSERT_NO_FATAL_FAILURE(ChooseInWaveMenu(frame, *close.closing));
+        ASSERT_EQ(ShownActive(frame, *close.closing), "");
+        close.closing->SetModified(true);
         WhenModalShown<QMessageBox>([](QMessageBox& box) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
             const QWidget& no = *box.button(QMessageBox::No);
             XClickOn(no, no.rect().center());
         });
-        if (byButton) {
-            const QWidget& window = EditorOf(closing);
+        if (close.byButton) {
+            const QWidget& window = EditorOf(*close.closing);
             const int title = window.geometry().top() - window.frameGeometry().top();
             sw::test::XClickAt(window.frameGeometry().right() - title / 2,
                                window.frameGeometry().top() + title / 2);
         } else {
             sw::test::XPressChord({"Alt_L", "F4"});
         }
+        const size_t left = Documents().size() - 1;
         ASSERT_TRUE(QTest::qWaitFor([&] {
             ProcessPostedMessages();
-            return Documents().size() == opened.size() - 1;
+            return Documents().size() == left;
         }));
         EXPECT_EQ(sw::test::StopPendingModalWatches(), 0);
-        EXPECT_EQ(ShownActive(frame, *opened[opened.size() - 2]), "");
-        SaveWholeScreen(frame, byButton ? "second-build-after-close-button-and-no"
-                                        : "second-build-after-alt-f4-and-no");
+        EXPECT_EQ(ShownActive(frame, *close.usedBefore), "");
+        SaveWholeScreen(frame, close.byButton ? "second-build-after-close-button-and-no"
+                                              : "second-build-after-alt-f4-and-no");
     }
     EndProgram();
 }
