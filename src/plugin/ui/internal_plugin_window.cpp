@@ -206,9 +206,9 @@ void TAForm_InternalPlugin::Initialise() {
         windowWidth = panelWidth;
     }
     miPCkeyboard->setChecked(IniReadBool("SYNTH", "PARAMSPCKEYBOARD", true));
-    const int windowHeight =
-        panelHeight > screen.height() ? screen.height() - 20 : kToolbarHeight + panelHeight;
-    FitWindow({windowWidth, windowHeight});
+    // A window too tall for the screen is made shorter where it is placed, and wider for the
+    // scroll bar then shown beside the editor.
+    FitWindow({windowWidth, kToolbarHeight + panelHeight});
     FillProgramList();
     const std::string& name = Plugin->PluginName;
     const std::string& display = Plugin->DisplayName;
@@ -248,7 +248,8 @@ void TAForm_InternalPlugin::ShowPlaced() {
     }
     // Made smaller where the screen has no room for it clear of the main window's menu: the
     // editor then scrolls.
-    if (const QSize placed = PlaceOnScreen(*this, Plugin->WindowLeft, Plugin->WindowTop); placed != size()) {
+    if (const QSize placed = PlaceOnScreen(*this, *sbEditor, Plugin->WindowLeft, Plugin->WindowTop);
+        placed != size()) {
         FitWindow(placed);
     }
     show();

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -61,6 +63,28 @@ QRect InsideRoom(QPoint Wanted, QSize Size, const QRect& Room) {
             Size};
 }
 
+// The size a window of Size takes in Room: bounded to it, and where that makes it shorter, Wider as
+// far as the room allows.
+QSize Fitted(QSize Size, QSize Room, int Wider) {
+    QSize fitted = Size.boundedTo(Room);
+    if (fitted.height() < Size.height()) {
+        fitted.setWidth(std::min(Size.width() + Wider, Room.width()));
+    }
+    return fitted;
+}
+
+// What the vertical scroll bar of Contents takes from the width of its editor, beyond what Window
+// has to spare beside the editor.
+int ScrollBarWidth(const QWidget& Window, const QScrollArea& Contents) {
+    const QWidget* editor = Contents.widget();
+    if (editor == nullptr) {
+        return 0;
+    }
+    // The scroll area lays its bar out at the width the bar asks for.
+    const int bar = Contents.verticalScrollBar()->sizeHint().width();
+    return std::max(0, editor->width() + bar - Window.width());
+}
+
 // The span a window of Length remembered at Start takes in [Low, High]: where it was when it fits
 // there; else, while the room from Start holds half of it, there and shortened to the room (its
 // contents scroll), so that a window made shorter below the main window's menu opens there again;
@@ -96,8 +120,8 @@ QSize MoveTo(QWidget& Window, const QRect& Place, const QMargins& Frame) {
 
 } // namespace
 
-QRect FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear) {
-    const QSize size = Size.boundedTo(Screen.size());
+QRect FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear, int Wider) {
+    const QSize size = Fitted(Size, Screen.size(), Wider);
     const QPoint centred(Screen.left() + (Screen.width() - size.width()) / 2,
                          Screen.top() + (Screen.height() - size.height()) / 2);
     const QRect inside = InsideRoom(centred, size, Screen);
@@ -125,30 +149,31 @@ QRect FirstPlace(QSize Size, const QRect& Screen, const QRect& Clear) {
             best = &room;
         }
     }
-    return best->isEmpty() ? inside : InsideRoom(inside.topLeft(), size.boundedTo(best->size()), *best);
+    return best->isEmpty() ? inside : InsideRoom(inside.topLeft(), Fitted(Size, best->size(), Wider), *best);
 }
 
-QSize PlaceOnScreen(QWidget& Window, int Left, int Top) {
+QSize PlaceOnScreen(QWidget& Window, const QScrollArea& Contents, int Left, int Top) {
     const QRect desktop = Desktop();
     const QMargins frame = FrameMarginsOf(Window);
     const QSize outer = Window.size().grownBy(frame);
+    const int wider = ScrollBarWidth(Window, Contents);
     if (Left == -10000 && Top == -10000) {
-        return MoveTo(Window, FirstPlace(outer, desktop, ClearArea()), frame);
+        return MoveTo(Window, FirstPlace(outer, desktop, ClearArea(), wider), frame);
     }
-    const int w = outer.width();
     const int h = outer.height();
-    if (Left > desktop.right() || Left + w < desktop.left()) {
-        Left = desktop.left() + (desktop.width() - w) / 2;
-    }
     if (Top > desktop.bottom() || Top + h < desktop.top()) {
         Top = desktop.top() + (desktop.height() - h) / 2;
     }
-    const auto [x, width] = RememberedSpan(Left, w, desktop.left(), desktop.right());
     const auto [y, height] = RememberedSpan(Top, h, desktop.top(), desktop.bottom());
+    const int w = outer.width() + (height < h ? wider : 0);
+    if (Left > desktop.right() || Left + w < desktop.left()) {
+        Left = desktop.left() + (desktop.width() - w) / 2;
+    }
+    const auto [x, width] = RememberedSpan(Left, w, desktop.left(), desktop.right());
     return MoveTo(Window, QRect(x, y, width, height), frame);
 }
 
-QSize KeepOnScreen(QWidget& Window, const QRect& Before) {
+QSize KeepOnScreen(QWidget& Window, const QScrollArea& Contents, const QRect& Before) {
     const QRect desktop = Desktop();
     const QRect clear = ClearArea();
     const QMargins frame = FrameMarginsOf(Window);
@@ -157,7 +182,7 @@ QSize KeepOnScreen(QWidget& Window, const QRect& Before) {
     if (desktop.contains(now) && !newlyOverClear) {
         return Window.size();
     }
-    return MoveTo(Window, FirstPlace(now.size(), desktop, clear), frame);
+    return MoveTo(Window, FirstPlace(now.size(), desktop, clear, ScrollBarWidth(Window, Contents)), frame);
 }
 
 void StepSelection(TQuickPopupCombo& Selector, int Step) {

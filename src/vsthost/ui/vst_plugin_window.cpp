@@ -345,16 +345,16 @@ void TAForm_VSTPlugin::ResizeEditor(int Width, int Height) {
     const QRect screen = AvailableArea();
     // The editor fills the client area below the tool bar: the window manager draws the frame
     // outside it, so no black band shows beside, above or below a wide editor. A narrow editor is
-    // centred in the narrowest window.
+    // centred in the narrowest window. A window too tall for the screen is made shorter where it
+    // is placed, and wider for the scroll bar then shown beside the editor.
     int windowWidth = kNarrowestWindow;
     if (Width > kNarrowestWindow - 1) {
         windowWidth = Width < screen.width() ? Width : screen.width() - 20;
     }
-    const int windowHeight = Height > screen.height() ? screen.height() : kToolbarHeight + Height;
     const QRect before = frameGeometry();
-    resize(windowWidth, windowHeight);
+    resize(windowWidth, kToolbarHeight + Height);
     if (isVisible()) {
-        resize(KeepOnScreen(*this, before));
+        resize(KeepOnScreen(*this, *EditorScroll, before));
     }
 }
 
@@ -451,7 +451,8 @@ void InstallVstPluginWindows() {
             TDspLockGuard lock;
             window->Attach();
         }
-        window->resize(PlaceOnScreen(*window, window->Wrapper->WindowLeft, window->Wrapper->WindowTop));
+        window->resize(PlaceOnScreen(*window, *window->EditorScroll, window->Wrapper->WindowLeft,
+                                     window->Wrapper->WindowTop));
         window->show();
         return true;
     };

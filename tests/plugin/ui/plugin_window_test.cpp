@@ -209,8 +209,10 @@ TEST_F(PluginWindowTest, TheWindowFitsTheEditorUnderItsToolBar) {
     }
 }
 
-// Where the screen has no room for the whole window clear of the main window's menu, the window is
-// made shorter to fit below it, and its editor scrolls.
+// Where the screen has no room for the whole window clear of the main window's menu, or none at all,
+// the window is made shorter to fit, and its editor scrolls. The vertical scroll bar then shown
+// beside the editor takes none of its width: the window is made wider by it, and the editor's
+// whole width shows without a horizontal scroll bar, unless the screen is too narrow for that too.
 TEST_F(PluginWindowTest, WithoutRoomClearOfTheMenuTheWindowIsShorterAndItsEditorScrolls) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect menu(screen.left(), screen.top() + screen.height() / 3, screen.width(), 40);
@@ -220,19 +222,44 @@ TEST_F(PluginWindowTest, WithoutRoomClearOfTheMenuTheWindowIsShorterAndItsEditor
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const QMargins frame = main.windowHandle()->frameMargins();
     main.hide();
-    const TPluginWindowClearance before =
-        SetPluginWindowClearance({[menu] { return menu; }, [frame] { return frame; }});
-    TAForm_InternalPlugin& window = Open(500, screen.height() - 100);
-    EXPECT_TRUE(screen.contains(window.frameGeometry()));
-    EXPECT_EQ(window.frameGeometry().top(), menu.bottom() + 1) << "right below the menu";
-    EXPECT_EQ(window.frameGeometry().bottom(), screen.bottom());
-    EXPECT_EQ(window.sbEditor->geometry(), QRect(0, 30, 500, window.height() - 30));
-    const QScrollBar& scroll = *window.sbEditor->verticalScrollBar();
-    EXPECT_TRUE(scroll.isVisible());
-    EXPECT_EQ(scroll.maximum(), window.EditorPanel->height() - window.sbEditor->viewport()->height())
-        << "the whole editor can be scrolled into sight";
-    SavePicture(window.grab().toImage(), "plugin_window_shorter_below_the_menu");
-    SetPluginWindowClearance(before);
+    struct Case {
+        const char* Name;
+        QSize Editor;
+        bool Menu;   // the main window's menu across the screen, a third of the way down
+        bool Narrow; // the screen too narrow for the editor beside the vertical scroll bar
+    };
+    const Case cases[] = {
+        {"below_the_menu", {500, screen.height() - 100}, true, false},
+        {"taller_than_the_screen", {500, screen.height() + 100}, false, false},
+        {"below_the_menu_as_wide_as_the_screen", {screen.width() - 5, screen.height() - 100}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPluginWindowClearance before = SetPluginWindowClearance(
+            {[&c, menu] { return c.Menu ? menu : QRect(); }, [frame] { return frame; }});
+        TAForm_InternalPlugin& window = Open(c.Editor.width(), c.Editor.height());
+        const QRect outer = window.frameGeometry();
+        EXPECT_TRUE(screen.contains(outer));
+        EXPECT_EQ(outer.top(), c.Menu ? menu.bottom() + 1 : screen.top()) << "right below the menu, if any";
+        EXPECT_EQ(outer.bottom(), screen.bottom());
+        EXPECT_EQ(window.sbEditor->geometry(), QRect(0, 30, window.width(), window.height() - 30));
+        const QScrollBar& down = *window.sbEditor->verticalScrollBar();
+        const QScrollBar& across = *window.sbEditor->horizontalScrollBar();
+        const QWidget& shown = *window.sbEditor->viewport();
+        EXPECT_TRUE(down.isVisible());
+        EXPECT_EQ(down.maximum(), c.Editor.height() - shown.height())
+            << "the whole editor can be scrolled into sight";
+        EXPECT_EQ(across.isVisible(), c.Narrow);
+        if (c.Narrow) {
+            EXPECT_EQ(outer.width(), screen.width());
+            EXPECT_EQ(across.maximum(), c.Editor.width() - shown.width());
+        } else {
+            EXPECT_EQ(window.width(), c.Editor.width() + down.width()) << "wider by the scroll bar";
+            EXPECT_EQ(shown.width(), c.Editor.width()) << "the editor's whole width shows";
+        }
+        SavePicture(window.grab().toImage(), std::string("plugin_window_shorter_") + c.Name);
+        SetPluginWindowClearance(before);
+    }
 }
 
 TEST_F(PluginWindowTest, TheCaptionNamesADisplayNameThatDiffers) {
@@ -477,9 +504,11 @@ TEST_F(PluginWindowTest, APickedSubPresetFileAppliesOrIsToldWhenItHoldsNone) {
 
 // Where a plug-in window opens for the first time: centred, unless that covers the frame's menu and
 // tool bar; then below them, beside them or above them, wholly inside the screen; where none of
-// these has room for it, made smaller to fit the one that shows the most of it.
+// these has room for it, made smaller to fit the one that shows the most of it; made shorter, it is
+// made wider by the scroll bar's width where the room allows.
 TEST(PluginWindowPlace, FirstPlaceKeepsClearOfTheMenuAndInsideTheScreen) {
     const QRect screen(0, 0, 1600, 1040);
+    const int bar = 15;
     struct Case {
         const char* Name;
         QSize Size;
@@ -493,60 +522,81 @@ TEST(PluginWindowPlace, FirstPlaceKeepsClearOfTheMenuAndInsideTheScreen) {
         {"no room below: right of it", {500, 600}, {300, 300, 400, 500}, {700, 220, 500, 600}},
         {"no room below or right: left of it", {500, 600}, {1000, 300, 600, 500}, {500, 220, 500, 600}},
         {"no room below or beside: above it", {500, 600}, {0, 700, 1600, 200}, {550, 100, 500, 600}},
-        {"no room anywhere: made shorter where most of it shows",
+        {"no room anywhere: made shorter and wider where most of it shows",
          {500, 600},
          {0, 300, 1600, 500},
-         {550, 0, 500, 300}},
-        {"a tall plug-in over a frame in the middle of the screen: shorter below its menu",
+         {550, 0, 500 + bar, 300}},
+        {"a tall plug-in over a frame in the middle of the screen: shorter and wider below its menu",
          {931, 810},
          {399, 207, 802, 66},
-         {334, 273, 931, 767}},
+         {334, 273, 931 + bar, 767}},
+        {"taller than the screen: as tall as the screen and wider",
+         {900, 1200},
+         {},
+         {342, 0, 900 + bar, 1040}},
+        {"taller than the screen and nearly as wide: the screen", {1590, 1200}, {}, {0, 0, 1600, 1040}},
         {"larger than the screen: the screen", {2000, 1200}, {}, {0, 0, 1600, 1040}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(FirstPlace(c.Size, screen, c.Clear), c.Place);
+        EXPECT_EQ(FirstPlace(c.Size, screen, c.Clear, bar), c.Place);
     }
 }
 
 // A plug-in window opened again goes to the place it had, wholly on the screen: shortened to the
 // room left there while that holds half of it (a window made shorter below the main window's menu
-// opens there again), else moved in.
+// opens there again), else moved in. Shortened, it is made wider by what the scroll bar takes from
+// its editor.
 TEST(PluginWindowPlace, ARememberedPlaceIsKeptWhollyOnTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QMargins frame(1, 20, 1, 1);
     const TPluginWindowClearance before = SetPluginWindowClearance({{}, [frame] { return frame; }});
+    const int bar = QScrollArea().verticalScrollBar()->sizeHint().width();
     struct Case {
         const char* Name;
         QPoint Place;
         QSize Size;
+        int Editor;   // the width of the editor across the window
         QRect Opened; // with its frame
     };
     const int bottom = screen.bottom();
     const Case cases[] = {
-        {"room for it there: kept", {100, 80}, {300, 200}, {100, 80, 302, 221}},
-        {"too tall there, the room holding half of it: shortened",
+        {"room for it there: kept", {100, 80}, {300, 200}, 300, {100, 80, 302, 221}},
+        {"too tall there, the room holding half of it: shortened and wider",
          {100, bottom - 299},
          {300, 400},
+         300,
+         {100, bottom - 299, 302 + bar, 300}},
+        {"shortened, the window wider than its editor by the bar: as wide",
+         {100, bottom - 299},
+         {300, 400},
+         300 - bar,
          {100, bottom - 299, 302, 300}},
         {"too tall there, the room holding less than half of it: moved up",
          {100, bottom - 99},
          {300, 400},
+         300,
          {100, bottom - 420, 302, 421}},
-        {"taller than the screen: as tall as the screen",
+        {"taller than the screen: as tall as the screen and wider",
          {100, 0},
          {300, screen.height() + 50},
-         {100, 0, 302, screen.height()}},
+         300,
+         {100, 0, 302 + bar, screen.height()}},
         {"off the screen: centred again",
          {100, bottom + 50},
          {300, 200},
+         300,
          {100, (screen.height() - 221) / 2, 302, 221}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         QWidget window;
         window.resize(c.Size);
-        const QSize size = PlaceOnScreen(window, c.Place.x(), c.Place.y());
+        QScrollArea contents(&window);
+        contents.setGeometry(0, 0, c.Size.width(), c.Size.height());
+        contents.setWidget(new QWidget);
+        contents.widget()->resize(c.Editor, c.Size.height());
+        const QSize size = PlaceOnScreen(window, contents, c.Place.x(), c.Place.y());
         EXPECT_EQ(QRect(window.pos(), size.grownBy(frame)), c.Opened.translated(screen.topLeft()));
     }
     SetPluginWindowClearance(before);

@@ -248,7 +248,8 @@ class TallPluginWindowTest : public EffectWindowsTest, public testing::WithParam
 // LSP's tall equaliser (its editor 929 x 728) chosen in the program on a screen 1000 pixels high:
 // its window opens wholly on the screen and clear of the frame's menu and tool bar, made shorter
 // with its editor scrolling where the room below them is too small, so that a click on the
-// Effects menu opens the menu.
+// Effects menu opens the menu; made shorter, it is made wider by the scroll bar, so that the
+// editor's whole width shows.
 TEST_P(TallPluginWindowTest, OpensOnTheScreenClearOfTheFramesMenu) {
     const TallWindowCase& test = GetParam();
     const std::string equaliser = sw::test::kLspPluginsDir + "/para-equalizer-x16-stereo.so";
@@ -284,10 +285,16 @@ TEST_P(TallPluginWindowTest, OpensOnTheScreenClearOfTheFramesMenu) {
         EXPECT_EQ(outer.top(), bars.bottom() + 1) << "right below them, as tall as the room there";
         EXPECT_EQ(outer.bottom(), window->screen()->availableGeometry().bottom());
     }
-    QScrollBar& scroll = *window->EditorScroll->verticalScrollBar();
-    EXPECT_EQ(scroll.isVisible(), !test.roomBelow);
-    EXPECT_EQ(scroll.maximum(), window->Frame->height() - window->EditorScroll->viewport()->height())
+    const QScrollBar& down = *window->EditorScroll->verticalScrollBar();
+    const QWidget& shown = *window->EditorScroll->viewport();
+    EXPECT_EQ(down.isVisible(), !test.roomBelow);
+    EXPECT_EQ(down.maximum(), window->Frame->height() - shown.height())
         << "the whole editor can be scrolled into sight";
+    EXPECT_FALSE(window->EditorScroll->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(shown.width(), window->Frame->width()) << "the editor's whole width shows";
+    if (!test.roomBelow) {
+        EXPECT_EQ(window->width(), window->Frame->width() + down.width()) << "wider by the scroll bar";
+    }
     SaveScreenPicture(*window, std::string("tall-plugin-window-") + test.what);
 
     EXPECT_TRUE(XOpenMenu(*frame.menuBar(), *frame.miFX)) << "a click on Effects opens the menu";
