@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -8,8 +9,8 @@
 
 namespace sw::test {
 
-pid_t SpawnChild(const std::vector<std::string>& args, int output,
-                 const std::vector<std::string>& environment) {
+pid_t SpawnChild(const std::vector<std::string>& args, int output, const ChildSetup& setup) {
+    const std::vector<std::string>& environment = setup.Environment;
     std::vector<char*> argv;
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -33,17 +34,28 @@ pid_t SpawnChild(const std::vector<std::string>& args, int output,
     const pid_t pid = fork();
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
+        if (setup.DeathSignal != 0) {
+            prctl(PR_SET_PDEATHSIG, setup.DeathSignal);
+            if (getppid() != parent)
+                _exit(127);
+        }
         if (output >= 0) {
             dup2(output, STDOUT_FILENO);
             dup2(output, STDERR_FILENO);
         }
+        for (const int kept : setup.Kept)
+            fcntl(kept, F_SETFD, 0);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     return pid;
+}
+
+pid_t SpawnChild(const std::vector<std::string>& args, int output,
+                 const std::vector<std::string>& environment) {
+    ChildSetup setup;
+    setup.Environment = environment;
+    return SpawnChild(args, output, setup);
 }
 
 bool WaitChild(pid_t pid, std::chrono::seconds limit, int& status) {

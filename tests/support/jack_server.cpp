@@ -25,6 +25,11 @@ namespace {
 // Six of JACK's eight table entries, so that a person's own server still fits beside the tests.
 constexpr int kServerNames = 6;
 
+// How long a server has to end after SIGTERM before its keeper kills it: when the test asks, and
+// when the test program is gone.
+constexpr int kAskedSeconds = 20;
+constexpr int kGoneSeconds = 3;
+
 std::string PoolName(int slot) {
     return "sonwick-test-" + std::to_string(slot);
 }
@@ -75,9 +80,10 @@ void JackServer::TakeName() {
         for (int slot = 0; slot < kServerNames; ++slot) {
             const std::string lockFile =
                 "/tmp/sonwick-jack-test-" + std::to_string(getuid()) + "-" + std::to_string(slot) + ".lock";
-            // Not closed on exec: the server inherits the lock, so the name stays taken until
-            // the test and its server have both gone.
-            const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            // Closed on exec: only the server and its keeper are given the lock, so that the name
+            // stays taken until the test and its server have both gone, and no other child of the
+            // test (one stopped on purpose, say) holds it after them.
+            const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0)
                 throw std::runtime_error("cannot open " + lockFile);
             if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -124,15 +130,36 @@ void JackServer::Launch() {
                                            std::to_string(options.Rate), "-p", std::to_string(options.Period),
                                            "-C", std::to_string(options.CaptureChannels), "-P",
                                            std::to_string(options.PlaybackChannels)};
-    // Each start's output follows the one before in the log.
+    // Each start's output follows the one before in the log. The server runs under a keeper
+    // (tests/tools/server_keeper) that ends it when this process asks or is gone: the write end of
+    // the keeper's pipe goes with this process, so a test program killed by a time-out or a crash
+    // leaves no server behind. A signal sent to the server itself when the test ends would not
+    // do: waiting on the test's clients, which died with the test, the server takes minutes to
+    // stop.
     const auto spawn = [&](int flags) {
+        EndPipe();
         const int log = open(fLogFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
         if (log < 0)
             throw std::runtime_error("cannot create " + fLogFile);
-        const pid_t pid = SpawnChild(args, log);
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            close(log);
+            throw std::runtime_error("cannot make the JACK server's pipe");
+        }
+        std::vector<std::string> command = {SW_SERVER_KEEPER, std::to_string(pipeEnds[0]),
+                                            std::to_string(kAskedSeconds), std::to_string(kGoneSeconds)};
+        command.insert(command.end(), args.begin(), args.end());
+        ChildSetup setup;
+        setup.Kept = {pipeEnds[0], fNameLock};
+        setup.DeathSignal = 0;
+        const pid_t pid = SpawnChild(command, log, setup);
         close(log);
-        if (pid < 0)
+        close(pipeEnds[0]);
+        if (pid < 0) {
+            close(pipeEnds[1]);
             throw std::runtime_error("cannot start jackd");
+        }
+        fStopPipe = pipeEnds[1];
         return pid;
     };
     // One server starts at a time on the machine: JACK's shared tables and its metadata database
@@ -182,21 +209,24 @@ void JackServer::Stop() {
 }
 
 void JackServer::Terminate() {
-    if (fPid <= 0)
-        return;
-    // A terminated server leaves JACK's tables in order; one that does not end within a long
-    // while is killed outright (its table entry goes to the next server of its name).
-    kill(fPid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Ended(fPid)) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    if (fPid > 0) {
+        // A terminated server leaves JACK's tables in order; the keeper kills one outright that
+        // does not end within a long while (its table entry goes to the next server of its name).
+        kill(fPid, SIGTERM);
+        int status = 0;
+        if (!WaitChild(fPid, std::chrono::seconds(kAskedSeconds + 10), status)) {
             kill(fPid, SIGKILL);
             waitpid(fPid, nullptr, 0);
-            break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        fPid = -1;
     }
-    fPid = -1;
+    EndPipe();
+}
+
+void JackServer::EndPipe() {
+    if (fStopPipe >= 0)
+        close(fStopPipe);
+    fStopPipe = -1;
 }
 
 std::string JackServer::Log() const {

@@ -24,10 +24,11 @@ struct JackServerOptions {
 // by every test process of the machine: a test takes a free name (waiting while all are taken,
 // held by a lock file that is let go when the test and its server are gone), and a name left by
 // a crashed test is taken over by the next one. A test runs at most one server at a time.
-// Construct it on the test's main thread: the server is told to end with the thread that started
-// it, so a crashed test leaves no server running. Servers always end by SIGTERM: a server killed
-// outright can leave a lock of JACK's shared metadata database taken, which stops every JACK
-// client of the machine.
+// The server ends with the test program, however that ends: a test killed by a time-out or a
+// crash leaves no server running and its name free within seconds. Servers end by SIGTERM and
+// are killed outright only when they do not end by themselves: a server killed outright can
+// leave a lock of JACK's shared metadata database taken, which stops every JACK client of the
+// machine.
 class JackServer {
 public:
     explicit JackServer(JackServerOptions options = {});
@@ -51,13 +52,18 @@ private:
     void Launch();
     // Ends the server; the caller holds the machine-wide start lock.
     void Terminate();
+    // Closes this end of the pipe to the server's keeper.
+    void EndPipe();
 
     JackServerOptions fOptions;
     std::string fName;
     std::string fLogFile;
     std::string fPreviousServer;
     bool fHadPreviousServer = false;
+    // The server's keeper.
     pid_t fPid = -1;
+    // The write end of the pipe to the keeper.
+    int fStopPipe = -1;
     int fNameLock = -1;
 };
 

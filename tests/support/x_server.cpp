@@ -18,12 +18,13 @@ XServer::XServer(XServerOptions options) : options_(options) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    fcntl(fds[1], F_SETFD, 0);
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const std::string screen = std::to_string(options_.Width) + "x" + std::to_string(options_.Height) + "x24";
+    ChildSetup setup;
+    setup.Kept = {fds[1]};
     pid_ =
         SpawnChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", screen},
-                   quiet, {});
+                   quiet, setup);
     close(quiet);
     close(fds[1]);
     std::string number;
