@@ -16,9 +16,6 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// How long the dialog shows before it takes the keyboard.
-constexpr int kKeyboardWaitMs = 400;
-
 TQuickLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
     auto* label = new TQuickLabel(QString::fromLatin1(text), parent);
     label->setGeometry(x, y, 462, 18);
@@ -40,7 +37,7 @@ TdsProgress::TdsProgress(QWidget* parent) : TQuickForm(parent) {
     // user had gone to meanwhile.)
     setAttribute(Qt::WA_ShowWithoutActivating);
     keyboardWait_.setSingleShot(true);
-    keyboardWait_.setInterval(kKeyboardWaitMs);
+    keyboardWait_.setInterval(KeyboardWaitMs);
     // Esc reaches it only with the keyboard, but a user who went to another program while the
     // work went on keeps typing there. Hiding the dialog stops the wait.
     connect(&keyboardWait_, &QTimer::timeout, this, [this] { TakeKeyboardOnceOnScreen(*this); });

@@ -25,6 +25,10 @@ struct TPInfo {
 class TdsProgress : public TQuickForm {
     Q_OBJECT
 public:
+    // How long the dialog shows, from its show to its hide, before it takes the keyboard: a task
+    // that ends sooner leaves the keyboard where it was.
+    static constexpr int KeyboardWaitMs = 400;
+
     explicit TdsProgress(QWidget* parent = nullptr);
 
     void BeginTask(int position, const std::string& caption, const std::string& task,

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,10 +165,51 @@ TEST_F(ProgramTest, CtrlZRightAfterSaveAsUndoesTheEditBeforeIt) {
     SavePicture(frame, "ctrl-z-after-save-as");
 }
 
-// A short command shows the progress window and hides it again within milliseconds: the keyboard
-// stays with the editor throughout. Moved to the progress window, it came back through the window
-// manager's notices, which arrive late on a busy machine: keys the user pressed right after the
-// command went to the hidden window, and a menu the user opened closed by itself.
+// Whether the progress window, since the last question, showed as long as it waits before it takes
+// the keyboard: timed from its show to its hide, the span in which the window's own wait runs.
+class TProgressShowings : public QObject {
+public:
+    explicit TProgressShowings(TdsProgress& progress) : progress_(progress) {
+        progress.installEventFilter(this);
+    }
+    ~TProgressShowings() override { progress_.removeEventFilter(this); }
+
+    bool ReachedTheKeyboardWait() {
+        const bool reached = reached_ || (shown_ && Since(*shown_) >= TdsProgress::KeyboardWaitMs);
+        reached_ = false;
+        return reached;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            shown_ = std::chrono::steady_clock::now();
+        } else if (event->type() == QEvent::Hide && shown_) {
+            reached_ = reached_ || Since(*shown_) >= TdsProgress::KeyboardWaitMs;
+            shown_.reset();
+        }
+        return false;
+    }
+
+private:
+    static int64_t Since(std::chrono::steady_clock::time_point shown) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown)
+            .count();
+    }
+
+    TdsProgress& progress_;
+    std::optional<std::chrono::steady_clock::time_point> shown_;
+    bool reached_ = false;
+};
+
+// A short command shows the progress window and hides it again before the window would take the
+// keyboard: the keyboard stays with the editor throughout. Moved to the progress window, it came
+// back through the window manager's notices, which arrive late on a busy machine: keys the user
+// pressed right after the command went to the hidden window, and a menu the user opened closed by
+// itself. On a slow machine (a sanitizer build at load) a command now and then takes longer, and
+// its progress window takes the keyboard as it should: such a command is a long one, and the keys
+// after it wait until the keyboard is back in the editor. Where the keyboard goes from then on
+// until the next command is not counted, for the notices of that command are still on their way.
 TEST_F(ProgramTest, AShortCommandsProgressWindowLeavesTheKeyboardInTheEditor) {
     RUN_ON_XCB_WITH_WINDOW_MANAGER();
     ASSERT_TRUE(Start());
@@ -177,26 +219,43 @@ TEST_F(ProgramTest, AShortCommandsProgressWindowLeavesTheKeyboardInTheEditor) {
     XClickOn(*editor.WaveWindow(), editor.WaveWindow()->rect().center());
     const int64_t frames = document.Info->FrameCount;
     ASSERT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
+    ASSERT_NE(ProgressDialog(), nullptr);
+    TProgressShowings showings(*ProgressDialog());
     std::vector<QString> keyboardWentTo;
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &frame, [&](const QWindow* window) {
         if (window != nullptr && window != frame.windowHandle())
             keyboardWentTo.push_back(window->title());
     });
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        document.SetLoop(100, 1000);
-        frame.RefreshMenus();
-        sw::test::XPressChord({"Control_L", "x"});
-        ASSERT_TRUE(FramesBecome(document, frames - 900));
+    // Ctrl+X and Ctrl+Z in turn, until six of them were short.
+    int shortCommands = 0;
+    for (int command = 0; shortCommands < 6 && command < 40; ++command) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(keyboardWentTo.empty())
+            << "after a short command the keyboard went to " << keyboardWentTo.front().toStdString();
+        const bool cut = command % 2 == 0;
+        if (cut) {
+            document.SetLoop(100, 1000);
+            frame.RefreshMenus();
+        }
+        showings.ReachedTheKeyboardWait();
+        sw::test::XPressChord({"Control_L", cut ? "x" : "z"});
+        ASSERT_TRUE(FramesBecome(document, cut ? frames - 900 : frames))
+            << (cut ? "Ctrl+X cut" : "Ctrl+Z undid the cut");
         ASSERT_TRUE(WorkDone(document));
-        sw::test::XPressChord({"Control_L", "z"});
-        ASSERT_TRUE(FramesBecome(document, frames)) << "Ctrl+Z right after the cut undid it";
-        ASSERT_TRUE(WorkDone(document));
+        if (!showings.ReachedTheKeyboardWait()) {
+            ++shortCommands;
+            continue;
+        }
+        ASSERT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
+        QTest::qWait(500);
+        keyboardWentTo.clear();
     }
+    ASSERT_EQ(shortCommands, 6) << "too few commands were short to tell";
     // Any notice of the window manager still on its way.
     QTest::qWait(500);
     EXPECT_TRUE(SettledWithKeyboardInEditor(frame, editor, document));
-    EXPECT_TRUE(keyboardWentTo.empty()) << "the keyboard went to " << keyboardWentTo.front().toStdString();
+    EXPECT_TRUE(keyboardWentTo.empty())
+        << "after a short command the keyboard went to " << keyboardWentTo.front().toStdString();
 }
 
 // A long task's progress window takes the keyboard once it has shown for a moment, so that Esc
