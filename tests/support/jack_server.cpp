@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -230,10 +228,7 @@ void JackServer::EndPipe() {
 }
 
 std::string JackServer::Log() const {
-    std::ifstream file(fLogFile);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return FileText(fLogFile);
 }
 
 } // namespace sw::test

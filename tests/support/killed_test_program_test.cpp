@@ -9,7 +9,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -23,19 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The processes below Pid, its children's children included.
 std::vector<pid_t> Descendants(pid_t pid) {
     std::vector<pid_t> found;
     std::error_code error;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::istringstream children(ReadFile(task.path() / "children"));
+        std::istringstream children(sw::test::FileText(task.path() / "children"));
         for (pid_t child = 0; children >> child;) {
             found.push_back(child);
             const std::vector<pid_t> below = Descendants(child);
@@ -47,13 +39,13 @@ std::vector<pid_t> Descendants(pid_t pid) {
 
 // The process's state letter ('T' when stopped by a signal), 0 when it is gone.
 char State(pid_t pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = sw::test::FileText("/proc/" + std::to_string(pid) + "/stat");
     const size_t name = stat.rfind(')');
     return name == std::string::npos || name + 2 >= stat.size() ? 0 : stat[name + 2];
 }
 
 std::string Describe(pid_t pid) {
-    std::string command = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string command = sw::test::FileText("/proc/" + std::to_string(pid) + "/cmdline");
     for (char& c : command)
         c = c == '\0' ? ' ' : c;
     return std::to_string(pid) + " (" + State(pid) + ") " + command + "\n";
@@ -73,7 +65,7 @@ std::vector<std::string> OpenFiles(pid_t pid, const std::string& prefix) {
 
 // The lines of /proc/locks of file locks (flock) that the process took and that someone still holds.
 std::string FileLocksTakenBy(pid_t pid) {
-    std::istringstream locks(ReadFile("/proc/locks"));
+    std::istringstream locks(sw::test::FileText("/proc/locks"));
     std::string held;
     for (std::string line; std::getline(locks, line);) {
         std::istringstream fields(line);
@@ -120,7 +112,7 @@ TEST(KilledTestProgram, LeavesNoProcessAndNoJackServerNameBehind) {
             helper = State(below) == 'T' ? below : helper;
         std::this_thread::sleep_for(20ms);
     }
-    ASSERT_NE(helper, 0) << "the test's helper was never stopped:\n" << ReadFile(log);
+    ASSERT_NE(helper, 0) << "the test's helper was never stopped:\n" << sw::test::FileText(log);
     std::string processes;
     for (const pid_t below : Descendants(program))
         processes += Describe(below);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace sw::test {
 
@@ -23,5 +24,8 @@ std::filesystem::path ScratchDir();
 
 // Where tests that render windows or pictures leave PNG files for a person to look at.
 std::filesystem::path PictureOutputDir();
+
+// What the file holds (a child's log, a file of /proc); empty when it cannot be read.
+std::string FileText(const std::filesystem::path& file);
 
 } // namespace sw::test

@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,10 +48,7 @@ XcbRun RunThisTestOnXcb(XServerOptions options) {
     } else {
         StopChild(pid);
     }
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.Output = text.str();
+    run.Output = FileText(log);
     return run;
 }
 
