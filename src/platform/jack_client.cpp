@@ -4,11 +4,14 @@
 #include "platform/xrun_counter.h"
 
 #include <jack/jack.h>
+#include <jack/thread.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <pthread.h>
+#include <semaphore>
 #include <utility>
 
 namespace {
@@ -36,7 +39,45 @@ struct JackEntries {
     decltype(&jack_set_sample_rate_callback) setSampleRate;
     decltype(&jack_on_info_shutdown) onInfoShutdown;
     decltype(&jack_get_version_string) versionString;
+    decltype(&jack_set_thread_creator) setThreadCreator;
 };
+
+// A thread that libjack asked for, until it runs.
+struct StartingThread {
+    void* (*Routine)(void*) = nullptr;
+    void* Argument = nullptr;
+    std::binary_semaphore Running{0};
+};
+
+void* RunThread(void* data) {
+    const auto handed =
+        std::unique_ptr<std::shared_ptr<StartingThread>>(static_cast<std::shared_ptr<StartingThread>*>(data));
+    void* (*routine)(void*) = (*handed)->Routine;
+    void* argument = (*handed)->Argument;
+    (*handed)->Running.release();
+    return routine(argument);
+}
+
+// libjack makes every thread of a client (its message thread as the first client opens, a client's
+// notice thread as it opens and its process thread as it activates) and then waits about a second
+// for the thread to run. On a loaded machine a thread may start later: libjack then gives up the
+// open or the activation and frees what it gave the thread, which runs on it once it starts (the
+// program crashed inside libjack a moment later). So libjack makes its threads through this,
+// which returns only once the new thread runs: libjack's own wait then ends at once.
+int CreateRunningThread(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                        void* argument) {
+    auto starting = std::make_shared<StartingThread>();
+    starting->Routine = routine;
+    starting->Argument = argument;
+    auto* handed = new std::shared_ptr<StartingThread>(starting);
+    const int result = pthread_create(thread, attributes, &RunThread, handed);
+    if (result != 0) {
+        delete handed;
+        return result;
+    }
+    starting->Running.acquire();
+    return 0;
+}
 
 // Loaded once and kept for the life of the process: the server's threads may still be inside it
 // while a client closes.
@@ -66,12 +107,14 @@ const JackEntries* Jack() {
                                "jack_set_buffer_size_callback",
                                "jack_set_sample_rate_callback",
                                "jack_on_info_shutdown",
-                               "jack_get_version_string"};
+                               "jack_get_version_string",
+                               "jack_set_thread_creator"};
         if (!library.Load(kJackLibraryName, std::vector<std::string>(std::begin(names), std::end(names))))
             return;
         void** slot = reinterpret_cast<void**>(&entries);
         for (const char* name : names)
             *slot++ = library.Symbol(name);
+        entries.setThreadCreator(&CreateRunningThread);
         loaded = true;
     });
     return loaded ? &entries : nullptr;
@@ -125,20 +168,13 @@ bool JackServerAnswers(const std::string& serverName) {
     return true;
 }
 
+// What libjack's callbacks are given. It lives until the client is closed, and closing stops
+// libjack's threads of the client first.
 struct JackClient::Link {
-    std::atomic<JackClientEvents*> Events{nullptr};
+    JackClientEvents* Events = nullptr;
     void* Client = nullptr;
-    // Fed by every process call that reaches the events.
+    // Fed by every process call.
     XrunCounter Xruns;
-    // Held by a notification while it runs, so that once the client is let go of none is still
-    // inside the events object.
-    std::mutex Lock;
-
-    template <class Call> void Notify(Call call) {
-        std::lock_guard lock(Lock);
-        if (JackClientEvents* events = Events.load(std::memory_order_acquire))
-            call(*events);
-    }
 };
 
 JackClient::JackClient() = default;
@@ -170,37 +206,31 @@ bool JackClient::Open(const std::string& serverName, const std::string& clientNa
         client,
         [](jack_nframes_t frames, void* arg) {
             Link& link = *static_cast<Link*>(arg);
-            JackClientEvents* events = link.Events.load(std::memory_order_acquire);
-            if (!events)
-                return 0;
             jack_client_t* self = AsClient(link.Client);
             link.Xruns.Feed(Jack()->lastFrameTime(self), frames, Jack()->sampleRate(self),
                             MonotonicMicroseconds());
-            events->JackProcess(frames);
+            link.Events->JackProcess(frames);
             return 0;
         },
         link);
     jack->setBufferSize(
         client,
         [](jack_nframes_t frames, void* arg) {
-            static_cast<Link*>(arg)->Notify(
-                [frames](JackClientEvents& events) { events.JackBufferSizeChanged(frames); });
+            static_cast<Link*>(arg)->Events->JackBufferSizeChanged(frames);
             return 0;
         },
         link);
     jack->setSampleRate(
         client,
         [](jack_nframes_t rate, void* arg) {
-            static_cast<Link*>(arg)->Notify(
-                [rate](JackClientEvents& events) { events.JackSampleRateChanged(rate); });
+            static_cast<Link*>(arg)->Events->JackSampleRateChanged(rate);
             return 0;
         },
         link);
     jack->onInfoShutdown(
         client,
         [](jack_status_t, const char* reason, void* arg) {
-            static_cast<Link*>(arg)->Notify(
-                [reason](JackClientEvents& events) { events.JackShutdown(reason ? reason : ""); });
+            static_cast<Link*>(arg)->Events->JackShutdown(reason ? reason : "");
         },
         link);
     return true;
@@ -285,34 +315,14 @@ bool JackClient::Activate() {
     if (fClient && !fActive) {
         fLink->Xruns.Restart();
         fActive = Jack()->activate(AsClient(fClient)) == 0;
-        if (!fActive)
-            LetGo();
+        if (!fActive) {
+            // No thread of libjack's is left to start late (see CreateRunningThread): a process
+            // thread that did start is stopped, and the client is closed like any other.
+            Jack()->deactivate(AsClient(fClient));
+            Close();
+        }
     }
     return fActive;
-}
-
-// libjack starts the process thread of an activation and waits about a second for it to run. On a
-// loaded machine the thread may start later: libjack then fails the activation but leaves the
-// thread to run on the client, and closing the client frees what that thread is about to use (the
-// program crashed a moment later). So a client whose activation failed is never closed: it is
-// deactivated (which stops a thread that did start), its callbacks reach nothing from now on, and
-// it is kept, with what its callbacks are given, for the life of the process.
-void JackClient::LetGo() {
-    Jack()->deactivate(AsClient(fClient));
-    {
-        std::lock_guard lock(fLink->Lock);
-        fLink->Events = nullptr;
-    }
-    static std::mutex keptLock;
-    static auto* kept = new std::vector<std::pair<void*, std::unique_ptr<Link>>>();
-    {
-        std::lock_guard lock(keptLock);
-        kept->emplace_back(fClient, std::move(fLink));
-    }
-    fClient = nullptr;
-    fInputs.clear();
-    fOutputs.clear();
-    fActive = false;
 }
 
 void JackClient::Deactivate() {

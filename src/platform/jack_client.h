@@ -71,8 +71,8 @@ public:
     float* InputBuffer(int index, uint32_t frames) const;
     float* OutputBuffer(int index, uint32_t frames) const;
 
-    // False when the server did not take the client in; the client is then let go of (see
-    // LetGo), and the next Open makes a new one.
+    // False when the server did not take the client in; the client is then closed, and the next
+    // Open makes a new one.
     bool Activate();
     // Returns when the process callback runs no more.
     void Deactivate();
@@ -91,10 +91,9 @@ public:
 
 private:
     struct Link;
-    void LetGo();
 
     void* fClient = nullptr;
-    // What libjack's callbacks are given: the events object, until the client is let go of.
+    // What libjack's callbacks are given.
     std::unique_ptr<Link> fLink;
     std::vector<void*> fInputs;
     std::vector<void*> fOutputs;

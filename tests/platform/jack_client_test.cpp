@@ -45,73 +45,85 @@ template <class Done> bool WaitUntil(Done done) {
     return true;
 }
 
-constexpr const char* kChildMark = "SW_TEST_LATE_JACK_THREAD_CHILD";
+// Set to the case's index in the child.
+constexpr const char* kLateThreadChild = "SW_TEST_LATE_JACK_THREAD_CASE";
 
-// The child's part: the activation's thread starts three seconds late.
-void ActivateWithALateThread() {
+// A thread that libjack makes, and the call of libjack's that makes it: how many threads the call
+// makes before it.
+struct LateThreadCase {
+    const char* Thread;
+    bool InActivation;
+    int Skip;
+};
+constexpr LateThreadCase kLateThreads[] = {{"libjack's message thread, made by the first open", false, 0},
+                                           {"the client's notice thread, made as it opens", false, 1},
+                                           {"the client's process thread, made as it activates", true, 0}};
+
+// The child's part: the thread starts three seconds late; the client opens and plays all the same,
+// and the next one too.
+void OpenAndPlayWithALateThread(const LateThreadCase& late) {
     sw::test::JackServer server({.Rate = 48000, .Period = 256});
-    const auto delayNextThread =
-        reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "sw_test_delay_next_jack_thread"));
+    const auto delayThread =
+        reinterpret_cast<void (*)(int, int)>(dlsym(RTLD_DEFAULT, "sw_test_delay_jack_thread"));
     const auto lateThreads =
         reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "sw_test_late_jack_threads_started"));
-    ASSERT_TRUE(delayNextThread && lateThreads) << "the late-thread library is not preloaded";
-    std::string error;
-    {
+    ASSERT_TRUE(delayThread && lateThreads) << "the late-thread library is not preloaded";
+    for (const std::string name : {"late", "next"}) {
         CountingEvents events;
         JackClient client;
-        ASSERT_TRUE(client.Open(server.Name(), "late", &events, error)) << error;
+        std::string error;
+        if (!late.InActivation && name == "late")
+            delayThread(late.Skip, 3000);
+        ASSERT_TRUE(client.Open(server.Name(), name, &events, error)) << error;
         ASSERT_TRUE(client.RegisterPorts(0, 2));
-        delayNextThread(3000);
-        EXPECT_FALSE(client.Activate());
-        EXPECT_FALSE(client.IsOpen());
+        if (late.InActivation && name == "late")
+            delayThread(late.Skip, 3000);
+        ASSERT_TRUE(client.Activate()) << name;
+        // Given up on, it would run on freed memory as it starts.
+        EXPECT_TRUE(WaitUntil([&] { return lateThreads() == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return events.Periods.load() >= 50; })) << name;
+        client.Deactivate();
+        client.Close();
     }
-    // The late thread starts now, while the process has no other client.
-    ASSERT_TRUE(WaitUntil([&] { return lateThreads() == 1; }));
-    CountingEvents events;
-    JackClient client;
-    ASSERT_TRUE(client.Open(server.Name(), "next", &events, error)) << error;
-    ASSERT_TRUE(client.RegisterPorts(0, 2));
-    ASSERT_TRUE(client.Activate());
-    EXPECT_TRUE(WaitUntil([&] { return events.Periods.load() >= 50; }));
-    client.Deactivate();
-    client.Close();
 }
 
-// libjack waits only about a second for the thread an activation starts, and on a loaded machine
-// the thread may start later: the activation fails, the client is given up, and the process goes
-// on (the next client plays) instead of crashing when that thread starts. Run in a child process
-// with a library preloaded that starts the thread late.
-TEST(JackClientTest, AnActivationWhoseThreadStartsLateFailsAndTheProcessGoesOn) {
-    if (std::getenv(kChildMark)) {
-        ActivateWithALateThread();
+// libjack waits only about a second for each thread it makes, and on a loaded machine a thread may
+// start later: libjack then gave up the open or the activation, and a message thread that ran
+// after it had been given up crashed the process. A thread that starts late now only makes the
+// open or the activation take longer. Each case runs in a child process with a library preloaded
+// that starts the thread late.
+TEST(JackClientTest, AThreadOfLibjackThatStartsLateOnlyMakesTheClientWait) {
+    if (const char* index = std::getenv(kLateThreadChild)) {
+        OpenAndPlayWithALateThread(kLateThreads[std::atoi(index)]);
         return;
     }
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     const std::filesystem::path log = sw::test::ScratchDir() / "late-thread-child.log";
-    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(output, 0);
     const auto withOption = [](const char* name, const char* option) {
         const char* options = std::getenv(name);
         return std::string(name) + "=" + (options ? options : "") + ":" + option;
     };
-    const pid_t child = sw::test::SpawnChild(
-        {std::filesystem::read_symlink("/proc/self/exe").string(),
-         std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
-        output,
-        {std::string(kChildMark) + "=1", std::string("LD_PRELOAD=") + SW_TEST_LATE_JACK_THREAD,
-         // AddressSanitizer would refuse a library loaded ahead of its runtime; the late thread is
-         // libjack's, left running on the client given up, which ThreadSanitizer calls a leak.
-         withOption("ASAN_OPTIONS", "verify_asan_link_order=0"),
-         withOption("TSAN_OPTIONS", "report_thread_leaks=0")});
-    close(output);
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_TRUE(sw::test::WaitChild(child, std::chrono::seconds(240), status));
-    std::stringstream text;
-    text << std::ifstream(log).rdbuf();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the child ended with status " << status << ":\n"
-        << text.str();
+    for (std::size_t index = 0; index < std::size(kLateThreads); ++index) {
+        const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(output, 0);
+        const pid_t child = sw::test::SpawnChild(
+            {std::filesystem::read_symlink("/proc/self/exe").string(),
+             std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
+            output,
+            {std::string(kLateThreadChild) + "=" + std::to_string(index),
+             std::string("LD_PRELOAD=") + SW_TEST_LATE_JACK_THREAD,
+             // AddressSanitizer would refuse a library loaded ahead of its runtime.
+             withOption("ASAN_OPTIONS", "verify_asan_link_order=0")});
+        close(output);
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_TRUE(sw::test::WaitChild(child, std::chrono::seconds(240), status));
+        std::stringstream text;
+        text << std::ifstream(log).rdbuf();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << kLateThreads[index].Thread << ": the child ended with status " << status << ":\n"
+            << text.str();
+    }
 }
 
 // Set to the server's name in the child.

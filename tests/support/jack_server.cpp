@@ -1,5 +1,6 @@
 #include "support/jack_server.h"
 
+#include "platform/jack_client.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
 
@@ -98,6 +99,10 @@ void JackServer::TakeName() {
 }
 
 JackServer::JackServer(JackServerOptions options) : fOptions(options) {
+    // The program's loading of libjack gives it the program's way to make threads (see
+    // platform/jack_client): the test's own clients, the first of them the probes below, make
+    // theirs so too.
+    JackLibraryLoaded();
     TakeName();
     try {
         Launch();

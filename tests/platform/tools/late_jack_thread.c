@@ -1,5 +1,7 @@
-// Preloaded into a test's child process: the next thread libjack starts after the test asked for
-// it begins its work only after the delay asked, as a thread may on a loaded machine.
+// Preloaded into a test's child process: a thread made after the test asked for it begins its
+// work only after the delay asked, as a thread may on a loaded machine. The test asks for it just
+// before the call of libjack that makes the thread (whether libjack makes it itself or through a
+// creator it was given), skipping as many threads as the call makes before the one meant.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <pthread.h>
@@ -11,6 +13,7 @@
 typedef int (*CreateThread)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
 static CreateThread realCreate;
+static atomic_int skipThreads;
 static atomic_int delayMs;
 static atomic_int lateStarted;
 
@@ -33,7 +36,9 @@ static void* StartLate(void* data) {
     return late.routine(late.arg);
 }
 
-void sw_test_delay_next_jack_thread(int ms) {
+// The thread after the next skip ones starts ms late.
+void sw_test_delay_jack_thread(int skip, int ms) {
+    atomic_store(&skipThreads, skip);
     atomic_store(&delayMs, ms);
 }
 
@@ -42,9 +47,7 @@ int sw_test_late_jack_threads_started(void) {
 }
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*), void* arg) {
-    Dl_info caller;
-    if (atomic_load(&delayMs) > 0 && dladdr(__builtin_return_address(0), &caller) && caller.dli_fname &&
-        strstr(caller.dli_fname, "libjack")) {
+    if (atomic_load(&delayMs) > 0 && atomic_fetch_sub(&skipThreads, 1) <= 0) {
         struct Late* late = malloc(sizeof *late);
         if (late) {
             late->routine = routine;
