@@ -141,6 +141,7 @@ protected:
         InitPostbackWindow();
     }
     void TearDown() override {
+        CloseProbe();
         driver.reset();
         DonePostbackWindow();
     }
@@ -166,6 +167,14 @@ protected:
         fProbe = jack_client_open("probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                   &status, server.c_str());
         ASSERT_NE(fProbe, nullptr);
+    }
+
+    // Also after a test that stopped early: a client of the test's left open would meet the
+    // clients of the tests after it.
+    void CloseProbe() {
+        if (fProbe)
+            jack_client_close(fProbe);
+        fProbe = nullptr;
     }
 
     // The port's connections once it has count of them: a connection shows to other clients from
@@ -250,7 +259,7 @@ TEST_F(JackDriverTest, LoopbackComesBackSampleExact) {
     loop.Checker.Arm();
     ASSERT_TRUE(WaitFor([&] { return loop.Checker.Checked() >= 48000; }));
     driver->SetOutputActive(false);
-    jack_client_close(fProbe);
+    CloseProbe();
     EXPECT_EQ(loop.Checker.Faults(), 0);
     EXPECT_EQ(loop.WrongBlocks.load(), 0);
     EXPECT_GE(loop.Blocks.load(), 48000 / 128);
@@ -259,10 +268,15 @@ TEST_F(JackDriverTest, LoopbackComesBackSampleExact) {
 // Channels are the physical ports: with three capture ports there are two input pairs, the
 // second named after its one port and given zeros for its missing channel; the output pair is the
 // stored channel and the one after it, or the first pair when the stored one has no partner.
+//
+// The probe opens after each driver's client and closes before it. libjack keeps one table of its
+// clients' wake-ups for the whole process, by the numbers the server gives them, and each client
+// of the process clears the entry of a client that the server says has left: a probe that stayed
+// open while one driver's client closed and the next opened under the same number could clear the
+// new client's entry on hearing late of the old one, and the new client's process thread crashed.
 TEST_F(JackDriverTest, PhysicalPortsAreTheChannels) {
     server.emplace(sw::test::JackServerOptions{
         .Rate = 44100, .Period = 256, .CaptureChannels = 3, .PlaybackChannels = 3});
-    OpenProbe(server->Name());
     struct {
         int32_t stored;
         std::vector<std::string> playedOn;
@@ -280,12 +294,14 @@ TEST_F(JackDriverTest, PhysicalPortsAreTheChannels) {
         EXPECT_EQ(driver->InputInfo.Count(), 2);
         EXPECT_EQ(driver->OutputInfo.Entries.at(0).Name, "ASIO DEVICE");
         driver->SetOutputActive(true);
+        ASSERT_NO_FATAL_FAILURE(OpenProbe(server->Name()));
         EXPECT_EQ(ConnectionsOnceMade(driver->Client().OutputPortName(0), 1),
                   std::vector<std::string>{entry.playedOn[0]})
             << "stored channel " << entry.stored;
         EXPECT_EQ(ConnectionsOnceMade(driver->Client().OutputPortName(1), 1),
                   std::vector<std::string>{entry.playedOn[1]})
             << "stored channel " << entry.stored;
+        CloseProbe();
         driver.reset();
     }
     struct {
@@ -308,12 +324,13 @@ TEST_F(JackDriverTest, PhysicalPortsAreTheChannels) {
         &second);
     driver->SetInputActive(true);
     driver->SetOutputActive(true);
+    ASSERT_NO_FATAL_FAILURE(OpenProbe(server->Name()));
     // The ramp goes into the second pair's one port: its missing partner still gives zeros.
     jack_connect(fProbe, driver->Client().OutputPortName(0).c_str(),
                  driver->Client().InputPortName(2).c_str());
     ASSERT_TRUE(WaitFor([&] { return second.Blocks.load() >= 20; }));
+    CloseProbe();
     driver.reset();
-    jack_client_close(fProbe);
     EXPECT_EQ(second.NonZero.load(), 0);
 }
 
@@ -339,7 +356,7 @@ TEST_F(JackDriverTest, ClientStaysOpenAcrossStopAndStart) {
         ++count;
     jack_free(clients);
     EXPECT_EQ(count, 1);
-    jack_client_close(fProbe);
+    CloseProbe();
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -396,7 +413,7 @@ TEST_F(JackDriverTest, NewPeriodResetsTheBuffersWhileInactive) {
     ASSERT_NO_FATAL_FAILURE(recorder.Receive(44100 / 2));
     recorder.Checker.Disarm();
     driver->SetOutputActive(false);
-    jack_client_close(fProbe);
+    CloseProbe();
     EXPECT_EQ(recorder.Checker.Faults(), 0);
 }
 
@@ -479,7 +496,7 @@ TEST_F(JackDriverTest, ConnectionsOfOtherClientsOutlastAStopAndStart) {
     EXPECT_TRUE(seen({{out1, {"system:playback_3"}}, {out2, {"system:playback_4"}}}))
         << Connections(out1).size() << " connections of " << out1;
     driver.reset();
-    jack_client_close(fProbe);
+    CloseProbe();
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -500,6 +517,69 @@ TEST_F(JackDriverTest, ServerThatGoesAwayGivesOneMessage) {
     driver->SetOutputActive(false);
     driver.reset();
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+// A server that stops under the playing driver, again and again, and each time comes back: every
+// stop is told once, and the next start plays on the server that came back.
+TEST_F(JackDriverTest, AServerThatStopsAndComesBackUnderThePlayingDriverIsToldEachTimeAndPlaysAgain) {
+    server.emplace();
+    MakeDriver();
+    const std::string stopped = "error: The JACK server \"" + server->Name() + "\" has stopped";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        boxes.boxes.clear();
+        driver->SetOutputActive(true);
+        ASSERT_TRUE(driver->OutputRunning) << (boxes.boxes.empty() ? "" : boxes.boxes.front());
+        const int64_t switches = driver->BufferSwitches();
+        ASSERT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= switches + 4; }));
+        server->Stop();
+        ASSERT_TRUE(WaitFor([&] { return !boxes.boxes.empty(); }));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].rfind(stopped, 0), 0u) << boxes.boxes[0];
+        EXPECT_FALSE(driver->ClientOpen());
+        // The user's next Play starts output again.
+        driver->SetOutputActive(false);
+        server->Start();
+    }
+}
+
+// The driver's client closes and opens again, over and over, while the server goes away: each
+// round ends with the server's loss told and nothing else, and a driver made after the server
+// came back plays.
+TEST_F(JackDriverTest, AClientClosedAndOpenedAgainWhileTheServerGoesAwayOnlyTellsTheLoss) {
+    server.emplace();
+    const std::string prefix = "error: The JACK server \"" + server->Name() + "\" ";
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        boxes.boxes.clear();
+        std::atomic<bool> gone{false};
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 * round));
+            server->Stop();
+            gone = true;
+        });
+        int reopened = 0;
+        do {
+            MakeDriver();
+            driver->SetOutputActive(true);
+            ProcessPostedMessages();
+            ++reopened;
+        } while (!gone);
+        stopper.join();
+        // The last client hears that its server has gone, or was never taken in.
+        ASSERT_TRUE(WaitFor([&] { return !driver->ClientOpen(); })) << reopened << " clients";
+        driver.reset();
+        ASSERT_FALSE(boxes.boxes.empty());
+        for (const std::string& box : boxes.boxes)
+            EXPECT_EQ(box.rfind(prefix, 0), 0u) << box;
+        server->Start();
+    }
+    boxes.boxes.clear();
+    MakeDriver();
+    driver->SetOutputActive(true);
+    ASSERT_TRUE(driver->OutputRunning) << (boxes.boxes.empty() ? "" : boxes.boxes.front());
+    const int64_t switches = driver->BufferSwitches();
+    EXPECT_TRUE(WaitFor([&] { return driver->BufferSwitches() >= switches + 4; }));
 }
 
 // A driver whose server does not run says so once, however often it is asked, and plays nothing.
