@@ -6,6 +6,7 @@
 #include <jack/jack.h>
 #include <jack/thread.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -171,11 +172,25 @@ bool JackServerAnswers(const std::string& serverName) {
 // What libjack's callbacks are given. It lives until the client is closed, and closing stops
 // libjack's threads of the client first.
 struct JackClient::Link {
-    JackClientEvents* Events = nullptr;
+    // Published to the client's notice thread, which runs from the open on.
+    std::atomic<JackClientEvents*> Events{nullptr};
     void* Client = nullptr;
     // Fed by every process call.
     XrunCounter Xruns;
+
+    JackClientEvents& Receiver() const { return *Events.load(std::memory_order_acquire); }
 };
+
+// libjack stops a client's threads (jack_deactivate, jack_client_close) by cancelling them at once,
+// wherever they are: a thread cut off inside the program's code would leave what it held there (a
+// lock of the program's, the heap's own) held for good and its work half done. So a cancel waits
+// until the call into the program returns.
+template <class Call> void Uncancelled(Call call) {
+    int state = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+    call();
+    pthread_setcancelstate(state, nullptr);
+}
 
 JackClient::JackClient() = default;
 
@@ -199,38 +214,40 @@ bool JackClient::Open(const std::string& serverName, const std::string& clientNa
     }
     fClient = client;
     fLink = std::make_unique<Link>();
-    fLink->Events = events;
+    fLink->Events.store(events, std::memory_order_release);
     fLink->Client = client;
     Link* link = fLink.get();
     jack->setProcess(
         client,
         [](jack_nframes_t frames, void* arg) {
-            Link& link = *static_cast<Link*>(arg);
-            jack_client_t* self = AsClient(link.Client);
-            link.Xruns.Feed(Jack()->lastFrameTime(self), frames, Jack()->sampleRate(self),
-                            MonotonicMicroseconds());
-            link.Events->JackProcess(frames);
+            Uncancelled([&] {
+                Link& link = *static_cast<Link*>(arg);
+                jack_client_t* self = AsClient(link.Client);
+                link.Xruns.Feed(Jack()->lastFrameTime(self), frames, Jack()->sampleRate(self),
+                                MonotonicMicroseconds());
+                link.Receiver().JackProcess(frames);
+            });
             return 0;
         },
         link);
     jack->setBufferSize(
         client,
         [](jack_nframes_t frames, void* arg) {
-            static_cast<Link*>(arg)->Events->JackBufferSizeChanged(frames);
+            Uncancelled([&] { static_cast<Link*>(arg)->Receiver().JackBufferSizeChanged(frames); });
             return 0;
         },
         link);
     jack->setSampleRate(
         client,
         [](jack_nframes_t rate, void* arg) {
-            static_cast<Link*>(arg)->Events->JackSampleRateChanged(rate);
+            Uncancelled([&] { static_cast<Link*>(arg)->Receiver().JackSampleRateChanged(rate); });
             return 0;
         },
         link);
     jack->onInfoShutdown(
         client,
         [](jack_status_t, const char* reason, void* arg) {
-            static_cast<Link*>(arg)->Events->JackShutdown(reason ? reason : "");
+            Uncancelled([&] { static_cast<Link*>(arg)->Receiver().JackShutdown(reason ? reason : ""); });
         },
         link);
     return true;

@@ -45,6 +45,32 @@ template <class Done> bool WaitUntil(Done done) {
     return true;
 }
 
+// libjack stops a client's threads as the client closes, at once, wherever they are, and its
+// notice thread may be in the program's handling of the server's loss just then: the handling runs
+// to its end, and the close returns after it.
+TEST(JackClientTest, AClientClosedWhileItHandlesTheLossOfItsServerLetsTheHandlingEnd) {
+    struct SlowLossEvents : CountingEvents {
+        void JackShutdown(const std::string&) override {
+            Started = true;
+            std::this_thread::sleep_for(300ms);
+            Ended = true;
+        }
+        std::atomic<bool> Started{false};
+        std::atomic<bool> Ended{false};
+    } events;
+    sw::test::JackServer server({.Rate = 48000, .Period = 256});
+    JackClient client;
+    std::string error;
+    ASSERT_TRUE(client.Open(server.Name(), "closing", &events, error)) << error;
+    ASSERT_TRUE(client.RegisterPorts(0, 2));
+    ASSERT_TRUE(client.Activate());
+    server.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return events.Started.load(); }));
+    client.Deactivate();
+    client.Close();
+    EXPECT_TRUE(events.Ended);
+}
+
 // Set to the case's index in the child.
 constexpr const char* kLateThreadChild = "SW_TEST_LATE_JACK_THREAD_CASE";
 
