@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,17 +20,13 @@ namespace sw::test {
 
 namespace {
 
-// Six of JACK's eight table entries, so that a person's own server still fits beside the tests.
-constexpr int kServerNames = 6;
-
 // How long a server has to end after SIGTERM before its keeper kills it: when the test asks, and
 // when the test program is gone.
 constexpr int kAskedSeconds = 20;
 constexpr int kGoneSeconds = 3;
 
-std::string PoolName(int slot) {
-    return "sonwick-test-" + std::to_string(slot);
-}
+// Every test program has a JACK of its own (see PrepareTestEnvironment), so one name does.
+constexpr char kServerName[] = "sonwick-test";
 
 // Whether a client can open on the server now.
 bool ServerAnswers(const std::string& name) {
@@ -50,66 +45,17 @@ bool Ended(pid_t pid) {
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
-// The machine-wide lock under which test servers start and stop, one at a time.
-class MachineLock {
-public:
-    MachineLock() {
-        const std::string file = "/tmp/sonwick-jack-test-" + std::to_string(getuid()) + "-start.lock";
-        fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0)
-            flock(fd_, LOCK_EX);
-    }
-    ~MachineLock() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    MachineLock(const MachineLock&) = delete;
-    MachineLock& operator=(const MachineLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 } // namespace
 
-void JackServer::TakeName() {
-    // Long enough for every other test to finish with its server, short of ctest's own timeout.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    for (;;) {
-        for (int slot = 0; slot < kServerNames; ++slot) {
-            const std::string lockFile =
-                "/tmp/sonwick-jack-test-" + std::to_string(getuid()) + "-" + std::to_string(slot) + ".lock";
-            // Closed on exec: only the server and its keeper are given the lock, so that the name
-            // stays taken until the test and its server have both gone, and no other child of the
-            // test (one stopped on purpose, say) holds it after them.
-            const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (fd < 0)
-                throw std::runtime_error("cannot open " + lockFile);
-            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                fNameLock = fd;
-                fName = PoolName(slot);
-                return;
-            }
-            close(fd);
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("all JACK test server names stayed taken by other tests");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-JackServer::JackServer(JackServerOptions options) : fOptions(options) {
+JackServer::JackServer(JackServerOptions options) : fOptions(options), fName(kServerName) {
     // The program's loading of libjack gives it the program's way to make threads (see
     // platform/jack_client): the test's own clients, the first of them the probes below, make
     // theirs so too.
     JackLibraryLoaded();
-    TakeName();
-    try {
-        Launch();
-    } catch (...) {
-        close(fNameLock);
-        throw;
-    }
+    if (!SharedMemoryFolderError().empty())
+        throw std::runtime_error("the test program has no /dev/shm of its own for its JACK server (" +
+                                 SharedMemoryFolderError() + "): JACK tests run as root");
+    Launch();
     if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
         fHadPreviousServer = true;
         fPreviousServer = previous;
@@ -153,7 +99,7 @@ void JackServer::Launch() {
                                             std::to_string(kAskedSeconds), std::to_string(kGoneSeconds)};
         command.insert(command.end(), args.begin(), args.end());
         ChildSetup setup;
-        setup.Kept = {pipeEnds[0], fNameLock};
+        setup.Kept = {pipeEnds[0]};
         setup.DeathSignal = 0;
         const pid_t pid = SpawnChild(command, log, setup);
         close(log);
@@ -165,9 +111,6 @@ void JackServer::Launch() {
         fStopPipe = pipeEnds[1];
         return pid;
     };
-    // One server starts at a time on the machine: JACK's shared tables and its metadata database
-    // are made by the first server and client, and makers racing each other can break them.
-    const MachineLock startLock;
     fPid = spawn(O_TRUNC);
     // jackd gives up when a thread of its own has not started within a second ("cannot start
     // thread"), as happens on a loaded machine: a server that ends before it answers is started
@@ -185,7 +128,7 @@ void JackServer::Launch() {
         if (ended || late) {
             fPid = ended ? -1 : fPid;
             const std::string output = Log();
-            Terminate();
+            Stop();
             throw std::runtime_error("the JACK server " + fName +
                                      " did not start (is jackd installed? run scripts/setup):\n" + output);
         }
@@ -195,7 +138,6 @@ void JackServer::Launch() {
 
 JackServer::~JackServer() {
     Stop();
-    close(fNameLock);
     if (fHadPreviousServer)
         setenv("JACK_DEFAULT_SERVER", fPreviousServer.c_str(), 1);
     else
@@ -203,15 +145,6 @@ JackServer::~JackServer() {
 }
 
 void JackServer::Stop() {
-    if (fPid <= 0)
-        return;
-    // A server tears down its shared segments as it ends; another server made meanwhile could
-    // take them over while this one's clients still use them.
-    const MachineLock startLock;
-    Terminate();
-}
-
-void JackServer::Terminate() {
     if (fPid > 0) {
         // A terminated server leaves JACK's tables in order; the keeper kills one outright that
         // does not end within a long while (its table entry goes to the next server of its name).

@@ -13,22 +13,16 @@ struct JackServerOptions {
     int PlaybackChannels = 2;
 };
 
-// A JACK server of its own for one test: `jackd -d dummy` under a name that no other running test
-// uses, so that tests running in parallel never meet. The constructor returns once the server
-// accepts clients and makes it this process's default server (JACK_DEFAULT_SERVER); the
-// destructor stops it and puts the variable back. A server that cannot be started throws with
-// jackd's output: a machine without a JACK server is a broken test machine, never a reason to skip.
-//
-// JACK keeps a machine-wide table of at most eight servers, and a server that is killed keeps its
-// entry until a server of the same name starts again. So the names come from a small pool shared
-// by every test process of the machine: a test takes a free name (waiting while all are taken,
-// held by a lock file that is let go when the test and its server are gone), and a name left by
-// a crashed test is taken over by the next one. A test runs at most one server at a time.
+// A JACK server of its own for one test: `jackd -d dummy`, which only this test program and its
+// children see (each test program has a /dev/shm of its own, where JACK keeps all it shares), so
+// that tests running in parallel never meet. The constructor returns once the server accepts
+// clients and makes it this process's default server (JACK_DEFAULT_SERVER); the destructor stops it
+// and puts the variable back. A server that cannot be started throws with jackd's output: a machine
+// without a JACK server is a broken test machine, never a reason to skip. A test runs at most one
+// server at a time.
 // The server ends with the test program, however that ends: a test killed by a time-out or a
-// crash leaves no server running and its name free within seconds. Servers end by SIGTERM and
-// are killed outright only when they do not end by themselves: a server killed outright can
-// leave a lock of JACK's shared metadata database taken, which stops every JACK client of the
-// machine.
+// crash leaves no server running. Servers end by SIGTERM and are killed outright only when they do
+// not end by themselves.
 class JackServer {
 public:
     explicit JackServer(JackServerOptions options = {});
@@ -47,11 +41,8 @@ public:
     std::string Log() const;
 
 private:
-    void TakeName();
     // Runs jackd and returns once it accepts clients; throws with its output when it does not.
     void Launch();
-    // Ends the server; the caller holds the machine-wide start lock.
-    void Terminate();
     // Closes this end of the pipe to the server's keeper.
     void EndPipe();
 
@@ -64,7 +55,6 @@ private:
     pid_t fPid = -1;
     // The write end of the pipe to the keeper.
     int fStopPipe = -1;
-    int fNameLock = -1;
 };
 
 } // namespace sw::test

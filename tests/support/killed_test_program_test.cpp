@@ -1,5 +1,5 @@
 // The test support's promise to a machine that runs tests: a test program killed in the middle of
-// a test (a time-out, a crash) leaves no process and no JACK server name behind.
+// a test (a time-out, a crash) leaves no process and no lock behind.
 #include "support/child_process.h"
 #include "support/test_env.h"
 
@@ -51,18 +51,6 @@ std::string Describe(pid_t pid) {
     return std::to_string(pid) + " (" + State(pid) + ") " + command + "\n";
 }
 
-// The files the process has open whose names start with Prefix.
-std::vector<std::string> OpenFiles(pid_t pid, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        const std::string target = fs::read_symlink(fd.path(), error).string();
-        if (target.rfind(prefix, 0) == 0)
-            found.push_back(target);
-    }
-    return found;
-}
-
 // The lines of /proc/locks of file locks (flock) that the process took and that someone still holds.
 std::string FileLocksTakenBy(pid_t pid) {
     std::istringstream locks(sw::test::FileText("/proc/locks"));
@@ -93,9 +81,9 @@ constexpr char kHeldClientTest[] =
     "--gtest_filter=JackClientTest.AClientThatReadsNoNoticesDoesNotStallTheServerWhilePeriodsRunLate";
 
 // The JACK client test holds a helper process stopped while its server runs. Killed in that state,
-// the test program left the helper stopped for good, holding the test's JACK server name (its lock
-// was inherited), and the server waited minutes on the dead test's clients before it stopped.
-TEST(KilledTestProgram, LeavesNoProcessAndNoJackServerNameBehind) {
+// the test program left the helper stopped for good, and the server waited minutes on the dead
+// test's clients before it stopped.
+TEST(KilledTestProgram, LeavesNoProcessAndNoLockBehind) {
     // Orphans of the killed program come to this process instead of init, so that none is missed
     // and none of another test's is taken for one of its.
     const Subreaper subreaper;
@@ -116,8 +104,6 @@ TEST(KilledTestProgram, LeavesNoProcessAndNoJackServerNameBehind) {
     std::string processes;
     for (const pid_t below : Descendants(program))
         processes += Describe(below);
-    EXPECT_EQ(OpenFiles(helper, "/tmp/sonwick-jack-test-"), std::vector<std::string>{})
-        << "the stopped helper holds a JACK server name's lock";
 
     const auto killed = std::chrono::steady_clock::now();
     kill(program, SIGKILL);

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/mount.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -67,9 +71,41 @@ private:
     std::vector<std::pair<std::string, std::string>> variables_;
 };
 
+// JACK keeps what its servers and clients share in /dev/shm under names that do not tell servers
+// apart: the machine-wide registry of its segments and servers, and each client's socket for its
+// server's notices, named after the client alone. Test programs run in parallel, each with a server
+// of its own and clients of the same names (the driver's, the tests' probes): one program's client
+// took over the socket path another's server was about to reach, or removed it as it closed, and
+// about one open in twenty failed while two programs opened clients. A mount of /dev/shm seen only
+// by this process and its children gives each test program a JACK of its own; it goes when they
+// have all ended. A test program that a test runs as its helper shares the JACK of its test.
+std::string MakeOwnSharedMemoryFolder() {
+    constexpr char kMadeBy[] = "SONWICK_TEST_SHM_MADE";
+    if (std::getenv(kMadeBy) != nullptr)
+        return {};
+    const auto failed = [](const char* what) { return std::string(what) + ": " + std::strerror(errno); };
+    if (unshare(CLONE_NEWNS) != 0)
+        return failed("unshare");
+    // Nothing mounted here may reach the machine's own mounts.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return failed("mount --make-rprivate /");
+    if (mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+        return failed("mount tmpfs /dev/shm");
+    setenv(kMadeBy, "1", 1);
+    return {};
+}
+
+std::string gSharedMemoryFolderError = "the test environment was not prepared";
+
 } // namespace
 
+const std::string& SharedMemoryFolderError() {
+    return gSharedMemoryFolderError;
+}
+
 void PrepareTestEnvironment() {
+    // First, while the process has only its main thread: a thread keeps the mounts it started with.
+    gSharedMemoryFolderError = MakeOwnSharedMemoryFolder();
     std::string tmpl = (std::filesystem::temp_directory_path() / "sonwick-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("cannot create a temporary test folder");

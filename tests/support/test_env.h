@@ -9,8 +9,13 @@ namespace sw::test {
 // Makes a private temporary folder with home/ and run/ inside, points SONWICK_HOME and
 // XDG_RUNTIME_DIR at them and selects Qt's offscreen platform (or the one SONWICK_TEST_PLATFORM
 // names). Removed again at exit. Emptied before every test, so that tests run in one process start
-// as fresh as one test per process.
+// as fresh as one test per process. The process and its children also get a /dev/shm of their
+// own, empty at the start, so that the JACK servers and clients of test programs running in
+// parallel never meet.
 void PrepareTestEnvironment();
+
+// Why this test process could not get a /dev/shm of its own; empty when it has one.
+const std::string& SharedMemoryFolderError();
 
 // Runs Reset before every test of this process, after the folders are emptied: for state that a
 // library keeps for the whole process. Answers true, to be kept in a namespace-scope constant.
