@@ -543,10 +543,9 @@ TEST_F(JackDriverTest, AServerThatStopsAndComesBackUnderThePlayingDriverIsToldEa
     }
 }
 
-// The driver's client closes and opens again while the server goes away, a few times in each of
-// ten rounds: each round ends with the server's loss told and nothing else, and a driver made after
-// the server came back plays. (Few clients: JACK names a client's notice socket after the client
-// alone, so each open here meets the drivers that other test programs open at the same moment.)
+// The driver's client closes and opens again, over and over, while the server goes away: each
+// round ends with the server's loss told and nothing else, and a driver made after the server
+// came back plays.
 TEST_F(JackDriverTest, AClientClosedAndOpenedAgainWhileTheServerGoesAwayOnlyTellsTheLoss) {
     server.emplace();
     const std::string prefix = "error: The JACK server \"" + server->Name() + "\" ";
@@ -555,7 +554,7 @@ TEST_F(JackDriverTest, AClientClosedAndOpenedAgainWhileTheServerGoesAwayOnlyTell
         boxes.boxes.clear();
         std::atomic<bool> gone{false};
         std::thread stopper([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10 * round));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 * round));
             server->Stop();
             gone = true;
         });
@@ -564,8 +563,8 @@ TEST_F(JackDriverTest, AClientClosedAndOpenedAgainWhileTheServerGoesAwayOnlyTell
             MakeDriver();
             driver->SetOutputActive(true);
             ProcessPostedMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (++reopened < 4 || (!gone && reopened < 20));
+            ++reopened;
+        } while (!gone);
         stopper.join();
         // The last client hears that its server has gone, or was never taken in.
         ASSERT_TRUE(WaitFor([&] { return !driver->ClientOpen(); })) << reopened << " clients";
