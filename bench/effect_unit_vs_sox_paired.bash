@@ -3,7 +3,7 @@
 # both run in turn on the same single core (BENCH_CPU, else the last core this script may use),
 # RUNS pairs (default 7), and the median of the pairs' CPU-time ratios is printed with the
 # best time of each side. A paired ratio follows the load the two runs of a pair met alike.
-# Usage: effect_unit_vs_sox_paired.sh BUILD MODULE "NAME=VALUE ..." SOX-EFFECT...
+# Usage: effect_unit_vs_sox_paired.bash BUILD MODULE "NAME=VALUE ..." SOX-EFFECT...
 set -euo pipefail
 build=$1 module=$2 settings=$3
 shift 3
