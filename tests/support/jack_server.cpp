@@ -54,7 +54,7 @@ JackServer::JackServer(JackServerOptions options) : fOptions(options), fName(kSe
     JackLibraryLoaded();
     if (!SharedMemoryFolderError().empty())
         throw std::runtime_error("the test program has no /dev/shm of its own for its JACK server (" +
-                                 SharedMemoryFolderError() + "): JACK tests run as root");
+                                 SharedMemoryFolderError() + ")");
     Launch();
     if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
         fHadPreviousServer = true;

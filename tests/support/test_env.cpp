@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include "support/alsa_test_config.h"
+#include "support/private_mounts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -83,14 +83,14 @@ std::string MakeOwnSharedMemoryFolder() {
     constexpr char kMadeBy[] = "SONWICK_TEST_SHM_MADE";
     if (std::getenv(kMadeBy) != nullptr)
         return {};
-    const auto failed = [](const char* what) { return std::string(what) + ": " + std::strerror(errno); };
-    if (unshare(CLONE_NEWNS) != 0)
-        return failed("unshare");
-    // Nothing mounted here may reach the machine's own mounts.
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return failed("mount --make-rprivate /");
+    if (std::string failure = EnterPrivateMounts(UserInside::Itself); !failure.empty())
+        return failure;
     if (mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
-        return failed("mount tmpfs /dev/shm");
+        return std::string("cannot mount a tmpfs on /dev/shm: ") + std::strerror(errno);
+    // A user other than root mounted it inside a user namespace of its own, as itself; the
+    // capabilities that came with the namespace would let it pass over its own files' permissions.
+    if (getuid() != 0)
+        DropCapabilities();
     setenv(kMadeBy, "1", 1);
     return {};
 }

@@ -1,50 +1,23 @@
 #include "small_disk.h"
 
+#include "support/private_mounts.h"
+
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool WriteText(const char* name, const std::string& text) {
-    std::ofstream out(name);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
-
-// Root enters a mount namespace of its own; any other user one inside a user namespace of its own,
-// as its root. Mounts made there stay there: the root's are made private first.
-std::string EnterPrivateMounts() {
-    if (::unshare(CLONE_NEWNS) != 0) {
-        const uid_t uid = ::getuid();
-        const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            return std::string("cannot enter a mount namespace: ") + std::strerror(errno);
-        }
-        if (!WriteText("/proc/self/setgroups", "deny") ||
-            !WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
-            return "cannot map this user into its user namespace";
-        }
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        return std::string("cannot make the mounts private: ") + std::strerror(errno);
-    }
-    return {};
-}
-
 // Before main: a user namespace can only be entered while the process has one thread.
-const std::string gNamespaceFailure = EnterPrivateMounts();
+// Any user other than root is the namespace's root there, so that the tests can mount their disks.
+const std::string gNamespaceFailure = sw::test::EnterPrivateMounts(sw::test::UserInside::Root);
 
 } // namespace
 
