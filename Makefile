@@ -84,16 +84,22 @@ TSAN_DOCUMENT_TESTS = EnginePlaybackTest.*Effect*
 # configure, as for asan), each program's one process an hour.
 TSAN_TEST_TIMEOUT = 900
 TSAN_RUN = timeout 3600
+# Left out: the plug-in probe's refusal of a plug-in that stops. Built with ThreadSanitizer, the
+# probe's helper carries the sanitizer's own thread, which wakes ten times a second, and the probe
+# rightly counts a process whose thread keeps running as one that gets on: such a plug-in is then
+# refused only by the limit on the whole opening, under another message. The other builds test it.
+TSAN_SKIPPED = PluginProbe.AChildThatHangsIsKilledAndProbedAgainAtTheNextPick:PluginProbe.ASlowPluginPassesWhileOneThatStopsInAStageIsRefused:EffectLoaderVst.EachBrokenPluginIsRefusedAtEveryPickNamingItAndTheReason
 tsan: setup
 	$(CONFIGURE) -B build-tsan -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
 		-DSONWICK_TEST_TIMEOUT=$(TSAN_TEST_TIMEOUT)
 	cmake --build build-tsan -j $(JOBS) --target test_engine engine_session test_dsp test_platform test_plugin \
 		test_vsthost test_document
-	cd build-tsan && ctest -L '^(engine|platform|plugin|vsthost)$$' -j $(JOBS) --output-on-failure
+	cd build-tsan && ctest -L '^(engine|platform|plugin|vsthost)$$' -E '^($(subst :,|,$(TSAN_SKIPPED)))$$' \
+		-j $(JOBS) --output-on-failure
 	$(TSAN_RUN) build-tsan/tests/engine/test_engine --gtest_shuffle
 	$(TSAN_RUN) build-tsan/tests/platform/test_platform --gtest_shuffle
 	$(TSAN_RUN) build-tsan/tests/plugin/test_plugin --gtest_shuffle
-	$(TSAN_RUN) build-tsan/tests/vsthost/test_vsthost --gtest_shuffle
+	$(TSAN_RUN) build-tsan/tests/vsthost/test_vsthost --gtest_filter='-$(TSAN_SKIPPED)' --gtest_shuffle
 	$(TSAN_RUN) build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)'
 	$(TSAN_RUN) build-tsan/tests/dsp/test_dsp --gtest_filter='$(TSAN_DSP_TESTS)' --gtest_shuffle
 	$(TSAN_RUN) build-tsan/tests/document/test_document --gtest_filter='$(TSAN_DOCUMENT_TESTS)'
