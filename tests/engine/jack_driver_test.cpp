@@ -37,6 +37,14 @@ const bool kFreshFoldersForJackDriverTest = sw::test::ResetBeforeEveryTest(Forge
 constexpr std::chrono::seconds kGraphWait{30};
 constexpr std::chrono::seconds kRampWait{60};
 
+// How long a client that just opened is left before it closes again. libjack's notice thread takes
+// a lock of libjack's own while it handles the server's notice that a client came or went (a new
+// client hears of every one already there, and a server that stops takes its clients away);
+// closing the client cancels that thread at once, and cancelled there it leaves the lock taken, so
+// that the close, and every later open or close of the process, waits for it for ever. A user's
+// Play and Stop never follow each other that quickly; a test that reopens in a loop does.
+constexpr std::chrono::milliseconds kBeforeClosing{100};
+
 // A client of the test's own on the server that checks the ramp arriving at its two inputs.
 class RampRecorder {
 public:
@@ -561,8 +569,10 @@ TEST_F(JackDriverTest, AClientClosedAndOpenedAgainWhileTheServerGoesAwayOnlyTell
         int reopened = 0;
         do {
             MakeDriver();
+            std::this_thread::sleep_for(kBeforeClosing);
             driver->SetOutputActive(true);
             ProcessPostedMessages();
+            std::this_thread::sleep_for(kBeforeClosing);
             ++reopened;
         } while (!gone);
         stopper.join();
