@@ -43,7 +43,7 @@ constexpr std::chrono::seconds kRampWait{60};
 // closing the client cancels that thread at once, and cancelled there it leaves the lock taken, so
 // that the close, and every later open or close of the process, waits for it for ever. A user's
 // Play and Stop never follow each other that quickly; a test that reopens in a loop does.
-constexpr std::chrono::milliseconds kBeforeClosing{100};
+constexpr std::chrono::milliseconds kBeforeClosing{500};
 
 // A client of the test's own on the server that checks the ramp arriving at its two inputs.
 class RampRecorder {
