@@ -138,8 +138,7 @@ bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& 
     bool ok = false;
     try {
         TWaveFileStream work(WorkFile, fmCreate);
-        if (expectedSize > 0)
-            work.Reserve(expectedSize);
+        work.Grow(expectedSize);
         std::vector<uint8_t> buffer;
         for (;;) {
             const int64_t n = produce(buffer);
@@ -151,7 +150,10 @@ bool TAudioStream::DecodeBlocks(const std::string& WorkFile, const std::string& 
             }
             WriteWork(work, buffer.data(), n);
         }
-        DecodedSize = work.Size();
+        // The room taken for what was expected ends where the decoded bytes end.
+        DecodedSize = work.Position();
+        if (ok && work.Size() > DecodedSize && ::ftruncate(work.Handle, off_t(DecodedSize)) != 0)
+            throw EWriteError("Error writing " + WorkFile);
     } catch (const EStreamError&) {
         ::unlink(WorkFile.c_str());
         HideProgress();

@@ -122,7 +122,7 @@ protected:
     // Runs the block loop of a decode under the progress dialog: produce fills a buffer and
     // answers its bytes (0 at the end, negative on failure). The work file is deleted on failure;
     // a stream error (a full disk, a file that cannot be created) is raised after that.
-    // A known expectedSize is reserved on disk first, so that a full disk shows before the work.
+    // A known expectedSize is taken on disk first, so that a full disk shows before the work.
     bool DecodeBlocks(const std::string& WorkFile, const std::string& caption, const std::string& task,
                       int intervalMs, const std::function<int64_t(std::vector<uint8_t>&)>& produce,
                       int64_t expectedSize = 0);

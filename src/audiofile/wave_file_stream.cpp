@@ -121,14 +121,22 @@ void BufferedMove(TWaveFileStream& file, int64_t from, int64_t shift, int64_t co
     }
 }
 
-void WriteFill(TWaveFileStream& stream, int64_t at, int64_t count, char fill) {
+// Writes count fill bytes at at; answers 0, or the error that stopped it.
+int FillAt(TWaveFileStream& stream, int64_t at, int64_t count, char fill) {
     const std::vector<char> bytes(kBlock, fill);
     for (int64_t done = 0; done < count;) {
         const int64_t block = std::min<int64_t>(kBlock, count - done);
+        errno = 0;
         if (stream.WriteAt(at + done, bytes.data(), block) != block)
-            ThrowWrite(stream.FileName());
+            return errno != 0 ? errno : EIO;
         done += block;
     }
+    return 0;
+}
+
+void WriteFill(TWaveFileStream& stream, int64_t at, int64_t count, char fill) {
+    if (const int error = FillAt(stream, at, count, fill))
+        ThrowWrite(stream.FileName(), error);
 }
 
 // Moves count bytes at from down by shift inside one file, in file order: every target byte lies
@@ -374,10 +382,18 @@ void TWaveFileStream::Grow(int64_t count) {
     const int64_t size = Size();
     if (Handle < 0 || count <= 0)
         return;
-    if (::fallocate(Handle, 0, off_t(size), off_t(count)) == 0)
-        return;
-    const int error = errno;
-    if (error == EOPNOTSUPP && ::ftruncate(Handle, off_t(size + count)) == 0)
+    int error = ::fallocate(Handle, 0, off_t(size), off_t(count)) == 0 ? 0 : errno;
+    // A file system that cannot reserve room (some network and older ones) gets it written, as
+    // posix_fallocate does: zeros past the old end only, so that no byte of the file is written
+    // over, and on disk before the caller goes on, for a network file system may tell of a full
+    // disk only as it writes them back. Merely lengthening the file would leave a hole that takes
+    // no room until the edit fills it.
+    if (error == EOPNOTSUPP) {
+        error = FillAt(*this, size, count, 0);
+        if (error == 0 && ::fdatasync(Handle) != 0)
+            error = errno;
+    }
+    if (error == 0)
         return;
     try {
         SetSize(size);
@@ -385,13 +401,6 @@ void TWaveFileStream::Grow(int64_t count) {
         // The write error below is what the caller is told.
     }
     ThrowWrite(FFileName, error);
-}
-
-void TWaveFileStream::Reserve(int64_t size) {
-    if (Handle < 0 || size <= 0)
-        return;
-    if (::fallocate(Handle, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno == ENOSPC)
-        throw EWriteError("Not enough disk space for " + FFileName);
 }
 
 void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch,

@@ -49,13 +49,11 @@ public:
     // Moves the position to newSize and ends the file there; raises std::system_error on failure.
     void SetSize(int64_t newSize);
     const std::string& FileName() const { return FFileName; }
-    // Gives the file count more bytes (silence) at its end, taking the disk space at once, so that
-    // a full disk shows before anything is written; raises EWriteError, the file keeping its size,
-    // when the disk cannot hold them.
+    // Gives the file count more bytes (silence) at its end, taking the disk space at once (by
+    // writing the zeros where the file system cannot reserve it), so that a full disk shows
+    // before anything is written; raises EWriteError, the file keeping its size, when the disk
+    // cannot hold them.
     void Grow(int64_t count);
-    // Allocates disk space for the first size bytes without changing the file's size; raises
-    // EWriteError when the disk cannot hold them.
-    void Reserve(int64_t size);
 
 private:
     std::string FFileName;

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/message_boxes.h"
+#include "support/file_size_limit.h"
 #include "support/message_recorder.h"
+#include "support/refuse_fallocate.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
 
@@ -125,6 +127,39 @@ TEST(WaveFileStream, MissingFileRaisesTheSystemsError) {
     const std::string name = Scratch("missing.wav");
     EXPECT_EQ(OpenError(name, fmOpenReadWrite),
               "IOError " + std::to_string(ENOENT) + " while loading file " + name);
+}
+
+// Where the file system cannot reserve room, Grow takes it by writing: a file that is only made
+// longer takes no room for its new end until the edit writes there, and a full disk then shows in
+// the middle of the edit. Where even the writing fails, the file keeps its size and its bytes.
+TEST(WaveFileStream, GrowTakesTheRoomItGivesWhereTheFileSystemCannotReserveIt) {
+    const std::string name = Scratch("grown.raw");
+    const auto data = Counting(5000);
+    const int64_t growth = 3 << 20;
+    const auto taken = [&] {
+        struct stat st {};
+        EXPECT_EQ(0, ::stat(name.c_str(), &st));
+        return int64_t(st.st_blocks) * 512;
+    };
+    WriteAll(name, std::vector<char>(size_t(growth)));
+    if (taken() < growth)
+        GTEST_SKIP() << "the file system keeps no room for the zeros written to it";
+
+    WriteAll(name, data);
+    sw::test::RunWithoutFallocate([&] { TWaveFileStream(name, fmOpenReadWrite).Grow(growth); });
+    EXPECT_GE(taken(), int64_t(data.size()) + growth);
+    std::vector<char> grown = data;
+    grown.resize(data.size() + size_t(growth));
+    EXPECT_EQ(grown, ReadAll(name));
+
+    WriteAll(name, data);
+    {
+        FileSizeLimit limit(rlim_t(data.size()) + rlim_t(growth / 2));
+        EXPECT_THROW(
+            sw::test::RunWithoutFallocate([&] { TWaveFileStream(name, fmOpenReadWrite).Grow(growth); }),
+            EWriteError);
+    }
+    EXPECT_EQ(data, ReadAll(name));
 }
 
 TEST(FileSpace, DeleteRanges) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "base/progress.h"
+#include "support/file_size_limit.h"
+#include "support/refuse_fallocate.h"
 #include "support/test_env.h"
 #include "wav_builder.h"
 
@@ -109,6 +111,27 @@ TEST(WaveFile, TwentyFourBitDataConvertsToFloat) {
         std::memcpy(&f, &out[4 * i], 4);
         EXPECT_EQ(f, float((int32_t(i * 119) - 4000000) / 8388608.0)) << i;
     }
+}
+
+// Where the file system cannot reserve room, the room of a work copy is still taken before a byte
+// is copied: a disk that cannot hold the copy refuses it at once, and the copy is gone.
+TEST(WaveFile, AWorkCopyTheDiskCannotHoldIsRefusedBeforeTheCopyWhereNoRoomCanBeReserved) {
+    const std::string name = Scratch("long.wav"), work = Scratch("long.raw");
+    WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(1 << 20)).Save(name);
+    std::vector<int> positions;
+    auto previous = SetProgressHandler(
+        {nullptr, [&](int p, const std::string&) { positions.push_back(p); }, nullptr, nullptr});
+    {
+        FileSizeLimit limit(512 << 10);
+        sw::test::RunWithoutFallocate([&] {
+            TWaveFile r;
+            ASSERT_GT(r.LoadFromFile(name), 0);
+            EXPECT_THROW(r.DecodeToPCM(work), EWriteError);
+        });
+    }
+    SetProgressHandler(previous);
+    EXPECT_EQ(std::vector<int>{}, positions);
+    EXPECT_FALSE(std::filesystem::exists(work));
 }
 
 TEST(WaveFile, PcmReaderReadsFramesAtTheStreamPosition) {
