@@ -415,14 +415,16 @@ void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
     RewriteDataChunkOf(*opened, Delta, keepSize);
 }
 
-void TAudioFileInfo::RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize) {
+void TAudioFileInfo::RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize,
+                                        std::optional<int64_t> size) {
     ChunkSpot data, sampler;
     if (!FindDataChunkInFile(file, data, sampler))
         throw EReadError("No data chunk in " + FileName);
     // The size before the edit is the one the reader found: the file may already be shorter.
     const TWaveChunk* readerData = Reader ? Reader->FindDataChunk() : nullptr;
     const int64_t oldSize = readerData && !keepSize ? readerData->Size : data.Size;
-    const int64_t newSize = keepSize ? data.Size : std::clamp<int64_t>(oldSize + Delta, 0, UINT32_MAX);
+    const int64_t newSize =
+        keepSize ? data.Size : std::clamp<int64_t>(size ? *size : oldSize + Delta, 0, UINT32_MAX);
     uint8_t field[4];
     PutLE32(field, uint32_t(newSize));
     if (file.WriteAt(data.Header + 4, field, 4) != 4)
@@ -470,6 +472,18 @@ void TAudioFileInfo::DeleteDataBytes(int64_t From, int64_t To) {
     ReleaseReaderFile();
     DeleteFileRange(FileName, From, To, false,
                     [&](TWaveFileStream& copy) { RewriteDataChunkOf(copy, From - To, false); });
+}
+
+void TAudioFileInfo::RebuildData(const std::vector<TFilePiece>& Data) {
+    ReleaseReaderFile();
+    std::vector<TFilePiece> pieces{TFilePiece::Bytes(0, DataStart)};
+    pieces.insert(pieces.end(), Data.begin(), Data.end());
+    int64_t bytes = 0;
+    for (const TFilePiece& piece : Data)
+        bytes += piece.Count;
+    RebuildFile(
+        FileName, "Working", "Building the new file", [&](int64_t) { return pieces; },
+        [&](TWaveFileStream& copy) { RewriteDataChunkOf(copy, 0, false, bytes); });
 }
 
 void TAudioFileInfo::InsertDataBytes(int64_t From, int64_t To) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "audiofile/audio_stream.h"
 #include "audiofile/wave_file_stream.h"
@@ -84,6 +86,10 @@ public:
     // leaves the old file or the new one.
     void DeleteDataBytes(int64_t From, int64_t To);
     void InsertDataBytes(int64_t From, int64_t To);
+    // The data chunk becomes Data, pieces of bytes of the file itself or of other files and
+    // silence, in a new version of the file built as RebuildFile does: a kill leaves the old file
+    // or the new one, and a failure the old one.
+    void RebuildData(const std::vector<TFilePiece>& Data);
     void ResizeDataChunk(int64_t Delta);
     void RewriteTrailingChunks();
 
@@ -92,8 +98,9 @@ private:
     void ReleaseReaderFile();
     std::vector<uint8_t> SamplerChunkBytes();
     // Gives the data chunk of FileName, or of file (a copy that is to replace it), its size before
-    // the edit plus Delta (keepSize: the size it states), cuts the file behind it and writes the
-    // smpl chunk and the kept chunks that followed it.
+    // the edit plus Delta (keepSize: the size it states; size: that size), cuts the file behind it
+    // and writes the smpl chunk and the kept chunks that followed it.
     void RewriteDataChunk(int64_t Delta, bool keepSize);
-    void RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize);
+    void RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize,
+                            std::optional<int64_t> size = {});
 };

@@ -403,18 +403,46 @@ void TWaveFileStream::Grow(int64_t count) {
     ThrowWrite(FFileName, error);
 }
 
+void RebuildFile(const std::string& fileName, const std::string& caption, const std::string& task,
+                 const TPiecesOfFile& pieces, const TFinishCopy& finish) {
+    ReplaceThroughCopy(
+        fileName, caption, task,
+        [&](TWaveFileStream& file, TWaveFileStream& copy) {
+            const std::vector<TFilePiece> parts = pieces(file.Size());
+            int64_t at = 0;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const TFilePiece& piece = parts[i];
+                if (piece.Silent) {
+                    copy.Grow(piece.Count);
+                    if (piece.Fill != 0)
+                        WriteFill(copy, at, piece.Count, piece.Fill);
+                } else {
+                    const std::unique_ptr<TWaveFileStream> other =
+                        piece.From.empty() ? nullptr : OpenExistingFile(piece.From, fmOpenReadDenyWrite);
+                    TWaveFileStream& source = other ? *other : file;
+                    if (piece.Offset < 0 || piece.Count < 0 || piece.Offset + piece.Count > source.Size())
+                        throw EStreamError("Range outside of " + source.FileName());
+                    CopyIntoFresh(source, piece.Offset, copy, at, piece.Count);
+                }
+                at += piece.Count;
+                UpdateProgress(int((i + 1) * 100 / parts.size()), "Working...");
+            }
+            return !parts.empty();
+        },
+        finish);
+}
+
 void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch,
                      const TFinishCopy& finish) {
     if (!scratch) {
-        ReplaceThroughCopy(
+        RebuildFile(
             fileName, "Deleting", "Deleting from " + std::to_string(From) + " to " + std::to_string(To),
-            [&](TWaveFileStream& file, TWaveFileStream& copy) {
-                const int64_t size = file.Size();
+            [&](int64_t size) {
                 if (From < 0 || From > To || To > size)
                     throw EStreamError("Range outside of " + fileName);
-                CopyIntoFresh(file, 0, copy, 0, From);
-                CopyIntoFresh(file, To, copy, From, size - To);
-                return To > From;
+                if (To == From)
+                    return std::vector<TFilePiece>{};
+                return std::vector{TFilePiece::Bytes(0, From), TFilePiece::Bytes(To, size - To)};
             },
             finish);
         return;
@@ -461,17 +489,13 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
         InsertSpaceInPlace(fileName, bitsPerSample, From, To);
         return;
     }
-    ReplaceThroughCopy(
+    RebuildFile(
         fileName, "Creating space in file", "Creating space in file",
-        [&](TWaveFileStream& file, TWaveFileStream& copy) {
-            const int64_t size = file.Size();
+        [&](int64_t size) {
             if (From < 0 || From > size || To < From)
-                return false;
-            CopyIntoFresh(file, 0, copy, 0, From);
-            if (bitsPerSample == 8)
-                WriteFill(copy, From, To - From, char(128));
-            CopyIntoFresh(file, From, copy, To, size - From);
-            return true;
+                return std::vector<TFilePiece>{};
+            return std::vector{TFilePiece::Bytes(0, From), TFilePiece::Silence(To - From, bitsPerSample),
+                               TFilePiece::Bytes(From, size - From)};
         },
         finish);
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/stream_errors.h"
 
@@ -72,6 +74,35 @@ std::unique_ptr<TWaveFileStream> OpenExistingFile(const std::string& fileName, i
 // chunks after its data), so that the file is replaced by its whole new version at once.
 using TFinishCopy = std::function<void(TWaveFileStream& copy)>;
 
+// A stretch of the new contents of a file that is built anew: Count bytes from Offset on of the
+// file From (of the file built anew itself where From is empty), or Count bytes of silence.
+struct TFilePiece {
+    std::string From;
+    int64_t Offset = 0;
+    int64_t Count = 0;
+    bool Silent = false;
+    char Fill = 0;
+
+    static TFilePiece Bytes(int64_t offset, int64_t count, std::string from = {}) {
+        return {std::move(from), offset, count, false, 0};
+    }
+    // Silence of samples of bitsPerSample: 128 for 8 bits, else 0.
+    static TFilePiece Silence(int64_t count, int bitsPerSample) {
+        return {{}, 0, count, true, bitsPerSample == 8 ? char(128) : char(0)};
+    }
+};
+
+// Builds a new version of a file, the pieces pieces answers for its size one after the other, in
+// a copy beside it that is completed by finish and renamed over it only when it is whole on disk:
+// a kill at any moment leaves the old contents or the new ones, and on failure (a full disk) the
+// file is left as it was. The room of every piece is taken as it is put in, silence included, so
+// that what is later written over the new version in place finds its room there. No pieces: no
+// change. The copy takes the file's mode, and its owner and group where the process may. A piece
+// outside its file raises EStreamError.
+using TPiecesOfFile = std::function<std::vector<TFilePiece>(int64_t size)>;
+void RebuildFile(const std::string& fileName, const std::string& caption, const std::string& task,
+                 const TPiecesOfFile& pieces, const TFinishCopy& finish = {});
+
 // The bytes of a file that lie outside [From, To) are kept. A scratch file (a work copy in the
 // temporary folder) is changed in place: its tail is moved down. Any other file is rebuilt in a
 // copy beside it that is completed by finish and renamed over it, as InsertFileSpace does.
@@ -79,10 +110,8 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool
                      const TFinishCopy& finish = {});
 // Inserts To - From fill bytes (128 for 8-bit samples, else 0) at From. A scratch file (a work
 // copy in the temporary folder) is changed in place: the disk space is taken first, then the tail
-// is moved up back to front. Any other file is rebuilt in a copy beside it, completed by finish and
-// renamed over it only when it is whole on disk, so that a kill or a crash leaves either the old or
-// the new contents; on failure the file is left as it was. The copy takes the file's mode, and its
-// owner and group where the process may.
+// is moved up back to front. Any other file is rebuilt, as RebuildFile does, with the room of the
+// inserted bytes taken.
 void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To,
                      bool scratch = false, const TFinishCopy& finish = {});
 

@@ -356,6 +356,8 @@ int64_t TSampleProcessor::EndOfSound(int64_t length) {
     return result;
 }
 
+// Both ends are kept for the undo before either goes, so that a copy the disk refuses changes
+// nothing. The step records the tail as it lies once the head is gone.
 bool TSampleProcessor::TrimSilence(TUndoRedo* undo) {
     if (!Processable()) {
         return false;
@@ -363,36 +365,22 @@ bool TSampleProcessor::TrimSilence(TUndoRedo* undo) {
     TWaveFileObject& d = document_;
     const TSilencedNotice notice = FileCommandNotice();
     TUpdateScope update(d);
-    int64_t length = d.LengthInFrames();
+    const int64_t length = d.LengthInFrames();
     const int64_t head = FirstSoundFrame(length);
-    if (undo != nullptr) {
-        WriteUndoFrame(*undo->UndoInfo, 0);
-        WriteUndoFrame(*undo->UndoInfo, head);
-    }
-    if (head > 0) {
-        if (undo != nullptr && !d.CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData0], 0, head)) {
-            ShowError("Error writing undo data. Disk full?");
-            return false;
-        }
-        if (!d.DeleteRange(0, head, false)) {
-            return false;
-        }
-    }
-    length = d.LengthInFrames();
-    const int64_t soundEnd = EndOfSound(length);
+    const int64_t soundEnd = head < length ? EndOfSound(length) : -1;
     const int64_t tail = soundEnd < 0 ? length : soundEnd;
     if (undo != nullptr) {
-        WriteUndoFrame(*undo->UndoInfo, tail);
-        WriteUndoFrame(*undo->UndoInfo, length);
-    }
-    if (tail < length) {
-        if (undo != nullptr && !d.CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData1], tail, length)) {
+        for (int64_t frame : {int64_t{0}, head, tail - head, length - head}) {
+            WriteUndoFrame(*undo->UndoInfo, frame);
+        }
+        if ((head > 0 && !d.CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData0], 0, head)) ||
+            (tail < length && !d.CopyRangeToStream(*undo->DataStreams[TUndoRedo::UndoData1], tail, length))) {
             ShowError("Error writing undo data. Disk full?");
             return false;
         }
-        if (!d.DeleteRange(tail, length, false)) {
-            return false;
-        }
+    }
+    if ((head > 0 || tail < length) && !d.Crop(head, tail)) {
+        return false;
     }
     d.DataChanged(true);
     return true;

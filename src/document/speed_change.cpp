@@ -61,14 +61,19 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
             return false;
         }
     }
-    if (!d.DeleteRange(start, end, false)) {
-        return false;
-    }
     int64_t frames = 0;
-    if (!InsertWaveFile(d, start, resampled.name, &frames)) {
-        // The deleted frames exist only in the copy: they go back before the step is dropped.
-        InsertWaveFile(d, start, original.name);
-        return false;
+    if (d.Info->DirectEdit) {
+        frames = d.SpliceInPlace(start, end, resampled.name);
+        d.SetModified(true);
+    } else {
+        if (!d.DeleteRange(start, end, false)) {
+            return false;
+        }
+        if (!InsertWaveFile(d, start, resampled.name, &frames)) {
+            // The deleted frames exist only in the copy: they go back before the step is dropped.
+            InsertWaveFile(d, start, original.name);
+            return false;
+        }
     }
     if (step) {
         WriteUndoValue(*step->RedoInfo, static_cast<float>(factor));

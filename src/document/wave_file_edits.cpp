@@ -205,7 +205,10 @@ bool TWaveFileObject::Cut(int64_t start, int64_t end) {
 
 bool TWaveFileObject::Crop(int64_t start, int64_t end) {
     TUpdateScope update(*this);
-    if (!DeleteRange(end, LengthInFrames(), false) || !DeleteRange(0, start, false)) {
+    if (Info->DirectEdit) {
+        end = std::min(end, LengthInFrames());
+        RebuildInPlace({OwnFrames(std::clamp<int64_t>(start, 0, end), end)}, 0);
+    } else if (!DeleteRange(end, LengthInFrames(), false) || !DeleteRange(0, start, false)) {
         return false;
     }
     SetModified(true);

@@ -202,11 +202,26 @@ public:
     bool WriteWorkFrames(const void* raw, int64_t count, int64_t start);
     bool ReadStereoFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start);
     float ReadSample(int64_t index);
+    // Zeros (128 in 8-bit samples) over count bytes of the data from offset on.
     bool WriteZeroBytes(int64_t offset, int64_t count);
+    // Silence of bytes past the end of the data, whose room is taken before anything changes:
+    // false when the disk cannot hold it, after the user was told, the data as they were.
+    bool AppendSilence(int64_t bytes);
     bool Silence(int64_t start, int64_t end);
     bool DeleteRange(int64_t start, int64_t end, bool moveLoop);
     bool DeleteFrames(int64_t start, int64_t end, bool moveLoop);
     bool InsertSpace(int64_t start, int64_t end, bool atStart);
+    // --- edits of a file edited in place that change its length ---
+    // Each builds the new version of the file whole beside it, which then replaces it: a refusal
+    // (a full disk, raised) leaves the file as it was, and a kill leaves the old version or the new
+    // one, every chunk whole. The pieces of the new audio: the document's own frames [start, end),
+    // and all the frames of a WAV file in the work format (frames gets their count).
+    TFilePiece OwnFrames(int64_t start, int64_t end) const;
+    TFilePiece WaveFileFrames(const std::string& fileName, int64_t& frames) const;
+    // The audio becomes pieces; changedFrom is the first frame that may differ.
+    void RebuildInPlace(const std::vector<TFilePiece>& pieces, int64_t changedFrom);
+    // The frames [start, end) become those of a WAV file in the work format; answers their count.
+    int64_t SpliceInPlace(int64_t start, int64_t end, const std::string& fileName);
     bool CopyRangeToStream(TWaveFileStream& stream, int64_t start, int64_t end);
     bool CopyRangeToFile(const std::string& fileName, int64_t start, int64_t end);
     bool CopyToFile();

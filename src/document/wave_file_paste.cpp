@@ -180,19 +180,26 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         }
     }
     bool ok = true;
+    // A file edited in place takes an inserted source into the new version of it that replaces it.
+    bool copied = false;
     if (mode != pmInsert) {
         const int64_t excess = (frame + frames - LengthInFrames()) * Info->WorkFormat.nBlockAlign;
         if (excess > 0) {
-            ok = WriteZeroBytes(Work.FramePosition(LengthInFrames()), excess);
+            ok = AppendSilence(excess);
             FileChanged();
         }
+    } else if (frames > 0 && Info->DirectEdit) {
+        RebuildInPlace({OwnFrames(0, frame), TFilePiece::Bytes(source->DataStart, bytes, source->FileName),
+                        OwnFrames(frame, LengthInFrames())},
+                       frame);
+        copied = true;
     } else if (frames > 0) {
         ok = InsertSpace(frame, frame + frames, true);
     }
     // Refused room (a full disk) leaves the document as it was; from here on it changes.
     const bool changes = ok;
     ShowProgress(0, "Working", "Pasting Data", "", 1000);
-    if (ok) {
+    if (ok && !copied) {
         ok = TellFileErrors([&] {
             TWaveFileStream stream(source->FileName, fmOpenReadDenyWrite);
             return CopySourceInto(stream, source->DataStart, sourceFormat, bytes, Work.FramePosition(frame),

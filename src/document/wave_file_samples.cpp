@@ -92,21 +92,8 @@ float TWaveFileObject::ReadSample(int64_t index) {
     return value;
 }
 
-// The room that silence past the end of the data takes is taken before a byte is written, so that
-// a full disk changes nothing; a write that fails all the same leaves the file as it was.
 bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
     TUpdateScope update(*this);
-    const int64_t growth = offset + count - Work.FramePosition(0) - Info->DataSize;
-    const int64_t size = Work.Size();
-    if (growth > 0 && !TellFileErrors([&] {
-            TFileLock lock(*this);
-            if (Work.IsOpen()) {
-                Work.Stream()->Grow(growth);
-            }
-            return true;
-        })) {
-        return false;
-    }
     ShowProgress(0, "Working", "Writing Zeroes", "", 1000);
     std::vector<uint8_t> zeros(4096, Info->WorkFormat.wBitsPerSample == 8 ? 128 : 0);
     bool ok = true;
@@ -123,23 +110,42 @@ bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
     if (!ok) {
         ShowError("Error writing buffer");
     }
-    // A file edited in place holds chunks after its data: they move behind the silence.
-    if (ok && growth > 0 && Info->DirectEdit) {
-        ok = TellFileErrors([&] { return ChangeClosedFile([&] { Info->ResizeDataChunk(growth); }); });
-    }
-    // Or, when the silence could not be written, they are written again where they were; a work
-    // copy goes back to its size.
-    if (!ok && growth > 0) {
-        TellFileErrors([&] {
-            if (Info->DirectEdit) {
-                return ChangeClosedFile([&] { Info->ResizeDataChunk(0); });
-            }
-            TFileLock lock(*this);
-            if (Work.IsOpen()) {
-                Work.Stream()->SetSize(size);
-            }
+    return ok;
+}
+
+// A file edited in place is built anew with the silence in it, its chunks after the data behind
+// the silence, and replaces the old one whole: its chunks are never written over, whenever the
+// program is killed. A work copy takes the room at its end at once; a write that fails all the
+// same puts it back to its size, as it was.
+bool TWaveFileObject::AppendSilence(int64_t bytes) {
+    TUpdateScope update(*this);
+    const int64_t length = LengthInFrames();
+    if (Info->DirectEdit) {
+        return TellFileErrors([&] {
+            RebuildInPlace(
+                {OwnFrames(0, length), TFilePiece::Silence(bytes, Info->WorkFormat.wBitsPerSample)}, length);
             return true;
         });
     }
-    return ok;
+    const int64_t size = Work.Size();
+    if (!TellFileErrors([&] {
+            TFileLock lock(*this);
+            if (Work.IsOpen()) {
+                Work.Stream()->Grow(bytes);
+            }
+            return true;
+        })) {
+        return false;
+    }
+    if (WriteZeroBytes(Work.FramePosition(length), bytes)) {
+        return true;
+    }
+    TellFileErrors([&] {
+        TFileLock lock(*this);
+        if (Work.IsOpen()) {
+            Work.Stream()->SetSize(size);
+        }
+        return true;
+    });
+    return false;
 }

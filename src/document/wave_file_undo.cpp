@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "audiofile/wave_file_stream.h"
+#include "base/file_messages.h"
 #include "base/message_boxes.h"
 #include "document/edit_commands.h"
 #include "document/insert_wave_file.h"
@@ -72,25 +74,47 @@ struct TStepReader {
     template <class T> T Next() { return ReadUndoValue<T>(info); }
 };
 
-// Puts the audio of file in place of the frames [start, end): the new audio goes in first, so
-// that a failure (a full disk) leaves the document as it was.
+// Puts the audio of file in place of the frames [start, end): a work copy takes the new audio in
+// first, so that a failure (a full disk) leaves the document as it was; a file edited in place
+// gets it in one new version.
 bool SwapIn(TWaveFileObject& d, const std::string& file, int64_t start, int64_t end) {
+    if (d.Info->DirectEdit) {
+        d.SpliceInPlace(start, end, file);
+        d.SetModified(true);
+        return true;
+    }
     int64_t frames = 0;
     return InsertWaveFile(d, start, file, &frames) && d.DeleteRange(start + frames, end + frames, false);
 }
 
-// The head and tail of a crop or a trim go back; a tail that cannot be put back takes the head
-// out again.
+// The head and tail of a crop or a trim go back: into a work copy one after the other, a tail that
+// cannot be put back taking the head out again, into a file edited in place in one new version.
 bool RestoreCropped(TWaveFileObject& d, TStepReader& r) {
     r.Next<int64_t>(); // the head always starts at frame 0
     const int64_t headEnd = r.Next<int64_t>();
     const int64_t tailStart = r.Next<int64_t>();
     const int64_t tailEnd = r.Next<int64_t>();
+    const std::string& headFile = r.File(TUndoRedo::UndoData0);
+    const std::string& tailFile = r.File(TUndoRedo::UndoData1);
+    if (d.Info->DirectEdit) {
+        std::vector<TFilePiece> pieces;
+        int64_t frames = 0;
+        if (headEnd > 0) {
+            pieces.push_back(d.WaveFileFrames(headFile, frames));
+        }
+        pieces.push_back(d.OwnFrames(0, d.LengthInFrames()));
+        if (tailStart < tailEnd) {
+            pieces.push_back(d.WaveFileFrames(tailFile, frames));
+        }
+        d.RebuildInPlace(pieces, 0);
+        d.DataChanged(true);
+        return true;
+    }
     int64_t head = 0;
-    if (headEnd > 0 && !InsertWaveFile(d, 0, r.File(TUndoRedo::UndoData0), &head)) {
+    if (headEnd > 0 && !InsertWaveFile(d, 0, headFile, &head)) {
         return false;
     }
-    if (tailStart < tailEnd && !InsertWaveFile(d, d.LengthInFrames(), r.File(TUndoRedo::UndoData1))) {
+    if (tailStart < tailEnd && !InsertWaveFile(d, d.LengthInFrames(), tailFile)) {
         if (head > 0) {
             d.DeleteRange(0, head, false);
         }
@@ -152,7 +176,7 @@ bool UndoKeepingResult(TWaveFileObject& d, TStepReader& r, int64_t start, int64_
     bool restored = false;
     {
         TErrorsAsOne firstTry;
-        restored = putBack();
+        restored = TellFileErrors(putBack);
         if (!restored && r.step.Redoable) {
             firstTry.Discard();
         }

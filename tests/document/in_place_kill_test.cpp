@@ -1,12 +1,16 @@
 // A document that edits its file in place is killed at every step of a delete and of an insert
 // that could change a file: each time the file must hold its old contents or its new ones, never
-// a mix, and the next edit removes what the killed one left beside it.
+// a mix, and the next edit removes what the killed one left beside it. Killed at every step of a
+// paste that grows the file past its end, the file keeps every chunk whole and a RIFF size that is
+// its own, with at most the audio half pasted.
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "audiofile/wave_format.h"
 #include "support/document_fixture.h"
+#include "support/riff_chunks.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +106,11 @@ std::vector<std::string> Leftovers(const std::string& folder, const std::string&
     return found;
 }
 
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 using InPlaceKillTest = DocumentTest;
 
 TEST_F(InPlaceKillTest, AKillAtAnyStepOfAnInPlaceEditLeavesTheOldFileOrTheNewOne) {
@@ -116,11 +127,7 @@ TEST_F(InPlaceKillTest, AKillAtAnyStepOfAnInPlaceEditLeavesTheOldFileOrTheNewOne
     };
     for (const Case c : {Case{"delete", 50000, 120000}, Case{"insert", 70000, 150000}}) {
         const std::string name = dir + "song.wav";
-        const auto write = [&] {
-            std::ofstream(name, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        };
+        const auto write = [&] { WriteFile(name, bytes); };
         write();
         bool exited = false;
         const int steps = RunEdit(c.operation, name, c.from, c.to, 0, exited);
@@ -148,6 +155,105 @@ TEST_F(InPlaceKillTest, AKillAtAnyStepOfAnInPlaceEditLeavesTheOldFileOrTheNewOne
         RunEdit(c.operation, name, c.from, c.to, 0, exited);
         ASSERT_TRUE(exited);
         EXPECT_EQ(std::vector<std::string>{}, Leftovers(dir, "song.wav")) << c.operation;
+    }
+}
+
+// Each sample is the original one, the pasted one or, past the old end, the silence the paste
+// grew into.
+std::string SampleFault(const std::vector<uint8_t>& found, const RiffChunk& data,
+                        const std::vector<uint8_t>& old, const RiffChunk& oldData,
+                        const std::vector<uint8_t>& edited, const RiffChunk& editedData) {
+    const auto sample = [](const std::vector<uint8_t>& file, const RiffChunk& chunk, size_t i) {
+        return i + 1 < chunk.Size ? file[chunk.At + 8 + i] | file[chunk.At + 9 + i] << 8 : -1;
+    };
+    for (size_t i = 0; i + 1 < data.Size; i += 2) {
+        const int value = sample(found, data, i);
+        const bool silence = i >= oldData.Size && value == 0;
+        if (value != sample(old, oldData, i) && value != sample(edited, editedData, i) && !silence) {
+            return "sample " + std::to_string(i / 2) + " is " + std::to_string(value);
+        }
+    }
+    return {};
+}
+
+TEST_F(InPlaceKillTest, AKillAtAnyStepOfAPasteThatGrowsAFileLeavesEveryChunkWhole) {
+    // A sampler chunk and a LIST chunk after the data, as other programs leave them.
+    std::vector<uint8_t> bytes = ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
+    std::vector<uint8_t> chunks(8 + 36 + 24);
+    std::memcpy(chunks.data(), "smpl", 4);
+    PutLE32(chunks.data() + 4, 36 + 24);
+    PutLE32(chunks.data() + 8 + 12, 60);
+    PutLE32(chunks.data() + 8 + 28, 1);
+    PutLE32(chunks.data() + 8 + 36 + 8, 1000);
+    PutLE32(chunks.data() + 8 + 36 + 12, 2000);
+    const std::string list("LIST\x12\0\0\0INFOINAM\x06\0\0\0title\0", 26);
+    chunks.insert(chunks.end(), list.begin(), list.end());
+    bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+    PutLE32(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));
+    std::string fault;
+    const std::vector<RiffChunk> layout = RiffChunks(bytes, fault);
+    ASSERT_EQ("", fault);
+    const RiffChunk oldData = *FindRiffChunk(layout, "data");
+    struct Case {
+        const char* what;
+        int64_t from, to;
+    };
+    // Past the end by more than the chunks after the data, and all of it past the end.
+    for (const Case c : {Case{"reaching past the end", 195000, 215000}, Case{"at the end", 200000, 300000}}) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir + "song.wav";
+        const auto write = [&] { WriteFile(name, bytes); };
+        write();
+        bool exited = false;
+        const int steps = RunEdit("replace", name, c.from, c.to, 0, exited);
+        ASSERT_TRUE(exited);
+        const auto edited = ReadBytes(name);
+        const std::vector<RiffChunk> editedLayout = RiffChunks(edited, fault);
+        ASSERT_EQ("", fault);
+        const RiffChunk editedData = *FindRiffChunk(editedLayout, "data");
+        ASSERT_EQ(4u * (c.to - 200000), editedData.Size - oldData.Size);
+        ASSERT_GT(steps, 3);
+        int old = 0, grown = 0, pasted = 0, broken = 0;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            write();
+            RunEdit("replace", name, c.from, c.to, killAt, exited);
+            const auto found = ReadBytes(name);
+            const std::vector<RiffChunk> foundLayout = RiffChunks(found, fault);
+            const RiffChunk* data = FindRiffChunk(foundLayout, "data");
+            if (fault.empty() && data == nullptr) {
+                fault = "no data chunk";
+            } else if (fault.empty() && data->Size != oldData.Size && data->Size != editedData.Size) {
+                fault = std::to_string(data->Size) + " bytes of data";
+            } else if (fault.empty() &&
+                       !(std::equal(found.begin() + 12,
+                                    found.begin() + static_cast<std::ptrdiff_t>(data->At + 4),
+                                    bytes.begin() + 12) &&
+                         std::equal(found.begin() + static_cast<std::ptrdiff_t>(data->End()), found.end(),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(oldData.End()),
+                                    bytes.end()))) {
+                fault = "the chunks round the data are not the original's";
+            } else if (fault.empty()) {
+                fault = SampleFault(found, *data, bytes, oldData, edited, editedData);
+            }
+            EXPECT_EQ("", fault) << "killed at step " << killAt << " of " << steps;
+            if (!fault.empty()) {
+                ++broken;
+                continue;
+            }
+            old += found == bytes;
+            pasted += found == edited;
+            grown += data->Size == editedData.Size && found != edited;
+        }
+        EXPECT_GT(old, 0);
+        EXPECT_GT(grown, 0);
+        EXPECT_GT(pasted, 0);
+        std::printf("%s: %d kills, the old file after %d, the file grown and not wholly pasted after %d, the "
+                    "pasted file after %d, a broken file after %d\n",
+                    c.what, steps, old, grown, pasted, broken);
+        write();
+        RunEdit("replace", name, c.from, c.to, 0, exited);
+        ASSERT_TRUE(exited);
+        EXPECT_EQ(std::vector<std::string>{}, Leftovers(dir, "song.wav"));
     }
 }
 

@@ -100,9 +100,17 @@ std::vector<uint8_t> DocumentTest::Pcm16(int64_t frames, int channels) {
     return data;
 }
 
+// In one read: the full-disk tables read whole files after every step.
 std::vector<uint8_t> DocumentTest::ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return {};
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 std::vector<uint8_t> DocumentTest::WorkBytes(TWaveFileObject& document) {

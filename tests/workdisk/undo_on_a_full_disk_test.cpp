@@ -3,14 +3,19 @@
 // work data as the original or as the command's result, byte for byte, tell a refusal once, offer
 // Undo and Redo only where they work, and leave no file of theirs once the document closes. A
 // refused command leaves the undo and redo steps as they were and the document not marked changed;
-// an Undo is refused only where the disk cannot hold what it puts back.
+// an Undo is refused only where the disk cannot hold what it puts back. Redo is offered only on
+// the audio its step was recorded on. The table runs on a work copy and on a file edited in place
+// on the same disk, with chunks after its data: a refused step leaves that file byte for byte as
+// it was, and a step done leaves its chunks whole.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,11 +26,13 @@
 #include "base/progress.h"
 #include "document/edit_commands.h"
 #include "document/float_document.h"
+#include "document/peak_data.h"
 #include "document/scripted_effect.h"
 #include "document/undo_manager.h"
 #include "engine/engine_types.h"
 #include "platform/window_messages.h"
 #include "small_disk.h"
+#include "support/riff_chunks.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -54,12 +61,53 @@ constexpr int64_t kNearTheEnd = kFrames - 1000;
 // step's information as it is parked again.
 constexpr int64_t kParkingRoom = 8192;
 
-class UndoOnAFullDiskTest : public FloatDocumentTest {
+// A sampler chunk with one loop and a LIST chunk, as other programs leave after the data.
+std::vector<uint8_t> ChunksAfterTheData() {
+    std::vector<uint8_t> chunks(8 + 36 + 24);
+    std::memcpy(chunks.data(), "smpl", 4);
+    PutLE32(chunks.data() + 4, 36 + 24);
+    PutLE32(chunks.data() + 8 + 12, 60);       // the MIDI unity note
+    PutLE32(chunks.data() + 8 + 28, 1);        // one loop
+    PutLE32(chunks.data() + 8 + 36 + 8, 1000); // from frame 1000
+    PutLE32(chunks.data() + 8 + 36 + 12, 2000);
+    const std::string list("LIST\x1a\0\0\0INFOINAM\x0e\0\0\0A song title\0\0", 34);
+    chunks.insert(chunks.end(), list.begin(), list.end());
+    return chunks;
+}
+
+// What is wrong with a file edited in place: its chunks must lie whole in it, its RIFF size be its
+// own, and the chunks before and after the data be those of the original.
+std::string RiffFault(const std::vector<uint8_t>& file, const std::vector<uint8_t>& original) {
+    std::string fault;
+    const std::vector<RiffChunk> chunks = RiffChunks(file, fault);
+    if (!fault.empty()) {
+        return fault;
+    }
+    const std::vector<RiffChunk> originalChunks = RiffChunks(original, fault);
+    const RiffChunk* data = FindRiffChunk(chunks, "data");
+    const RiffChunk* originalData = FindRiffChunk(originalChunks, "data");
+    if (data == nullptr || originalData == nullptr) {
+        return "no data chunk";
+    }
+    const auto at = [](const std::vector<uint8_t>& bytes, size_t offset) {
+        return bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+    };
+    if (!std::equal(at(file, 12), at(file, data->At), at(original, 12), at(original, originalData->At)) ||
+        !std::equal(at(file, data->End()), file.end(), at(original, originalData->End()), original.end())) {
+        return "the chunks round the data are not the original's";
+    }
+    return {};
+}
+
+class UndoOnAFullDiskTest : public FloatDocumentTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         FloatDocumentTest::SetUp();
-        disk = std::make_unique<SmallDisk>(sw::test::TestHome() / "Work", 32 << 20);
+        disk = std::make_unique<SmallDisk>(sw::test::TestHome() / "Work", 12 << 20);
         ASSERT_EQ("", disk->Failure());
+        direct = GetParam();
+        gWaveOptions->PCMDirect = direct;
+        userFile = (disk->Path() / "Music" / "song.wav").string();
         fs::create_directories(gAudioTempDir);
         DocumentDialogHandler dialogs = SetDocumentDialogHandler({});
         dialogs.effectApply = [](TEffectApplyChoice& choice) {
@@ -113,18 +161,37 @@ protected:
     }
 
     // Silence at both ends (for Trim) round a ramp of values that all differ, and a redo step
-    // (of an invert of its first frames) that an edit is to drop only when it is done.
+    // (of an invert of its first frames, whose audio is kept in redone) that an edit is to drop
+    // only when it is done. Edited in place, the file lies on the small disk, with chunks after
+    // its data.
     std::unique_ptr<TWaveFileObject> OpenDocument() {
         std::vector<float> samples = Ramp(kFrames, 2);
         std::fill(samples.begin(), samples.begin() + 2 * kSilentEdge, 0.0f);
         std::fill(samples.end() - 2 * kSilentEdge, samples.end(), 0.0f);
-        auto document = OpenFloats(samples, 2);
+        std::unique_ptr<TWaveFileObject> document;
+        if (direct) {
+            std::vector<uint8_t> file = ReadBytes(WriteFloats("song.wav", samples, 2));
+            const std::vector<uint8_t> chunks = ChunksAfterTheData();
+            file.insert(file.end(), chunks.begin(), chunks.end());
+            PutLE32(file.data() + 4, static_cast<uint32_t>(file.size() - 8));
+            fs::create_directories(fs::path(userFile).parent_path());
+            std::ofstream(userFile, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            document = Open(userFile);
+            EXPECT_TRUE(document->Info->DirectEdit);
+        } else {
+            document = OpenFloats(samples, 2);
+        }
         document->SetLoop(0, 100);
         TEditCommands(*document).InvertCommand();
+        redone = WorkBytes(*document);
         Request(*document, &TWaveFileObject::UndoRequest);
         document->SetLoop(kStart, kEnd);
         return document;
     }
+
+    // The user's file as it is, when it is edited in place.
+    std::vector<uint8_t> UserFile() const { return direct ? ReadBytes(userFile) : std::vector<uint8_t>{}; }
 
     // The take's samples, 16-bit stereo, block by block as the recorder hands them over.
     static std::vector<int16_t> TakeSamples() {
@@ -205,8 +272,13 @@ protected:
         return measure;
     }
 
+    // When the disk is filled to the level: before the command, before the command and room made
+    // once it ran, or once the command is done, before its first Undo.
+    enum class Fill { BeforeTheCommand, ThenRoom, BeforeTheUndo };
+
     // One run at a fill level; answers what went wrong, empty when nothing did.
-    std::string Run(const Command& command, const Measure& measure, int64_t free, bool freedAfter) {
+    std::string Run(const Command& command, const Measure& measure, int64_t free, Fill fill) {
+        const bool freedAfter = fill == Fill::ThenRoom;
         std::ostringstream fault;
         errors.clear();
         disk->LeaveFree(64 << 20);
@@ -214,11 +286,17 @@ protected:
         command.prepare(*document);
         document->SetModified(false);
         const auto original = WorkBytes(*document);
-        disk->LeaveFree(free);
+        const auto originalFile = UserFile();
+        if (fill != Fill::BeforeTheUndo) {
+            disk->LeaveFree(free);
+        }
         command.run(*document);
         ProcessPostedMessages();
         if (freedAfter) {
             disk->LeaveFree(64 << 20);
+        }
+        if (fill == Fill::BeforeTheUndo) {
+            disk->LeaveFree(free);
         }
         const TUndoManager& undo = *document->UndoManager;
         const auto told = [&](size_t before) { return errors.size() - before; };
@@ -229,8 +307,28 @@ protected:
             }
             return true;
         };
+        // A refused step leaves the file edited in place as it was, a step done its chunks whole.
+        const auto file = [&](const char* stage, const std::vector<uint8_t>* unchanged) {
+            if (!direct) {
+                return;
+            }
+            const std::vector<uint8_t> now = ReadBytes(userFile);
+            if (unchanged != nullptr && now != *unchanged) {
+                fault << " " << stage << " refused, yet changed the file;";
+            } else if (const std::string wrong = RiffFault(now, originalFile); !wrong.empty()) {
+                fault << " " << stage << ": " << wrong << ";";
+            }
+        };
+        // Redo is offered only on the audio its step was recorded on: not after a step that left
+        // other audio.
+        const auto redoGone = [&](const char* stage) {
+            if (undo.CanRedo()) {
+                fault << " " << stage << " left other data, yet Redo is offered;";
+            }
+        };
         const bool edited = WorkBytes(*document) != original;
         if (!edited) {
+            file("the command", &originalFile);
             if (errors.size() != 1 || !NamesTheDisk(errors[0])) {
                 fault << " refused with " << errors.size() << " messages" << Quoted(0) << ";";
             }
@@ -240,7 +338,27 @@ protected:
             if (document->Modified) {
                 fault << " refused, yet marked changed;";
             }
-        } else if (data("the command", measure.result)) {
+            // The redo step kept is done as it was recorded, or refused as the command was.
+            if (undo.CanRedo()) {
+                const size_t before = errors.size();
+                Request(*document, &TWaveFileObject::RedoRequest);
+                const auto now = WorkBytes(*document);
+                if (now == original) {
+                    file("the kept Redo", &originalFile);
+                    if (told(before) != 1 || !NamesTheDisk(errors.back())) {
+                        fault << " the kept Redo failed with " << told(before) << " messages"
+                              << Quoted(before) << ";";
+                    }
+                } else if (now != redone) {
+                    fault << " the kept Redo left other data;";
+                } else {
+                    file("the kept Redo", nullptr);
+                }
+            }
+        } else if (!data("the command", measure.result)) {
+            redoGone("the command");
+        } else {
+            file("the command", nullptr);
             if (!errors.empty()) {
                 fault << " done, yet told \"" << errors[0] << "\";";
             }
@@ -256,10 +374,12 @@ protected:
                 }
                 const size_t before = errors.size();
                 const int64_t free = disk->Free();
+                const auto fileBefore = UserFile();
                 Request(*document, undoing ? &TWaveFileObject::UndoRequest : &TWaveFileObject::RedoRequest);
                 const bool changed = WorkBytes(*document) != (isEdited ? measure.result : original);
                 const char* stage = undoing ? "Undo" : "Redo";
                 if (!changed) {
+                    file(stage, &fileBefore);
                     if (told(before) != 1 || !NamesTheDisk(errors.back())) {
                         fault << " " << stage << " failed with " << told(before) << " messages"
                               << Quoted(before) << ";";
@@ -275,8 +395,10 @@ protected:
                     break;
                 }
                 if (!data(stage, isEdited ? original : measure.result)) {
+                    redoGone(stage);
                     break;
                 }
+                file(stage, nullptr);
                 isEdited = !isEdited;
                 const bool redoLost = undoing && !undo.CanRedo();
                 if (told(before) != (redoLost ? 1u : 0u)) {
@@ -291,7 +413,9 @@ protected:
             const bool named = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
                 return e.find((disk->Path() / file).string()) != std::string::npos;
             });
-            if (file != "Wave/clip.wav" && !named) {
+            const bool users = direct && (disk->Path() / file == userFile ||
+                                          disk->Path() / file == TPeakData::CacheName(userFile));
+            if (file != "Wave/clip.wav" && !named && !users) {
                 fault << " " << file << " stays;";
             }
             fs::remove(disk->Path() / file);
@@ -300,6 +424,9 @@ protected:
     }
 
     std::unique_ptr<SmallDisk> disk;
+    bool direct = false;
+    std::string userFile;
+    std::vector<uint8_t> redone;
     int64_t room = 0;
     int64_t fullest = 0;
     int64_t stageRoom = 0;
@@ -308,7 +435,7 @@ protected:
     EffectLog effectLog;
 };
 
-TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEachRefusalOnce) {
+TEST_P(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEachRefusalOnce) {
     const auto nothing = [](TWaveFileObject&) {};
     const auto answer = [this](const char* text) {
         return [this, text](TWaveFileObject&) { answers = {text}; };
@@ -316,6 +443,17 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
     const auto clip = [this](int mode, int64_t at) {
         return [this, mode, at](TWaveFileObject& d) {
             ASSERT_TRUE(d.CopyToClipboard(2 * kClipFrames, 3 * kClipFrames));
+            pasteChoice.Mode = mode;
+            d.SetPlayPosition(static_cast<double>(at));
+        };
+    };
+    // A clip twice as long as the document, so that what a paste adds outweighs the document.
+    const auto longClip = [this](int mode, int64_t at) {
+        return [this, mode, at](TWaveFileObject& d) {
+            std::vector<float> samples = Ramp(2 * kFrames, 2);
+            std::for_each(samples.begin(), samples.end(), [](float& v) { v *= 0.5f; });
+            fs::copy_file(WriteFloats("long.wav", samples, 2), gClipWaveFile,
+                          fs::copy_options::overwrite_existing);
             pasteChoice.Mode = mode;
             d.SetPlayPosition(static_cast<double>(at));
         };
@@ -333,8 +471,11 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
     };
     const auto request = [](void (TWaveFileObject::*r)()) { return [r](TWaveFileObject& d) { (d.*r)(); }; };
     const auto paste = request(&TWaveFileObject::PasteRequest);
+    int runs = 0;
     const Command commands[] = {
         {"delete", nothing, request(&TWaveFileObject::DeleteRequest)},
+        {"delete most of it", [](TWaveFileObject& d) { d.SetLoop(1000, kFrames - 1000); },
+         request(&TWaveFileObject::DeleteRequest)},
         {"cut", nothing, request(&TWaveFileObject::CutRequest)},
         {"crop", nothing, edit(&TEditCommands::CropCommand)},
         {"trim", [](TWaveFileObject& d) { d.SelectAll(); }, edit(&TEditCommands::TrimCommand)},
@@ -360,6 +501,9 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
         {"insert paste near the end", clip(pmInsert, kNearTheEnd), paste},
         {"replace paste past the end", clip(pmReplace, kNearTheEnd), paste},
         {"mix paste past the end", clip(pmMix, kNearTheEnd), paste},
+        {"insert paste longer than the document", longClip(pmInsert, 30000), paste},
+        {"replace paste longer than the document", longClip(pmReplace, kNearTheEnd), paste},
+        {"mix paste longer than the document", longClip(pmMix, kNearTheEnd), paste},
         {"recording inserted", take(pmInsert, 30000), merge},
         {"recording replacing", take(pmReplace, 30000), merge},
         {"recording mixed", take(pmMix, 30000), merge},
@@ -396,20 +540,47 @@ TEST_F(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
                 if (freedAfter && free >= measure.need) {
                     continue;
                 }
-                const std::string fault = Run(command, measure, free, freedAfter);
+                const std::string fault =
+                    Run(command, measure, free, freedAfter ? Fill::ThenRoom : Fill::BeforeTheCommand);
                 EXPECT_EQ("", fault) << command.name << " with " << free << " of " << measure.need
                                      << " bytes free" << (freedAfter ? ", then room" : "");
+                ++runs;
             }
         }
+        // The disk filled once the command is done: none, parts of what the first Undo takes, room
+        // for its restore alone, for part of its copy for Redo and all but a page of it, all of it.
+        const auto undoPart = [&](double fraction) {
+            return static_cast<int64_t>(std::llround(fraction * static_cast<double>(measure.undoNeed)));
+        };
+        const std::set<int64_t> undoLevels = {0,
+                                              undoPart(0.25),
+                                              undoPart(0.5),
+                                              undoPart(0.75),
+                                              undoPart(0.9),
+                                              measure.restoreNeed + kParkingRoom,
+                                              (measure.restoreNeed + kParkingRoom + measure.undoNeed) / 2,
+                                              std::max<int64_t>(measure.undoNeed - 4096, 0),
+                                              measure.undoNeed};
+        for (int64_t free : undoLevels) {
+            const std::string fault = Run(command, measure, free, Fill::BeforeTheUndo);
+            EXPECT_EQ("", fault) << command.name << " done, then " << free << " of " << measure.undoNeed
+                                 << " bytes free for its Undo";
+            ++runs;
+        }
     }
+    std::printf("The full-disk table, %s: %d runs\n", direct ? "direct editing" : "work copy", runs);
 }
 
 // A take whose merge the disk refuses is the user's only copy of the recording: it is kept where
 // neither the end nor the next start of the program empties the folder, under a name that replaces
-// no file, and the one message says where.
-TEST_F(UndoOnAFullDiskTest, ARecordingTheDiskRefusesOutlivesTheEndAndTheStartOfTheProgram) {
+// no file, and the one message says where. (A new document edited in place is the take itself,
+// which takes no room.)
+TEST_P(UndoOnAFullDiskTest, ARecordingTheDiskRefusesOutlivesTheEndAndTheStartOfTheProgram) {
     const std::string standing = gAudioWorkDir + "RecordTake1.wav";
     for (bool intoNew : {false, true}) {
+        if (intoNew && direct) {
+            continue;
+        }
         SCOPED_TRACE(intoNew ? "into a new document" : "merged into a file");
         errors.clear();
         disk->LeaveFree(64 << 20);
@@ -450,5 +621,10 @@ TEST_F(UndoOnAFullDiskTest, ARecordingTheDiskRefusesOutlivesTheEndAndTheStartOfT
         fs::remove(kept);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EditModes, UndoOnAFullDiskTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                             return mode.param ? "DirectEditing" : "WorkCopy";
+                         });
 
 } // namespace
