@@ -52,7 +52,8 @@ bool Cancelled() {
 } // namespace
 
 TEffectApply::TEffectApply(TWaveFileObject& document, const TEffectApplyChoice& choice)
-    : fDocument(document), fChoice(choice), fStart(document.LoopStart), fEnd(document.LoopEnd) {}
+    : fDocument(document), fChoice(choice), fStart(document.LoopStart), fEnd(document.LoopEnd),
+      fAudioBefore(document.AudioChanges) {}
 
 bool TEffectApply::Run() {
     TWaveFileObject& d = fDocument;
@@ -117,6 +118,9 @@ void TEffectApply::PutBack(TEffectInPlaceResult& result, std::unique_ptr<TUndoRe
                            const std::exception* error) {
     TWaveFileObject& d = fDocument;
     const bool restored = result.Restore();
+    if (restored) {
+        d.AudioChanges = fAudioBefore;
+    }
     bool kept = false;
     if (!restored) {
         try {
@@ -231,6 +235,7 @@ bool TEffectApply::Replace(const std::string& resultName, TUndoRedo* step) {
     if (step != nullptr) {
         step->CloseDataStreams();
         if (ReplaceWithWaveFile(d, fStart, step->DataFiles[TUndoRedo::UndoData0])) {
+            d.AudioChanges = fAudioBefore;
             d.DataChanged(true);
         }
     }

@@ -48,5 +48,8 @@ private:
     TEffectApplyChoice fChoice;
     int64_t fStart;
     int64_t fEnd;
+    // The document's count of audio changes before the apply, given back when every frame is put
+    // back as it was.
+    uint64_t fAudioBefore;
     int64_t fSilenced = 0;
 };

@@ -7,6 +7,7 @@
 
 bool InsertWaveFile(TWaveFileObject& document, int64_t frame, const std::string& fileName, int64_t* frames) {
     const int64_t before = document.LengthInFrames();
+    const uint64_t changes = document.AudioChanges;
     TFrameRange pasted;
     try {
         if (document.PasteFile(fileName, {frame, pmInsert}, &pasted)) {
@@ -19,8 +20,8 @@ bool InsertWaveFile(TWaveFileObject& document, int64_t frame, const std::string&
         ShowFileError(error);
     }
     const int64_t grown = document.LengthInFrames() - before;
-    if (grown > 0) {
-        document.DeleteRange(frame, frame + grown, false);
+    if (grown > 0 && document.DeleteRange(frame, frame + grown, false)) {
+        document.AudioChanges = changes;
     }
     return false;
 }

@@ -66,12 +66,15 @@ bool TEditCommands::SpeedChange(int64_t start, int64_t end, double factor, bool 
         frames = d.SpliceInPlace(start, end, resampled.name);
         d.SetModified(true);
     } else {
+        const uint64_t changes = d.AudioChanges;
         if (!d.DeleteRange(start, end, false)) {
             return false;
         }
         if (!InsertWaveFile(d, start, resampled.name, &frames)) {
             // The deleted frames exist only in the copy: they go back before the step is dropped.
-            InsertWaveFile(d, start, original.name);
+            if (InsertWaveFile(d, start, original.name)) {
+                d.AudioChanges = changes;
+            }
             return false;
         }
     }

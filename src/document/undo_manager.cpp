@@ -187,6 +187,11 @@ void TUndoManager::Append(std::unique_ptr<TUndoRedo> step) {
     Add(step.release());
     Current = Count() - 1;
     EnforceLimit();
+    NoteAudioState();
+}
+
+void TUndoManager::NoteAudioState() {
+    RedoState = AudioState ? AudioState() : 0;
 }
 
 bool TUndoManager::Apply(int index, bool undo) {
@@ -206,14 +211,22 @@ bool TUndoManager::Apply(int index, bool undo) {
     return applied;
 }
 
+// Redo steps recorded on other audio go before the step undone becomes the first one.
 bool TUndoManager::Undo() {
-    if (!CanUndo() || !Apply(Current, true)) {
+    if (!CanUndo()) {
+        return false;
+    }
+    if (!CanRedo()) {
+        TruncateRedo();
+    }
+    if (!Apply(Current, true)) {
         return false;
     }
     --Current;
     if (!GetStep(Current + 1)->Redoable) {
         TruncateRedo();
     }
+    NoteAudioState();
     return true;
 }
 
@@ -222,6 +235,7 @@ bool TUndoManager::Redo() {
         return false;
     }
     ++Current;
+    NoteAudioState();
     return true;
 }
 

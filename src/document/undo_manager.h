@@ -94,7 +94,11 @@ public:
     bool Undo();
     bool Redo();
     bool CanUndo() const { return Current >= 0; }
-    bool CanRedo() const { return Current + 1 < Count(); }
+    // Redo steps are offered only on the audio they were recorded on: while AudioState, when
+    // given, answers what it answered when the last step was kept, undone or redone. After an edit
+    // that was refused once it had changed the audio, they are not offered, and the next Undo or
+    // kept step drops them.
+    bool CanRedo() const { return Current + 1 < Count() && (!AudioState || AudioState() == RedoState); }
     TUndoRedo* GetStep(int index) const;
     void TruncateRedo();
     void DeleteSteps(int a, int b);
@@ -105,6 +109,8 @@ public:
     void SetFolder(const std::string& value) { Folder = value; }
     std::string GetFolder() const;
 
+    // The state of the audio the steps change, a count of its changes, given by their owner.
+    std::function<uint64_t()> AudioState;
     bool MemoryMode = false;
     std::string Extension = ".tmp";
     std::string Folder;
@@ -114,4 +120,7 @@ public:
 private:
     void Append(std::unique_ptr<TUndoRedo> step);
     bool Apply(int index, bool undo);
+    void NoteAudioState();
+
+    uint64_t RedoState = 0;
 };

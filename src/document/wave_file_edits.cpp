@@ -40,13 +40,23 @@ bool TWaveFileObject::DeleteRange(int64_t start, int64_t end, bool moveLoop) {
             Info->SampleLoops[0].End -= static_cast<uint32_t>(end - start);
         }
         DiskMatchesWork = false;
-        ChangeClosedFile([&] {
-            if (Info->DirectEdit) {
-                Info->DeleteDataBytes(from, to);
-            } else {
-                DeleteFileRange(Work.FileName(), from, to, true);
+        try {
+            ChangeClosedFile([&] {
+                if (Info->DirectEdit) {
+                    Info->DeleteDataBytes(from, to);
+                } else {
+                    DeleteFileRange(Work.FileName(), from, to, true);
+                }
+            });
+        } catch (...) {
+            // A file edited in place is replaced whole or not at all; a work copy may be left
+            // with its tail half moved.
+            if (!Info->DirectEdit) {
+                ++AudioChanges;
             }
-        });
+            throw;
+        }
+        ++AudioChanges;
         Peaks.SetValidFrames(std::min(peaksValid, start));
     }
     FileChanged();
@@ -75,13 +85,24 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
     {
         TFileLock lock(*this);
         DiskMatchesWork = false;
-        ChangeClosedFile([&] {
-            if (Info->DirectEdit) {
-                Info->InsertDataBytes(from, to);
-            } else {
-                InsertFileSpace(Work.FileName(), Info->WorkFormat.wBitsPerSample, from, to, true);
+        const int64_t bytes = Work.DataBytes();
+        try {
+            ChangeClosedFile([&] {
+                if (Info->DirectEdit) {
+                    Info->InsertDataBytes(from, to);
+                } else {
+                    InsertFileSpace(Work.FileName(), Info->WorkFormat.wBitsPerSample, from, to, true);
+                }
+            });
+        } catch (...) {
+            // A file edited in place is replaced whole or not at all, and a work copy whose room was
+            // refused keeps its size; one that took it may be left with its tail half moved.
+            if (!Info->DirectEdit && Work.DataBytes() != bytes) {
+                ++AudioChanges;
             }
-        });
+            throw;
+        }
+        ++AudioChanges;
         Peaks.SetValidFrames(std::min(peaksValid, at));
     }
     DataChanged(true);

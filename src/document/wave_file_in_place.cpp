@@ -19,6 +19,8 @@ TFilePiece TWaveFileObject::WaveFileFrames(const std::string& fileName, int64_t&
     return TFilePiece::Bytes(file.DataStart, frames * align, fileName);
 }
 
+// Nothing about the file changes before the new version replaces it: only then does the audio
+// count as changed.
 void TWaveFileObject::RebuildInPlace(const std::vector<TFilePiece>& pieces, int64_t changedFrom) {
     TUpdateScope update(*this);
     const int64_t peaksValid = Peaks.ValidFrames();
@@ -26,6 +28,7 @@ void TWaveFileObject::RebuildInPlace(const std::vector<TFilePiece>& pieces, int6
         TFileLock lock(*this);
         ChangeClosedFile([&] { Info->RebuildData(pieces); });
         DiskMatchesWork = false;
+        ++AudioChanges;
         Peaks.SetValidFrames(std::min(peaksValid, changedFrom));
     }
     FileChanged();

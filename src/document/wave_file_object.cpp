@@ -31,6 +31,7 @@ TWaveFileObject::TWaveFileObject() {
     UndoManager->Limit = gWaveOptions != nullptr ? gWaveOptions->AudioUndoLimit : UndoManager->Limit;
     UndoManager->SetExtension(".wav");
     UndoManager->SetFolder(gAudioTempDir);
+    UndoManager->AudioState = [this] { return AudioChanges; };
     FloatBuffer.resize(kEditBufferBytes / sizeof(float));
     RawBuffer.resize(kEditBufferBytes);
     Info = std::make_unique<TAudioFileInfo>();

@@ -310,6 +310,10 @@ public:
     // The work data are exactly the samples of the file on disk (just opened or saved, no edit
     // since): only then may peaks be stored in the cache file beside it.
     bool DiskMatchesWork = false;
+    // Counts the changes of the audio. The undo manager offers Redo only on the count at which its
+    // redo steps were recorded; an edit that failed after it changed the audio leaves a count they
+    // were not recorded at, and one that put every frame back as it was gives the count back.
+    uint64_t AudioChanges = 0;
     // The last save clipped the work copy's samples to the file's integer format.
     bool SaveClipped = false;
     std::unique_ptr<TUndoManager> UndoManager;

@@ -14,7 +14,11 @@ int64_t TWaveFileObject::WriteAt(const void* buffer, int64_t count, int64_t posi
     }
     DiskMatchesWork = false;
     Peaks.ChangedFrom(Work.FrameAt(position));
-    return Work.WriteAt(buffer, count, position);
+    const int64_t written = Work.WriteAt(buffer, count, position);
+    if (written > 0) {
+        ++AudioChanges;
+    }
+    return written;
 }
 
 bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
@@ -128,6 +132,7 @@ bool TWaveFileObject::AppendSilence(int64_t bytes) {
         });
     }
     const int64_t size = Work.Size();
+    const uint64_t changes = AudioChanges;
     if (!TellFileErrors([&] {
             TFileLock lock(*this);
             if (Work.IsOpen()) {
@@ -144,6 +149,7 @@ bool TWaveFileObject::AppendSilence(int64_t bytes) {
         TFileLock lock(*this);
         if (Work.IsOpen()) {
             Work.Stream()->SetSize(size);
+            AudioChanges = changes;
         }
         return true;
     });

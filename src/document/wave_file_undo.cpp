@@ -110,13 +110,14 @@ bool RestoreCropped(TWaveFileObject& d, TStepReader& r) {
         d.DataChanged(true);
         return true;
     }
+    const uint64_t changes = d.AudioChanges;
     int64_t head = 0;
     if (headEnd > 0 && !InsertWaveFile(d, 0, headFile, &head)) {
         return false;
     }
     if (tailStart < tailEnd && !InsertWaveFile(d, d.LengthInFrames(), tailFile)) {
-        if (head > 0) {
-            d.DeleteRange(0, head, false);
+        if (head > 0 && d.DeleteRange(0, head, false)) {
+            d.AudioChanges = changes;
         }
         return false;
     }

@@ -22,12 +22,14 @@ protected:
         manager.SetExtension(".wav");
     }
 
-    // A step that records its applications in `applied` as "+name" (redo) / "-name" (undo).
+    // A step that records its applications in `applied` as "+name" (redo) / "-name" (undo), each a
+    // change of the audio counted in `audio`.
     // A step named in `failing` answers that it could not be applied; an undo of the step named in
     // `unredoable` cannot keep what its redo needs.
     std::unique_ptr<TUndoRedo> NewStep(const std::string& name) {
         auto step = manager.NewStep(name, 9, this, [this](TUndoRedo& s, bool undo) {
             applied.push_back((undo ? "-" : "+") + s.Name);
+            ++audio;
             char info = 0;
             EXPECT_EQ(1, (undo ? s.UndoInfo : s.RedoInfo)->Read(&info, 1));
             EXPECT_EQ(undo ? 'u' : 'r', info);
@@ -57,6 +59,7 @@ protected:
     std::string folder;
     TUndoManager manager;
     std::vector<std::string> applied;
+    uint64_t audio = 0;
     std::string failing;
     std::string unredoable;
 };
@@ -194,6 +197,32 @@ TEST_F(UndoManagerTest, AStepUndoneWithoutItsRedoGoesWithTheRedoStepsAfterIt) {
     EXPECT_EQ(0, manager.Current);
     EXPECT_FALSE(manager.CanRedo());
     EXPECT_EQ(6u, FilesInFolder());
+}
+
+// Redo steps are offered only on the audio they were recorded on: a change of the audio outside
+// the steps (an edit refused after it changed the audio) takes them off, one that put every frame
+// back gives them back, and the next Undo drops them before the step it undoes becomes the first.
+TEST_F(UndoManagerTest, RedoIsOfferedOnlyOnTheAudioItsStepsWereRecordedOn) {
+    manager.AudioState = [this] { return audio; };
+    for (const char* name : {"A", "B", "C"}) {
+        ++audio;
+        PushStep(name);
+    }
+    ASSERT_TRUE(manager.Undo());
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_TRUE(manager.CanRedo());
+    ++audio;
+    EXPECT_FALSE(manager.CanRedo());
+    EXPECT_FALSE(manager.Redo());
+    --audio;
+    EXPECT_TRUE(manager.CanRedo());
+    ++audio;
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ((std::vector<std::string>{"A"}), Names());
+    EXPECT_TRUE(manager.CanRedo());
+    EXPECT_TRUE(manager.Redo());
+    EXPECT_FALSE(manager.CanRedo());
+    EXPECT_EQ((std::vector<std::string>{"-C", "-B", "-A", "+A"}), applied);
 }
 
 TEST_F(UndoManagerTest, StepWithoutCallbackIsNotApplied) {

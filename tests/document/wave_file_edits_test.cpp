@@ -6,6 +6,7 @@
 
 #include "audiofile/wave_convert.h"
 #include "audiofile/wave_format.h"
+#include "base/progress.h"
 #include "support/document_fixture.h"
 
 namespace fs = std::filesystem;
@@ -295,6 +296,42 @@ TEST_F(WaveFileEditsTest, AReplacePastePastTheEndThatCannotGrowTheFileLeavesItAs
         EXPECT_TRUE(file == ReadBytes(name));
         EXPECT_FALSE(document->Modified);
         EXPECT_EQ(1u, errors.size());
+    }
+}
+
+// A paste refused once it had changed the audio (its source cut short while it was read) leaves
+// no Redo step to be applied to audio it was not recorded on.
+TEST_F(WaveFileEditsTest, APasteRefusedAfterItChangedTheAudioTakesRedoAway) {
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "in place" : "work copy");
+        gWaveOptions->PCMDirect = direct;
+        const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(100000, 2));
+        auto document = Open(WriteWav(direct ? "d.wav" : "o.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
+        ASSERT_EQ(direct, document->Info->DirectEdit);
+        document->SetLoop(6000, 8000);
+        document->DeleteRequest();
+        document->UndoRequest();
+        ProcessPostedMessages();
+        ASSERT_TRUE(document->UndoManager->CanRedo());
+        const auto before = WorkBytes(*document);
+        SetProgressHandler({{},
+                            [&](int, const std::string& status) {
+                                if (status == "Pasting...") {
+                                    fs::resize_file(clip, kRiffHeaderSize + 1000);
+                                }
+                            },
+                            {},
+                            {}});
+        errors.clear();
+        EXPECT_FALSE(document->PasteFile(clip, {10000, pmReplace}));
+        SetProgressHandler({});
+        ASSERT_NE(before, WorkBytes(*document)) << "the first block is pasted";
+        EXPECT_EQ(1u, errors.size());
+        EXPECT_FALSE(document->UndoManager->CanRedo());
+        const auto pasted = WorkBytes(*document);
+        document->RedoRequest();
+        ProcessPostedMessages();
+        EXPECT_TRUE(pasted == WorkBytes(*document));
     }
 }
 
