@@ -1,5 +1,5 @@
 // The test support's promise to a machine that runs tests: a test program killed in the middle of
-// a test (a time-out, a crash) leaves no process and no lock behind.
+// a test (a time-out, a crash) leaves no process, no lock and no folder behind.
 #include "support/child_process.h"
 #include "support/test_env.h"
 
@@ -82,15 +82,19 @@ constexpr char kHeldClientTest[] =
 
 // The JACK client test holds a helper process stopped while its server runs. Killed in that state,
 // the test program left the helper stopped for good, and the server waited minutes on the dead
-// test's clients before it stopped.
-TEST(KilledTestProgram, LeavesNoProcessAndNoLockBehind) {
+// test's clients before it stopped. Its temporary folder, removed as it exits, stayed.
+TEST(KilledTestProgram, LeavesNoProcessNoLockAndNoFolderBehind) {
     // Orphans of the killed program come to this process instead of init, so that none is missed
     // and none of another test's is taken for one of its.
     const Subreaper subreaper;
     const fs::path log = sw::test::ScratchDir() / "killed-program.log";
     const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(output, 0);
-    const pid_t program = sw::test::SpawnChild({SW_TEST_PLATFORM, kHeldClientTest}, output);
+    // Where the program and its helper make their temporary folders.
+    const fs::path temporary = sw::test::ScratchDir() / "tmp";
+    fs::create_directory(temporary);
+    const pid_t program =
+        sw::test::SpawnChild({SW_TEST_PLATFORM, kHeldClientTest}, output, {"TMPDIR=" + temporary.string()});
     close(output);
     ASSERT_GT(program, 0);
     pid_t helper = 0;
@@ -122,6 +126,10 @@ TEST(KilledTestProgram, LeavesNoProcessAndNoLockBehind) {
         remaining += Describe(process);
     EXPECT_EQ(remaining, "") << "10 s after the test program was killed; its processes were:\n" << processes;
     EXPECT_EQ(FileLocksTakenBy(program), "") << "a lock the killed program took is still held";
+    std::string folders;
+    for (const auto& folder : fs::directory_iterator(temporary))
+        folders += folder.path().string() + "\n";
+    EXPECT_EQ(folders, "") << "10 s after the test program was killed";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include "support/alsa_test_config.h"
+#include "support/folder_remover.h"
 #include "support/private_mounts.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,8 @@ void PrepareTestEnvironment() {
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("cannot create a temporary test folder");
     gRoot = tmpl;
+    // Removed at a normal exit below, and by another process when this one is killed or crashes.
+    RemoveWhenThisProcessEnds(gRoot);
     std::filesystem::create_directory(gRoot / "home");
     std::filesystem::create_directory(gRoot / "run");
     std::filesystem::create_directory(gRoot / "scratch");
