@@ -52,9 +52,10 @@ JackServer::JackServer(JackServerOptions options) : fOptions(options), fName(kSe
     // platform/jack_client): the test's own clients, the first of them the probes below, make
     // theirs so too.
     JackLibraryLoaded();
-    if (!SharedMemoryFolderError().empty())
-        throw std::runtime_error("the test program has no /dev/shm of its own for its JACK server (" +
-                                 SharedMemoryFolderError() + ")");
+    if (!PrivateNamespacesError().empty())
+        throw std::runtime_error("the test program has no /dev/shm and System V IPC of its own for its JACK "
+                                 "server: " +
+                                 PrivateNamespacesError());
     Launch();
     if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
         fHadPreviousServer = true;

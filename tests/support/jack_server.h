@@ -14,8 +14,9 @@ struct JackServerOptions {
 };
 
 // A JACK server of its own for one test: `jackd -d dummy`, which only this test program and its
-// children see (each test program has a /dev/shm of its own, where JACK keeps all it shares), so
-// that tests running in parallel never meet. The constructor returns once the server accepts
+// children see (each test program has a /dev/shm and System V IPC of its own, where JACK keeps all
+// it shares and its registry's lock), so that tests running in parallel never meet, nor wait for a
+// lock another process of the machine holds. The constructor returns once the server accepts
 // clients and makes it this process's default server (JACK_DEFAULT_SERVER); the destructor stops it
 // and puts the variable back. A server that cannot be started throws with jackd's output: a machine
 // without a JACK server is a broken test machine, never a reason to skip. A test runs at most one

@@ -2,7 +2,7 @@
 
 #include "support/alsa_test_config.h"
 #include "support/folder_remover.h"
-#include "support/private_mounts.h"
+#include "support/private_namespaces.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +79,16 @@ private:
 // took over the socket path another's server was about to reach, or removed it as it closed, and
 // about one open in twenty failed while two programs opened clients. A mount of /dev/shm seen only
 // by this process and its children gives each test program a JACK of its own; it goes when they
-// have all ended. A test program that a test runs as its helper shares the JACK of its test.
-std::string MakeOwnSharedMemoryFolder() {
-    constexpr char kMadeBy[] = "SONWICK_TEST_SHM_MADE";
-    if (std::getenv(kMadeBy) != nullptr)
+// have all ended. JACK's registry is also guarded by a System V semaphore of one fixed key, which
+// every process of the machine shares: a test program whose server or client waited for it while
+// another program held it, or while a process that died holding it had not given it back, stalled
+// until it was killed. An IPC namespace of this process's own gives each test program a semaphore
+// of its own. A test program that a test runs as its helper shares the namespaces of its test.
+std::string EnterOwnNamespaces() {
+    constexpr char kMadeBy[] = "SONWICK_TEST_NAMESPACES_MADE";
+    if (const char* made = std::getenv(kMadeBy); made != nullptr && *made != 0)
         return {};
-    if (std::string failure = EnterPrivateMounts(UserInside::Itself); !failure.empty())
+    if (std::string failure = EnterPrivateNamespaces(UserInside::Itself); !failure.empty())
         return failure;
     if (mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
         return std::string("cannot mount a tmpfs on /dev/shm: ") + std::strerror(errno);
@@ -96,17 +100,18 @@ std::string MakeOwnSharedMemoryFolder() {
     return {};
 }
 
-std::string gSharedMemoryFolderError = "the test environment was not prepared";
+std::string gPrivateNamespacesError = "the test environment was not prepared";
 
 } // namespace
 
-const std::string& SharedMemoryFolderError() {
-    return gSharedMemoryFolderError;
+const std::string& PrivateNamespacesError() {
+    return gPrivateNamespacesError;
 }
 
 void PrepareTestEnvironment() {
-    // First, while the process has only its main thread: a thread keeps the mounts it started with.
-    gSharedMemoryFolderError = MakeOwnSharedMemoryFolder();
+    // First, while the process has only its main thread: a thread keeps the namespaces it started
+    // with.
+    gPrivateNamespacesError = EnterOwnNamespaces();
     std::string tmpl = (std::filesystem::temp_directory_path() / "sonwick-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("cannot create a temporary test folder");

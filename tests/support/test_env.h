@@ -10,12 +10,14 @@ namespace sw::test {
 // XDG_RUNTIME_DIR at them and selects Qt's offscreen platform (or the one SONWICK_TEST_PLATFORM
 // names). Removed again at exit. Emptied before every test, so that tests run in one process start
 // as fresh as one test per process. The process and its children also get a /dev/shm of their
-// own, empty at the start, so that the JACK servers and clients of test programs running in
-// parallel never meet.
+// own, empty at the start, and System V IPC of their own (an IPC namespace), so that the JACK
+// servers and clients of test programs running in parallel never meet, nor meet any other process
+// of the machine.
 void PrepareTestEnvironment();
 
-// Why this test process could not get a /dev/shm of its own; empty when it has one.
-const std::string& SharedMemoryFolderError();
+// Why this test process could not get a /dev/shm and System V IPC of its own; empty when it has
+// them.
+const std::string& PrivateNamespacesError();
 
 // Runs Reset before every test of this process, after the folders are emptied: for state that a
 // library keeps for the whole process. Answers true, to be kept in a namespace-scope constant.

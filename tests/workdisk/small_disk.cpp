@@ -1,6 +1,6 @@
 #include "small_disk.h"
 
-#include "support/private_mounts.h"
+#include "support/private_namespaces.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -17,7 +17,7 @@ namespace {
 
 // Before main: a user namespace can only be entered while the process has one thread.
 // Any user other than root is the namespace's root there, so that the tests can mount their disks.
-const std::string gNamespaceFailure = sw::test::EnterPrivateMounts(sw::test::UserInside::Root);
+const std::string gNamespaceFailure = sw::test::EnterPrivateNamespaces(sw::test::UserInside::Root);
 
 } // namespace
 

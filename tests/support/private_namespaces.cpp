@@ -1,4 +1,4 @@
-#include "support/private_mounts.h"
+#include "support/private_namespaces.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,11 +26,11 @@ std::string Failed(const char* what) {
 
 } // namespace
 
-std::string EnterPrivateMounts(UserInside Inside) {
-    if (unshare(CLONE_NEWNS) != 0) {
+std::string EnterPrivateNamespaces(UserInside Inside) {
+    if (unshare(CLONE_NEWNS | CLONE_NEWIPC) != 0) {
         const uid_t uid = getuid();
         const gid_t gid = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWIPC) != 0)
             return Failed("cannot enter a mount namespace");
         const std::string user = Inside == UserInside::Root ? "0" : std::to_string(uid);
         const std::string group = Inside == UserInside::Root ? "0" : std::to_string(gid);

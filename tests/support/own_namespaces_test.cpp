@@ -1,0 +1,103 @@
+// The test support's promise that a test program shares nothing with the other processes of the
+// machine that would make it wait for them.
+#include "support/child_process.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/sem.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A JACK test that starts a server and opens a client on it.
+constexpr char kJackTest[] =
+    "--gtest_filter=JackClientTest.AClientClosedWhileItHandlesTheLossOfItsServerLetsTheHandlingEnd";
+
+// Set empty, so that a test program run by the test enters namespaces of its own instead of
+// sharing this one's, as a test program run by itself does.
+constexpr char kOwnNamespaces[] = "SONWICK_TEST_NAMESPACES_MADE=";
+
+struct ProgramRun {
+    bool Ended = false;
+    int Status = -1;
+    std::string Output;
+};
+
+ProgramRun RunProgram(const std::vector<std::string>& args, sw::test::ChildSetup setup) {
+    const std::string log = (sw::test::ScratchDir() / "program.log").string();
+    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (output < 0)
+        return {.Output = "cannot create " + log};
+    setup.Environment.push_back(kOwnNamespaces);
+    const pid_t child = sw::test::SpawnChild(args, output, setup);
+    close(output);
+    if (child < 0)
+        return {.Output = "cannot start " + args.front()};
+    ProgramRun run;
+    run.Ended = sw::test::WaitChild(child, std::chrono::seconds(120), run.Status);
+    if (!run.Ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    run.Output = sw::test::FileText(log);
+    return run;
+}
+
+// JACK's lock on its registry, a System V semaphore of a fixed key, taken as libjack takes it:
+// made with one owner allowed when no process has made it yet, and given back when this process
+// ends, however it ends.
+class JackRegistryLock {
+public:
+    JackRegistryLock() {
+        constexpr key_t kJackSemaphoreKey = 0x282929;
+        int id = semget(kJackSemaphoreKey, 0, 0);
+        if (id < 0 && (id = semget(kJackSemaphoreKey, 1, IPC_CREAT | IPC_EXCL | 0666)) >= 0) {
+            sembuf one{0, 1, 0};
+            semop(id, &one, 1);
+        } else if (id < 0) {
+            id = semget(kJackSemaphoreKey, 0, 0);
+        }
+        sembuf take{0, -1, SEM_UNDO};
+        // Another test program may hold it a moment, where test programs share it.
+        timespec limit{60, 0};
+        if (id < 0 || semtimedop(id, &take, 1, &limit) != 0) {
+            fFailure = std::string("cannot take JACK's registry lock: ") + std::strerror(errno);
+            return;
+        }
+        fId = id;
+    }
+    ~JackRegistryLock() {
+        sembuf give{0, 1, SEM_UNDO};
+        if (fId >= 0)
+            semop(fId, &give, 1);
+    }
+    JackRegistryLock(const JackRegistryLock&) = delete;
+    JackRegistryLock& operator=(const JackRegistryLock&) = delete;
+    const std::string& Failure() const { return fFailure; }
+
+private:
+    int fId = -1;
+    std::string fFailure;
+};
+
+// A process that holds JACK's lock (a JACK client or server stopped in a debugger, or killed at a
+// moment the kernel did not give the lock back) stalled every JACK test of the machine: libjack and
+// jackd wait for it without a limit, and a test program that otherwise passes in two seconds was
+// killed by its time-out.
+TEST(OwnNamespaces, AJackTestPassesWhileAnotherProcessHoldsJacksRegistryLock) {
+    const JackRegistryLock held;
+    ASSERT_EQ(held.Failure(), "");
+    const ProgramRun run = RunProgram({SW_TEST_PLATFORM, kJackTest}, {});
+    EXPECT_TRUE(run.Ended) << "the JACK test waited for the lock for two minutes:\n" << run.Output;
+    EXPECT_TRUE(run.Ended && WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Output;
+}
+
+} // namespace
