@@ -1,7 +1,11 @@
 #include "support/child_process.h"
 
+#include "support/private_namespaces.h"
+
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +34,8 @@ pid_t SpawnChild(const std::vector<std::string>& args, int output, const ChildSe
     for (const auto& added : environment)
         envp.push_back(const_cast<char*>(added.c_str()));
     envp.push_back(nullptr);
+    const std::string userMap = "1000 " + std::to_string(getuid()) + " 1";
+    const std::string groupMap = "1000 " + std::to_string(getgid()) + " 1";
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -42,6 +48,17 @@ pid_t SpawnChild(const std::vector<std::string>& args, int output, const ChildSe
         if (output >= 0) {
             dup2(output, STDOUT_FILENO);
             dup2(output, STDERR_FILENO);
+        }
+        // The namespace's creator may set its limits before it runs the program, which, as a user
+        // other than root, keeps none of the capabilities that came with the namespace.
+        if (setup.WithoutUserNamespaces &&
+            (unshare(CLONE_NEWUSER) != 0 || !WriteProcFile("/proc/self/uid_map", userMap) ||
+             !WriteProcFile("/proc/self/setgroups", "deny") ||
+             !WriteProcFile("/proc/self/gid_map", groupMap) ||
+             !WriteProcFile("/proc/sys/user/max_user_namespaces", "0"))) {
+            constexpr char kRefused[] = "cannot make the child's user namespace\n";
+            (void)!write(STDERR_FILENO, kRefused, sizeof kRefused - 1);
+            _exit(126);
         }
         for (const int kept : setup.Kept)
             fcntl(kept, F_SETFD, 0);

@@ -20,6 +20,9 @@ struct ChildSetup {
     // ends a child that is stopped too (another signal would wait until it is continued); 0 for
     // a child that sees the test go by other means and ends by itself.
     int DeathSignal = SIGKILL;
+    // The child runs as a user other than root (1000) in a user namespace of its own that allows
+    // no user namespace below it: as on a machine whose sysctl user.max_user_namespaces is 0.
+    bool WithoutUserNamespaces = false;
 };
 
 // Starts Args (looked up on PATH) as a child; its standard output and error go to Output when that

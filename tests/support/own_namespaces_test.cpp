@@ -1,5 +1,6 @@
 // The test support's promise that a test program shares nothing with the other processes of the
-// machine that would make it wait for them.
+// machine that would make it wait for them, and that a machine where it cannot be kept apart says
+// why and what to do.
 #include "support/child_process.h"
 #include "support/test_env.h"
 
@@ -98,6 +99,31 @@ TEST(OwnNamespaces, AJackTestPassesWhileAnotherProcessHoldsJacksRegistryLock) {
     const ProgramRun run = RunProgram({SW_TEST_PLATFORM, kJackTest}, {});
     EXPECT_TRUE(run.Ended) << "the JACK test waited for the lock for two minutes:\n" << run.Output;
     EXPECT_TRUE(run.Ended && WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Output;
+}
+
+// Where users other than root may make no user namespace, a test program of theirs can enter no
+// namespace of its own: every JACK and work-disk test fails, and what it says names the user
+// namespace that was refused, the machine's setting that refused it and what to do. The check
+// that the test run makes first says the same.
+TEST(OwnNamespaces, AMachineWithoutUserNamespacesIsToldWhyAndWhatToDo) {
+    const std::vector<std::vector<std::string>> programs = {
+        {SW_NAMESPACES_CHECK},
+        {SW_TEST_PLATFORM, kJackTest},
+        {SW_TEST_WORKDISK,
+         "--gtest_filter=UndoOnAFullDiskTest.ARecordingTheDiskRefusesOutlivesTheEndAndTheStartOfTheProgram"}};
+    for (const std::vector<std::string>& program : programs) {
+        SCOPED_TRACE(program.back());
+        sw::test::ChildSetup setup;
+        setup.WithoutUserNamespaces = true;
+        const ProgramRun run = RunProgram(program, setup);
+        ASSERT_TRUE(run.Ended) << run.Output;
+        EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 1) << run.Output;
+        for (const char* told :
+             {"cannot enter a user namespace",
+              "this machine allows no user namespaces (sysctl user.max_user_namespaces is 0)",
+              "Run the tests as root, or allow them: sudo sysctl -w user.max_user_namespaces="})
+            EXPECT_NE(run.Output.find(told), std::string::npos) << told << "\nin:\n" << run.Output;
+    }
 }
 
 } // namespace

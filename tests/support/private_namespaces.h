@@ -16,9 +16,13 @@ enum class UserInside {
 // Enters a mount namespace and an IPC namespace of this process's own: its mounts and its System V
 // semaphores, shared memory and message queues reach no other process, nor do those of the rest of
 // the machine reach it. Root enters them directly, any other user inside a user namespace of its
-// own, as Inside says. Only while the process has one thread. Answers why it could not; empty when
-// it did.
+// own, as Inside says. Only while the process has one thread. Answers why it could not, with what
+// to do about it; empty when it did.
 std::string EnterPrivateNamespaces(UserInside Inside);
+
+// Writes Text to a file of /proc at once (a user namespace's maps or limits), with calls that are
+// safe between fork and exec only; false when it could not.
+bool WriteProcFile(const char* file, const std::string& text);
 
 // Gives up every capability of this process, for a user that entered a user namespace as itself
 // once it has mounted what it needed there.

@@ -15,8 +15,8 @@ namespace sw::test {
 // of the machine.
 void PrepareTestEnvironment();
 
-// Why this test process could not get a /dev/shm and System V IPC of its own; empty when it has
-// them.
+// Why this test process could not get a /dev/shm and System V IPC of its own, with what to do
+// about it; empty when it has them.
 const std::string& PrivateNamespacesError();
 
 // Runs Reset before every test of this process, after the folders are emptied: for state that a
