@@ -177,6 +177,21 @@ void HoldAClientOpen(const std::string& server) {
         pause();
 }
 
+// Whether Done comes before the server has run Budget more periods of the client that counts
+// Periods: the server's own clock. A loaded machine makes the server's periods and its answers
+// alike come later, so a server that goes on with its periods but does not answer is stalled, not
+// slow; the wall clock cannot tell the two apart. A server whose periods stop altogether makes this
+// wait until the test's time-out.
+template <class Done> bool DoneWithinPeriods(Done done, const std::atomic<int>& periods, int budget) {
+    const int last = periods.load() + budget;
+    while (!done())
+        if (periods.load() >= last)
+            return false;
+        else
+            std::this_thread::sleep_for(2ms);
+    return true;
+}
+
 // libjack stops reading a client's notices from the server before it asks the server to close the
 // client, and the server waits for a client's socket to take each notice it sends. A client that
 // reads no notices for a while (here its process is stopped) is sent none for the late periods of
@@ -219,17 +234,30 @@ TEST(JackClientTest, AClientThatReadsNoNoticesDoesNotStallTheServerWhilePeriodsR
     JackClient slow;
     std::string error;
     ASSERT_TRUE(slow.Open(server.Name(), "slow", &events, error)) << error;
-    // Far more late periods than the held client's socket takes notices of; a server that waits to
-    // write to that socket goes on once the held client is gone.
-    auto served = std::async(std::launch::async, [&] {
-        return slow.Activate() && WaitUntil([&] { return events.Periods.load() >= 1000; }) &&
-               JackServerAnswers(server.Name());
+    ASSERT_TRUE(slow.Activate());
+    // Far more late periods than the held client's socket takes notices of. A server whose periods
+    // stop altogether fails here by the test's time-out.
+    while (events.Periods.load() < 1000)
+        std::this_thread::sleep_for(2ms);
+    // A server that answers lets a client open within a few of its periods, a few hundred on a
+    // loaded machine; one that waits to write to the held client's socket answers only once the
+    // held client is gone. A server that runs no period for five seconds while a client opens
+    // refuses it ("Driver is not running" in its output), which is an answer too: the client is
+    // asked for again.
+    std::atomic<bool> verdict{false};
+    auto answered = std::async(std::launch::async, [&] {
+        while (!verdict && !JackServerAnswers(server.Name())) {
+        }
     });
-    const bool inTime = served.wait_for(60s) == std::future_status::ready;
+    constexpr int kBudget = 10000;
+    const bool inTime = DoneWithinPeriods([&] { return answered.wait_for(0s) == std::future_status::ready; },
+                                          events.Periods, kBudget);
+    verdict = true;
     kill(child, SIGKILL);
-    EXPECT_TRUE(inTime) << "the server stalled after " << events.Periods.load()
-                        << " periods of the slow client";
-    EXPECT_TRUE(served.get());
+    EXPECT_TRUE(inTime) << "the server did not let a client open while it ran " << kBudget
+                        << " periods of the slow client; it said:\n"
+                        << server.Log();
+    answered.get();
     slow.Deactivate();
     slow.Close();
 }
