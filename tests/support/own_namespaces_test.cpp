@@ -1,15 +1,19 @@
 // The test support's promise that a test program shares nothing with the other processes of the
 // machine that would make it wait for them, and that a machine where it cannot be kept apart says
 // why and what to do.
+#include "platform/jack_client.h"
 #include "support/child_process.h"
+#include "support/jack_server.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/sem.h>
 #include <sys/wait.h>
@@ -18,9 +22,24 @@
 
 namespace {
 
-// A JACK test that starts a server and opens a client on it.
-constexpr char kJackTest[] =
-    "--gtest_filter=JackClientTest.AClientClosedWhileItHandlesTheLossOfItsServerLetsTheHandlingEnd";
+// Set in a child that runs a JACK test: its own server, and a client opened and closed on it.
+constexpr char kJackChild[] = "SW_TEST_OWN_NAMESPACES_JACK_CHILD";
+
+// Whether this process is that child; if so, it has run the JACK test.
+bool RanAsJackChild() {
+    if (std::getenv(kJackChild) == nullptr)
+        return false;
+    const sw::test::JackServer server;
+    EXPECT_TRUE(JackServerAnswers(server.Name()));
+    return true;
+}
+
+// This test program running the current test again as a JACK test.
+std::vector<std::string> JackTest() {
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    return {std::filesystem::read_symlink("/proc/self/exe").string(),
+            std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()};
+}
 
 // Set empty, so that a test program run by the test enters namespaces of its own instead of
 // sharing this one's, as a test program run by itself does.
@@ -38,6 +57,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, sw::test::ChildSetup
     if (output < 0)
         return {.Output = "cannot create " + log};
     setup.Environment.push_back(kOwnNamespaces);
+    setup.Environment.push_back(std::string(kJackChild) + "=1");
     const pid_t child = sw::test::SpawnChild(args, output, setup);
     close(output);
     if (child < 0)
@@ -94,9 +114,11 @@ private:
 // jackd wait for it without a limit, and a test program that otherwise passes in two seconds was
 // killed by its time-out.
 TEST(OwnNamespaces, AJackTestPassesWhileAnotherProcessHoldsJacksRegistryLock) {
+    if (RanAsJackChild())
+        return;
     const JackRegistryLock held;
     ASSERT_EQ(held.Failure(), "");
-    const ProgramRun run = RunProgram({SW_TEST_PLATFORM, kJackTest}, {});
+    const ProgramRun run = RunProgram(JackTest(), {});
     EXPECT_TRUE(run.Ended) << "the JACK test waited for the lock for two minutes:\n" << run.Output;
     EXPECT_TRUE(run.Ended && WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Output;
 }
@@ -106,11 +128,11 @@ TEST(OwnNamespaces, AJackTestPassesWhileAnotherProcessHoldsJacksRegistryLock) {
 // namespace that was refused, the machine's setting that refused it and what to do. The check
 // that the test run makes first says the same.
 TEST(OwnNamespaces, AMachineWithoutUserNamespacesIsToldWhyAndWhatToDo) {
+    if (RanAsJackChild())
+        return;
+    // The work-disk program's first test, which fails as it makes its disk.
     const std::vector<std::vector<std::string>> programs = {
-        {SW_NAMESPACES_CHECK},
-        {SW_TEST_PLATFORM, kJackTest},
-        {SW_TEST_WORKDISK,
-         "--gtest_filter=UndoOnAFullDiskTest.ARecordingTheDiskRefusesOutlivesTheEndAndTheStartOfTheProgram"}};
+        {SW_NAMESPACES_CHECK}, JackTest(), {SW_TEST_WORKDISK, "--gtest_fail_fast"}};
     for (const std::vector<std::string>& program : programs) {
         SCOPED_TRACE(program.back());
         sw::test::ChildSetup setup;
