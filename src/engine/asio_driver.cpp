@@ -22,6 +22,11 @@ enum TJackEvent : int32_t { kJackReset = 1, kJackRateChanged = 2, kJackShutdown 
 // A module-wide guard: a reset that causes another runs it once.
 bool gInsideReset = false;
 
+std::string NoAnswerText(const std::string& server) {
+    return "The JACK server \"" + server +
+           "\" does not answer: JACK playback and recording are off until the program is started again.";
+}
+
 } // namespace
 
 TSPASIODriver::TSPASIODriver(TSPSoundEngine* engine)
@@ -30,6 +35,8 @@ TSPASIODriver::TSPASIODriver(TSPSoundEngine* engine)
     DriverNames = {JackDefaultServerName()};
 }
 
+// A client whose deactivation or close hangs is left to libjack (see JackClient); that libjack no
+// longer answers is told by the next driver that tries to start, if any.
 TSPASIODriver::~TSPASIODriver() {
     fStopped = true;
     fClient.Deactivate();
@@ -92,11 +99,31 @@ void TSPASIODriver::StopInput() {
     fDeliverInput = false;
 }
 
+const std::string& TSPASIODriver::ServerName() const {
+    return DriverNames[static_cast<std::size_t>(
+        std::clamp(DriverIndex, 0, static_cast<int32_t>(DriverNames.size()) - 1))];
+}
+
+bool TSPASIODriver::Answering(bool starting) {
+    if (!JackStuck())
+        return true;
+    fStopped = true;
+    OutputRunning = false;
+    const std::string text = NoAnswerText(ServerName());
+    const bool news = TakeJackStuckNews();
+    if (starting && news)
+        ReportOutputFailure(text);
+    else if (starting)
+        OutputFailure = text;
+    else if (news)
+        ShowError(text);
+    return false;
+}
+
 void TSPASIODriver::ResetDriver() {
     if (fClient.IsOpen())
         return;
-    const std::string& server = DriverNames[static_cast<std::size_t>(
-        std::clamp(DriverIndex, 0, static_cast<int32_t>(DriverNames.size()) - 1))];
+    const std::string& server = ServerName();
     std::string error;
     {
         // The busy cursor and the resetting mark end with the server's answer, however it ends.
@@ -121,6 +148,8 @@ void TSPASIODriver::ResetDriver() {
     if (!fClient.IsOpen()) {
         fPlaybackPorts.clear();
         fCapturePorts.clear();
+        if (!Answering(true))
+            return;
         // Told once until the server can be used again: the device information asks often.
         const std::string text = "The JACK server \"" + server + "\" cannot be used: " + error + ".";
         if (std::exchange(fOpenFailed, true))
@@ -149,10 +178,15 @@ void TSPASIODriver::StartOutput() {
         return;
     }
     fClient.Deactivate();
+    if (!Answering(true))
+        return;
     UpdateFormat();
     AllocateBuffers();
     fStopped = false;
-    OutputRunning = Activate();
+    const bool activated = Activate();
+    if (!Answering(true))
+        return;
+    OutputRunning = activated;
     if (!OutputRunning)
         ReportOutputFailure("The JACK server \"" + DriverNames.front() + "\" did not let the program play.");
 }
@@ -167,27 +201,27 @@ void TSPASIODriver::StopOutput() {
     fKeptConnections = fClient.Connections();
     fKeptPair = OutputPair();
     fClient.Deactivate();
+    Answering(false);
 }
 
 bool TSPASIODriver::Activate() {
-    if (!fClient.Activate())
-        return false;
     // Kept connections play on the pair they were made for; another pair starts from the physical ports.
-    if (!fKeptConnections.empty() && fKeptPair == OutputPair())
-        fClient.Connect(fKeptConnections);
-    else
-        ConnectPorts();
+    const bool kept = !fKeptConnections.empty() && fKeptPair == OutputPair();
+    if (!fClient.Activate(kept ? fKeptConnections : PortConnections()))
+        return false;
     fKeptConnections.clear();
     return true;
 }
 
-void TSPASIODriver::ConnectPorts() {
+std::vector<std::pair<std::string, std::string>> TSPASIODriver::PortConnections() const {
     const auto pair = static_cast<std::size_t>(OutputPair());
+    std::vector<std::pair<std::string, std::string>> connections;
     for (std::size_t i = 0; i < 2; ++i)
         if (pair + i < fPlaybackPorts.size())
-            fClient.Connect(fClient.OutputPortName(static_cast<int>(i)), fPlaybackPorts[pair + i]);
+            connections.emplace_back(fClient.OutputPortName(static_cast<int>(i)), fPlaybackPorts[pair + i]);
     for (std::size_t i = 0; i < fCapturePorts.size(); ++i)
-        fClient.Connect(fCapturePorts[i], fClient.InputPortName(static_cast<int>(i)));
+        connections.emplace_back(fCapturePorts[i], fClient.InputPortName(static_cast<int>(i)));
+    return connections;
 }
 
 int32_t TSPASIODriver::OutputPair() const {
@@ -371,13 +405,10 @@ void TSPASIODriver::HandleReset() {
     fClient.Deactivate();
     AllocateBuffers();
     RebuildChannelPairs();
-    if (active) {
-        if (fClient.Activate())
-            fClient.Connect(connections);
-        else
-            OutputRunning = false;
-    }
+    if (active && !fClient.Activate(connections))
+        OutputRunning = false;
     gInsideReset = false;
+    Answering(false);
     if (Engine)
         Engine->FlagDevicesChanged();
 }
@@ -391,8 +422,9 @@ void TSPASIODriver::HandleShutdown() {
     fStopped = true;
     OutputRunning = false;
     fClient.Close();
-    ShowError("The JACK server \"" + DriverNames.front() + "\" has stopped" +
-              (fShutdownReason.empty() ? std::string(".") : ": " + fShutdownReason));
+    if (Answering(false))
+        ShowError("The JACK server \"" + DriverNames.front() + "\" has stopped" +
+                  (fShutdownReason.empty() ? std::string(".") : ": " + fShutdownReason));
     if (Engine)
         Engine->FlagDevicesChanged();
 }

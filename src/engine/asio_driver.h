@@ -22,7 +22,9 @@ struct TXInChannel {
 // stopping output activate and deactivate it. Every period of the server is one buffer switch:
 // it hands each input pair to the engine's consumers and plays the engine's output on the chosen
 // pair of playback ports. Changes of the server's period, rate or its going away arrive on the
-// server's threads and are carried to the window thread.
+// server's threads and are carried to the window thread. The calls that wait for the server are
+// waited for at most kJackAnswerTime: once one does not return, libjack is stuck for the process,
+// the driver plays nothing and refuses to start at once, and the user is told once.
 class TSPASIODriver : public TSPAudioDriver, private JackClientEvents {
 public:
     explicit TSPASIODriver(TSPSoundEngine* engine);
@@ -81,10 +83,16 @@ private:
     void BufferSwitch(uint32_t frames);
     void AllocateBuffers();
     void RebuildChannelPairs();
-    // Connects the client's ports to the physical ports after an activation.
-    void ConnectPorts();
+    // The connections of the client's ports to the physical ports, made as it activates.
+    std::vector<std::pair<std::string, std::string>> PortConnections() const;
     bool Activate();
     void OnPosted(const TPostbackRecord& record);
+    // The server the driver uses.
+    const std::string& ServerName() const;
+    // False once libjack does not answer (a call into it did not return in time, see JackCaller):
+    // output is then off, and the user is told once in the process. Starting keeps the words as
+    // why output did not start, for the command that holds reports back to tell.
+    bool Answering(bool starting);
 
     JackClient fClient;
     std::vector<std::string> fPlaybackPorts;

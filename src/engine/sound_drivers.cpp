@@ -24,6 +24,7 @@ void InstallSoundDrivers() {
     };
     services.directSoundPresent = [] { return AlsaAvailable(); };
     services.asioBridgeLoaded = [] { return JackLibraryLoaded(); };
-    services.asioDriversInstalled = [] { return JackServerAnswers(JackDefaultServerName()); };
+    // A server that does not answer counts as there: its driver then tells the user so.
+    services.asioDriversInstalled = [] { return JackServerAnswers(JackDefaultServerName()) || JackStuck(); };
     SetSoundEngineServices(std::move(services));
 }

@@ -1,5 +1,6 @@
 #include "platform/jack_client.h"
 
+#include "platform/jack_caller.h"
 #include "platform/loaded_library.h"
 #include "platform/xrun_counter.h"
 
@@ -9,10 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <semaphore>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -161,24 +164,66 @@ std::string JackVersionText() {
 bool JackServerAnswers(const std::string& serverName) {
     if (!Jack())
         return false;
-    jack_status_t status{};
-    jack_client_t* client = OpenNamed(serverName, "sonwick-probe", status);
-    if (!client)
+    // A probe whose open returns after the wait gave up is closed as it comes.
+    const auto probe = ProcessJackCaller().Call<jack_client_t*>(
+        [serverName] {
+            jack_status_t status{};
+            return OpenNamed(serverName, "sonwick-probe", status);
+        },
+        [](jack_client_t* late) {
+            if (late)
+                Jack()->clientClose(late);
+        });
+    if (!probe || !*probe)
         return false;
-    Jack()->clientClose(client);
+    ProcessJackCaller().Run([client = *probe] { Jack()->clientClose(client); });
     return true;
 }
 
+bool JackStuck() {
+    return ProcessJackCaller().Stuck();
+}
+
+bool TakeJackStuckNews() {
+    return ProcessJackCaller().TakeStuckNews();
+}
+
 // What libjack's callbacks are given. It lives until the client is closed, and closing stops
-// libjack's threads of the client first.
+// libjack's threads of the client first; a client left to libjack (see JackClient::LeaveBehind)
+// keeps it for as long as libjack may call into it.
 struct JackClient::Link {
-    // Published to the client's notice thread, which runs from the open on.
+    // Published to the client's notice thread, which runs from the open on; nil once the client is
+    // left behind.
     std::atomic<JackClientEvents*> Events{nullptr};
+    // Callbacks inside the events now.
+    std::atomic<int> Inside{0};
     void* Client = nullptr;
+    // The client's output ports, set while it is inactive: a client left behind plays silence.
+    std::vector<void*> Outputs;
     // Fed by every process call.
     XrunCounter Xruns;
 
-    JackClientEvents& Receiver() const { return *Events.load(std::memory_order_acquire); }
+    // Calls deliver with the events unless the client was left behind; false when it was.
+    template <class Handler> bool Deliver(Handler deliver) {
+        Inside.fetch_add(1);
+        JackClientEvents* events = Events.load();
+        if (events)
+            deliver(*events);
+        Inside.fetch_sub(1);
+        return events != nullptr;
+    }
+    // Returns once no callback is inside the events, nor will be again. Each load and store is
+    // sequentially consistent: a callback sees nil, or Detach sees it inside and waits. A
+    // callback's work is short and never waits for the thread that detaches it.
+    void Detach() {
+        Events.store(nullptr);
+        while (Inside.load() != 0)
+            std::this_thread::yield();
+    }
+    void Silence(uint32_t frames) const {
+        for (void* port : Outputs)
+            std::memset(Jack()->portBuffer(AsPort(port), frames), 0, frames * sizeof(float));
+    }
 };
 
 // libjack stops a client's threads (jack_deactivate, jack_client_close) by cancelling them at once,
@@ -201,22 +246,42 @@ JackClient::~JackClient() {
 bool JackClient::Open(const std::string& serverName, const std::string& clientName, JackClientEvents* events,
                       std::string& error) {
     Close();
-    const JackEntries* jack = Jack();
-    if (!jack) {
+    if (!Jack()) {
         error = std::string(kJackLibraryName) + " could not be loaded";
         return false;
     }
-    jack_status_t status{};
-    jack_client_t* client = OpenNamed(serverName, clientName, status);
-    if (!client) {
+    auto link = std::make_shared<Link>();
+    link->Events.store(events, std::memory_order_release);
+    // A client whose open returns after the wait gave up is closed as it comes; the link lives
+    // until then.
+    const auto opened = ProcessJackCaller().Call<void*>(
+        [serverName, clientName, link] { return OpenWithCallbacks(serverName, clientName, *link); },
+        [link](void* late) {
+            if (late)
+                Jack()->clientClose(AsClient(late));
+        });
+    if (!opened) {
+        link->Detach();
+        error = "it does not answer";
+        return false;
+    }
+    if (!*opened) {
         error = "it is not running";
         return false;
     }
-    fClient = client;
-    fLink = std::make_unique<Link>();
-    fLink->Events.store(events, std::memory_order_release);
-    fLink->Client = client;
-    Link* link = fLink.get();
+    fClient = *opened;
+    fLink = std::move(link);
+    return true;
+}
+
+void* JackClient::OpenWithCallbacks(const std::string& serverName, const std::string& clientName,
+                                    Link& link) {
+    jack_status_t status{};
+    jack_client_t* client = OpenNamed(serverName, clientName, status);
+    if (!client)
+        return nullptr;
+    const JackEntries* jack = Jack();
+    link.Client = client;
     jack->setProcess(
         client,
         [](jack_nframes_t frames, void* arg) {
@@ -225,32 +290,42 @@ bool JackClient::Open(const std::string& serverName, const std::string& clientNa
                 jack_client_t* self = AsClient(link.Client);
                 link.Xruns.Feed(Jack()->lastFrameTime(self), frames, Jack()->sampleRate(self),
                                 MonotonicMicroseconds());
-                link.Receiver().JackProcess(frames);
+                if (!link.Deliver([&](JackClientEvents& events) { events.JackProcess(frames); }))
+                    link.Silence(frames);
             });
             return 0;
         },
-        link);
+        &link);
     jack->setBufferSize(
         client,
         [](jack_nframes_t frames, void* arg) {
-            Uncancelled([&] { static_cast<Link*>(arg)->Receiver().JackBufferSizeChanged(frames); });
+            Uncancelled([&] {
+                static_cast<Link*>(arg)->Deliver(
+                    [&](JackClientEvents& events) { events.JackBufferSizeChanged(frames); });
+            });
             return 0;
         },
-        link);
+        &link);
     jack->setSampleRate(
         client,
         [](jack_nframes_t rate, void* arg) {
-            Uncancelled([&] { static_cast<Link*>(arg)->Receiver().JackSampleRateChanged(rate); });
+            Uncancelled([&] {
+                static_cast<Link*>(arg)->Deliver(
+                    [&](JackClientEvents& events) { events.JackSampleRateChanged(rate); });
+            });
             return 0;
         },
-        link);
+        &link);
     jack->onInfoShutdown(
         client,
         [](jack_status_t, const char* reason, void* arg) {
-            Uncancelled([&] { static_cast<Link*>(arg)->Receiver().JackShutdown(reason ? reason : ""); });
+            Uncancelled([&] {
+                static_cast<Link*>(arg)->Deliver(
+                    [&](JackClientEvents& events) { events.JackShutdown(reason ? reason : ""); });
+            });
         },
-        link);
-    return true;
+        &link);
+    return client;
 }
 
 int64_t JackClient::Xruns() const {
@@ -258,30 +333,69 @@ int64_t JackClient::Xruns() const {
 }
 
 bool JackClient::RegisterPorts(int inputs, int outputs) {
-    const auto add = [this](std::vector<void*>& ports, int count, const char* prefix, unsigned long flags) {
-        for (int i = 0; i < count; ++i) {
-            const std::string name = prefix + std::to_string(i + 1);
-            jack_port_t* port =
-                Jack()->portRegister(AsClient(fClient), name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
-            if (!port)
-                return false;
-            ports.push_back(port);
-        }
-        return true;
-    };
-    return fClient && add(fInputs, inputs, "in_", JackPortIsInput) &&
-           add(fOutputs, outputs, "out_", JackPortIsOutput);
+    if (!fClient)
+        return false;
+    using Ports = std::vector<void*>;
+    const auto registered = ProcessJackCaller().Call<std::pair<Ports, Ports>>(
+        [client = AsClient(fClient), link = fLink, inputs, outputs] {
+            const auto add = [client](int count, const char* prefix, unsigned long flags) {
+                Ports ports;
+                for (int i = 0; i < count; ++i) {
+                    const std::string name = prefix + std::to_string(i + 1);
+                    jack_port_t* port =
+                        Jack()->portRegister(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
+                    if (!port)
+                        break;
+                    ports.push_back(port);
+                }
+                return ports;
+            };
+            Ports in = add(inputs, "in_", JackPortIsInput);
+            Ports out = in.size() == static_cast<std::size_t>(inputs) ? add(outputs, "out_", JackPortIsOutput)
+                                                                      : Ports{};
+            return std::make_pair(std::move(in), std::move(out));
+        });
+    if (!registered) {
+        LeaveBehind(true);
+        return false;
+    }
+    fInputs.insert(fInputs.end(), registered->first.begin(), registered->first.end());
+    fOutputs.insert(fOutputs.end(), registered->second.begin(), registered->second.end());
+    fLink->Outputs = fOutputs;
+    return registered->first.size() == static_cast<std::size_t>(inputs) &&
+           registered->second.size() == static_cast<std::size_t>(outputs);
 }
 
 void JackClient::Close() {
     if (!fClient)
         return;
-    Jack()->clientClose(AsClient(fClient));
+    const JackCallEnd end =
+        ProcessJackCaller().Run([client = AsClient(fClient), link = fLink] { Jack()->clientClose(client); });
+    if (end == JackCallEnd::Returned)
+        Forget();
+    else
+        LeaveBehind(end == JackCallEnd::Refused);
+}
+
+void JackClient::Forget() {
     fLink.reset();
     fClient = nullptr;
     fInputs.clear();
     fOutputs.clear();
     fActive = false;
+}
+
+// Left behind on purpose: libjack may still call the client's callbacks, for good when a call of
+// its hangs, so the link they are given is never freed while it may. The calls queued on the
+// process's caller hold it: the close that hangs, or one queued behind the call that hangs, which
+// closes the client once that call returns, if ever. The events are cut off first, so that the
+// owner may go; the client then plays silence.
+void JackClient::LeaveBehind(bool closeLater) {
+    fLink->Detach();
+    if (closeLater)
+        ProcessJackCaller().After(
+            [client = AsClient(fClient), link = fLink] { Jack()->clientClose(client); });
+    Forget();
 }
 
 uint32_t JackClient::SampleRate() const {
@@ -328,28 +442,40 @@ float* JackClient::OutputBuffer(int index, uint32_t frames) const {
     return static_cast<float*>(Jack()->portBuffer(AsPort(fOutputs[static_cast<std::size_t>(index)]), frames));
 }
 
-bool JackClient::Activate() {
+bool JackClient::Activate(const std::vector<std::pair<std::string, std::string>>& connections) {
     if (fClient && !fActive) {
         fLink->Xruns.Restart();
-        fActive = Jack()->activate(AsClient(fClient)) == 0;
-        if (!fActive) {
-            // No thread of libjack's is left to start late (see CreateRunningThread): a process
-            // thread that did start is stopped, and the client is closed like any other.
-            Jack()->deactivate(AsClient(fClient));
+        // One call on the caller's thread for the activation and the connections after it. No
+        // thread of libjack's is left to start late (see CreateRunningThread): a process thread
+        // that did start is stopped, and the client is closed like any other.
+        const auto activated =
+            ProcessJackCaller().Call<bool>([client = AsClient(fClient), link = fLink, connections] {
+                if (Jack()->activate(client) != 0) {
+                    Jack()->deactivate(client);
+                    return false;
+                }
+                for (const auto& [source, destination] : connections)
+                    Jack()->connect(client, source.c_str(), destination.c_str());
+                return true;
+            });
+        if (!activated)
+            LeaveBehind(true);
+        else if (!*activated)
             Close();
-        }
+        else
+            fActive = true;
     }
     return fActive;
 }
 
 void JackClient::Deactivate() {
-    if (fClient && fActive)
-        Jack()->deactivate(AsClient(fClient));
+    if (!fClient || !fActive)
+        return;
+    const JackCallEnd end =
+        ProcessJackCaller().Run([client = AsClient(fClient), link = fLink] { Jack()->deactivate(client); });
     fActive = false;
-}
-
-bool JackClient::Connect(const std::string& source, const std::string& destination) {
-    return fClient && Jack()->connect(AsClient(fClient), source.c_str(), destination.c_str()) == 0;
+    if (end != JackCallEnd::Returned)
+        LeaveBehind(true);
 }
 
 std::vector<std::pair<std::string, std::string>> JackClient::Connections() const {
@@ -369,11 +495,6 @@ std::vector<std::pair<std::string, std::string>> JackClient::Connections() const
         add(fOutputs, true);
     }
     return connections;
-}
-
-void JackClient::Connect(const std::vector<std::pair<std::string, std::string>>& connections) {
-    for (const auto& [source, destination] : connections)
-        Connect(source, destination);
 }
 
 uint32_t JackClient::PhysicalLatency(bool playback) const {

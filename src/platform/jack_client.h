@@ -8,7 +8,11 @@
 
 // A thin layer over a JACK server, reached through libjack.so.0 loaded at run time (a machine
 // without JACK still runs the program). One JackClient is one client of one server with its own
-// ports; the server calls back on its own threads.
+// ports; the server calls back on its own threads. The calls that wait for the server (opening,
+// registering ports, activating and connecting, deactivating, closing) run on the process's
+// JackCaller and are waited for at most kJackAnswerTime: one that does not return by then leaves
+// its client behind (it is no longer open here, and its owner hears no more of it) and makes
+// libjack stuck for the process.
 
 inline constexpr const char* kJackLibraryName = "libjack.so.0";
 
@@ -20,6 +24,11 @@ std::string JackDefaultServerName();
 std::string JackVersionText();
 // Whether a server of that name runs and accepts clients (it is never started by this).
 bool JackServerAnswers(const std::string& serverName);
+// Whether a call into libjack did not return in time (see JackCaller): libjack is not called again
+// in this process, and every call of a JackClient that would wait for a server fails at once.
+bool JackStuck();
+// True the first time it is asked after libjack got stuck, so that the user is told once.
+bool TakeJackStuckNews();
 
 // What a client hears from its server, on the server's threads. The server sends a client only
 // the notices it has a callback for, and late periods (xruns) are not asked for: on a loaded
@@ -46,7 +55,7 @@ public:
     JackClient& operator=(const JackClient&) = delete;
 
     // Opens a client on the server; the events go to events. False, with the reason, when it
-    // cannot.
+    // cannot (also when libjack is stuck).
     bool Open(const std::string& serverName, const std::string& clientName, JackClientEvents* events,
               std::string& error);
     // Gives the inactive client inputs and outputs ports of its own, named "in_1"... and "out_1"...
@@ -71,30 +80,38 @@ public:
     float* InputBuffer(int index, uint32_t frames) const;
     float* OutputBuffer(int index, uint32_t frames) const;
 
-    // False when the server did not take the client in; the client is then closed, and the next
-    // Open makes a new one.
-    bool Activate();
+    // Activates the client and then makes the connections (source, destination), as the server
+    // lets it. False when the server did not take the client in; the client is then closed (or
+    // left behind), and the next Open makes a new one.
+    bool Activate(const std::vector<std::pair<std::string, std::string>>& connections = {});
     // Returns when the process callback runs no more.
     void Deactivate();
     bool Active() const { return fActive; }
     // The late periods (xruns) the process calls of this client saw since it opened (see
     // XrunCounter); 0 when it is not open.
     int64_t Xruns() const;
-    bool Connect(const std::string& source, const std::string& destination);
     // Every connection of this client's ports as (source, destination) pairs of full port names:
     // deactivating drops them, so a client that deactivates only to remake its buffers takes
     // them first and makes them again after.
     std::vector<std::pair<std::string, std::string>> Connections() const;
-    void Connect(const std::vector<std::pair<std::string, std::string>>& connections);
+
     // The latency in frames of the physical ports (playback or capture side), 0 when unknown.
     uint32_t PhysicalLatency(bool playback) const;
 
 private:
     struct Link;
 
+    // On the caller's thread: the opened client with its callbacks set, or nil.
+    static void* OpenWithCallbacks(const std::string& serverName, const std::string& clientName, Link& link);
+    // The client is no longer this object's.
+    void Forget();
+    // Leaves the client, whose call did not return, to libjack; closeLater closes it once the call
+    // that hangs returns, if ever (not when it was the close that hangs).
+    void LeaveBehind(bool closeLater);
+
     void* fClient = nullptr;
-    // What libjack's callbacks are given.
-    std::unique_ptr<Link> fLink;
+    // What libjack's callbacks are given, shared with the calls queued for the client.
+    std::shared_ptr<Link> fLink;
     std::vector<void*> fInputs;
     std::vector<void*> fOutputs;
     bool fActive = false;

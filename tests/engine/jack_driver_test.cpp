@@ -41,8 +41,9 @@ constexpr std::chrono::seconds kRampWait{60};
 // a lock of libjack's own while it handles the server's notice that a client came or went (a new
 // client hears of every one already there, and a server that stops takes its clients away);
 // closing the client cancels that thread at once, and cancelled there it leaves the lock taken, so
-// that the close, and every later open or close of the process, waits for it for ever. A user's
-// Play and Stop never follow each other that quickly; a test that reopens in a loop does.
+// that the close, and every later open or close of the process, waits for it for ever (the driver
+// then gives JACK up for the process). A user's Play and Stop never follow each other that
+// quickly; a test that reopens in a loop does.
 constexpr std::chrono::milliseconds kBeforeClosing{500};
 
 // A client of the test's own on the server that checks the ramp arriving at its two inputs.

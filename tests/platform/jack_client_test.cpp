@@ -1,6 +1,7 @@
 // The JACK client layer against a real JACK server with its dummy backend.
 #include "platform/jack_client.h"
 
+#include "jack_client_checks.h"
 #include "support/child_process.h"
 #include "support/jack_server.h"
 #include "support/test_env.h"
@@ -25,25 +26,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class CountingEvents : public JackClientEvents {
-public:
-    void JackProcess(uint32_t) override { Periods.fetch_add(1); }
-    void JackBufferSizeChanged(uint32_t) override {}
-    void JackSampleRateChanged(uint32_t) override {}
-    void JackShutdown(const std::string&) override {}
-    std::atomic<int> Periods{0};
-};
-
-template <class Done> bool WaitUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!done())
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        else
-            std::this_thread::sleep_for(2ms);
-    return true;
-}
 
 // libjack stops a client's threads as the client closes, at once, wherever they are, and its
 // notice thread may be in the program's handling of the server's loss just then: the handling runs

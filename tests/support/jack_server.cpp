@@ -145,7 +145,38 @@ JackServer::~JackServer() {
         unsetenv("JACK_DEFAULT_SERVER");
 }
 
+void JackServer::Freeze() {
+    if (fPid <= 0 || fFrozen > 0)
+        return;
+    // The keeper's one child is jackd.
+    const std::string children =
+        FileText("/proc/" + std::to_string(fPid) + "/task/" + std::to_string(fPid) + "/children");
+    const pid_t server = static_cast<pid_t>(std::atoi(children.c_str()));
+    if (server <= 0 || kill(server, SIGSTOP) != 0)
+        throw std::runtime_error("cannot halt the JACK server " + fName);
+    fFrozen = server;
+    // Halted once its state says so: a signal arrives a little after it is sent.
+    const auto halted = [&] {
+        const std::string stat = FileText("/proc/" + std::to_string(server) + "/stat");
+        const auto state = stat.rfind(") ");
+        return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] == 'T';
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!halted()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the JACK server " + fName + " did not halt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void JackServer::Thaw() {
+    if (fFrozen > 0)
+        kill(fFrozen, SIGCONT);
+    fFrozen = -1;
+}
+
 void JackServer::Stop() {
+    Thaw();
     if (fPid > 0) {
         // A terminated server leaves JACK's tables in order; the keeper kills one outright that
         // does not end within a long while (its table entry goes to the next server of its name).

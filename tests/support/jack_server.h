@@ -37,6 +37,10 @@ public:
     void Stop();
     // Starts a stopped server again under the same name, as a device that comes back.
     void Start();
+    // Halts the running server where it is (SIGSTOP), as a server that hangs: it answers no client
+    // and runs no period until Thaw. Stop and the destructor thaw it first.
+    void Freeze();
+    void Thaw();
     bool Running() const { return fPid > 0; }
     // What jackd printed so far.
     std::string Log() const;
@@ -56,6 +60,8 @@ private:
     pid_t fPid = -1;
     // The write end of the pipe to the keeper.
     int fStopPipe = -1;
+    // jackd itself while it is frozen.
+    pid_t fFrozen = -1;
 };
 
 } // namespace sw::test

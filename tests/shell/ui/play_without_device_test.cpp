@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/engine_settings.h"
 #include "engine/sound_drivers.h"
 #include "platform/ini_file.h"
+#include "platform/jack_caller.h"
 #include "platform/window_messages.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/setup_menu.h"
@@ -99,6 +101,84 @@ TEST_F(ProgramTest, PlayWithoutTheServerIsToldOnceAndTheNextPlayTriesAgain) {
     SavePicture(frame, "play-with-device-back");
     Press(*editor.Button("btnStop"));
     EXPECT_FALSE(document.Playing);
+}
+
+// A JACK server that comes back after it stopped, but hangs (halted): the next Play waits for it
+// only libjack's bound and tells once that JACK is off until the program starts again; Stop, Save
+// and closing the document go on at once, and what was saved is the edited audio.
+TEST_F(ProgramTest, PlayOnAServerThatHangsReturnsAndSaveAndCloseGoOn) {
+    using Clock = std::chrono::steady_clock;
+    // Slack for a loaded machine; a step that waits for nothing takes less than libjack's bound.
+    constexpr auto kSlack = std::chrono::seconds(15);
+    constexpr auto kAtOnce = std::chrono::seconds(3);
+    sw::test::JackServer server;
+    UseJackDriver(server.Name());
+    ASSERT_TRUE(Start());
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    frame.show();
+    const std::string file = Wav("hang.wav", 441000);
+    ASSERT_TRUE(frame.OpenFile(file));
+    TWaveFileObject& document = *frame.ActiveDocument();
+    auto& editor = *static_cast<TAForm_WaveEditorMDI*>(frame.MdiArea->subWindowList().front()->widget());
+    Press(*editor.Button("btnPlay"));
+    ASSERT_TRUE(WaitFor([&] { return document.PlayPosition > 4410; })) << "plays while the server answers";
+    Press(*editor.Button("btnStop"));
+
+    // The server stops (told), comes back and hangs.
+    server.Stop();
+    ASSERT_TRUE(WaitFor([&] { return !messages.boxes.empty(); }));
+    messages.boxes.clear();
+    server.Start();
+    server.Freeze();
+    const struct Thawed {
+        sw::test::JackServer& Server;
+        ~Thawed() {
+            Server.Thaw();
+            EXPECT_TRUE(ProcessJackCaller().Recover(std::chrono::seconds(60)));
+        }
+    } thawed{server};
+
+    const auto timed = [](const std::function<void()>& step) {
+        const auto start = Clock::now();
+        step();
+        return Clock::now() - start;
+    };
+    const auto choose = [&](QMenu& menu, QAction& item) {
+        menu.popup(frame.mapToGlobal(QPoint(20, 20)));
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&item).center());
+        ProcessPostedMessages();
+    };
+    Choose(*frame.Edit1, "Select All");
+    Choose(*frame.Amplify1, "Invert");
+    ASSERT_TRUE(document.Modified);
+    const std::vector<float> edited = Samples(document);
+    const std::string noAnswer =
+        "error: The JACK server \"" + server.Name() +
+        "\" does not answer: JACK playback and recording are off until the program is "
+        "started again.";
+
+    const auto play = timed([&] { Press(*editor.Button("btnPlay")); });
+    EXPECT_LT(play, kJackAnswerTime + kSlack);
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{noAnswer});
+    EXPECT_FALSE(document.Playing);
+    SavePicture(frame, "play-on-a-server-that-hangs");
+    EXPECT_LT(timed([&] { Press(*editor.Button("btnStop")); }), kAtOnce);
+    EXPECT_LT(timed([&] { choose(*frame.File1, *frame.Save1); }), kAtOnce);
+    EXPECT_FALSE(document.Modified);
+    EXPECT_LT(timed([&] { choose(*frame.File1, *frame.Close1); }), kAtOnce);
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{noAnswer}) << "told once";
+
+    // What was saved is the edited audio; playing it is refused at once, with the reason.
+    ASSERT_TRUE(frame.OpenFile(file));
+    EXPECT_EQ(Samples(*frame.ActiveDocument()), edited);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame.MdiArea->subWindowList().size(), 1);
+    auto& reopened = *static_cast<TAForm_WaveEditorMDI*>(frame.MdiArea->subWindowList().front()->widget());
+    messages.boxes.clear();
+    EXPECT_LT(timed([&] { Press(*reopened.Button("btnPlay")); }), kAtOnce);
+    EXPECT_EQ(messages.boxes, std::vector<std::string>{noAnswer});
+    EXPECT_FALSE(frame.ActiveDocument()->Playing);
 }
 
 } // namespace

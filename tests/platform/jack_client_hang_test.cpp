@@ -1,0 +1,124 @@
+// The JACK client layer against a real JACK server that hangs (halted with SIGSTOP): every call of
+// libjack's that waits for the server then waits for ever.
+#include "platform/jack_caller.h"
+#include "platform/jack_client.h"
+
+#include "jack_client_checks.h"
+#include "support/jack_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// How much later than libjack's bound a call may end on a machine whose cores busy processes
+// share: a thread that waited is held back for seconds there (up to 9.5 s seen).
+constexpr auto kHangSlack = 15s;
+
+// How far the client gets before the server hangs, and the call that then meets it.
+struct HangCase {
+    const char* Name;
+    enum { Nothing, Opened, Registered, Active } Before;
+    std::function<void(JackClient&, const std::string& server)> Call;
+};
+
+void PrintTo(const HangCase& entry, std::ostream* out) {
+    *out << entry.Name;
+}
+
+const HangCase kHangCases[] = {
+    {"Open", HangCase::Nothing,
+     [](JackClient& client, const std::string& server) {
+         std::string error;
+         EXPECT_FALSE(client.Open(server, "hung", nullptr, error));
+         EXPECT_EQ(error, "it does not answer");
+     }},
+    {"RegisterPorts", HangCase::Opened,
+     [](JackClient& client, const std::string&) { EXPECT_FALSE(client.RegisterPorts(0, 2)); }},
+    {"Activate", HangCase::Registered,
+     [](JackClient& client, const std::string&) {
+         EXPECT_FALSE(client.Activate({{client.OutputPortName(0), "system:playback_1"}}));
+     }},
+    {"Deactivate", HangCase::Active, [](JackClient& client, const std::string&) { client.Deactivate(); }},
+    {"Close", HangCase::Active, [](JackClient& client, const std::string&) { client.Close(); }},
+    {"ServerCheck", HangCase::Nothing,
+     [](JackClient&, const std::string& server) { EXPECT_FALSE(JackServerAnswers(server)); }},
+};
+
+class JackClientHangTest : public testing::TestWithParam<HangCase> {
+protected:
+    // A test that stopped early leaves no server halted, and the process's libjack as it was.
+    void TearDown() override {
+        server.Thaw();
+        EXPECT_TRUE(ProcessJackCaller().Recover(60s)) << "the call did not return once the server went on";
+    }
+
+    sw::test::JackServer server{{.Rate = 48000, .Period = 256}};
+};
+
+// The call returns once its bound has passed, the client is no longer open, libjack counts as
+// stuck (told once), and the next open fails at once instead of waiting behind the call that
+// hangs. The client and its events are gone before the server goes on: a client left behind
+// never calls into them again, and once the call that hung returns it is closed; then a new client
+// opens and runs.
+TEST_P(JackClientHangTest, ACallThatHangsReturnsAfterItsBoundAndLeavesItsClientBehind) {
+    const HangCase& entry = GetParam();
+    auto events = std::make_unique<CountingEvents>();
+    auto client = std::make_unique<JackClient>();
+    std::string error;
+    if (entry.Before >= HangCase::Opened) {
+        ASSERT_TRUE(client->Open(server.Name(), "hung", events.get(), error)) << error;
+    }
+    if (entry.Before >= HangCase::Registered) {
+        ASSERT_TRUE(client->RegisterPorts(2, 2));
+    }
+    if (entry.Before >= HangCase::Active) {
+        ASSERT_TRUE(client->Activate({{client->OutputPortName(1), "system:playback_2"}}));
+        ASSERT_TRUE(WaitUntil([&] { return events->Periods.load() >= 4; }));
+    }
+    server.Freeze();
+    auto start = Clock::now();
+    entry.Call(*client, server.Name());
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, kJackAnswerTime);
+    EXPECT_LT(waited, kJackAnswerTime + kHangSlack);
+    EXPECT_FALSE(client->IsOpen());
+    EXPECT_TRUE(JackStuck());
+    EXPECT_TRUE(TakeJackStuckNews());
+    EXPECT_FALSE(TakeJackStuckNews());
+
+    JackClient next;
+    start = Clock::now();
+    EXPECT_FALSE(next.Open(server.Name(), "next", nullptr, error));
+    EXPECT_EQ(error, "it does not answer");
+    EXPECT_FALSE(JackServerAnswers(server.Name()));
+    EXPECT_LT(Clock::now() - start, 1s) << "refused at once";
+
+    client.reset();
+    events.reset();
+    server.Thaw();
+    ASSERT_TRUE(ProcessJackCaller().Recover(60s));
+    EXPECT_FALSE(JackStuck());
+    CountingEvents fresh;
+    ASSERT_TRUE(next.Open(server.Name(), "next", &fresh, error)) << error << "; the server said:\n"
+                                                                 << server.Log();
+    ASSERT_TRUE(next.RegisterPorts(0, 2));
+    ASSERT_TRUE(next.Activate());
+    EXPECT_TRUE(WaitUntil([&] { return fresh.Periods.load() >= 4; }));
+    next.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, JackClientHangTest, testing::ValuesIn(kHangCases),
+                         [](const testing::TestParamInfo<HangCase>& info) { return info.param.Name; });
+
+} // namespace
