@@ -69,6 +69,76 @@ void WriteRiffSize(TWaveFileStream& file) {
         throw EWriteError("Error writing " + file.FileName());
 }
 
+// The offsets at which the chunks of bytes, a run of whole chunks, begin, and its end.
+std::vector<int64_t> ChunkStarts(const std::vector<uint8_t>& bytes) {
+    std::vector<int64_t> starts;
+    int64_t at = 0;
+    while (at + 8 <= int64_t(bytes.size())) {
+        starts.push_back(at);
+        const int64_t body = GetLE32(bytes.data() + at + 4);
+        at += 8 + body + body % 2;
+    }
+    starts.push_back(at);
+    return starts;
+}
+
+// Makes the chunks from end on those of tail (whole chunks) where it can with every chunk of the
+// file whole at every step, and without moving a byte of anything else:
+// - the same chunks (ids and sizes) with other contents: the bytes that differ are written over
+//   them in one write;
+// - the same chunks, more following: those are written behind the end of the file, whose room is
+//   taken first (a full disk leaves the file as it was), and the RIFF size then takes them in;
+// - fewer: the RIFF size lets the rest go first, then the file is cut behind them.
+// Until the RIFF size is written a reader that keeps to it finds the file as it was before an
+// append and as it is to be after a cut, and one that reads on whole chunks behind it. Answers
+// false, having changed nothing, for any other change.
+bool RewriteTailInPlace(TWaveFileStream& file, int64_t end, const std::vector<uint8_t>& tail) {
+    const int64_t size = file.Size();
+    const int64_t length = int64_t(tail.size());
+    if (size < end)
+        return false;
+    const int64_t old = size - end;
+    const int64_t common = std::min(old, length);
+    std::vector<uint8_t> now(static_cast<size_t>(common));
+    if (file.ReadAt(end, now.data(), common) != common)
+        return false;
+    const std::vector<int64_t> starts = ChunkStarts(tail);
+    if (old == length) {
+        for (int64_t at : starts)
+            if (at < length && std::memcmp(now.data() + at, tail.data() + at, 8) != 0)
+                return false;
+        const auto first = std::mismatch(now.begin(), now.end(), tail.begin());
+        if (first.first == now.end())
+            return true;
+        const int64_t from = first.first - now.begin();
+        int64_t to = length;
+        while (to > from && now[size_t(to - 1)] == tail[size_t(to - 1)])
+            --to;
+        if (file.WriteAt(end + from, tail.data() + from, to - from) != to - from)
+            throw EWriteError("Error writing " + file.FileName());
+        return true;
+    }
+    if (!std::equal(now.begin(), now.end(), tail.begin()))
+        return false;
+    if (old < length) {
+        if (std::find(starts.begin(), starts.end(), old) == starts.end())
+            return false;
+        file.Grow(length - old);
+        if (file.WriteAt(size, tail.data() + old, length - old) != length - old) {
+            file.SetSize(size);
+            throw EWriteError("Error writing " + file.FileName());
+        }
+        WriteRiffSize(file);
+        return true;
+    }
+    uint8_t riff[4];
+    PutLE32(riff, uint32_t(std::min<int64_t>(end + length - 8, UINT32_MAX)));
+    if (file.WriteAt(4, riff, 4) != 4)
+        throw EWriteError("Error writing " + file.FileName());
+    file.SetSize(end + length);
+    return true;
+}
+
 // Opens a reader on name: false when it does not take the file; a stream error on the way (the
 // file is held by another application) raises "Can't load" on top of it.
 bool LoadReader(TAudioStream& reader, const std::string& name) {
@@ -409,10 +479,10 @@ void TAudioFileInfo::ReleaseReaderFile() {
         Reader->Close();
 }
 
-void TAudioFileInfo::RewriteDataChunk(int64_t Delta, bool keepSize) {
-    ReleaseReaderFile();
-    const auto opened = OpenExistingFile(FileName, fmOpenReadWriteExclusive);
-    RewriteDataChunkOf(*opened, Delta, keepSize);
+std::vector<uint8_t> TAudioFileInfo::ChunksAfterData(int64_t after, bool withSampler) {
+    const std::vector<uint8_t> sampler =
+        withSampler && HasSamplerInfo ? SamplerChunkBytes() : std::vector<uint8_t>{};
+    return Reader ? Reader->KeptChunkBytes(after, sampler) : sampler;
 }
 
 void TAudioFileInfo::RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize,
@@ -436,33 +506,64 @@ void TAudioFileInfo::RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bo
         ++end;
     }
     file.Seek(end, 0);
-    // A smpl chunk in front of the data keeps its place: it is rewritten there when the new one
-    // has the same size, otherwise it becomes filler and the new one follows the data.
-    bool samplerWritten = false;
-    if (sampler.Header >= 0) {
-        const auto bytes = SamplerChunkBytes();
-        if (HasSamplerInfo && int64_t(sampler.Size) + 8 == int64_t(bytes.size())) {
-            if (file.WriteAt(sampler.Header, bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()))
-                throw EWriteError("Error writing " + FileName);
-            samplerWritten = true;
-        } else if (file.WriteAt(sampler.Header, "JUNK", 4) != 4) {
-            throw EWriteError("Error writing " + FileName);
-        }
-    }
-    if (!samplerWritten)
-        WriteSamplerChunk(file);
-    if (Reader) {
-        Reader->WriteKeptChunks(file, readerData ? readerData->Position : data.Header + 8);
-    }
+    const bool samplerInFront = WriteSamplerInFront(file, sampler.Header, sampler.Size);
+    const std::vector<uint8_t> tail =
+        ChunksAfterData(readerData ? readerData->Position : data.Header + 8, !samplerInFront);
+    file.WriteBuffer(tail.data(), int64_t(tail.size()));
     WriteRiffSize(file);
 }
 
-void TAudioFileInfo::ResizeDataChunk(int64_t Delta) {
-    RewriteDataChunk(Delta, false);
+bool TAudioFileInfo::SamplerStaysInFront(int64_t header, int64_t size) {
+    return header >= 0 && HasSamplerInfo && size + 8 == int64_t(SamplerChunkBytes().size());
 }
 
-void TAudioFileInfo::RewriteTrailingChunks() {
-    RewriteDataChunk(0, true);
+bool TAudioFileInfo::WriteSamplerInFront(TWaveFileStream& file, int64_t header, int64_t size) {
+    if (header < 0)
+        return false;
+    const bool inFront = SamplerStaysInFront(header, size);
+    const std::vector<uint8_t> now = inFront ? SamplerChunkBytes() : std::vector<uint8_t>{'J', 'U', 'N', 'K'};
+    std::vector<uint8_t> was(now.size());
+    if (file.ReadAt(header, was.data(), int64_t(was.size())) == int64_t(was.size()) && was == now)
+        return inFront;
+    if (file.WriteAt(header, now.data(), int64_t(now.size())) != int64_t(now.size()))
+        throw EWriteError("Error writing " + FileName);
+    return inFront;
+}
+
+// The audio stays where it lies, whatever the size of the file: only the chunks after it are
+// written, where that leaves every chunk whole at every step (see RewriteTailInPlace), and the
+// smpl chunk in front of the data changes once the new one lies whole behind it. Any other change
+// (the data chunk's size is not what the reader found, the chunks after it are not the file's
+// own followed by more or fewer) takes a new version of the file built beside it.
+void TAudioFileInfo::RewriteChunksInPlace() {
+    ReleaseReaderFile();
+    auto opened = OpenExistingFile(FileName, fmOpenReadWriteExclusive);
+    TWaveFileStream& file = *opened;
+    ChunkSpot data, sampler;
+    if (!FindDataChunkInFile(file, data, sampler))
+        throw EReadError("No data chunk in " + FileName);
+    const TWaveChunk* readerData = Reader ? Reader->FindDataChunk() : nullptr;
+    const int64_t size = readerData ? readerData->Size : data.Size;
+    const bool samplerInFront = SamplerStaysInFront(sampler.Header, sampler.Size);
+    const std::vector<uint8_t> tail =
+        ChunksAfterData(readerData ? readerData->Position : data.Header + 8, !samplerInFront);
+    if (size == data.Size && RewriteTailInPlace(file, data.Header + 8 + size + size % 2, tail)) {
+        WriteSamplerInFront(file, sampler.Header, sampler.Size);
+        uint8_t riff[4];
+        if (file.ReadAt(4, riff, 4) != 4 || int64_t(GetLE32(riff)) != file.Size() - 8)
+            WriteRiffSize(file);
+        return;
+    }
+    opened.reset();
+    RebuildFile(
+        FileName, "Working", "Building the new file",
+        [&](int64_t) { return std::vector{TFilePiece::Bytes(0, data.Header + 8 + size)}; },
+        [&](TWaveFileStream& copy) { RewriteDataChunkOf(copy, 0, false, size); });
+}
+
+void TAudioFileInfo::CopyChunksInto(const std::string& fileName) {
+    const auto opened = OpenExistingFile(fileName, fmOpenReadWriteExclusive);
+    RewriteDataChunkOf(*opened, 0, true);
 }
 
 // The new file, its header and trailing chunks included, is whole before it replaces the old one.

@@ -78,6 +78,18 @@ public:
 
     void ClearSamplerInfo();
     void SetSampleLoop(uint32_t Start, uint32_t End);
+    // The sampler information as it is, to be put back where a change of it is refused.
+    struct TSamplerState {
+        TSamplerHeader Header{};
+        TSampleLoops Loops;
+        bool Has = false;
+    };
+    TSamplerState SamplerState() const { return {SamplerHeader, SampleLoops, HasSamplerInfo}; }
+    void RestoreSamplerState(const TSamplerState& State) {
+        SamplerHeader = State.Header;
+        SampleLoops = State.Loops;
+        HasSamplerInfo = State.Has;
+    }
     void ReadSamplerChunk(TWaveFileStream& Stream);
     void WriteSamplerChunk(TWaveFileStream& Stream);
 
@@ -90,17 +102,32 @@ public:
     // silence, in a new version of the file built as RebuildFile does: a kill leaves the old file
     // or the new one, and a failure the old one.
     void RebuildData(const std::vector<TFilePiece>& Data);
-    void ResizeDataChunk(int64_t Delta);
-    void RewriteTrailingChunks();
+    // Writes the chunks round the data of FileName as they are now (the sampler chunk, the data
+    // chunk's size the reader found), keeping every chunk whole whenever the program is killed:
+    // where the audio can stay where it lies, only the chunks after it are written, else the file
+    // is replaced by a new version built beside it. A failure (a full disk) leaves the file as it
+    // was.
+    void RewriteChunksInPlace();
+    // Gives fileName, a WAV file that is to replace FileName, the chunks of FileName round its
+    // data, before it does.
+    void CopyChunksInto(const std::string& fileName);
 
 private:
     void OpenReader();
     void ReleaseReaderFile();
     std::vector<uint8_t> SamplerChunkBytes();
-    // Gives the data chunk of FileName, or of file (a copy that is to replace it), its size before
-    // the edit plus Delta (keepSize: the size it states; size: that size), cuts the file behind it
-    // and writes the smpl chunk and the kept chunks that followed it.
-    void RewriteDataChunk(int64_t Delta, bool keepSize);
+    // The chunks after the data as they are to be: those the reader found behind after that the
+    // program keeps, in their order, with the smpl chunk (withSampler) where one stood among
+    // them, else after them.
+    std::vector<uint8_t> ChunksAfterData(int64_t after, bool withSampler);
+    // Whether a smpl chunk in front of the data (at header, of size bytes; none where header is
+    // negative) takes the new one in its place; otherwise it becomes filler and the new one
+    // follows the data. Writing it answers the same.
+    bool SamplerStaysInFront(int64_t header, int64_t size);
+    bool WriteSamplerInFront(TWaveFileStream& file, int64_t header, int64_t size);
+    // Gives the data chunk of file (a copy that is to replace FileName) its size before the edit
+    // plus Delta (keepSize: the size it states; size: that size), cuts the file behind it and
+    // writes the smpl chunk and the kept chunks that followed it.
     void RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bool keepSize,
                             std::optional<int64_t> size = {});
 };

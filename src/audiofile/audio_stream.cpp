@@ -103,21 +103,36 @@ const TWaveChunk* TAudioStream::FindDataChunk() const {
 }
 
 void TAudioStream::WriteKeptChunks(TWaveFileStream& Stream, int64_t After) const {
+    const std::vector<uint8_t> bytes = KeptChunkBytes(After, {});
+    Stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
+std::vector<uint8_t> TAudioStream::KeptChunkBytes(int64_t After, const std::vector<uint8_t>& Sampler) const {
     // The format and data chunks that apply are never kept (they hold no copy); later ones are.
     static const std::string skipped[] = {"smpl", "wave", "fact", "peak", ""};
+    std::vector<uint8_t> bytes;
+    bool samplerPlaced = Sampler.empty();
     for (const auto& c : Chunks) {
+        if (c.Position <= After)
+            continue;
         const std::string id = NormalChunkId(c.Id);
-        if (!c.HasData || c.Position <= After ||
-            std::find(std::begin(skipped), std::end(skipped), id) != std::end(skipped))
+        if (!samplerPlaced && id == "smpl") {
+            bytes.insert(bytes.end(), Sampler.begin(), Sampler.end());
+            samplerPlaced = true;
+        }
+        if (!c.HasData || std::find(std::begin(skipped), std::end(skipped), id) != std::end(skipped))
             continue;
         uint8_t header[8] = {};
         std::memcpy(header, c.Id.data(), std::min<size_t>(4, c.Id.size()));
         PutLE32(header + 4, uint32_t(c.Data.size()));
-        Stream.WriteBuffer(header, 8);
-        Stream.WriteBuffer(c.Data.data(), int64_t(c.Data.size()));
+        bytes.insert(bytes.end(), header, header + 8);
+        bytes.insert(bytes.end(), c.Data.begin(), c.Data.end());
         if (c.Data.size() % 2)
-            Stream.WriteBuffer("", 1);
+            bytes.push_back(0);
     }
+    if (!samplerPlaced)
+        bytes.insert(bytes.end(), Sampler.begin(), Sampler.end());
+    return bytes;
 }
 
 void TAudioStream::ClearChunks() {

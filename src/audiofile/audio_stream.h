@@ -84,6 +84,9 @@ public:
     // Appends every chunk the program does not interpret, with its id, size and data (and the pad
     // byte after an odd size); with After, only those that stood behind that file offset.
     void WriteKeptChunks(TWaveFileStream& Stream, int64_t After = -1) const;
+    // The bytes of those chunks in the order they stood, with Sampler (a whole smpl chunk, or
+    // nothing) in the place of the first smpl chunk among them, else after them.
+    std::vector<uint8_t> KeptChunkBytes(int64_t After, const std::vector<uint8_t>& Sampler) const;
     void ClearChunks();
 
     // The 16-bit sample ring of the streaming decoders.

@@ -298,7 +298,9 @@ void TEditCommands::ConvertFormatCommand() {
     document_.StateChanged();
 }
 
-// The chunk before the change goes to undo data 1, the one after it to redo data 1.
+// The chunk before the change goes to undo data 1, the one after it to redo data 1. The step is
+// kept only once a file edited in place holds the new chunk: a full disk (in the work folder or
+// under the file) keeps the file, the sampler information and the undo steps as they were.
 void TEditCommands::RunSamplerChange(const std::string& name, int16_t kind, bool clear) {
     TWaveFileObject& d = document_;
     if (d.LoopStart == d.LoopEnd) {
@@ -306,21 +308,29 @@ void TEditCommands::RunSamplerChange(const std::string& name, int16_t kind, bool
     }
     TUpdateScope update(d, true);
     std::unique_ptr<TUndoRedo> step = UndoEnabled() ? d.BeginUndoStep(name, kind) : nullptr;
-    if (step) {
-        d.Info->WriteSamplerChunk(*step->DataStreams[TUndoRedo::UndoData1]);
+    const TAudioFileInfo::TSamplerState before = d.Info->SamplerState();
+    try {
+        if (step) {
+            d.Info->WriteSamplerChunk(*step->DataStreams[TUndoRedo::UndoData1]);
+        }
+        if (clear) {
+            d.Info->ClearSamplerInfo();
+        } else {
+            constexpr int64_t kMaxFrame = UINT32_MAX;
+            d.Info->SetSampleLoop(static_cast<uint32_t>(std::min(d.LoopStart, kMaxFrame)),
+                                  static_cast<uint32_t>(std::min(d.LoopEnd, kMaxFrame)));
+        }
+        if (step) {
+            d.Info->WriteSamplerChunk(*step->DataStreams[TUndoRedo::RedoData1]);
+        }
+    } catch (...) {
+        d.Info->RestoreSamplerState(before);
+        throw;
     }
-    if (clear) {
-        d.Info->ClearSamplerInfo();
-    } else {
-        constexpr int64_t kMaxFrame = UINT32_MAX;
-        d.Info->SetSampleLoop(static_cast<uint32_t>(std::min(d.LoopStart, kMaxFrame)),
-                              static_cast<uint32_t>(std::min(d.LoopEnd, kMaxFrame)));
+    if (!d.FlushDirectFile()) {
+        return;
     }
-    if (step) {
-        d.Info->WriteSamplerChunk(*step->DataStreams[TUndoRedo::RedoData1]);
-        d.PushUndoStep(std::move(step));
-    }
-    d.FlushDirectFile(false);
+    d.PushUndoStep(std::move(step));
     d.DataChanged(true);
 }
 

@@ -280,8 +280,12 @@ public:
     bool SaveModified();
     bool AskSaveChanges();
     std::string GetDefaultSaveName() const;
-    void FlushDirectFile(bool rewrite);
-    void ReplaceDirectFile(const std::string& source, const std::string& target);
+    // A file edited in place gets the chunks round its data as the document holds them (its
+    // sampler chunk); false after the user was told why not (a full disk), the file as it was.
+    bool FlushDirectFile();
+    // Puts source, the audio of a file edited in place converted to another format, in place of
+    // target with target's chunks; false after the user was told why not, target as it was.
+    bool ReplaceDirectFile(const std::string& source, const std::string& target);
     void DeleteGraphicCache();
 
     // --- data (see the field list of the document) ---

@@ -262,9 +262,7 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
                                        Info->DataStart + Info->DataSize, Info->WorkFormat, format, true,
                                        false, &silenced);
             });
-            if (ok) {
-                ReplaceDirectFile(temp, Filename);
-            }
+            ok = ok && ReplaceDirectFile(temp, Filename);
             RemovePastedQuietly(temp);
         } else {
             // Straight into a raw file that takes the work copy's place only when it is complete.
@@ -282,7 +280,6 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
     std::error_code ec;
     if (fs::exists(Work.FileName(), ec)) {
         OpenWorkStream(true);
-        FlushDirectFile(false);
     } else {
         TWaveFileStream created(Work.FileName(), fmCreate);
         OpenWorkStream(true);

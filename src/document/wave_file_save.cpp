@@ -173,13 +173,14 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenc
 }
 
 bool TWaveFileObject::SaveToFile(const std::string& fileName) {
+    const TErrorsAsOne told;
     ShowProgress(0, "Working", "Saving File", "", 1000);
     bool ok = true;
     int64_t silenced = 0;
     SaveClipped = false;
     if (Info->DirectEdit) {
-        FlushDirectFile(false);
-        if (fileName != Filename) {
+        ok = FlushDirectFile();
+        if (ok && fileName != Filename) {
             CloseWorkStream();
             ok = MoveFile(Filename, fileName);
             if (ok) {
@@ -256,7 +257,7 @@ bool TWaveFileObject::SaveAs() {
         }
     } else if (wasNew && Info->DirectEdit) {
         Work.SetFileName(Filename);
-        FlushDirectFile(false);
+        ok = FlushDirectFile();
     } else {
         ok = SaveToFile(chosen);
     }
@@ -319,32 +320,34 @@ std::string TWaveFileObject::GetDefaultSaveName() const {
     return folder + fs::path(Filename).filename().string();
 }
 
-void TWaveFileObject::FlushDirectFile(bool rewrite) {
+bool TWaveFileObject::FlushDirectFile() {
     if (!Info->DirectEdit) {
-        return;
+        return true;
     }
     TUpdateScope update(*this);
-    ChangeClosedFile([&] {
-        if (rewrite) {
-            Info->RewriteTrailingChunks();
-        } else {
-            Info->ResizeDataChunk(0);
-        }
-    });
+    return TellFileErrors([&] { return ChangeClosedFile([&] { Info->RewriteChunksInPlace(); }); });
 }
 
-void TWaveFileObject::ReplaceDirectFile(const std::string& source, const std::string& target) {
+// The converted file takes the chunks round the data before it replaces the file, so that the
+// file is whole the moment it is replaced.
+bool TWaveFileObject::ReplaceDirectFile(const std::string& source, const std::string& target) {
+    const TErrorsAsOne told;
     TUpdateScope update(*this);
     const bool wasOpen = Work.IsOpen();
-    ChangeClosedFile([&] {
-        if (!MoveFile(source, target)) {
-            ReportSaveError(target);
-        }
-        Info->RewriteTrailingChunks();
+    bool ok = false;
+    TellFileErrors([&] {
+        return ChangeClosedFile([&] {
+            Info->CopyChunksInto(source);
+            ok = MoveFile(source, target);
+        });
     });
+    if (!ok) {
+        ReportSaveError(target);
+    }
     if (!wasOpen) {
         CloseWorkStream();
     }
+    return ok;
 }
 
 void TWaveFileObject::DeleteGraphicCache() {

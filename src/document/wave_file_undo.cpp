@@ -125,10 +125,33 @@ bool RestoreCropped(TWaveFileObject& d, TStepReader& r) {
     return true;
 }
 
+// A file edited in place that could not take the chunk is read again as it was, its sampler
+// included.
 bool RestoreSampler(TWaveFileObject& d, const std::string& file) {
-    TWaveFileStream sampler(file, fmOpenReadWriteShared);
-    d.Info->ReadSamplerChunk(sampler);
-    d.FlushDirectFile(false);
+    {
+        TWaveFileStream sampler(file, fmOpenReadWriteShared);
+        d.Info->ReadSamplerChunk(sampler);
+    }
+    if (!d.FlushDirectFile()) {
+        return false;
+    }
+    d.DataChanged(true);
+    return true;
+}
+
+// The deleted frames and the sampler chunk as it was come back together: a file edited in place
+// gets both in the one new version of it, so that no kill leaves the audio back with its loop
+// where the delete moved it, and a refusal leaves both as they were.
+bool UndoDelete(TWaveFileObject& d, TStepReader& r) {
+    const TAudioFileInfo::TSamplerState sampler = d.Info->SamplerState();
+    {
+        TWaveFileStream chunk(r.File(TUndoRedo::UndoData1), fmOpenReadWriteShared);
+        d.Info->ReadSamplerChunk(chunk);
+    }
+    if (!InsertWaveFile(d, r.start, r.File(TUndoRedo::UndoData0))) {
+        d.Info->RestoreSamplerState(sampler);
+        return false;
+    }
     d.DataChanged(true);
     return true;
 }
@@ -218,7 +241,7 @@ bool Undo(TWaveFileObject& d, TStepReader& r, int16_t kind) {
         });
     }
     case ukDelete:
-        return InsertWaveFile(d, r.start, copy) && RestoreSampler(d, r.File(TUndoRedo::UndoData1));
+        return UndoDelete(d, r);
     case ukCut:
         return InsertWaveFile(d, r.start, copy);
     case ukCrop:

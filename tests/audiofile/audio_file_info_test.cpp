@@ -112,6 +112,7 @@ TEST(AudioFileInfo, SamplerInfo) {
     EXPECT_EQ(info.SampleLoops[0].End, 7u);
 }
 
+// The new chunk follows the file's own, so that the audio and they stay where they lie.
 TEST(AudioFileInfo, NewLoopAppendsASamplerChunkBehindTheData) {
     const std::string name = Scratch("loop.wav");
     WavBuilder()
@@ -123,22 +124,124 @@ TEST(AudioFileInfo, NewLoopAppendsASamplerChunkBehindTheData) {
     TAudioFileInfo info;
     info.Open(name);
     ASSERT_TRUE(info.Opened);
+    const auto before = ReadFileBytes(name);
     info.SetSampleLoop(1, 9);
-    info.ResizeDataChunk(0);
+    info.RewriteChunksInPlace();
     const auto file = ReadFileBytes(name);
+    ASSERT_TRUE(std::equal(before.begin() + 8, before.end(), file.begin() + 8));
     const auto chunks = ChunksOf(file);
     ASSERT_EQ(chunks.size(), 5u);
     EXPECT_EQ(chunks[0].first, "LIST");
     EXPECT_EQ(chunks[2].first, "data");
-    EXPECT_EQ(chunks[3].first, "smpl");
-    EXPECT_EQ(chunks[3].second.size(), 60u);        // 68 bytes with id and size
-    EXPECT_EQ(GetLE32(&chunks[3].second[12]), 60u); // unity note
-    EXPECT_EQ(GetLE32(&chunks[3].second[28]), 1u);  // loops
-    EXPECT_EQ(GetLE32(&chunks[3].second[32]), 0u);  // no sampler data follows
-    EXPECT_EQ(GetLE32(&chunks[3].second[36 + 8]), 1u);
-    EXPECT_EQ(GetLE32(&chunks[3].second[36 + 12]), 9u);
-    EXPECT_EQ(chunks[4].second, Text("tail!"));
+    EXPECT_EQ(chunks[3].second, Text("tail!"));
+    EXPECT_EQ(chunks[4].first, "smpl");
+    EXPECT_EQ(chunks[4].second.size(), 60u);        // 68 bytes with id and size
+    EXPECT_EQ(GetLE32(&chunks[4].second[12]), 60u); // unity note
+    EXPECT_EQ(GetLE32(&chunks[4].second[28]), 1u);  // loops
+    EXPECT_EQ(GetLE32(&chunks[4].second[32]), 0u);  // no sampler data follows
+    EXPECT_EQ(GetLE32(&chunks[4].second[36 + 8]), 1u);
+    EXPECT_EQ(GetLE32(&chunks[4].second[36 + 12]), 9u);
     EXPECT_EQ(file.size() % 2, 0u);
+    EXPECT_EQ(file.size() - 8, GetLE32(&file[4]));
+}
+
+// A change of the sampler chunk of a file edited in place leaves the file where it is (the same
+// inode: no copy of the audio) and every byte before the data's end as it was, but the smpl chunk
+// in front of the data, wherever the change can be made in place: its loop rewritten where it lies,
+// a new chunk added at the end, the last chunk cut off, a chunk in front of the data rewritten
+// there or, where it cannot take the new one, made filler once the new one follows the data. The
+// others take a new version of the file.
+TEST(AudioFileInfo, ChangesOfTheSamplerChunkAreMadeInPlaceWhereTheyCanBe) {
+    struct Case {
+        const char* name;
+        WavBuilder file;
+        int loops; // -1 clears the sampler information
+        std::vector<std::string> ids;
+        bool inPlace;
+    };
+    const auto list = Text("INFOtail");
+    const std::vector<Case> cases = {
+        {"a loop moved",
+         WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(400)).Smpl(60, {{1, 2}}).Chunk("LIST", list),
+         1,
+         {"fmt ", "data", "smpl", "LIST"},
+         true},
+        {"a first loop",
+         WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(400)).Chunk("LIST", list),
+         1,
+         {"fmt ", "data", "LIST", "smpl"},
+         true},
+        {"cleared at the end",
+         WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(400)).Chunk("LIST", list).Smpl(60, {{1, 2}}),
+         -1,
+         {"fmt ", "data", "LIST"},
+         true},
+        {"cleared before another chunk",
+         WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(400)).Smpl(60, {{1, 2}}).Chunk("LIST", list),
+         -1,
+         {"fmt ", "data", "LIST"},
+         false},
+        {"a second loop",
+         WavBuilder().Fmt(1, 2, 44100, 16).Data(Ramp(400)).Smpl(60, {{1, 2}}).Chunk("LIST", list),
+         2,
+         {"fmt ", "data", "smpl", "LIST"},
+         false},
+        {"a loop moved in front of the data",
+         WavBuilder().Fmt(1, 2, 44100, 16).Smpl(60, {{1, 2}}).Data(Ramp(400)).Chunk("LIST", list),
+         1,
+         {"fmt ", "smpl", "data", "LIST"},
+         true},
+        {"cleared in front of the data",
+         WavBuilder().Fmt(1, 2, 44100, 16).Smpl(60, {{1, 2}}).Data(Ramp(400)).Chunk("LIST", list),
+         -1,
+         {"fmt ", "JUNK", "data", "LIST"},
+         true},
+        {"a second loop in front of the data",
+         WavBuilder().Fmt(1, 2, 44100, 16).Smpl(60, {{1, 2}}).Data(Ramp(400)).Chunk("LIST", list),
+         2,
+         {"fmt ", "JUNK", "data", "LIST", "smpl"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = Scratch("sampler.wav");
+        c.file.Save(name);
+        // A second name for the file as it is, which a file replaced by a new version leaves.
+        const std::string link = Scratch("sampler-link.wav");
+        std::filesystem::remove(link);
+        std::filesystem::create_hard_link(name, link);
+        TAudioFileInfo info;
+        info.Open(name);
+        ASSERT_TRUE(info.Opened);
+        if (c.loops < 0) {
+            info.ClearSamplerInfo();
+        } else {
+            info.SetSampleLoop(10, 20);
+            if (c.loops == 2) {
+                info.SampleLoops.push_back(info.SampleLoops[0]);
+            }
+        }
+        info.RewriteChunksInPlace();
+        const auto after = ReadFileBytes(name);
+        std::vector<std::string> ids;
+        for (const auto& chunk : ChunksOf(after)) {
+            ids.push_back(chunk.first);
+        }
+        EXPECT_EQ(c.ids, ids);
+        EXPECT_EQ(c.inPlace, std::filesystem::equivalent(name, link)) << "the file stayed where it is";
+        TAudioFileInfo reread;
+        reread.Open(name);
+        ASSERT_TRUE(reread.Opened);
+        EXPECT_EQ(std::max(c.loops, 0), static_cast<int>(reread.SampleLoops.size()));
+        EXPECT_EQ(c.loops >= 0, reread.HasSamplerInfo);
+        if (c.loops > 0) {
+            EXPECT_EQ(10u, reread.SampleLoops[0].Start);
+            EXPECT_EQ(20u, reread.SampleLoops[0].End);
+        }
+        const auto samples = Ramp(400);
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), after.begin() + reread.DataStart));
+        std::filesystem::remove(link);
+    }
 }
 
 TEST(AudioFileInfo, StructuralEditsKeepLeadingChunksInPlace) {
@@ -182,13 +285,15 @@ TEST(AudioFileInfo, StructuralEditsKeepLeadingChunksInPlace) {
     EXPECT_EQ(chunks[4].second, Text("after"));
 
     info.Open(name);
-    info.RewriteTrailingChunks();
+    info.RewriteChunksInPlace();
     EXPECT_EQ(ChunksOf(ReadFileBytes(name)), chunks);
 
     info.Open(name);
-    info.ResizeDataChunk(-100000);
+    info.DirectEdit = true;
+    info.DeleteDataBytes(info.DataStart, info.DataEnd);
     chunks = ChunksOf(ReadFileBytes(name));
     EXPECT_EQ(chunks[3].second.size(), 0u);
+    EXPECT_EQ(chunks[4].second, Text("after"));
 }
 
 TEST(AudioFileInfo, WorkCopies) {

@@ -111,6 +111,33 @@ void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A sampler chunk with one loop and a LIST chunk, as other programs leave them after the data.
+std::vector<uint8_t> SamplerChunk(uint32_t start, uint32_t end) {
+    std::vector<uint8_t> chunk(8 + 36 + 24);
+    std::memcpy(chunk.data(), "smpl", 4);
+    PutLE32(chunk.data() + 4, 36 + 24);
+    PutLE32(chunk.data() + 8 + 12, 60);
+    PutLE32(chunk.data() + 8 + 28, 1);
+    PutLE32(chunk.data() + 8 + 36 + 8, start);
+    PutLE32(chunk.data() + 8 + 36 + 12, end);
+    return chunk;
+}
+
+std::vector<uint8_t> ListChunk() {
+    const std::string list("LIST\x12\0\0\0INFOINAM\x06\0\0\0title\0", 26);
+    return {list.begin(), list.end()};
+}
+
+// A WAV file with chunks after its data, its RIFF size its own.
+std::vector<uint8_t> WithChunksAfterTheData(std::vector<uint8_t> file,
+                                            const std::vector<std::vector<uint8_t>>& chunks) {
+    for (const std::vector<uint8_t>& chunk : chunks) {
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    PutLE32(file.data() + 4, static_cast<uint32_t>(file.size() - 8));
+    return file;
+}
+
 using InPlaceKillTest = DocumentTest;
 
 TEST_F(InPlaceKillTest, AKillAtAnyStepOfAnInPlaceEditLeavesTheOldFileOrTheNewOne) {
@@ -177,19 +204,9 @@ std::string SampleFault(const std::vector<uint8_t>& found, const RiffChunk& data
 }
 
 TEST_F(InPlaceKillTest, AKillAtAnyStepOfAPasteThatGrowsAFileLeavesEveryChunkWhole) {
-    // A sampler chunk and a LIST chunk after the data, as other programs leave them.
-    std::vector<uint8_t> bytes = ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
-    std::vector<uint8_t> chunks(8 + 36 + 24);
-    std::memcpy(chunks.data(), "smpl", 4);
-    PutLE32(chunks.data() + 4, 36 + 24);
-    PutLE32(chunks.data() + 8 + 12, 60);
-    PutLE32(chunks.data() + 8 + 28, 1);
-    PutLE32(chunks.data() + 8 + 36 + 8, 1000);
-    PutLE32(chunks.data() + 8 + 36 + 12, 2000);
-    const std::string list("LIST\x12\0\0\0INFOINAM\x06\0\0\0title\0", 26);
-    chunks.insert(chunks.end(), list.begin(), list.end());
-    bytes.insert(bytes.end(), chunks.begin(), chunks.end());
-    PutLE32(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));
+    const std::vector<uint8_t> bytes =
+        WithChunksAfterTheData(ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(200000, 2))),
+                               {SamplerChunk(1000, 2000), ListChunk()});
     std::string fault;
     const std::vector<RiffChunk> layout = RiffChunks(bytes, fault);
     ASSERT_EQ("", fault);
@@ -252,6 +269,107 @@ TEST_F(InPlaceKillTest, AKillAtAnyStepOfAPasteThatGrowsAFileLeavesEveryChunkWhol
                     c.what, steps, old, grown, pasted, broken);
         write();
         RunEdit("replace", name, c.from, c.to, 0, exited);
+        ASSERT_TRUE(exited);
+        EXPECT_EQ(std::vector<std::string>{}, Leftovers(dir, "song.wav"));
+    }
+}
+
+// What is wrong with a file whose chunks were being changed when the program was killed: it must
+// be the file before the change or after it, or, while chunks are added at its end or cut off
+// there, one of the two up to its RIFF size, whole, with the rest of the other one behind it (or,
+// before an append, the zeros of the room taken for it).
+std::string ChunkEditFault(const std::vector<uint8_t>& found, const std::vector<uint8_t>& before,
+                           const std::vector<uint8_t>& after) {
+    if (found == before || found == after) {
+        return {};
+    }
+    if (found.size() < 12) {
+        return "no RIFF header";
+    }
+    const size_t riff = GetLE32(found.data() + 4) + size_t{8};
+    for (const auto& [inside, other] : {std::pair{&before, &after}, std::pair{&after, &before}}) {
+        if (riff != inside->size() || found.size() != other->size() || riff >= found.size() ||
+            !std::equal(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(riff), inside->begin())) {
+            continue;
+        }
+        const auto rest = found.begin() + static_cast<std::ptrdiff_t>(riff);
+        if (std::equal(rest, found.end(), other->begin() + static_cast<std::ptrdiff_t>(riff)) ||
+            (inside == &before && std::all_of(rest, found.end(), [](uint8_t b) { return b == 0; }))) {
+            return {};
+        }
+    }
+    return "neither the file before nor after the change, " + std::to_string(found.size()) +
+           " bytes, a RIFF size of " + std::to_string(riff - 8);
+}
+
+TEST_F(InPlaceKillTest, AKillAtAnyStepOfAChangeOfTheChunksLeavesEveryChunkWhole) {
+    const std::vector<uint8_t> audio =
+        ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
+    const std::vector<uint8_t> fact = {'f', 'a', 'c', 't', 4, 0, 0, 0, 0x40, 0x0d, 0x03, 0};
+    const auto file = [&](const std::vector<std::vector<uint8_t>>& chunks) {
+        return WithChunksAfterTheData(audio, chunks);
+    };
+    struct Case {
+        const char* what;
+        const char* operation;
+        std::vector<uint8_t> bytes;
+        int64_t from, to;
+    };
+    const Case cases[] = {
+        {"a loop moved in the sampler chunk", "loop", file({SamplerChunk(1000, 2000), ListChunk()}), 3000,
+         4000},
+        {"a first loop, behind a LIST chunk", "loop", file({ListChunk()}), 3000, 4000},
+        {"the sampler chunk cleared at the end", "clear", file({ListChunk(), SamplerChunk(1000, 2000)}), 0,
+         10},
+        {"the sampler chunk cleared before a LIST chunk", "clear",
+         file({SamplerChunk(1000, 2000), ListChunk()}), 0, 10},
+        {"the Undo of a delete that moved the loop", "undodelete",
+         file({SamplerChunk(1000, 2000), ListChunk()}), 100, 500},
+        {"a save that drops a fact chunk after the data", "save",
+         file({fact, ListChunk(), SamplerChunk(1000, 2000)}), 0, 0},
+    };
+    const std::string name = dir + "song.wav";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto write = [&] { WriteFile(name, c.bytes); };
+        bool exited = false;
+        // What the file is when the change begins: a delete is undone.
+        write();
+        if (std::string(c.operation) == "undodelete") {
+            RunEdit("delete", name, c.from, c.to, 0, exited);
+            ASSERT_TRUE(exited);
+        }
+        const auto before = ReadBytes(name);
+        write();
+        const int steps = RunEdit(c.operation, name, c.from, c.to, 0, exited);
+        ASSERT_TRUE(exited);
+        const auto after = ReadBytes(name);
+        ASSERT_NE(before, after);
+        std::string fault;
+        RiffChunks(after, fault);
+        ASSERT_EQ("", fault);
+        if (std::string(c.operation) == "undodelete") {
+            EXPECT_EQ(c.bytes, after) << "the Undo gives back the file as it was";
+        }
+        ASSERT_GT(steps, 0);
+        int old = 0, changed = 0, between = 0, broken = 0;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            write();
+            RunEdit(c.operation, name, c.from, c.to, killAt, exited);
+            const auto found = ReadBytes(name);
+            fault = ChunkEditFault(found, before, after);
+            EXPECT_EQ("", fault) << "killed at step " << killAt << " of " << steps;
+            broken += !fault.empty();
+            old += found == before;
+            changed += found == after;
+            between += fault.empty() && found != before && found != after;
+        }
+        EXPECT_GT(old, 0);
+        std::printf("%s: %d kills, the file before the change after %d, after it after %d, one of them "
+                    "with the rest of the other behind its RIFF size after %d, a broken file after %d\n",
+                    c.what, steps, old, changed, between, broken);
+        write();
+        RunEdit(c.operation, name, c.from, c.to, 0, exited);
         ASSERT_TRUE(exited);
         EXPECT_EQ(std::vector<std::string>{}, Leftovers(dir, "song.wav"));
     }

@@ -1,14 +1,22 @@
-// inplaceedit delete|insert|replace FILE FROM TO: opens a PCM WAV file as a document that edits it
-// in place and deletes the frames [FROM, TO) or inserts silence there, as the Delete command and an
-// insert paste do, or pastes TO - FROM frames over the frames from FROM on, growing the file where
-// they reach past its end, as a replace paste does; each pasted sample is 0x2345. The program stops
-// itself (SIGSTOP) right before the edit, so that a test that traces it can count the file
-// operations of the edit alone. Messages go to standard error. Exits 0 when the edit succeeded.
+// inplaceedit OPERATION FILE FROM TO: opens a PCM WAV file as a document that edits it in place
+// and runs one edit on it:
+// - delete, insert: deletes the frames [FROM, TO) or inserts silence there, as the Delete command
+//   and an insert paste do;
+// - replace: pastes TO - FROM frames over the frames from FROM on, growing the file where they
+//   reach past its end, as a replace paste does; each pasted sample is 0x2345;
+// - loop, clear: sets the sample loop to [FROM, TO), or clears the sampler information, as the
+//   commands of the Edit menu do;
+// - undodelete: deletes [FROM, TO) with undo on, then undoes it;
+// - save: saves the file (FROM and TO are not read).
+// The program stops itself (SIGSTOP) right before the edit (after the delete of undodelete), so
+// that a test that traces it can count the file operations of the edit alone. Messages go to
+// standard error. Exits 0 when the edit succeeded and told nothing.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,9 +24,12 @@
 #include "audiofile/wave_format.h"
 #include "base/file_messages.h"
 #include "base/folders.h"
+#include "base/message_boxes.h"
+#include "document/edit_commands.h"
 #include "document/wave_file_object.h"
 #include "engine/postback.h"
 #include "options/wave_options.h"
+#include "platform/window_messages.h"
 
 namespace {
 
@@ -41,8 +52,11 @@ void WriteClip(const std::string& name, const WAVEFORMATEX& format, int64_t fram
 
 int main(int argc, char** argv) {
     const std::string operation = argc == 5 ? argv[1] : "";
-    if (operation != "delete" && operation != "insert" && operation != "replace") {
-        std::fprintf(stderr, "usage: inplaceedit delete|insert|replace FILE FROM TO\n");
+    static const std::set<std::string> operations = {"delete", "insert",     "replace", "loop",
+                                                     "clear",  "undodelete", "save"};
+    if (!operations.contains(operation)) {
+        std::fprintf(stderr,
+                     "usage: inplaceedit delete|insert|replace|loop|clear|undodelete|save FILE FROM TO\n");
         return 2;
     }
     const std::string work =
@@ -53,7 +67,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(gAudioTempDir);
     gWaveOptions = std::make_unique<TVandraWaveOptions>();
     gWaveOptions->PCMDirect = true;
-    gWaveOptions->AudioUndoEnabled = false;
+    gWaveOptions->AudioUndoEnabled = operation == "undodelete";
+    bool told = false;
+    SetMessageBoxHandler({[](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); },
+                          [](const std::string&) { return false; },
+                          [&told](const std::string& text) {
+                              told = true;
+                              std::fprintf(stderr, "%s\n", text.c_str());
+                          }});
     InitPostbackWindow();
     bool ok = false;
     {
@@ -65,13 +86,35 @@ int main(int argc, char** argv) {
             if (operation == "replace") {
                 WriteClip(clip, document.Info->WorkFormat, to - from);
             }
+            if (operation == "loop" || operation == "clear" || operation == "undodelete") {
+                document.SetLoop(from, to);
+            }
+            if (operation == "undodelete") {
+                document.DeleteRequest();
+                ProcessPostedMessages();
+            }
             std::fflush(nullptr);
             std::raise(SIGSTOP);
             ok = TellFileErrors([&] {
-                return operation == "delete"   ? document.DeleteFrames(from, to, true)
-                       : operation == "insert" ? document.InsertSpace(from, to, true)
-                                               : document.PasteFile(clip, {from, pmReplace});
-            });
+                     TEditCommands commands(document);
+                     if (operation == "loop" || operation == "clear") {
+                         RunCommand([&] {
+                             operation == "loop" ? commands.SaveSampleLoopCommand()
+                                                 : commands.ClearSampleLoopCommand();
+                         });
+                         return true;
+                     }
+                     if (operation == "undodelete") {
+                         document.UndoRequest();
+                         ProcessPostedMessages();
+                         return true;
+                     }
+                     return operation == "delete"    ? document.DeleteFrames(from, to, true)
+                            : operation == "insert"  ? document.InsertSpace(from, to, true)
+                            : operation == "replace" ? document.PasteFile(clip, {from, pmReplace})
+                                                     : document.Save();
+                 }) &&
+                 !told;
         }
     }
     DonePostbackWindow();

@@ -571,6 +571,191 @@ TEST_P(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
     std::printf("The full-disk table, %s: %d runs\n", direct ? "direct editing" : "work copy", runs);
 }
 
+// The sampler information of a document, as its file's smpl chunk holds it: whether there is one,
+// and its first loop.
+std::vector<uint32_t> SamplerOf(const TWaveFileObject& document) {
+    const TAudioFileInfo& info = *document.Info;
+    if (!info.HasSamplerInfo) {
+        return {};
+    }
+    return info.SampleLoops.empty()
+               ? std::vector<uint32_t>{1}
+               : std::vector<uint32_t>{1, info.SampleLoops[0].Start, info.SampleLoops[0].End};
+}
+
+// A LIST chunk of size bytes (even, 20 at least), id and size included.
+std::vector<uint8_t> ListChunkOfSize(size_t size) {
+    std::vector<uint8_t> chunk(size);
+    std::memcpy(chunk.data(), "LIST", 4);
+    PutLE32(chunk.data() + 4, static_cast<uint32_t>(size - 8));
+    std::memcpy(chunk.data() + 8, "INFOINAM", 8);
+    PutLE32(chunk.data() + 16, static_cast<uint32_t>(size - 20));
+    std::memcpy(chunk.data() + 20, "A title", std::min<size_t>(7, size - 20));
+    return chunk;
+}
+
+// The commands that change the chunks round the data of a file (a loop set in a file that has none,
+// a loop moved, the sampler information cleared, a delete that moves the loop, a save that drops a
+// chunk), and their Undo and Redo, with the disk filled to a range of free room before each step: a
+// step either does what it does with room, or leaves the file on the disk byte for byte as it was,
+// the document's audio and sampler information too, with one message that names the disk and the
+// undo and redo steps as they were. The file ends a few bytes short of a page, so that a chunk
+// added at its end in place needs room.
+TEST_P(UndoOnAFullDiskTest, ChangesOfTheChunksOfAFileAreDoneOrLeaveItAsItWas) {
+    const std::vector<uint8_t> audio =
+        ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(40000, 2)));
+    std::vector<uint8_t> sampler(8 + 36 + 24);
+    std::memcpy(sampler.data(), "smpl", 4);
+    PutLE32(sampler.data() + 4, 36 + 24);
+    PutLE32(sampler.data() + 8 + 28, 1);
+    PutLE32(sampler.data() + 8 + 36 + 8, 30000);
+    PutLE32(sampler.data() + 8 + 36 + 12, 31000);
+    const std::vector<uint8_t> fact = {'f', 'a', 'c', 't', 4, 0, 0, 0, 0x40, 0x9c, 0, 0};
+    // The chunks after the data, a LIST chunk (the empty entry) sized to end the file 8 bytes short
+    // of a page.
+    const auto file = [&](std::vector<std::vector<uint8_t>> chunks) {
+        size_t size = audio.size();
+        for (const auto& chunk : chunks) {
+            size += chunk.size();
+        }
+        for (auto& chunk : chunks) {
+            if (chunk.empty()) {
+                chunk = ListChunkOfSize(20 + (8192 - 8 - 20 - size % 4096) % 4096);
+            }
+        }
+        std::vector<uint8_t> bytes = audio;
+        for (const auto& chunk : chunks) {
+            bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        }
+        PutLE32(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));
+        return bytes;
+    };
+    const auto command = [](void (TEditCommands::*run)(), int64_t start, int64_t end) {
+        return [run, start, end](TWaveFileObject& d) {
+            d.SetLoop(start, end);
+            RunCommand([&] { (TEditCommands(d).*run)(); });
+        };
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::function<void(TWaveFileObject&)> run;
+        bool undone;
+    };
+    const Case cases[] = {
+        {"a first loop", file({{}}), command(&TEditCommands::SaveSampleLoopCommand, 3000, 4000), true},
+        {"a loop moved", file({sampler, {}}), command(&TEditCommands::SaveSampleLoopCommand, 3000, 4000),
+         true},
+        {"the sampler information cleared", file({sampler, {}}),
+         command(&TEditCommands::ClearSampleLoopCommand, 0, 10), true},
+        {"a delete that moves the loop", file({sampler, {}}),
+         [](TWaveFileObject& d) {
+             d.SetLoop(100, 5000);
+             Request(d, &TWaveFileObject::DeleteRequest);
+         },
+         true},
+        {"a save that drops a fact chunk after the data", file({fact, {}, sampler}),
+         [](TWaveFileObject& d) { d.Save(); }, false},
+    };
+    fs::create_directories(fs::path(userFile).parent_path());
+    const auto open = [&](const Case& c) {
+        std::ofstream(userFile, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        auto document = Open(userFile);
+        EXPECT_EQ(direct, document->Info->DirectEdit);
+        return document;
+    };
+    // What a step changes: the file, the audio and the sampler information.
+    const auto state = [&](TWaveFileObject& d) {
+        std::vector<uint8_t> bytes = ReadBytes(userFile);
+        const std::vector<uint8_t> work = WorkBytes(d);
+        bytes.insert(bytes.end(), work.begin(), work.end());
+        for (uint32_t value : SamplerOf(d)) {
+            bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&value),
+                         reinterpret_cast<const uint8_t*>(&value) + 4);
+        }
+        return bytes;
+    };
+    // The steps of a case: the command, its Undo and its Redo.
+    const auto step = [&](const Case& c, TWaveFileObject& d, int which) {
+        if (which == 0) {
+            c.run(d);
+        } else {
+            Request(d, which == 1 ? &TWaveFileObject::UndoRequest : &TWaveFileObject::RedoRequest);
+        }
+    };
+    const char* const stepNames[] = {"the command", "its Undo", "its Redo"};
+    int runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = c.undone ? 3 : 1;
+        // With room: what each step makes of the file and the most room it takes.
+        errors.clear();
+        disk->LeaveFree(64 << 20);
+        std::vector<std::vector<uint8_t>> states;
+        int64_t need = 0;
+        {
+            auto document = open(c);
+            states.push_back(state(*document));
+            for (int which = 0; which < steps; ++which) {
+                room = disk->Free();
+                fullest = 0;
+                step(c, *document, which);
+                Look();
+                need = std::max(need, fullest);
+                states.push_back(state(*document));
+                ASSERT_NE(states[states.size() - 2], states.back()) << stepNames[which] << " changes nothing";
+                std::string fault;
+                RiffChunks(ReadBytes(userFile), fault);
+                ASSERT_EQ("", fault) << stepNames[which];
+            }
+            ASSERT_TRUE(errors.empty()) << errors.front();
+        }
+        for (int filled = 0; filled < steps; ++filled) {
+            for (int64_t free :
+                 std::set<int64_t>{0, 4096, need / 2, std::max<int64_t>(need - 4096, 0), need}) {
+                errors.clear();
+                disk->LeaveFree(64 << 20);
+                auto document = open(c);
+                std::ostringstream fault;
+                for (int which = 0; which < steps; ++which) {
+                    if (which == filled) {
+                        disk->LeaveFree(free);
+                    }
+                    const TUndoManager& undo = *document->UndoManager;
+                    const bool couldUndo = undo.CanUndo(), couldRedo = undo.CanRedo();
+                    const int count = undo.Count();
+                    const size_t told = errors.size();
+                    step(c, *document, which);
+                    const std::vector<uint8_t> now = state(*document);
+                    if (now == states[size_t(which) + 1]) {
+                        if (errors.size() != told) {
+                            fault << " " << stepNames[which] << " done, yet told" << Quoted(told) << ";";
+                        }
+                        continue;
+                    }
+                    if (now != states[size_t(which)]) {
+                        fault << " " << stepNames[which] << " left another file, audio or sampler;";
+                    } else if (errors.size() != told + 1 || !NamesTheDisk(errors.back())) {
+                        fault << " " << stepNames[which] << " refused with " << errors.size() - told
+                              << " messages" << Quoted(told) << ";";
+                    }
+                    if (undo.CanUndo() != couldUndo || undo.CanRedo() != couldRedo || undo.Count() != count) {
+                        fault << " " << stepNames[which] << " refused, yet changed the undo steps;";
+                    }
+                    break;
+                }
+                EXPECT_EQ("", fault.str()) << c.name << " with " << free << " of " << need
+                                           << " bytes free before " << stepNames[filled];
+                ++runs;
+            }
+        }
+    }
+    std::printf("The full-disk table of changes of the chunks, %s: %d runs\n",
+                direct ? "direct editing" : "work copy", runs);
+}
+
 // A take whose merge the disk refuses is the user's only copy of the recording: it is kept where
 // neither the end nor the next start of the program empties the folder, under a name that replaces
 // no file, and the one message says where. (A new document edited in place is the take itself,
