@@ -62,11 +62,8 @@ bool Permits(int share, int access) {
 [[noreturn]] void ThrowRead(const std::string& fileName) {
     throw EReadError("Error reading " + fileName);
 }
-// A full disk is told as such: it is what the user can do something about.
 [[noreturn]] void ThrowWrite(const std::string& fileName, int error = errno) {
-    if (error == ENOSPC || error == EDQUOT)
-        throw EWriteError("Not enough disk space for " + fileName);
-    throw EWriteError("Error writing " + fileName);
+    throw EWriteError(WriteErrorText(fileName, error));
 }
 
 // Calls data for the data extents of [offset, offset + count) of a file and hole for its holes.
@@ -236,6 +233,12 @@ void InsertSpaceInPlace(const std::string& fileName, int bitsPerSample, int64_t 
 
 } // namespace
 
+std::string WriteErrorText(const std::string& fileName, int error) {
+    if (error == ENOSPC || error == EDQUOT)
+        return "Not enough disk space for " + fileName;
+    return "Error writing " + fileName;
+}
+
 TWaveFileStream::TWaveFileStream(const std::string& fileName, int mode) : FFileName(fileName) {
     const bool create = mode == fmCreate;
     FAccess = create ? 2 : (mode & 3);
@@ -403,6 +406,31 @@ void TWaveFileStream::Grow(int64_t count) {
     ThrowWrite(FFileName, error);
 }
 
+void TWaveFileStream::TakeRoom(int64_t offset, int64_t count) {
+    const int64_t end = std::min(offset + count, Size());
+    if (Handle < 0 || offset < 0 || end <= offset)
+        return;
+    int error = ::fallocate(Handle, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(end - offset)) == 0 ? 0 : errno;
+    // Zeros written into the holes change no byte: a hole reads as zeros. As for Grow, they are on
+    // disk before the caller goes on.
+    if (error == EOPNOTSUPP) {
+        error = 0;
+        bool filled = false;
+        ForEachExtent(
+            Handle, offset, end - offset, [](int64_t, int64_t) {},
+            [&](int64_t at, int64_t length) {
+                if (error == 0) {
+                    error = FillAt(*this, at, length, 0);
+                    filled = true;
+                }
+            });
+        if (error == 0 && filled && ::fdatasync(Handle) != 0)
+            error = errno;
+    }
+    if (error != 0)
+        ThrowWrite(FFileName, error);
+}
+
 void RebuildFile(const std::string& fileName, const std::string& caption, const std::string& task,
                  const TPiecesOfFile& pieces, const TFinishCopy& finish) {
     ReplaceThroughCopy(
@@ -423,6 +451,8 @@ void RebuildFile(const std::string& fileName, const std::string& caption, const 
                     if (piece.Offset < 0 || piece.Count < 0 || piece.Offset + piece.Count > source.Size())
                         throw EStreamError("Range outside of " + source.FileName());
                     CopyIntoFresh(source, piece.Offset, copy, at, piece.Count);
+                    if (piece.Room)
+                        copy.TakeRoom(at, piece.Count);
                 }
                 at += piece.Count;
                 UpdateProgress(int((i + 1) * 100 / parts.size()), "Working...");

@@ -56,6 +56,11 @@ public:
     // before anything is written; raises EWriteError, the file keeping its size, when the disk
     // cannot hold them.
     void Grow(int64_t count);
+    // Takes the disk space of the bytes [offset, offset + count) inside the file without changing
+    // one of them: a hole in it (a sparse file) is given its blocks, by fallocate or, where the file
+    // system cannot reserve, by writing its zeros. Whatever is later written over the range then
+    // finds its room; raises EWriteError, not a byte changed, when the disk cannot hold it.
+    void TakeRoom(int64_t offset, int64_t count);
 
 private:
     std::string FFileName;
@@ -65,6 +70,10 @@ private:
     uint64_t FDevice = 0;
     uint64_t FInode = 0;
 };
+
+// What a write into fileName that failed with error is told as: a full disk as such, for it is
+// what the user can do something about.
+std::string WriteErrorText(const std::string& fileName, int error);
 
 // Opens an existing file for a change the caller names: a failure raises "Cannot open " and the
 // name, on top of the stream's own error.
@@ -82,9 +91,12 @@ struct TFilePiece {
     int64_t Count = 0;
     bool Silent = false;
     char Fill = 0;
+    // Its room is taken in the new version also where its source has holes, for bytes that are
+    // to be written over it in place.
+    bool Room = false;
 
-    static TFilePiece Bytes(int64_t offset, int64_t count, std::string from = {}) {
-        return {std::move(from), offset, count, false, 0};
+    static TFilePiece Bytes(int64_t offset, int64_t count, std::string from = {}, bool room = false) {
+        return {std::move(from), offset, count, false, 0, room};
     }
     // Silence of samples of bitsPerSample: 128 for 8 bits, else 0.
     static TFilePiece Silence(int64_t count, int bitsPerSample) {
@@ -96,9 +108,10 @@ struct TFilePiece {
 // a copy beside it that is completed by finish and renamed over it only when it is whole on disk:
 // a kill at any moment leaves the old contents or the new ones, and on failure (a full disk) the
 // file is left as it was. The room of every piece is taken as it is put in, silence included, so
-// that what is later written over the new version in place finds its room there. No pieces: no
-// change. The copy takes the file's mode, and its owner and group where the process may. A piece
-// outside its file raises EStreamError.
+// that what is later written over the new version in place finds its room there; the holes of a
+// source are kept as holes, but in a piece marked Room. No pieces: no change. The copy takes the
+// file's mode, and its owner and group where the process may. A piece outside its file raises
+// EStreamError.
 using TPiecesOfFile = std::function<std::vector<TFilePiece>(int64_t size)>;
 void RebuildFile(const std::string& fileName, const std::string& caption, const std::string& task,
                  const TPiecesOfFile& pieces, const TFinishCopy& finish = {});

@@ -39,6 +39,7 @@ TEffectInPlaceResult::TEffectInPlaceResult(TWaveFileObject& document, int64_t st
     if (fCopy.Write(fHeader.data(), kRiffHeaderSize) != kRiffHeaderSize) {
         UndoCopyNotWritten();
     }
+    document.TakeRoomOfFrames(start, end);
 }
 
 void TEffectInPlaceResult::Keep(const uint8_t* stored, int64_t frames, int64_t frame) {

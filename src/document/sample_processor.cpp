@@ -56,6 +56,9 @@ template <class Op>
 bool TSampleProcessor::EachBlock(int64_t start, int64_t end, const char* task, bool write, bool stopOnCancel,
                                  Op op) {
     TWaveFileObject& d = document_;
+    if (write && !d.RoomForFrames(start, end)) {
+        return false;
+    }
     if (task != nullptr) {
         ShowProgress(0, "Working", task, "", 1000);
     }
@@ -206,6 +209,9 @@ bool TSampleProcessor::Reverse(int64_t start, int64_t end) {
     TSecondBlock mirror(d);
     const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
+    if (!d.RoomForFrames(start, end)) {
+        return false;
+    }
     ShowProgress(0, "Working", "Reversing", "", 1000);
     bool ok = true;
     for (int64_t f = start; f < start + half && ok;) {
@@ -291,6 +297,9 @@ bool TSampleProcessor::XFadeLoop(int64_t loopStart, int64_t loopEnd, int smoothn
     TSecondBlock source(d);
     const TSilencedNotice notice = SelectionCommandNotice();
     TUpdateScope update(d);
+    if (!d.RoomForFrames(fadeStart, loopEnd + 1 + kCopiedFrames)) {
+        return false;
+    }
     ShowProgress(0, "Working", "XFade Loop", "", 1000);
     bool ok = true;
     for (int64_t k = 0; k < length && ok;) {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 bool TWaveFileObject::Silence(int64_t start, int64_t end) {
     end = std::min(end, LengthInFrames());
-    if (start >= end) {
+    if (start >= end || !RoomForFrames(start, end)) {
         return false;
     }
     const bool ok = WriteZeroBytes(Work.FramePosition(start), (end - start) * Info->WorkFormat.nBlockAlign);

@@ -3,8 +3,9 @@
 #include "audiofile/wave_format.h"
 #include "document/wave_file_object.h"
 
-TFilePiece TWaveFileObject::OwnFrames(int64_t start, int64_t end) const {
-    return TFilePiece::Bytes(Work.FramePosition(start), (end - start) * Info->WorkFormat.nBlockAlign);
+TFilePiece TWaveFileObject::OwnFrames(int64_t start, int64_t end, bool room) const {
+    return TFilePiece::Bytes(Work.FramePosition(start), (end - start) * Info->WorkFormat.nBlockAlign, {},
+                             room);
 }
 
 TFilePiece TWaveFileObject::WaveFileFrames(const std::string& fileName, int64_t& frames) const {

@@ -204,9 +204,16 @@ public:
     float ReadSample(int64_t index);
     // Zeros (128 in 8-bit samples) over count bytes of the data from offset on.
     bool WriteZeroBytes(int64_t offset, int64_t count);
-    // Silence of bytes past the end of the data, whose room is taken before anything changes:
-    // false when the disk cannot hold it, after the user was told, the data as they were.
-    bool AppendSilence(int64_t bytes);
+    // Silence of bytes past the end of the data, whose room is taken before anything changes, as
+    // is that of the frames from writtenFrom on, which are to be written over: false when the disk
+    // cannot hold it, after the user was told, the data as they were.
+    bool AppendSilence(int64_t bytes, int64_t writtenFrom);
+    // Takes the disk space of the frames [start, end), which are to be written over in place, so
+    // that a file with holes (a sparse file) cannot meet a full disk half-way through the writes:
+    // raises EWriteError, no byte changed, when the disk cannot hold them. RoomForFrames tells it
+    // and answers false.
+    void TakeRoomOfFrames(int64_t start, int64_t end);
+    bool RoomForFrames(int64_t start, int64_t end);
     bool Silence(int64_t start, int64_t end);
     bool DeleteRange(int64_t start, int64_t end, bool moveLoop);
     bool DeleteFrames(int64_t start, int64_t end, bool moveLoop);
@@ -216,7 +223,8 @@ public:
     // (a full disk, raised) leaves the file as it was, and a kill leaves the old version or the new
     // one, every chunk whole. The pieces of the new audio: the document's own frames [start, end),
     // and all the frames of a WAV file in the work format (frames gets their count).
-    TFilePiece OwnFrames(int64_t start, int64_t end) const;
+    // room: the room of the frames is taken in the new version, for they are to be written over.
+    TFilePiece OwnFrames(int64_t start, int64_t end, bool room = false) const;
     TFilePiece WaveFileFrames(const std::string& fileName, int64_t& frames) const;
     // The audio becomes pieces; changedFrom is the first frame that may differ.
     void RebuildInPlace(const std::vector<TFilePiece>& pieces, int64_t changedFrom);
@@ -394,6 +402,9 @@ private:
     std::unique_ptr<TUndoRedo> NewUndoStep(const std::string& name, int16_t kind);
     // Writes through the work copy, marking the peaks and the file on disk as changed from there.
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
+    // What a failed write through WriteAt is told as: text, or that the disk is full.
+    std::string WriteFailure(const std::string& text) const;
+    int LastWriteError = 0;
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, const WAVEFORMATEX& sourceFormat,
                         int64_t bytes, int64_t position, TPasteMode mode, const WAVEFORMATEX& format);
     // Sets SaveClipped when a sample of the work copy lay beyond what the file's format holds, so

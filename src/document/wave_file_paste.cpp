@@ -105,7 +105,7 @@ bool TWaveFileObject::CopySourceInto(TWaveFileStream& source, int64_t sourceStar
             TSilencedNotice::Add(MixPCMBuffers(data.data(), mixed.data(), format, n));
         }
         if (WriteAt(data.data(), n, position + done) < n) {
-            ShowError("ERROR :- Pasting Data . (WRITE)");
+            ShowError(WriteFailure("ERROR :- Pasting Data . (WRITE)"));
             return false;
         }
         done += n;
@@ -182,11 +182,14 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     bool ok = true;
     // A file edited in place takes an inserted source into the new version of it that replaces it.
     bool copied = false;
+    // The room of every byte the paste writes over is taken before one is written.
     if (mode != pmInsert) {
         const int64_t excess = (frame + frames - LengthInFrames()) * Info->WorkFormat.nBlockAlign;
         if (excess > 0) {
-            ok = AppendSilence(excess);
+            ok = AppendSilence(excess, frame);
             FileChanged();
+        } else {
+            ok = RoomForFrames(frame, frame + frames);
         }
     } else if (frames > 0 && Info->DirectEdit) {
         RebuildInPlace({OwnFrames(0, frame), TFilePiece::Bytes(source->DataStart, bytes, source->FileName),

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "audiofile/sample_convert.h"
@@ -14,11 +15,33 @@ int64_t TWaveFileObject::WriteAt(const void* buffer, int64_t count, int64_t posi
     }
     DiskMatchesWork = false;
     Peaks.ChangedFrom(Work.FrameAt(position));
+    errno = 0;
     const int64_t written = Work.WriteAt(buffer, count, position);
+    LastWriteError = written < count ? errno : 0;
     if (written > 0) {
         ++AudioChanges;
     }
     return written;
+}
+
+std::string TWaveFileObject::WriteFailure(const std::string& text) const {
+    return LastWriteError == ENOSPC || LastWriteError == EDQUOT
+               ? WriteErrorText(Work.FileName(), LastWriteError)
+               : text;
+}
+
+void TWaveFileObject::TakeRoomOfFrames(int64_t start, int64_t end) {
+    TFileLock lock(*this);
+    if (Work.IsOpen() && start < end) {
+        Work.Stream()->TakeRoom(Work.FramePosition(start), (end - start) * Info->WorkFormat.nBlockAlign);
+    }
+}
+
+bool TWaveFileObject::RoomForFrames(int64_t start, int64_t end) {
+    return TellFileErrors([&] {
+        TakeRoomOfFrames(start, end);
+        return true;
+    });
 }
 
 bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int64_t start) {
@@ -36,7 +59,7 @@ bool TWaveFileObject::ReadFrames(float* buffer, uint8_t* raw, int64_t count, int
 bool TWaveFileObject::WriteFrames(const float* buffer, uint8_t* raw, int64_t count, int64_t start) {
     EncodeSamples(buffer, raw, count * Channels(), Info->WorkFormat);
     if (!WriteWorkFrames(raw, count, start)) {
-        ShowError("Error writing buffer");
+        ShowError(WriteFailure("Error writing buffer"));
         return false;
     }
     return true;
@@ -112,7 +135,7 @@ bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
     }
     HideProgress();
     if (!ok) {
-        ShowError("Error writing buffer");
+        ShowError(WriteFailure("Error writing buffer"));
     }
     return ok;
 }
@@ -121,19 +144,22 @@ bool TWaveFileObject::WriteZeroBytes(int64_t offset, int64_t count) {
 // the silence, and replaces the old one whole: its chunks are never written over, whenever the
 // program is killed. A work copy takes the room at its end at once; a write that fails all the
 // same puts it back to its size, as it was.
-bool TWaveFileObject::AppendSilence(int64_t bytes) {
+bool TWaveFileObject::AppendSilence(int64_t bytes, int64_t writtenFrom) {
     TUpdateScope update(*this);
     const int64_t length = LengthInFrames();
+    writtenFrom = std::clamp<int64_t>(writtenFrom, 0, length);
     if (Info->DirectEdit) {
         return TellFileErrors([&] {
-            RebuildInPlace(
-                {OwnFrames(0, length), TFilePiece::Silence(bytes, Info->WorkFormat.wBitsPerSample)}, length);
+            RebuildInPlace({OwnFrames(0, writtenFrom), OwnFrames(writtenFrom, length, true),
+                            TFilePiece::Silence(bytes, Info->WorkFormat.wBitsPerSample)},
+                           length);
             return true;
         });
     }
     const int64_t size = Work.Size();
     const uint64_t changes = AudioChanges;
     if (!TellFileErrors([&] {
+            TakeRoomOfFrames(writtenFrom, length);
             TFileLock lock(*this);
             if (Work.IsOpen()) {
                 Work.Stream()->Grow(bytes);

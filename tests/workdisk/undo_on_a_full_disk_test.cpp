@@ -6,7 +6,12 @@
 // an Undo is refused only where the disk cannot hold what it puts back. Redo is offered only on
 // the audio its step was recorded on. The table runs on a work copy and on a file edited in place
 // on the same disk, with chunks after its data: a refused step leaves that file byte for byte as
-// it was, and a step done leaves its chunks whole.
+// it was, and a step done leaves its chunks whole. It runs once more on such a file whose silence
+// is holes (a sparse file), inside the selection too, so that an edit in place needs room for
+// what it writes over them.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -61,6 +66,31 @@ constexpr int64_t kNearTheEnd = kFrames - 1000;
 // step's information as it is parked again.
 constexpr int64_t kParkingRoom = 8192;
 
+// Where the document on a sparse file holds silence inside the selection.
+constexpr int64_t kHoleStart = 32000;
+constexpr int64_t kHoleEnd = 48000;
+
+// Writes bytes as the file name, each page of them that holds only zeros left a hole (not written,
+// as a program that seeks past them does); answers the bytes of the holes.
+int64_t WriteWithHoles(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const int handle = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(handle, 0) << name;
+    constexpr size_t kPage = 4096;
+    int64_t holes = 0;
+    for (size_t at = 0; at < bytes.size(); at += kPage) {
+        const size_t count = std::min(kPage, bytes.size() - at);
+        const auto page = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+        if (count == kPage && std::all_of(page, page + kPage, [](uint8_t b) { return b == 0; })) {
+            holes += kPage;
+        } else {
+            EXPECT_EQ(static_cast<ssize_t>(count), ::pwrite(handle, &*page, count, static_cast<off_t>(at)));
+        }
+    }
+    EXPECT_EQ(0, ::ftruncate(handle, static_cast<off_t>(bytes.size())));
+    ::close(handle);
+    return holes;
+}
+
 // A sampler chunk with one loop and a LIST chunk, as other programs leave after the data.
 std::vector<uint8_t> ChunksAfterTheData() {
     std::vector<uint8_t> chunks(8 + 36 + 24);
@@ -99,13 +129,29 @@ std::string RiffFault(const std::vector<uint8_t>& file, const std::vector<uint8_
     return {};
 }
 
-class UndoOnAFullDiskTest : public FloatDocumentTest, public ::testing::WithParamInterface<bool> {
+// How the document holds its audio: a work copy, the user's file edited in place, or that file
+// with holes (a sparse file) where its samples are zeros, whose room is taken only as they are
+// written over.
+enum class EditMode { WorkCopy, DirectEditing, SparseFile };
+
+const char* NameOf(EditMode mode) {
+    return mode == EditMode::WorkCopy        ? "WorkCopy"
+           : mode == EditMode::DirectEditing ? "DirectEditing"
+                                             : "SparseFile";
+}
+
+void PrintTo(EditMode mode, std::ostream* os) {
+    *os << NameOf(mode);
+}
+
+class UndoOnAFullDiskTest : public FloatDocumentTest, public ::testing::WithParamInterface<EditMode> {
 protected:
     void SetUp() override {
         FloatDocumentTest::SetUp();
         disk = std::make_unique<SmallDisk>(sw::test::TestHome() / "Work", 12 << 20);
         ASSERT_EQ("", disk->Failure());
-        direct = GetParam();
+        direct = GetParam() != EditMode::WorkCopy;
+        sparse = GetParam() == EditMode::SparseFile;
         gWaveOptions->PCMDirect = direct;
         userFile = (disk->Path() / "Music" / "song.wav").string();
         fs::create_directories(gAudioTempDir);
@@ -163,11 +209,14 @@ protected:
     // Silence at both ends (for Trim) round a ramp of values that all differ, and a redo step
     // (of an invert of its first frames, whose audio is kept in redone) that an edit is to drop
     // only when it is done. Edited in place, the file lies on the small disk, with chunks after
-    // its data.
+    // its data; a sparse one holds silence inside the selection too, and its silence is holes.
     std::unique_ptr<TWaveFileObject> OpenDocument() {
         std::vector<float> samples = Ramp(kFrames, 2);
         std::fill(samples.begin(), samples.begin() + 2 * kSilentEdge, 0.0f);
         std::fill(samples.end() - 2 * kSilentEdge, samples.end(), 0.0f);
+        if (sparse) {
+            std::fill(samples.begin() + 2 * kHoleStart, samples.begin() + 2 * kHoleEnd, 0.0f);
+        }
         std::unique_ptr<TWaveFileObject> document;
         if (direct) {
             std::vector<uint8_t> file = ReadBytes(WriteFloats("song.wav", samples, 2));
@@ -175,8 +224,13 @@ protected:
             file.insert(file.end(), chunks.begin(), chunks.end());
             PutLE32(file.data() + 4, static_cast<uint32_t>(file.size() - 8));
             fs::create_directories(fs::path(userFile).parent_path());
-            std::ofstream(userFile, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            if (sparse) {
+                EXPECT_GT(WriteWithHoles(userFile, file), (kHoleEnd - kHoleStart) * 8 - 8192);
+            } else {
+                std::ofstream(userFile, std::ios::binary | std::ios::trunc)
+                    .write(reinterpret_cast<const char*>(file.data()),
+                           static_cast<std::streamsize>(file.size()));
+            }
             document = Open(userFile);
             EXPECT_TRUE(document->Info->DirectEdit);
         } else {
@@ -188,6 +242,10 @@ protected:
         Request(*document, &TWaveFileObject::UndoRequest);
         document->SetLoop(kStart, kEnd);
         return document;
+    }
+
+    const char* ModeName() const {
+        return sparse ? "a sparse file edited in place" : direct ? "direct editing" : "work copy";
     }
 
     // The user's file as it is, when it is edited in place.
@@ -368,6 +426,7 @@ protected:
             // Undo, Redo, Undo: each either does its whole work or is told once and changes
             // nothing; Redo is offered only where it can be done.
             bool isEdited = true;
+            bool firstUndo = true;
             for (bool undoing : {true, false, true}) {
                 if (undoing ? !undo.CanUndo() : !undo.CanRedo()) {
                     break;
@@ -387,13 +446,19 @@ protected:
                     if (freedAfter) {
                         fault << " " << stage << " failed with room;";
                     }
-                    // The copy for Redo gives way to the restore.
-                    if (undoing && free >= measure.restoreNeed + kParkingRoom) {
+                    // The copy for Redo gives way to the restore. On a sparse file the first Undo
+                    // may also fill holes the command never wrote (a cross-fade keeps its whole
+                    // selection for Undo and writes its end only): the second Undo's restore is
+                    // no bound for it there, all it takes with room is.
+                    const int64_t restores =
+                        sparse && firstUndo ? measure.undoNeed : measure.restoreNeed + kParkingRoom;
+                    if (undoing && free >= restores) {
                         fault << " Undo failed with " << free << " bytes free, where its restore takes "
-                              << measure.restoreNeed << ";";
+                              << restores << ";";
                     }
                     break;
                 }
+                firstUndo = firstUndo && !undoing;
                 if (!data(stage, isEdited ? original : measure.result)) {
                     redoGone(stage);
                     break;
@@ -425,6 +490,7 @@ protected:
 
     std::unique_ptr<SmallDisk> disk;
     bool direct = false;
+    bool sparse = false;
     std::string userFile;
     std::vector<uint8_t> redone;
     int64_t room = 0;
@@ -515,26 +581,30 @@ TEST_P(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
         SCOPED_TRACE(command.name);
         const Measure measure = MeasureCommand(command);
         ASSERT_FALSE(HasFatalFailure());
-        // None, parts of what the whole round needs, what the command alone needs (so that Undo
-        // and Redo find the disk full), what leaves room for the first Undo's restore alone, for
-        // part of its copy for Redo and for all but a page of it, all of it and more.
-        const auto part = [&](double fraction) {
-            return static_cast<int64_t>(std::llround(fraction * static_cast<double>(measure.need)));
+        // None, parts of what the command alone needs (so that it is refused half-way), parts of
+        // what the whole round needs, what the command alone needs (so that Undo and Redo find the
+        // disk full), what leaves room for the first Undo's restore alone, for part of its copy for
+        // Redo and for all but a page of it, all of it and more.
+        const auto part = [](int64_t whole, double fraction) {
+            return static_cast<int64_t>(std::llround(fraction * static_cast<double>(whole)));
         };
         const int64_t restoreFits = measure.kept + measure.restoreNeed + kParkingRoom;
         const int64_t bothFit = measure.kept + measure.undoNeed;
-        const int64_t levels[] = {0,
-                                  part(0.25),
-                                  part(0.5),
-                                  part(0.75),
-                                  part(0.9),
-                                  measure.editNeed,
-                                  (measure.editNeed + measure.need) / 2,
-                                  std::max<int64_t>(restoreFits, 0),
-                                  std::max<int64_t>((restoreFits + bothFit) / 2, 0),
-                                  std::max<int64_t>(bothFit - 4096, 0),
-                                  measure.need,
-                                  2 * measure.need};
+        const std::set<int64_t> levels = {0,
+                                          part(measure.editNeed, 0.25),
+                                          part(measure.editNeed, 0.5),
+                                          part(measure.editNeed, 0.75),
+                                          part(measure.need, 0.25),
+                                          part(measure.need, 0.5),
+                                          part(measure.need, 0.75),
+                                          part(measure.need, 0.9),
+                                          measure.editNeed,
+                                          (measure.editNeed + measure.need) / 2,
+                                          std::max<int64_t>(restoreFits, 0),
+                                          std::max<int64_t>((restoreFits + bothFit) / 2, 0),
+                                          std::max<int64_t>(bothFit - 4096, 0),
+                                          measure.need,
+                                          2 * measure.need};
         for (int64_t free : levels) {
             for (bool freedAfter : {false, true}) {
                 if (freedAfter && free >= measure.need) {
@@ -549,14 +619,11 @@ TEST_P(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
         }
         // The disk filled once the command is done: none, parts of what the first Undo takes, room
         // for its restore alone, for part of its copy for Redo and all but a page of it, all of it.
-        const auto undoPart = [&](double fraction) {
-            return static_cast<int64_t>(std::llround(fraction * static_cast<double>(measure.undoNeed)));
-        };
         const std::set<int64_t> undoLevels = {0,
-                                              undoPart(0.25),
-                                              undoPart(0.5),
-                                              undoPart(0.75),
-                                              undoPart(0.9),
+                                              part(measure.undoNeed, 0.25),
+                                              part(measure.undoNeed, 0.5),
+                                              part(measure.undoNeed, 0.75),
+                                              part(measure.undoNeed, 0.9),
                                               measure.restoreNeed + kParkingRoom,
                                               (measure.restoreNeed + kParkingRoom + measure.undoNeed) / 2,
                                               std::max<int64_t>(measure.undoNeed - 4096, 0),
@@ -568,7 +635,7 @@ TEST_P(UndoOnAFullDiskTest, EveryCommandLeavesTheOriginalOrItsResultAndTellsEach
             ++runs;
         }
     }
-    std::printf("The full-disk table, %s: %d runs\n", direct ? "direct editing" : "work copy", runs);
+    std::printf("The full-disk table, %s: %d runs\n", ModeName(), runs);
 }
 
 // The sampler information of a document, as its file's smpl chunk holds it: whether there is one,
@@ -752,8 +819,26 @@ TEST_P(UndoOnAFullDiskTest, ChangesOfTheChunksOfAFileAreDoneOrLeaveItAsItWas) {
             }
         }
     }
-    std::printf("The full-disk table of changes of the chunks, %s: %d runs\n",
-                direct ? "direct editing" : "work copy", runs);
+    std::printf("The full-disk table of changes of the chunks, %s: %d runs\n", ModeName(), runs);
+}
+
+// A write into the document's file that the disk refuses (a hole written over where the room was
+// not taken first, as on a file system that cannot keep room it gave) is told as a full disk.
+TEST_P(UndoOnAFullDiskTest, AWriteOverAHoleOnAFullDiskIsToldAsAFullDisk) {
+    auto document = OpenDocument();
+    const std::string file = document->Work.FileName();
+    const int64_t hole = document->Work.FramePosition(kStart) / 4096 * 4096 + 4096;
+    std::vector<uint8_t> bytes = ReadBytes(file);
+    std::fill_n(bytes.begin() + hole, 4096, uint8_t{0});
+    ASSERT_GE(WriteWithHoles(file, bytes), 4096);
+    disk->LeaveFree(0);
+    errors.clear();
+    const int64_t frame = document->Work.FrameAt(hole);
+    std::vector<float> samples(static_cast<size_t>(2 * 1024), 0.5f);
+    std::vector<uint8_t> raw(samples.size() * 4);
+    EXPECT_FALSE(document->WriteFrames(samples.data(), raw.data(), 1024, frame));
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ("Not enough disk space for " + file, errors[0]);
 }
 
 // A take whose merge the disk refuses is the user's only copy of the recording: it is kept where
@@ -807,9 +892,8 @@ TEST_P(UndoOnAFullDiskTest, ARecordingTheDiskRefusesOutlivesTheEndAndTheStartOfT
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EditModes, UndoOnAFullDiskTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& mode) {
-                             return mode.param ? "DirectEditing" : "WorkCopy";
-                         });
+INSTANTIATE_TEST_SUITE_P(EditModes, UndoOnAFullDiskTest,
+                         ::testing::Values(EditMode::WorkCopy, EditMode::DirectEditing, EditMode::SparseFile),
+                         [](const ::testing::TestParamInfo<EditMode>& mode) { return NameOf(mode.param); });
 
 } // namespace
