@@ -304,8 +304,8 @@ std::string ChunkEditFault(const std::vector<uint8_t>& found, const std::vector<
 
 TEST_F(InPlaceKillTest, AKillAtAnyStepOfAChangeOfTheChunksLeavesEveryChunkWhole) {
     const std::vector<uint8_t> audio =
-        ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
-    const std::vector<uint8_t> fact = {'f', 'a', 'c', 't', 4, 0, 0, 0, 0x40, 0x0d, 0x03, 0};
+        ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(20000, 2)));
+    const std::vector<uint8_t> fact = {'f', 'a', 'c', 't', 4, 0, 0, 0, 0x20, 0x4e, 0, 0};
     const auto file = [&](const std::vector<std::vector<uint8_t>>& chunks) {
         return WithChunksAfterTheData(audio, chunks);
     };
@@ -327,6 +327,7 @@ TEST_F(InPlaceKillTest, AKillAtAnyStepOfAChangeOfTheChunksLeavesEveryChunkWhole)
          file({SamplerChunk(1000, 2000), ListChunk()}), 100, 500},
         {"a save that drops a fact chunk after the data", "save",
          file({fact, ListChunk(), SamplerChunk(1000, 2000)}), 0, 0},
+        {"a conversion to 24 bits", "convert", file({SamplerChunk(1000, 2000), ListChunk()}), 24, 0},
     };
     const std::string name = dir + "song.wav";
     for (const Case& c : cases) {

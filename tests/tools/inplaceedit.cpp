@@ -7,7 +7,8 @@
 // - loop, clear: sets the sample loop to [FROM, TO), or clears the sampler information, as the
 //   commands of the Edit menu do;
 // - undodelete: deletes [FROM, TO) with undo on, then undoes it;
-// - save: saves the file (FROM and TO are not read).
+// - save: saves the file;
+// - convert: converts the file to samples of FROM bits (TO is not read).
 // The program stops itself (SIGSTOP) right before the edit (after the delete of undodelete), so
 // that a test that traces it can count the file operations of the edit alone. Messages go to
 // standard error. Exits 0 when the edit succeeded and told nothing.
@@ -48,15 +49,44 @@ void WriteClip(const std::string& name, const WAVEFORMATEX& format, int64_t fram
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
+// The edit, after the file was opened and the selection made.
+bool RunOperation(const std::string& operation, TWaveFileObject& document, int64_t from, int64_t to,
+                  const std::string& clip) {
+    if (operation == "loop" || operation == "clear") {
+        TEditCommands commands(document);
+        RunCommand([&] {
+            operation == "loop" ? commands.SaveSampleLoopCommand() : commands.ClearSampleLoopCommand();
+        });
+        return true;
+    }
+    if (operation == "undodelete") {
+        document.UndoRequest();
+        ProcessPostedMessages();
+        return true;
+    }
+    if (operation == "convert") {
+        WAVEFORMATEX format = document.Info->WorkFormat;
+        format.wBitsPerSample = static_cast<uint16_t>(from);
+        format.nBlockAlign = static_cast<uint16_t>(format.nChannels * from / 8);
+        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+        return document.ConvertFormat(format);
+    }
+    return operation == "delete"    ? document.DeleteFrames(from, to, true)
+           : operation == "insert"  ? document.InsertSpace(from, to, true)
+           : operation == "replace" ? document.PasteFile(clip, {from, pmReplace})
+                                    : document.Save();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string operation = argc == 5 ? argv[1] : "";
     static const std::set<std::string> operations = {"delete", "insert",     "replace", "loop",
-                                                     "clear",  "undodelete", "save"};
+                                                     "clear",  "undodelete", "save",    "convert"};
     if (!operations.contains(operation)) {
-        std::fprintf(stderr,
-                     "usage: inplaceedit delete|insert|replace|loop|clear|undodelete|save FILE FROM TO\n");
+        std::fprintf(
+            stderr,
+            "usage: inplaceedit delete|insert|replace|loop|clear|undodelete|save|convert FILE FROM TO\n");
         return 2;
     }
     const std::string work =
@@ -95,26 +125,7 @@ int main(int argc, char** argv) {
             }
             std::fflush(nullptr);
             std::raise(SIGSTOP);
-            ok = TellFileErrors([&] {
-                     TEditCommands commands(document);
-                     if (operation == "loop" || operation == "clear") {
-                         RunCommand([&] {
-                             operation == "loop" ? commands.SaveSampleLoopCommand()
-                                                 : commands.ClearSampleLoopCommand();
-                         });
-                         return true;
-                     }
-                     if (operation == "undodelete") {
-                         document.UndoRequest();
-                         ProcessPostedMessages();
-                         return true;
-                     }
-                     return operation == "delete"    ? document.DeleteFrames(from, to, true)
-                            : operation == "insert"  ? document.InsertSpace(from, to, true)
-                            : operation == "replace" ? document.PasteFile(clip, {from, pmReplace})
-                                                     : document.Save();
-                 }) &&
-                 !told;
+            ok = TellFileErrors([&] { return RunOperation(operation, document, from, to, clip); }) && !told;
         }
     }
     DonePostbackWindow();

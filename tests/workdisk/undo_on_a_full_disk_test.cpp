@@ -723,6 +723,8 @@ TEST_P(UndoOnAFullDiskTest, ChangesOfTheChunksOfAFileAreDoneOrLeaveItAsItWas) {
          true},
         {"a save that drops a fact chunk after the data", file({fact, {}, sampler}),
          [](TWaveFileObject& d) { d.Save(); }, false},
+        {"a conversion to 24 bits", file({sampler, {}}),
+         [](TWaveFileObject& d) { d.ConvertFormat(Format(2, 44100, 24)); }, false},
     };
     fs::create_directories(fs::path(userFile).parent_path());
     const auto open = [&](const Case& c) {
