@@ -20,14 +20,23 @@ TThreadTimes ReadThreadTimes(pid_t Process) {
         // "<ran> <waited> <times it ran>": a thread that ended meanwhile has no file any more.
         std::ifstream in(entry.path() / "schedstat");
         TThreadTime time;
-        if (in >> time.Ran >> time.Waited)
-            threads.emplace(static_cast<pid_t>(std::stol(name)), time);
+        if (!(in >> time.Ran >> time.Waited))
+            continue;
+        // "<id> (<name>) <state> ...": the name may hold blanks and parentheses of its own.
+        std::string stat;
+        std::getline(std::ifstream(entry.path() / "stat"), stat);
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd != std::string::npos && nameEnd + 2 < stat.size())
+            time.State = stat[nameEnd + 2];
+        threads.emplace(static_cast<pid_t>(std::stol(name)), time);
     }
     return threads;
 }
 
 bool TThreadActivity::Look(Clock::time_point Now, const TThreadTimes& Threads) {
-    const bool moved = !looked_ || Threads != last_;
+    const bool moved = !looked_ || Threads != last_ ||
+                       std::any_of(Threads.begin(), Threads.end(),
+                                   [](const auto& thread) { return thread.second.State == 'R'; });
     looked_ = true;
     last_ = Threads;
     if (moved)

@@ -1,6 +1,7 @@
 #include "vsthost/vst_probe_child.h"
 
 #include "platform/thread_times.h"
+#include "vsthost/vst_probe_limits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,29 +30,50 @@ constexpr std::size_t kMaxReportBytes = 64 * 1024;
 std::mutex gProgramMutex;
 std::string gProgramOverride;
 std::atomic<int> gTimeoutMs{kDefaultTimeoutMs};
+// 0: the clock's time that goes with the stage time.
+std::atomic<int> gClockMs{0};
 std::atomic<int> gProbesStarted{0};
 
 using Clock = std::chrono::steady_clock;
 
+// How long after the check's time on the clock the program still waits for the helper, which
+// then ends the processes the plug-in started.
+constexpr auto kEndingMargin = std::chrono::seconds(5);
+
 // The helper judges the plug-in's time itself and ends whatever the plug-in started; the program
 // gives up on the helper only when the helper itself has stopped: its threads (it looks at the
 // plug-in many times a second) have done nothing for a stage's time, or it has ended without the
-// report's end.
+// report's end. A helper held by a tracer has not stopped by itself: a sanitizer build's leak
+// check at its exit holds every thread while it reads the memory. And whatever the helper does,
+// the program waits for it no longer than the check's time on the clock and a margin for its
+// ending.
 class THelperWatch {
 public:
-    THelperWatch(pid_t helper, std::chrono::milliseconds stageTime)
-        : helper_(helper), stageTime_(stageTime), activity_(Clock::now()) {}
+    THelperWatch(pid_t helper, const TVstProbeTimes& times)
+        : helper_(helper), stageTime_(times.Stage), activity_(Clock::now()), traced_(Clock::now()),
+          deadline_(Clock::now() + times.Clock + kEndingMargin) {}
 
     bool Stopped() {
         const Clock::time_point now = Clock::now();
-        activity_.Look(now, ReadThreadTimes(helper_));
-        return now - activity_.LastMoved() >= stageTime_;
+        const TThreadTimes threads = ReadThreadTimes(helper_);
+        activity_.Look(now, threads);
+        if (std::any_of(threads.begin(), threads.end(),
+                        [](const auto& thread) { return thread.second.State == 't'; }))
+            traced_ = now;
+        late_ = late_ || now >= deadline_;
+        return late_ || now - std::max(activity_.LastMoved(), traced_) >= stageTime_;
     }
+    // It was given up for the clock.
+    bool Late() const { return late_; }
 
 private:
     pid_t helper_;
     std::chrono::milliseconds stageTime_;
     TThreadActivity activity_;
+    // The last look that found it held by a tracer.
+    Clock::time_point traced_;
+    Clock::time_point deadline_;
+    bool late_ = false;
 };
 
 // How long a read waits before the helper is looked at again.
@@ -98,8 +120,10 @@ TChildState WaitForEnd(pid_t child, THelperWatch& helper) {
     }
 }
 
-// "10 seconds", "0.3 seconds", "1 second".
+// "10 seconds", "0.3 seconds", "1 second", "4 minutes".
 std::string Seconds(std::chrono::milliseconds time) {
+    if (time >= std::chrono::minutes(2) && time % std::chrono::minutes(1) == time.zero())
+        return std::to_string(time / std::chrono::minutes(1)) + " minutes";
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(time.count()) / 1000.0);
     return std::string(number) + (time == std::chrono::seconds(1) ? " second" : " seconds");
@@ -127,6 +151,10 @@ void SetVstProbeTimeoutMs(int TimeoutMs) {
     gTimeoutMs = TimeoutMs > 0 ? TimeoutMs : kDefaultTimeoutMs;
 }
 
+void SetVstProbeClockMs(int ClockMs) {
+    gClockMs = std::max(ClockMs, 0);
+}
+
 int VstProbesStarted() {
     return gProbesStarted;
 }
@@ -148,11 +176,22 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    const int timeoutMs = gTimeoutMs;
-    std::string arguments[] = {program, LibraryPath, std::to_string(Format.SampleRate),
-                               std::to_string(Format.BlockLength), std::to_string(timeoutMs)};
-    char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
-                    arguments[3].data(), arguments[4].data(), nullptr};
+    const std::chrono::milliseconds stageTime(gTimeoutMs);
+    const TVstProbeTimes times = VstProbeTimes(stageTime, gClockMs > 0 ? std::chrono::milliseconds(gClockMs)
+                                                                       : VstProbeClockTime(stageTime));
+    std::string arguments[] = {program,
+                               LibraryPath,
+                               std::to_string(Format.SampleRate),
+                               std::to_string(Format.BlockLength),
+                               std::to_string(times.Stage.count()),
+                               std::to_string(times.Clock.count())};
+    char* argv[] = {arguments[0].data(),
+                    arguments[1].data(),
+                    arguments[2].data(),
+                    arguments[3].data(),
+                    arguments[4].data(),
+                    arguments[5].data(),
+                    nullptr};
     pid_t child = -1;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -164,11 +203,10 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
     }
     ++gProbesStarted;
     report.Started = true;
-    const std::chrono::milliseconds stageTime(timeoutMs);
-    const std::chrono::milliseconds wholeTime = VstProbeWholeTime(stageTime);
-    THelperWatch helper(child, stageTime);
+    THelperWatch helper(child, times);
     const std::string text = ReadReport(pipeFds[0], helper);
-    close(pipeFds[0]);
+    // The pipe stays open until the helper is reaped: the helper takes its closing for this
+    // process's end.
     const TChildState state = WaitForEnd(child, helper);
     int status = 0;
     if (state != TChildState::Gone) {
@@ -178,20 +216,28 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    // A helper that stopped answering itself is told as a stage that did not answer.
-    const bool stageTimedOut = state == TChildState::Running ||
-                               (WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTimedOutStatus);
-    const bool tooLong = WIFEXITED(status) && WEXITSTATUS(status) == kVstProbeTooLongStatus;
-    const bool exitedCleanly = state != TChildState::Running && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!exitedCleanly || !ParseVstProbeReport(text, report)) {
+    close(pipeFds[0]);
+    const bool exited = state != TChildState::Running && WIFEXITED(status);
+    const int exitStatus = exited ? WEXITSTATUS(status) : -1;
+    if (exitStatus != 0 || !ParseVstProbeReport(text, report)) {
         const std::string stage = VstOpeningStagePhrase(LastVstProbeStage(text));
         report = TVstProbeReport{};
         report.Started = true;
-        report.TimedOut = stageTimedOut || tooLong;
-        if (stageTimedOut)
-            report.Reason = "it did not answer within " + Seconds(stageTime) + " while " + stage;
-        else if (tooLong)
-            report.Reason = "it did not finish opening within " + Seconds(wholeTime) + " while " + stage;
+        // A helper that stopped answering itself is told as a stage that did not answer.
+        const bool stopped = state == TChildState::Running && !helper.Late();
+        const bool late =
+            (state == TChildState::Running && helper.Late()) || exitStatus == kVstProbeOverClockStatus;
+        report.TimedOut =
+            stopped || late || exitStatus == kVstProbeTimedOutStatus || exitStatus == kVstProbeTooLongStatus;
+        if (stopped || exitStatus == kVstProbeTimedOutStatus)
+            report.Reason = "it did not answer within " + Seconds(times.Stage) + " while " + stage;
+        else if (exitStatus == kVstProbeTooLongStatus)
+            report.Reason = "it did not finish opening within " + Seconds(times.Whole) + " while " + stage;
+        else if (late)
+            report.Reason =
+                "it did not finish opening within " + Seconds(times.Clock) + " on the clock while " + stage;
+        else if (exitStatus == kVstProbeRecordBrokenStatus)
+            report.Reason = "it wrote into the probe's record of its stages while " + stage;
         else
             report.Reason = "it crashed while " + stage;
     }

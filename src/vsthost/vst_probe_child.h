@@ -2,7 +2,6 @@
 
 #include "vsthost/vst_opening.h"
 
-#include <chrono>
 #include <string>
 
 // Runs the probe helper program on one library in a process of its own and reads its report.
@@ -10,12 +9,16 @@
 // length given, telling each stage as it begins. A child that crashes, or reports anything but a
 // well-formed report, makes the library not a VST plug-in, with the reason "it crashed while
 // <stage>". One that stops in a stage, or keeps a processor busy in it, for its time-out is killed,
-// with the reason "it did not answer within <n> seconds while <stage>", and one whose whole
-// opening goes on past every stage's time-out together (less the time it waited for a processor),
-// with the reason "it did not finish opening within <n> seconds while <stage>" (TVstProbeLimits
-// tells how). A plug-in that is slow, but gets on with its work, is given the time it takes. The
-// report is taken once its last line has come and the helper has ended every process the plug-in
-// started.
+// with the reason "it did not answer within <n> seconds while <stage>"; one whose whole opening
+// goes on past every stage's time-out together (less the time it waited for a processor), with
+// the reason "it did not finish opening within <n> seconds while <stage>"; and one still opening
+// once the check's time on the clock has gone, whatever it does, with "it did not finish opening
+// within <n> minutes on the clock while <stage>" (TVstProbeLimits tells how). One that wrote into
+// the helper's record of its stages is refused for that, "it wrote into the probe's record of its
+// stages while <stage>". A plug-in that is slow, but gets on with its work, is given the time it
+// takes. The report is taken once its last line has come and the
+// helper has ended every process the plug-in started. This call itself returns within the
+// clock's time and a few seconds more, whatever the helper does.
 struct TVstProbeReport {
     bool Started = false;       // false: the helper program itself could not be run
     bool IsVST = false;         // a VST 2 plug-in that loaded, opened and passed the opening
@@ -29,22 +32,21 @@ struct TVstProbeReport {
 
 TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format);
 
-// The helper's status when it stopped the opening for a stage's time, and for the whole's.
+// The helper's status when it stopped the opening for a stage's time, for the whole's, for the
+// clock's, and for stages told that were not its own.
 inline constexpr int kVstProbeTimedOutStatus = 3;
 inline constexpr int kVstProbeTooLongStatus = 4;
-
-// The time the whole opening is given, less what it waits for a processor: every stage's time
-// together.
-inline std::chrono::milliseconds VstProbeWholeTime(std::chrono::milliseconds StageTime) {
-    return kVstOpeningStages * StageTime;
-}
+inline constexpr int kVstProbeOverClockStatus = 5;
+inline constexpr int kVstProbeRecordBrokenStatus = 6;
 
 // The helper program: beside the running program unless a test names another.
 std::string VstProbeProgram();
 void SetVstProbeProgram(const std::string& Path);
 // The time the child is given for each stage of the opening before it is killed (10 s unless a
-// test sets another).
+// test sets another); the whole's follows from it (VstProbeTimes).
 void SetVstProbeTimeoutMs(int TimeoutMs);
+// The time on the clock the whole check is given (VstProbeClockTime unless a test sets another).
+void SetVstProbeClockMs(int ClockMs);
 // How many probe children this process has started, for the tests of the cache.
 int VstProbesStarted();
 

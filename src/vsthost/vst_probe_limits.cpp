@@ -7,14 +7,26 @@ namespace {
 
 using Clock = TVstProbeLimits::Clock;
 
-// How long the threads waited for a processor between two looks.
-Clock::duration WaitedBetween(const TThreadTimes& before, const TThreadTimes& now) {
-    std::int64_t waited = 0;
+// How many stages' time the whole check is given on the clock.
+constexpr int kClockStages = 24;
+
+// The longest a single thread waited for a processor in the Gone since the last look. The
+// scheduler counts a wait as it ends: a thread ready to run that has not run since the last look
+// is waiting still, and has waited all that time. A thread not there before, or whose count went
+// back (a new thread under an old thread's number), began in between.
+Clock::duration LongestWaitBetween(const TThreadTimes& before, const TThreadTimes& now,
+                                   Clock::duration gone) {
+    Clock::duration longest{};
     for (const auto& [thread, time] : now) {
         const auto was = before.find(thread);
-        waited += time.Waited - (was == before.end() ? 0 : was->second.Waited);
+        const bool begun = was == before.end() || time.Waited < was->second.Waited;
+        Clock::duration waited =
+            std::chrono::nanoseconds(begun ? time.Waited : time.Waited - was->second.Waited);
+        if (!begun && time.State == 'R' && time.Ran == was->second.Ran)
+            waited = std::max(waited, gone);
+        longest = std::max(longest, waited);
     }
-    return std::chrono::nanoseconds(std::max<std::int64_t>(waited, 0));
+    return longest;
 }
 
 // The earlier of two times a limit ran out.
@@ -27,21 +39,51 @@ std::optional<Clock::time_point> Earlier(std::optional<Clock::time_point> a,
 
 } // namespace
 
-TVstProbeLimits::TVstProbeLimits(Clock::duration StageTime, Clock::duration WholeTime,
-                                 Clock::time_point Start)
-    : stageTime_(StageTime), wholeTime_(WholeTime), activity_(Start), lastLook_(Start) {}
+TVstProbeTimes VstProbeTimes(std::chrono::milliseconds StageTime, std::chrono::milliseconds ClockTime) {
+    return {StageTime, kVstOpeningStages * StageTime, ClockTime};
+}
 
-TVstProbeVerdict TVstProbeLimits::Look(Clock::time_point Now, int Stage, const TThreadTimes& Threads) {
-    // The time since the last look is the whole's when the plug-in's stages had begun then; of it,
-    // what the threads waited for a processor is the machine's. Waits of threads that ran at once
-    // count no more than the time itself.
-    if (stage_ > 0) {
-        const Clock::duration gone = Now - lastLook_;
-        own_ += gone - std::min(gone, WaitedBetween(last_, Threads));
+std::chrono::milliseconds VstProbeClockTime(std::chrono::milliseconds StageTime) {
+    return std::max<std::chrono::milliseconds>(std::chrono::minutes(4), kClockStages * StageTime);
+}
+
+TVstProbeLimits::TVstProbeLimits(const TVstProbeTimes& Times, Clock::time_point Start)
+    : times_(Times), start_(Start), activity_(Start), lastLook_(Start) {}
+
+void TVstProbeLimits::Waited(Clock::duration span, Clock::time_point now) {
+    Clock::time_point from = std::max(now - span, pluginStart_);
+    if (from >= now)
+        return;
+    // Every span ends at a look, the latest at this one: those it reaches join it.
+    while (!waits_.empty() && waits_.back().second >= from) {
+        from = std::min(from, waits_.back().first);
+        waited_ -= waits_.back().second - waits_.back().first;
+        waits_.pop_back();
     }
-    if (Stage != stage_) {
+    waits_.emplace_back(from, now);
+    waited_ += now - from;
+}
+
+TVstProbeVerdict TVstProbeLimits::Look(Clock::time_point Now, const std::vector<int>& Told,
+                                       const TThreadTimes& Threads) {
+    // The helper tells each stage once, going forward through the stages there are: anything else
+    // was told by something other than the helper.
+    int stage = stage_;
+    for (const int told : Told) {
+        if (told <= stage || told > kVstProbeEndingStage)
+            return TVstProbeVerdict::RecordBroken;
+        stage = told;
+    }
+    // The time since the last look is the whole's when the plug-in's stages had begun then.
+    if (InPluginStage()) {
+        pluginGone_ += Now - lastLook_;
+        Waited(LongestWaitBetween(last_, Threads, Now - lastLook_), Now);
+    }
+    if (stage != stage_) {
         // A new stage is a step forward; its processor time starts from here.
-        stage_ = Stage;
+        if (stage_ == 0)
+            pluginStart_ = Now;
+        stage_ = stage;
         activity_ = TThreadActivity(Now);
         ranBefore_.clear();
         for (const auto& [thread, time] : Threads)
@@ -53,20 +95,33 @@ TVstProbeVerdict TVstProbeLimits::Look(Clock::time_point Now, int Stage, const T
 
     // When each limit that has run out ran out. Processor time and the whole's time go no faster
     // than the clock, so each crossed its limit no later than its excess before now.
-    std::optional<Clock::time_point> stageOut;
-    if (Now - activity_.LastMoved() >= stageTime_)
-        stageOut = activity_.LastMoved() + stageTime_;
-    for (const auto& [thread, time] : Threads) {
-        const auto before = ranBefore_.find(thread);
-        const Clock::duration ran =
-            std::chrono::nanoseconds(time.Ran - (before == ranBefore_.end() ? 0 : before->second));
-        if (ran >= stageTime_)
-            stageOut = Earlier(stageOut, Now - (ran - stageTime_));
+    std::optional<Clock::time_point> out;
+    TVstProbeVerdict verdict = TVstProbeVerdict::Going;
+    const auto ranOut = [&](Clock::time_point at, TVstProbeVerdict which) {
+        if (!out || at < *out) {
+            out = at;
+            verdict = which;
+        }
+    };
+    if (Now - start_ >= times_.Clock)
+        ranOut(start_ + times_.Clock, TVstProbeVerdict::OverClock);
+    if (stage_ < kVstProbeEndingStage) {
+        std::optional<Clock::time_point> stageOut;
+        if (Now - activity_.LastMoved() >= times_.Stage)
+            stageOut = activity_.LastMoved() + times_.Stage;
+        for (const auto& [thread, time] : Threads) {
+            // A thread begun in the stage, also one under the number of an earlier one, ran none
+            // before it.
+            const auto was = ranBefore_.find(thread);
+            const std::int64_t before = was == ranBefore_.end() || time.Ran < was->second ? 0 : was->second;
+            const Clock::duration ran = std::chrono::nanoseconds(time.Ran - before);
+            if (ran >= times_.Stage)
+                stageOut = Earlier(stageOut, Now - (ran - times_.Stage));
+        }
+        if (stageOut)
+            ranOut(*stageOut, TVstProbeVerdict::StageTimedOut);
     }
-    std::optional<Clock::time_point> wholeOut;
-    if (own_ >= wholeTime_)
-        wholeOut = Now - (own_ - wholeTime_);
-    if (wholeOut && (!stageOut || *wholeOut < *stageOut))
-        return TVstProbeVerdict::TooLong;
-    return stageOut ? TVstProbeVerdict::StageTimedOut : TVstProbeVerdict::Going;
+    if (const Clock::duration own = pluginGone_ - waited_; own >= times_.Whole)
+        ranOut(Now - (own - times_.Whole), TVstProbeVerdict::TooLong);
+    return verdict;
 }

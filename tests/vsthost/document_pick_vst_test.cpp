@@ -74,7 +74,7 @@ TEST_F(DocumentPickVst, APluginThatCrashesAtTheEnginesRateOrInItsEditorIsRefused
     errors.clear();
     document->LoadAndShowEffect(sound.string());
     EXPECT_TRUE(document->EffectLoaded());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{});
     int asked = 0;
     for (const std::string& call : variant.Calls()) {
         if (call.starts_with("format ")) {

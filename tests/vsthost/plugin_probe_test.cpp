@@ -1,5 +1,6 @@
 #include "base/folders.h"
 #include "platform/ini_file.h"
+#include "support/child_process.h"
 #include "support/message_recorder.h"
 #include "support/scoped_env.h"
 #include "support/x_server.h"
@@ -16,13 +17,16 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sched.h>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -34,6 +38,7 @@ const bool kFreshFoldersForPluginProbeTest = sw::test::ResetBeforeEveryTest([] {
     ForgetFolders();
     SetVstProbeProgram(kVstProbeProgram);
     SetVstProbeTimeoutMs(0);
+    SetVstProbeClockMs(0);
 });
 
 class PluginProbe : public ::testing::Test {
@@ -232,6 +237,109 @@ TEST_F(PluginProbe, ASlowPluginPassesWhileOneThatStopsInAStageIsRefused) {
                 << "every question was answered";
         }
     }
+}
+
+// Nothing a plug-in's threads do holds the end of a check off past the clock's time: 20 threads
+// ready to run at once (at the lowest priority, so as not to hold up the other tests), each
+// replaced by a new one before it has run a stage's time, keep the helper's threads waiting for
+// processors for ever. The check ends with a refusal for its time; where there are processors
+// enough for every thread, the whole's time may run out before the clock's.
+TEST_F(PluginProbe, APluginWhoseThreadsAreReplacedForEverIsRefusedWithinTheClocksTime) {
+    TestVstVariant variant("churn+nice19");
+    const sw::test::ScopedEnv burn("SW_TEST_VST_BURN_MS", "100");
+    SetVstProbeTimeoutMs(250);
+    SetVstProbeClockMs(6000);
+    const std::string library = CopyAs(kTestVstPlugin, "churn.so");
+    EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        messages.Texts()[0],
+        std::regex(
+            ".* it did not finish opening within (2.25 seconds|6 seconds on the clock) while loading\\.")))
+        << messages.Texts()[0];
+    EXPECT_FALSE(fs::exists(PluginInfoCacheFile(library))) << "a refusal for the time alone is not kept";
+}
+
+// The helper tells how far it has come by a way the plug-in could use as well. A plug-in that
+// tells something else (a stage that goes back, the stage it is in again, one past the stages
+// there are, or one more at every moment) is refused for that at once: what is told no longer says
+// where the plug-in is, and no limit judged from it would hold.
+TEST_F(PluginProbe, APluginThatWritesOverTheStageRecordIsRefusedForIt) {
+    TestVstVariant variant("record");
+    SetVstProbeTimeoutMs(3000);
+    for (const std::string written : {"0", "1", "200", "count"}) {
+        SCOPED_TRACE(written);
+        const sw::test::ScopedEnv record("SW_TEST_VST_RECORD", written);
+        messages.boxes.clear();
+        const std::string library = CopyAs(kTestVstPlugin, "record" + written + ".so");
+        EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
+        EXPECT_EQ(
+            messages.Texts(),
+            std::vector{Refusal(library, "it wrote into the probe's record of its stages while loading")});
+    }
+}
+
+// Whatever the helper does, the program waits for it no longer than the check's time on the
+// clock and a margin for the helper's ending: here a stand-in for the helper that stays busy (at
+// the lowest priority, so as not to hold up the other tests) and never answers.
+TEST_F(PluginProbe, TheProgramWaitsForTheHelperNoLongerThanTheClocksTime) {
+    const fs::path helper = sw::test::ScratchDir() / "busy-helper";
+    std::ofstream(helper) << "#!/bin/sh\nrenice -n 19 $$ >/dev/null\nwhile :; do :; done\n";
+    fs::permissions(helper, fs::perms::owner_all);
+    SetVstProbeProgram(helper.string());
+    SetVstProbeTimeoutMs(1000);
+    SetVstProbeClockMs(3000);
+    const std::string library = CopyAs(kTestVstPlugin, "unanswered.so");
+    EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
+    EXPECT_EQ(messages.Texts(),
+              std::vector{
+                  Refusal(library, "it did not finish opening within 3 seconds on the clock while loading")});
+}
+
+// The children of a process, started by its first thread.
+std::vector<pid_t> ChildrenOf(pid_t process) {
+    const std::string id = std::to_string(process);
+    std::istringstream children(sw::test::FileText("/proc/" + id + "/task/" + id + "/children"));
+    return {std::istream_iterator<pid_t>(children), std::istream_iterator<pid_t>()};
+}
+
+// The process has ended: it is gone, or it is a zombie that no one has reaped yet.
+bool Ended(pid_t process) {
+    const std::string stat = sw::test::FileText("/proc/" + std::to_string(process) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z';
+}
+
+// The program that asked for a check may end in the middle of it (killed, or crashed): the
+// helper and the process it opens the plug-in in end with it, within seconds (10 here, for a busy
+// machine), also when the plug-in would keep them for a long time.
+TEST_F(PluginProbe, NoProbeProcessOutlivesTheProgramThatStartedIt) {
+    TestVstVariant variant("hang");
+    const std::string library = CopyAs(kTestVstPlugin, "hang.so");
+    const pid_t caller = sw::test::SpawnChild({kProbeCaller, kVstProbeProgram, library, "60000"}, -1);
+    ASSERT_GT(caller, 0);
+    // The plug-in has begun to hang in the process the helper opens it in.
+    const auto started = std::chrono::steady_clock::now();
+    while (variant.Calls().empty() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(variant.Calls(), std::vector<std::string>{"entry hang"});
+    const std::vector<pid_t> helper = ChildrenOf(caller);
+    ASSERT_EQ(helper.size(), 1u);
+    const std::vector<pid_t> worker = ChildrenOf(helper[0]);
+    ASSERT_EQ(worker.size(), 1u) << "the process the helper opens the plug-in in";
+
+    kill(caller, SIGKILL);
+    waitpid(caller, nullptr, 0);
+    const auto killed = std::chrono::steady_clock::now();
+    while (!(Ended(helper[0]) && Ended(worker[0])) &&
+           std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Ended(helper[0])) << "the helper, 10 s after the program that started it was killed";
+    EXPECT_TRUE(Ended(worker[0]))
+        << "the plug-in's process, 10 s after the program that started it was killed";
+    for (const pid_t left : {worker[0], helper[0]})
+        if (!Ended(left))
+            kill(left, SIGKILL);
 }
 
 // The cache knows a library by its full path, size, times and inode: a library of the same name

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-// The test plug-in and the probe helper as the build made them.
+// The test plug-in, the probe helper and a program that asks it for a check, as the build made
+// them.
 inline const std::string kTestVstPlugin = SW_TEST_VST_PLUGIN;
 inline const std::string kNoEntryPlugin = SW_TEST_NO_ENTRY_PLUGIN;
 inline const std::string kVstProbeProgram = SW_VST_PROBE_PROGRAM;
+inline const std::string kProbeCaller = SW_PROBE_CALLER;
 
 // The small effect built with one fault ("crash-param-name", "long-texts", ...).
 inline std::string BrokenVstPlugin(const std::string& fault) {

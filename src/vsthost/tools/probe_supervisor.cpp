@@ -5,18 +5,19 @@
 #include "vsthost/vst_probe_limits.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,17 +76,18 @@ void ReapEnded(pid_t worker, std::optional<int>& workerStatus) {
             workerStatus = status;
 }
 
-// Sleeps until a child ends (SIGCHLD, blocked so that it waits here) or Time has passed.
-void WaitForAChild(const sigset_t& childEnded, Clock::duration time) {
+// Sleeps until one of Signals comes (they are blocked, so that they wait here) or Time has passed;
+// the signal that came, 0 for none.
+int WaitForSignal(const sigset_t& signals, Clock::duration time) {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(time, Clock::duration::zero()));
     const timespec wait{static_cast<time_t>(ns.count() / 1000000000),
                         static_cast<long>(ns.count() % 1000000000)};
-    sigtimedwait(&childEnded, nullptr, &wait);
+    return std::max(sigtimedwait(&signals, nullptr, &wait), 0);
 }
 
 // Kills every process below this one until none is left, reaping each that becomes its child.
-void EndDescendants(const sigset_t& childEnded) {
+void EndDescendants(const sigset_t& signals) {
     const Clock::time_point deadline = Clock::now() + kEndingTime;
     std::optional<int> ignored;
     while (true) {
@@ -95,22 +97,17 @@ void EndDescendants(const sigset_t& childEnded) {
             return;
         for (const pid_t process : left)
             kill(process, SIGKILL);
-        WaitForAChild(childEnded, kEndingStep);
+        WaitForSignal(signals, kEndingStep);
     }
 }
 
-using TStageCount = std::atomic<int>;
-static_assert(TStageCount::is_always_lock_free, "shared between processes");
-
-// How many stages the child has begun, in memory both processes share: the child counts, this
-// process reads without waiting on the child. Null when there is no memory for it. Kept until the
-// process ends.
-TStageCount* SharedStageCount() {
-    void* memory =
-        mmap(nullptr, sizeof(TStageCount), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        return nullptr;
-    return new (memory) TStageCount(0);
+// The stages the child told since the last look, in the order they came. The child tells each
+// stage as one byte on a pipe that this process reads without waiting: what was told stays told,
+// whatever is written after it. The child tells no more than a handful; more at once is not its.
+std::vector<int> StagesTold(int record) {
+    unsigned char bytes[64];
+    const ssize_t got = read(record, bytes, sizeof bytes);
+    return got > 0 ? std::vector<int>(bytes, bytes + got) : std::vector<int>{};
 }
 
 // How often the child's threads are looked at: often enough for a stage's time to be judged to a
@@ -120,49 +117,99 @@ Clock::duration LookStep(std::chrono::milliseconds stageTime) {
                                        std::chrono::milliseconds(100));
 }
 
+// The caller has ended: this process is another's child now, or no one reads the report's pipe
+// any more (also when it ended before this process could ask to be told of its end).
+bool CallerGone(pid_t caller, int report) {
+    pollfd entry{report, POLLOUT, 0};
+    return getppid() != caller || (poll(&entry, 1, 0) > 0 && (entry.revents & POLLERR) != 0);
+}
+
+int StatusOf(TVstProbeVerdict verdict) {
+    switch (verdict) {
+    case TVstProbeVerdict::StageTimedOut:
+        return kVstProbeTimedOutStatus;
+    case TVstProbeVerdict::TooLong:
+        return kVstProbeTooLongStatus;
+    case TVstProbeVerdict::OverClock:
+        return kVstProbeOverClockStatus;
+    case TVstProbeVerdict::RecordBroken:
+        return kVstProbeRecordBrokenStatus;
+    case TVstProbeVerdict::Going:
+        break;
+    }
+    return 1;
+}
+
 } // namespace
 
-int RunSupervised(std::chrono::milliseconds StageTime, std::chrono::milliseconds WholeTime,
-                  const TSupervisedWork& Work) {
+int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
+    const Clock::time_point start = Clock::now();
+    // Told of the caller's end as a signal that waits here like a child's; asked before the
+    // caller is looked at, so that no end can fall between the two.
+    sigset_t signals, previous;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGCHLD);
+    sigaddset(&signals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &signals, &previous);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const pid_t caller = getppid();
+    // The report's pipe, kept to see whether its reader is still there.
+    const int report = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (CallerGone(caller, report))
+        return 1;
     // Orphans below this process come to it, not to init, also those that called setsid.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    TStageCount* const stages = SharedStageCount();
-    if (stages == nullptr)
+    int record[2];
+    if (pipe2(record, O_CLOEXEC) != 0 || fcntl(record[0], F_SETFL, O_NONBLOCK) != 0)
         return 1;
-    sigset_t childEnded, previous;
-    sigemptyset(&childEnded);
-    sigaddset(&childEnded, SIGCHLD);
-    sigprocmask(SIG_BLOCK, &childEnded, &previous);
-    TVstProbeLimits limits(StageTime, WholeTime, Clock::now());
+    TVstProbeLimits limits(Times, start);
+    const pid_t supervisor = getpid();
     const pid_t worker = fork();
     if (worker < 0)
         return 1;
     if (worker == 0) {
+        // Ended with this process, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != supervisor)
+            _exit(1);
+        close(report);
+        close(record[0]);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
-        Work([stages] { stages->fetch_add(1); });
+        Work([told = record[1]](int Stage) {
+            const auto byte = static_cast<unsigned char>(Stage);
+            while (write(told, &byte, 1) < 0 && errno == EINTR) {
+            }
+        });
         _exit(1);
     }
-    // The child's standard output is its report: once the child and what it started are gone,
-    // its reader sees the end.
+    close(record[1]);
+    // The child's standard output is its report; this process keeps the pipe only to see whether
+    // it is still read, and its reader sees the end once this process has ended.
     dup2(2, 1);
-    const Clock::duration step = LookStep(StageTime);
+    const Clock::duration step = LookStep(Times.Stage);
     std::optional<int> workerStatus;
-    int timedOut = 0;
+    int result = 0;
+    bool callerEnded = false;
     while (true) {
         ReapEnded(worker, workerStatus);
         if (workerStatus)
             break;
-        const TVstProbeVerdict verdict = limits.Look(Clock::now(), stages->load(), ReadThreadTimes(worker));
-        if (verdict != TVstProbeVerdict::Going) {
+        if (callerEnded || CallerGone(caller, report)) {
             kill(worker, SIGKILL);
-            timedOut =
-                verdict == TVstProbeVerdict::StageTimedOut ? kVstProbeTimedOutStatus : kVstProbeTooLongStatus;
+            result = 1;
             break;
         }
-        WaitForAChild(childEnded, step);
+        const TVstProbeVerdict verdict =
+            limits.Look(Clock::now(), StagesTold(record[0]), ReadThreadTimes(worker));
+        if (verdict != TVstProbeVerdict::Going) {
+            kill(worker, SIGKILL);
+            result = StatusOf(verdict);
+            break;
+        }
+        callerEnded = WaitForSignal(signals, step) == SIGTERM;
     }
-    EndDescendants(childEnded);
-    if (timedOut != 0)
-        return timedOut;
+    EndDescendants(signals);
+    if (result != 0)
+        return result;
     return WIFEXITED(*workerStatus) && WEXITSTATUS(*workerStatus) == 0 ? 0 : 1;
 }

@@ -1,17 +1,19 @@
-// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH STAGE-TIME-LIMIT-MS: loads one plug-in library, opens
-// it as the program's VST host does at the rate and block length the program will use and makes
-// every call the program makes while it opens the plug-in as an effect (its editor too, where a
-// display can be reached), then writes what it found as a short report on its standard output,
-// each stage told as it begins. The program runs it as a child, so that a library that crashes or
-// hangs while it is opened costs only this process, and the program knows at which stage. The
-// library is opened in a process of this one's, which ends whatever the plug-in started before the
-// probe ends, and stops it once a stage or the whole has run past its limit (TVstProbeLimits).
+// sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH STAGE-TIME-LIMIT-MS [CLOCK-TIME-LIMIT-MS]: loads one
+// plug-in library, opens it as the program's VST host does at the rate and block length the program
+// will use and makes every call the program makes while it opens the plug-in as an effect (its
+// editor too, where a display can be reached), then writes what it found as a short report on its
+// standard output, each stage told as it begins. The program runs it as a child, so that a library
+// that crashes or hangs while it is opened costs only this process, and the program knows at which
+// stage. The library is opened in a process of this one's, which ends whatever the plug-in started
+// before the probe ends, and stops it once a stage, the whole or the clock has run past its limit
+// (TVstProbeLimits). It ends, with the processes below it, once the process that started it ends.
 #include "dsp/dsp_context.h"
 #include "vsthost/tools/probe_editor_window.h"
 #include "vsthost/tools/probe_supervisor.h"
 #include "vsthost/vst_opening.h"
 #include "vsthost/vst_plugin.h"
 #include "vsthost/vst_probe_child.h"
+#include "vsthost/vst_probe_limits.h"
 
 #include "platform/leak_check.h"
 #include "platform/loaded_library.h"
@@ -38,15 +40,15 @@ bool ReadPositive(const char* text, int& value) {
 }
 
 [[noreturn]] void ProbeLibrary(const std::string& path, const TVstOpeningFormat& format,
-                               const std::function<void()>& stageBegins) {
+                               const std::function<void(int)>& reached) {
     // The report goes to a descriptor of its own, which no program the plug-in starts inherits:
     // what the library prints goes to standard error.
     const int reportFd = fcntl(1, F_DUPFD_CLOEXEC, 3);
     dup2(2, 1);
     const HeldForLeakCheck held(path);
     // Written at once, so that the stage is known also when the library ends this process.
-    const auto entering = [reportFd, &stageBegins](TVstOpeningStage Stage) {
-        stageBegins();
+    const auto entering = [reportFd, &reached](TVstOpeningStage Stage) {
+        reached(VstProbeStageNumber(Stage));
         WriteAll(reportFd, FormatVstProbeStage(Stage));
     };
     // The probe's own connection to the display is made before the plug-in's first stage, so that
@@ -84,7 +86,10 @@ bool ReadPositive(const char* text, int& value) {
         entering(TVstOpeningStage::Closing);
     }
     const bool written = WriteAll(reportFd, FormatVstProbeReport(report));
-    // The library is closed; its static destructors have nothing more to tell.
+    // What is left is this process's own ending, which the stage limits do not judge: the leak
+    // check of a sanitizer build stops every thread while it reads the memory. The library is
+    // closed; its static destructors have nothing more to tell.
+    reached(kVstProbeEndingStage);
     CheckLeaksBeforeExit();
     _exit(written ? 0 : 1);
 }
@@ -93,15 +98,20 @@ bool ReadPositive(const char* text, int& value) {
 
 int main(int argc, char** argv) {
     TVstOpeningFormat format;
-    int stageTimeoutMs = 0;
-    if (argc != 5 || !ReadPositive(argv[2], format.SampleRate) ||
-        !ReadPositive(argv[3], format.BlockLength) || !ReadPositive(argv[4], stageTimeoutMs)) {
-        std::fprintf(stderr, "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH STAGE-TIME-LIMIT-MS\n");
+    int stageTimeMs = 0;
+    int clockTimeMs = 0;
+    if (argc < 5 || argc > 6 || !ReadPositive(argv[2], format.SampleRate) ||
+        !ReadPositive(argv[3], format.BlockLength) || !ReadPositive(argv[4], stageTimeMs) ||
+        (argc == 6 && !ReadPositive(argv[5], clockTimeMs))) {
+        std::fprintf(
+            stderr,
+            "usage: sonwick_vstprobe LIBRARY RATE BLOCK-LENGTH STAGE-TIME-LIMIT-MS [CLOCK-TIME-LIMIT-MS]\n");
         return 2;
     }
     const std::string path = argv[1];
-    const std::chrono::milliseconds stageTime(stageTimeoutMs);
+    const std::chrono::milliseconds stageTime(stageTimeMs);
     return RunSupervised(
-        stageTime, VstProbeWholeTime(stageTime),
-        [&](const std::function<void()>& stageBegins) { ProbeLibrary(path, format, stageBegins); });
+        VstProbeTimes(stageTime,
+                      argc == 6 ? std::chrono::milliseconds(clockTimeMs) : VstProbeClockTime(stageTime)),
+        [&](const std::function<void(int)>& reached) { ProbeLibrary(path, format, reached); });
 }

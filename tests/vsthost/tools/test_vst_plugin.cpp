@@ -11,12 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -200,6 +205,86 @@ bool BeginsAStage(std::int32_t opcode, std::int32_t index) {
 [[noreturn]] void Poll() {
     for (;;)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// How much processor time each busy thread of the "churn" switch takes: the milliseconds
+// SW_TEST_VST_BURN_MS names, else Otherwise.
+std::chrono::milliseconds BurnTime(std::chrono::milliseconds otherwise) {
+    const char* named = std::getenv("SW_TEST_VST_BURN_MS");
+    return named != nullptr ? std::chrono::milliseconds(std::atoi(named)) : otherwise;
+}
+
+std::chrono::nanoseconds ThreadTime() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// Keeps a processor busy until this thread has had Time of processor time.
+void Burn(std::chrono::nanoseconds time) {
+    const std::chrono::nanoseconds start = ThreadTime();
+    for (volatile unsigned n = 0; ThreadTime() - start < time;)
+        n = n + 1;
+}
+
+constexpr int kBusyThreads = 20;
+
+// Gives the calling thread the lowest priority (nice 19).
+void LowestPriority() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
+
+// One thread of the "churn" switch: busy for its processor time, then replaced by a new one.
+void Churner(std::chrono::milliseconds burn, bool low) {
+    if (low)
+        LowestPriority();
+    Burn(burn);
+    std::thread(Churner, burn, low).detach();
+}
+
+// The "churn" switch: the plug-in never returns from its entry, which waits while 20 threads of its
+// own are busy, each for a burn's time of processor time (5 s unless set), and each replaced by a
+// new one as it ends, for ever; at the lowest priority (nice 19) with the "nice19" switch.
+[[noreturn]] void Churn(bool low) {
+    const std::chrono::milliseconds burn = BurnTime(std::chrono::seconds(5));
+    for (int n = 0; n < kBusyThreads; ++n)
+        std::thread(Churner, burn, low).detach();
+    Hang();
+}
+
+// The "record" switch: the plug-in's entry writes into every pipe of its process it can write to,
+// where a host may tell a process that watches it how far it has come, and never returns. It
+// writes the byte SW_TEST_VST_RECORD names once, or with "count" 1, 2, 3, ... on a thread of its
+// own, one a millisecond, for ever.
+[[noreturn]] void WriteIntoPipes() {
+    std::vector<int> pipes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        struct stat status {};
+        const int mode = fcntl(fd, F_GETFL);
+        if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode) && mode >= 0 &&
+            (mode & O_ACCMODE) != O_RDONLY)
+            pipes.push_back(fd);
+    }
+    // A pipe no one reads any more fails the write instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto tell = [pipes](unsigned char byte) {
+        for (const int fd : pipes)
+            [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    };
+    const char* value = std::getenv("SW_TEST_VST_RECORD");
+    const std::string told = value != nullptr ? value : "0";
+    if (told == "count")
+        std::thread([tell] {
+            for (unsigned char n = 1;; ++n) {
+                tell(n);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }).detach();
+    else
+        tell(static_cast<unsigned char>(std::atoi(told.c_str())));
+    Hang();
 }
 
 // The "asks" switch: in its entry, the plug-in asks the process listening at the Unix socket
@@ -466,6 +551,10 @@ AEffect* Create(TAudioMasterCallback host) {
         Spin();
     if (Has(variant, "poll"))
         Poll();
+    if (Has(variant, "churn"))
+        Churn(Has(variant, "nice19"));
+    if (Has(variant, "record"))
+        WriteIntoPipes();
     if (Has(variant, "asks")) {
         if (Has(variant, "onthread"))
             std::thread(AskTheAnswerer).join();
