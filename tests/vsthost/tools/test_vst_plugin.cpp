@@ -200,15 +200,15 @@ bool BeginsAStage(std::int32_t opcode, std::int32_t index) {
     }
 }
 
-// The "poll" switch: the plug-in never returns from its entry, waking up every 20 ms to look for
-// something that never comes.
-[[noreturn]] void Poll() {
+// The "poll" switch: the plug-in never returns from its entry, waking up every 20 ms (every 50 ms
+// with the "every50" switch) to look for something that never comes.
+[[noreturn]] void Poll(std::chrono::milliseconds period) {
     for (;;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(period);
 }
 
-// How much processor time each busy thread of the "churn" switch takes: the milliseconds
-// SW_TEST_VST_BURN_MS names, else Otherwise.
+// How much processor time each busy thread of the "churn" and "lowworker" switches takes: the
+// milliseconds SW_TEST_VST_BURN_MS names, else Otherwise.
 std::chrono::milliseconds BurnTime(std::chrono::milliseconds otherwise) {
     const char* named = std::getenv("SW_TEST_VST_BURN_MS");
     return named != nullptr ? std::chrono::milliseconds(std::atoi(named)) : otherwise;
@@ -228,6 +228,14 @@ void Burn(std::chrono::nanoseconds time) {
 }
 
 constexpr int kBusyThreads = 20;
+
+// The "spin20" switch: the plug-in never returns from its entry, which waits while 20 threads of
+// its own keep processors busy for ever.
+[[noreturn]] void SpinOnThreads() {
+    for (int n = 0; n < kBusyThreads; ++n)
+        std::thread(Spin).detach();
+    Hang();
+}
 
 // Gives the calling thread the lowest priority (nice 19).
 void LowestPriority() {
@@ -250,6 +258,15 @@ void Churner(std::chrono::milliseconds burn, bool low) {
     for (int n = 0; n < kBusyThreads; ++n)
         std::thread(Churner, burn, low).detach();
     Hang();
+}
+
+// The "lowworker" switch: the plug-in's entry waits for a thread of its own at the lowest priority
+// (nice 19), which needs a burn's time of processor time (1 s unless set), then goes on.
+void WorkAtTheLowestPriority() {
+    std::thread([] {
+        LowestPriority();
+        Burn(BurnTime(std::chrono::seconds(1)));
+    }).join();
 }
 
 // The "record" switch: the plug-in's entry writes into every pipe of its process it can write to,
@@ -550,11 +567,15 @@ AEffect* Create(TAudioMasterCallback host) {
     if (Has(variant, "spin"))
         Spin();
     if (Has(variant, "poll"))
-        Poll();
+        Poll(std::chrono::milliseconds(Has(variant, "every50") ? 50 : 20));
+    if (Has(variant, "spin20"))
+        SpinOnThreads();
     if (Has(variant, "churn"))
         Churn(Has(variant, "nice19"));
     if (Has(variant, "record"))
         WriteIntoPipes();
+    if (Has(variant, "lowworker"))
+        WorkAtTheLowestPriority();
     if (Has(variant, "asks")) {
         if (Has(variant, "onthread"))
             std::thread(AskTheAnswerer).join();
