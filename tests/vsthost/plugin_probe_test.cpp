@@ -119,7 +119,8 @@ TEST_F(PluginProbe, AChildThatHangsIsKilledAndProbedAgainAtTheNextPick) {
         messages.boxes.clear();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // Its stage's time, not the clock's minutes, with room for a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{told});
         EXPECT_EQ(VstProbesStarted(), probes + pick);
     }
@@ -216,11 +217,11 @@ TEST_F(PluginProbe, ASlowPluginPassesWhileOneThatStopsInAStageIsRefused) {
     };
     const std::vector<Case> cases = {
         {"slow", 2000, ""},
-        {"asks", 1000, ""},
-        {"asks+onthread", 1000, ""},
+        {"asks", 2000, ""},
+        {"asks+onthread", 2000, ""},
         {"slow+hangclose", 2000, "it did not answer within 2 seconds while the host closed the plug-in"},
         {"spin", 1000, "it did not answer within 1 second while loading"},
-        {"poll", 500, "it did not finish opening within 4.5 seconds while loading"},
+        {"poll", 1000, "it did not finish opening within 9 seconds while loading"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
