@@ -312,35 +312,46 @@ bool Ended(pid_t process) {
 }
 
 // The program that asked for a check may end in the middle of it (killed, or crashed): the
-// helper and the process it opens the plug-in in end with it, within seconds (10 here, for a busy
-// machine), also when the plug-in would keep them for a long time.
+// helper, the process it opens the plug-in in and the processes the plug-in started (here a daemon
+// in a session of its own) end with it, within seconds (10 here, for a busy machine), also when
+// the plug-in would keep them for a long time.
 TEST_F(PluginProbe, NoProbeProcessOutlivesTheProgramThatStartedIt) {
-    TestVstVariant variant("hang");
-    const std::string library = CopyAs(kTestVstPlugin, "hang.so");
+    const fs::path pids = sw::test::ScratchDir() / "pids";
+    const sw::test::ScopedEnv told("SW_BROKEN_VST_PIDS", pids.string());
+    const std::string library = CopyAs(BrokenVstPlugin("setsid-daemon-hang"), "daemon-hang.so");
     const pid_t caller = sw::test::SpawnChild({kProbeCaller, kVstProbeProgram, library, "60000"}, -1);
     ASSERT_GT(caller, 0);
-    // The plug-in has begun to hang in the process the helper opens it in.
+    // The plug-in has started its daemon and begun to hang in the process the helper opens it in.
+    pid_t daemon = 0;
     const auto started = std::chrono::steady_clock::now();
-    while (variant.Calls().empty() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+    while (!(std::ifstream(pids) >> daemon) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(variant.Calls(), std::vector<std::string>{"entry hang"});
+    ASSERT_GT(daemon, 0) << "the plug-in started its daemon";
     const std::vector<pid_t> helper = ChildrenOf(caller);
     ASSERT_EQ(helper.size(), 1u);
-    const std::vector<pid_t> worker = ChildrenOf(helper[0]);
+    // The helper's children: the process it opens the plug-in in, and the daemon, which the
+    // helper took in as it left its parent.
+    std::vector<pid_t> worker = ChildrenOf(helper[0]);
+    std::erase(worker, daemon);
     ASSERT_EQ(worker.size(), 1u) << "the process the helper opens the plug-in in";
+    const std::vector<std::pair<pid_t, std::string>> probe = {
+        {helper[0], "the helper"}, {worker[0], "the plug-in's process"}, {daemon, "the plug-in's daemon"}};
+    const auto allEnded = [&probe] {
+        return std::all_of(probe.begin(), probe.end(),
+                           [](const auto& process) { return Ended(process.first); });
+    };
 
     kill(caller, SIGKILL);
     waitpid(caller, nullptr, 0);
     const auto killed = std::chrono::steady_clock::now();
-    while (!(Ended(helper[0]) && Ended(worker[0])) &&
-           std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
+    while (!allEnded() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(Ended(helper[0])) << "the helper, 10 s after the program that started it was killed";
-    EXPECT_TRUE(Ended(worker[0]))
-        << "the plug-in's process, 10 s after the program that started it was killed";
-    for (const pid_t left : {worker[0], helper[0]})
-        if (!Ended(left))
-            kill(left, SIGKILL);
+    for (const auto& [process, name] : probe) {
+        EXPECT_TRUE(Ended(process)) << name << ", 10 s after the program that started the check was killed";
+        if (!Ended(process))
+            kill(process, SIGKILL);
+    }
 }
 
 // The cache knows a library by its full path, size, times and inode: a library of the same name

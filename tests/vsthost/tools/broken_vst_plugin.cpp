@@ -54,7 +54,8 @@ void TellPid(pid_t pid) {
 }
 
 // A forked process keeps every descriptor of its parent and lingers, as out-of-process helpers
-// do; "setsid-daemon" makes it a daemon in a session of its own, as a daemon leaves its parent.
+// do; "setsid-daemon" makes it a daemon in a session of its own, as a daemon leaves its parent,
+// and "setsid-daemon-hang" then never returns from the plug-in's opening.
 // Only what is safe in the child of a process with threads happens in the children.
 void StartHelper() {
     if (kFault == "fork-child") {
@@ -65,7 +66,7 @@ void StartHelper() {
         }
         TellPid(child);
     }
-    if (kFault == "setsid-daemon") {
+    if (kFault.starts_with("setsid-daemon")) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             return;
@@ -103,6 +104,7 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, VstIntP
     switch (opcode) {
     case effOpen:
         StartHelper();
+        Misbehave("", "setsid-daemon-hang");
         return 0;
     case effClose:
         Misbehave("crash-close", "");
