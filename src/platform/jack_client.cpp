@@ -83,11 +83,12 @@ int CreateRunningThread(pthread_t* thread, const pthread_attr_t* attributes, voi
     return 0;
 }
 
-// Loaded once and kept for the life of the process: the server's threads may still be inside it
-// while a client closes.
+// Loaded once and kept for the life of the process, never unloaded, not even as the process ends:
+// the server's threads may still be inside it while a client closes, and a client left behind (see
+// JackClient::LeaveBehind) keeps libjack's threads running in it until the process is gone.
 const JackEntries* Jack() {
     static std::once_flag once;
-    static LoadedLibrary library;
+    static LoadedLibrary& library = *new LoadedLibrary;
     static JackEntries entries{};
     static bool loaded = false;
     std::call_once(once, [] {

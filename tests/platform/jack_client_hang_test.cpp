@@ -4,15 +4,20 @@
 #include "platform/jack_client.h"
 
 #include "jack_client_checks.h"
+#include "support/child_process.h"
 #include "support/jack_server.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -120,5 +125,34 @@ TEST_P(JackClientHangTest, ACallThatHangsReturnsAfterItsBoundAndLeavesItsClientB
 
 INSTANTIATE_TEST_SUITE_P(Calls, JackClientHangTest, testing::ValuesIn(kHangCases),
                          [](const testing::TestParamInfo<HangCase>& info) { return info.param.Name; });
+
+// A program that left a client behind while the server goes on running it (libjack's lock held
+// for good under a close) ends as any other, within seconds: libjack stays loaded to the process's
+// very end, as the threads it runs the client on are still inside it (unloaded as the program
+// ended, the process crashed on its way out). The program loads libjack at run time only, which a
+// test program, linked to it, cannot show: a tool of its own does it.
+TEST(JackClientEndTest, AProgramThatLeftAClientBehindOnARunningServerEnds) {
+    const sw::test::JackServer server;
+    const std::filesystem::path log = sw::test::ScratchDir() / "left-behind.log";
+    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(output, 0);
+    // What is left with libjack is kept on purpose until the process is gone.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const pid_t child =
+        sw::test::SpawnChild({SW_JACKLEFTBEHIND, server.Name()}, output,
+                             {std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0"});
+    close(output);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    const bool ended = sw::test::WaitChild(child, std::chrono::seconds(60), status);
+    if (!ended)
+        sw::test::StopChild(child);
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    ASSERT_TRUE(ended) << "the program did not end:\n" << text.str();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the program ended with status " << status << ":\n"
+        << text.str();
+}
 
 } // namespace
