@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "base/folders.h"
 #include "controls/ui/speed_button_x.h"
@@ -18,6 +20,7 @@
 #include "engine/sound_drivers.h"
 #include "platform/ini_file.h"
 #include "platform/jack_caller.h"
+#include "platform/thread_times.h"
 #include "platform/window_messages.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/setup_menu.h"
@@ -108,9 +111,10 @@ TEST_F(ProgramTest, PlayWithoutTheServerIsToldOnceAndTheNextPlayTriesAgain) {
 // and closing the document go on at once, and what was saved is the edited audio.
 TEST_F(ProgramTest, PlayOnAServerThatHangsReturnsAndSaveAndCloseGoOn) {
     using Clock = std::chrono::steady_clock;
-    // Slack for a loaded machine; a step that waits for nothing takes less than libjack's bound.
+    // Slack for a loaded machine; a step that waits for nothing keeps the window thread less than
+    // libjack's bound.
     constexpr auto kSlack = std::chrono::seconds(15);
-    constexpr auto kAtOnce = std::chrono::seconds(3);
+    constexpr auto kAtOnce = kJackAnswerTime;
     sw::test::JackServer server;
     UseJackDriver(server.Name());
     ASSERT_TRUE(Start());
@@ -138,10 +142,25 @@ TEST_F(ProgramTest, PlayOnAServerThatHangsReturnsAndSaveAndCloseGoOn) {
         }
     } thawed{server};
 
-    const auto timed = [](const std::function<void()>& step) {
+    // How long a step kept the window thread, not counting the time that thread waited for a
+    // processor: on cores that busy processes share, that alone takes seconds, while a step that
+    // waits for libjack sleeps through its bound. Both go into the test's report
+    // (--gtest_output=xml), the time on the clock as <step>Ms, the step's own as <step>OwnMs.
+    const auto timed = [this](const std::string& name, const std::function<void()>& step) {
+        const auto waited = [] {
+            return std::chrono::nanoseconds(ReadThreadTimes(getpid())[static_cast<pid_t>(gettid())].Waited);
+        };
+        const auto milliseconds = [](Clock::duration time) {
+            return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+        };
         const auto start = Clock::now();
+        const auto waitedBefore = waited();
         step();
-        return Clock::now() - start;
+        const auto took = Clock::now() - start;
+        const auto own = took - (waited() - waitedBefore);
+        RecordProperty(name + "Ms", milliseconds(took));
+        RecordProperty(name + "OwnMs", milliseconds(own));
+        return own;
     };
     const auto choose = [&](QMenu& menu, QAction& item) {
         menu.popup(frame.mapToGlobal(QPoint(20, 20)));
@@ -157,17 +176,18 @@ TEST_F(ProgramTest, PlayOnAServerThatHangsReturnsAndSaveAndCloseGoOn) {
         "\" does not answer: JACK playback and recording are off until the program is "
         "started again.";
 
-    const auto play = timed([&] { Press(*editor.Button("btnPlay")); });
+    const auto play = timed("Play", [&] { Press(*editor.Button("btnPlay")); });
     EXPECT_LT(play, kJackAnswerTime + kSlack);
     EXPECT_EQ(messages.boxes, std::vector<std::string>{noAnswer});
     EXPECT_FALSE(document.Playing);
     SavePicture(frame, "play-on-a-server-that-hangs");
-    EXPECT_LT(timed([&] { Press(*editor.Button("btnStop")); }), kAtOnce);
-    EXPECT_LT(timed([&] { choose(*frame.File1, *frame.Save1); }), kAtOnce);
+    EXPECT_LT(timed("Stop", [&] { Press(*editor.Button("btnStop")); }), kAtOnce);
+    EXPECT_LT(timed("Save", [&] { choose(*frame.File1, *frame.Save1); }), kAtOnce);
     EXPECT_FALSE(document.Modified);
-    EXPECT_LT(timed([&] { choose(*frame.File1, *frame.Close1); }), kAtOnce);
+    EXPECT_LT(timed("Close", [&] { choose(*frame.File1, *frame.Close1); }), kAtOnce);
     EXPECT_TRUE(Documents().empty());
     EXPECT_EQ(messages.boxes, std::vector<std::string>{noAnswer}) << "told once";
+    RecordProperty("MessagesShown", static_cast<int>(messages.boxes.size()));
 
     // What was saved is the edited audio; playing it is refused at once, with the reason.
     ASSERT_TRUE(frame.OpenFile(file));
@@ -176,7 +196,7 @@ TEST_F(ProgramTest, PlayOnAServerThatHangsReturnsAndSaveAndCloseGoOn) {
     ASSERT_EQ(frame.MdiArea->subWindowList().size(), 1);
     auto& reopened = *static_cast<TAForm_WaveEditorMDI*>(frame.MdiArea->subWindowList().front()->widget());
     messages.boxes.clear();
-    EXPECT_LT(timed([&] { Press(*reopened.Button("btnPlay")); }), kAtOnce);
+    EXPECT_LT(timed("PlayAgain", [&] { Press(*reopened.Button("btnPlay")); }), kAtOnce);
     EXPECT_EQ(messages.boxes, std::vector<std::string>{noAnswer});
     EXPECT_FALSE(frame.ActiveDocument()->Playing);
 }
