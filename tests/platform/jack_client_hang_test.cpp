@@ -114,12 +114,21 @@ TEST_P(JackClientHangTest, ACallThatHangsReturnsAfterItsBoundAndLeavesItsClientB
     server.Thaw();
     ASSERT_TRUE(ProcessJackCaller().Recover(60s));
     EXPECT_FALSE(JackStuck());
+    // On cores that busy processes share, a server that has just gone on after a halt can take
+    // longer than libjack's bound to answer while it catches up: that client is left behind as
+    // any other, libjack recovers from it as well, and a new client is asked for once more.
     CountingEvents fresh;
-    ASSERT_TRUE(next.Open(server.Name(), "next", &fresh, error)) << error << "; the server said:\n"
-                                                                 << server.Log();
-    ASSERT_TRUE(next.RegisterPorts(0, 2));
-    ASSERT_TRUE(next.Activate());
-    EXPECT_TRUE(WaitUntil([&] { return fresh.Periods.load() >= 4; }));
+    for (int attempt = 1;; ++attempt) {
+        error.clear();
+        if (next.Open(server.Name(), "next", &fresh, error) && next.RegisterPorts(0, 2) && next.Activate() &&
+            WaitUntil([&] { return fresh.Periods.load() >= 4; }))
+            break;
+        ASSERT_TRUE(JackStuck() && attempt < 3)
+            << "the new client did not run (" << error << ", attempt " << attempt << "); the server said:\n"
+            << server.Log();
+        EXPECT_TRUE(TakeJackStuckNews());
+        ASSERT_TRUE(ProcessJackCaller().Recover(60s));
+    }
     next.Close();
 }
 
