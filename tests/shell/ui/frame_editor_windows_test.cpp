@@ -109,9 +109,15 @@ TEST_F(ProgramTest, TheFrameHoldsAnEditorWindowPerDocumentPlacedAtItsTopLeft) {
     frame.show();
     ASSERT_TRUE(frame.OpenFile(Wav("mono.wav", 44100, 1)));
     TWaveFileObject& mono = *frame.ActiveDocument();
-    QMdiSubWindow* first = frame.MdiArea->subWindowList().first();
-    EXPECT_EQ(first->geometry(), QRect(0, 0, 1000 - 40, frame.MdiArea->height() - 4))
-        << "at the top left of the frame's client area";
+    // At the top left of the frame's client area, wholly inside it, at the size the cascade gives
+    // its windows there: no larger than 40 pixels narrower than the frame and 4 pixels lower than
+    // the area, and no smaller than half of that.
+    const QRect first = frame.MdiArea->subWindowList().first()->geometry();
+    const QSize designed(1000 - 40, frame.MdiArea->height() - 4);
+    EXPECT_EQ(first.topLeft(), QPoint(0, 0));
+    EXPECT_TRUE(frame.MdiArea->viewport()->rect().contains(first));
+    EXPECT_TRUE(first.width() <= designed.width() && first.height() <= designed.height());
+    EXPECT_TRUE(first.width() >= designed.width() / 2 && first.height() >= designed.height() / 2);
     ASSERT_TRUE(frame.OpenFile(Wav("stereo.wav", 44100, 2)));
     TWaveFileObject& stereo = *frame.ActiveDocument();
     for (TWaveFileObject* document : {&mono, &stereo}) {

@@ -31,6 +31,7 @@
 #include "shims/ui/editor_window_list.h"
 #include "support/modal_dialog.h"
 #include "support/test_env.h"
+#include "support/title_bar_sight.h"
 #include "support/x_input.h"
 #include "support/xvfb_run.h"
 #include "x_menu_clicks.h"
@@ -224,6 +225,13 @@ void PrintTo(const PlacesCase& test, std::ostream* out) {
     *out << test.what;
 }
 
+// A test's name from its case: what the case is, with underscores for the dashes.
+template <class Case> std::string TestNameOf(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 class EditorWindowPlacesTest : public EditorWindowsTest, public testing::WithParamInterface<PlacesCase> {};
 
 // Forty files opened one after another, none closed: each window opens with its title bar and its
@@ -277,11 +285,114 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                {.Width = 1280, .Height = 1024, .WindowManager = true},
                                {}}),
-    [](const testing::TestParamInfo<PlacesCase>& info) {
-        std::string name = info.param.what;
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+    TestNameOf<PlacesCase>);
+
+// The documents in the order their windows are stacked, the lowest first: the first build's
+// sub-windows as the area stacks them, the second build's windows as the X server does.
+std::vector<TWaveFileObject*> InStackingOrder(TAAForm_WaveEditorMainForm& frame,
+                                              std::vector<TWaveFileObject*> documents) {
+    const auto rank = [&frame](const TWaveFileObject* document) {
+        const QWidget& editor = EditorOf(*document);
+        if (frame.MdiArea != nullptr) {
+            return int(frame.MdiArea->subWindowList(QMdiArea::StackingOrder)
+                           .indexOf(qobject_cast<QMdiSubWindow*>(editor.parentWidget())));
+        }
+        return ReadXWindowState(editor.winId()).Stacked;
+    };
+    std::stable_sort(
+        documents.begin(), documents.end(),
+        [&rank](const TWaveFileObject* a, const TWaveFileObject* b) { return rank(a) < rank(b); });
+    return documents;
+}
+
+// Files opened one after another, their windows as a user sees them.
+class PlacesInSightTest : public EditorWindowsTest {
+protected:
+    static std::string FileName(int number) {
+        return (number < 10 ? "f0" : "f") + std::to_string(number) + ".wav";
+    }
+
+    // Opens the file in the frame and waits until its window shows, framed by the window manager
+    // when it is a top-level window; its document, or none.
+    static TWaveFileObject* OpenShown(TAAForm_WaveEditorMainForm& frame, int number) {
+        if (!frame.OpenFile(Wav(FileName(number), 441))) {
+            return nullptr;
+        }
+        TWaveFileObject* document = Documents().back();
+        QWidget& editor = EditorOf(*document);
+        if (!QTest::qWaitForWindowExposed(&editor) || !QTest::qWaitFor([&] {
+                return editor.isWindow() ? editor.frameGeometry() != editor.geometry() : true;
+            })) {
+            return nullptr;
+        }
+        return document;
+    }
+
+    // Empty once the title bar of the window of every document of Checked shows enough inside the
+    // area in reach for the user to find it and click it, as the windows are stacked; else which
+    // do not.
+    static std::string TitleBarsHidden(TAAForm_WaveEditorMainForm& frame,
+                                       const std::vector<TWaveFileObject*>& checked) {
+        std::string hidden;
+        // The window manager stacks a new top-level window a moment after it shows.
+        (void)QTest::qWaitFor(
+            [&] {
+                hidden.clear();
+                const std::vector<TWaveFileObject*> stacked = InStackingOrder(frame, Documents());
+                std::vector<sw::test::StackedWindow> windows;
+                for (const TWaveFileObject* document : stacked) {
+                    const SeenWindow seen = SeenWindowOf(*document);
+                    windows.push_back({seen.Whole, seen.TitleBar});
+                }
+                for (const int i : sw::test::TitleBarsOutOfSight(windows, ReachableArea(frame))) {
+                    const TWaveFileObject* document = stacked[size_t(i - 1)];
+                    if (std::find(checked.begin(), checked.end(), document) != checked.end()) {
+                        hidden += std::filesystem::path(document->Filename).filename().string() + " ";
+                    }
+                }
+                return hidden.empty();
+            },
+            2000);
+        return hidden;
+    }
+};
+
+struct ScreenCase {
+    const char* what;
+    bool second;
+    int width;
+    int height;
+};
+
+void PrintTo(const ScreenCase& test, std::ostream* out) {
+    *out << test.what;
+}
+
+class TwelveEditorWindowsTest : public PlacesInSightTest, public testing::WithParamInterface<ScreenCase> {};
+
+// Twelve files opened one after another with the frame at its first size: each window leaves in
+// sight the title bars of those before it, and no two are at one place.
+TEST_P(TwelveEditorWindowsTest, EachLeavesTheTitleBarsOfThoseBeforeItInSight) {
+    const ScreenCase& test = GetParam();
+    RUN_ON_XCB_WITH(
+        (sw::test::XServerOptions{.Width = test.width, .Height = test.height, .WindowManager = true}));
+    ASSERT_TRUE(StartShowing(test.second, {}));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    for (int i = 1; i <= 12; ++i) {
+        ASSERT_NE(OpenShown(frame, i), nullptr) << FileName(i);
+        EXPECT_EQ(TitleBarsHidden(frame, Documents()), "") << "once " << FileName(i) << " opened";
+    }
+    EXPECT_EQ(WindowsOverEachOther(Documents()), "");
+    SaveWholeScreen(frame, std::string("twelve-editor-windows-") + test.what);
+    EndProgram();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, TwelveEditorWindowsTest,
+                         testing::Values(ScreenCase{"first-build-screen-1280x1024", false, 1280, 1024},
+                                         ScreenCase{"first-build-screen-1024x768", false, 1024, 768},
+                                         ScreenCase{"second-build-screen-1280x1024", true, 1280, 1024},
+                                         ScreenCase{"second-build-screen-1024x768", true, 1024, 768}),
+                         TestNameOf<ScreenCase>);
 
 // Empty once the document's window is the active one as a user sees it: the frame's caption
 // names it, its menus are there to use, and its window has the keyboard; else what is not so.
