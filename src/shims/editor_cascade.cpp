@@ -79,3 +79,13 @@ QRect NewWindowPlace(const QRect& Area, QPoint First, QSize Wanted, const std::v
     }
     return best;
 }
+
+std::vector<QRect> CascadePlaces(const QRect& Area, QPoint First, QSize Wanted, int Count) {
+    std::vector<QRect> places;
+    std::vector<QPoint> taken;
+    for (int i = 0; i < Count; ++i) {
+        places.push_back(NewWindowPlace(Area, First, Wanted, taken));
+        taken.push_back(places.back().topLeft());
+    }
+    return places;
+}

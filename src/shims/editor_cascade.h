@@ -30,3 +30,6 @@ inline constexpr int kTitleBarInSight = 4 * kCascadeStep;
 // (a frame not yet shown has no area to keep the window in): the window keeps its size and the
 // cascade runs on down one diagonal.
 QRect NewWindowPlace(const QRect& Area, QPoint First, QSize Wanted, const std::vector<QPoint>& Taken);
+
+// Window > Cascade: the places Count windows take when they open one after another in Area.
+std::vector<QRect> CascadePlaces(const QRect& Area, QPoint First, QSize Wanted, int Count);

@@ -180,4 +180,34 @@ TEST(EditorCascade, FortyNewWindowsOpenInsideTheAreaAndApart) {
     }
 }
 
+// Window > Cascade in the first build's frame: at its first size the twelve windows leave every
+// title bar in sight; with the frame then made 600 x 400 every window goes wholly inside the smaller
+// area, apart, and five files opened after that open apart inside it too, each leaving in sight the
+// title bars of the new ones before it.
+TEST(EditorCascade, CascadeFitsEveryWindowIntoTheAreaAlsoAfterTheFrameShrank) {
+    EXPECT_EQ(TitleBarsOutOfSight(CascadePlaces({0, 0, 800, 493}, {0, 0}, {760, 489}, 12)),
+              std::vector<int>{})
+        << "at the first size";
+    const QRect area(0, 0, 600, 329);
+    const QSize wanted(560, 325);
+    std::vector<QRect> windows = CascadePlaces(area, {0, 0}, wanted, 12);
+    ASSERT_EQ(windows.size(), 12u);
+    std::vector<QPoint> taken;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_TRUE(area.contains(windows[i])) << "window " << i + 1;
+        EXPECT_TRUE(Apart(windows[i], windows)) << "window " << i + 1;
+        EXPECT_TRUE(windows[i].width() >= wanted.width() / 2 && windows[i].height() >= wanted.height() / 2)
+            << "window " << i + 1;
+        taken.push_back(windows[i].topLeft());
+    }
+    for (int i = 13; i <= 17; ++i) {
+        const QRect place = NewWindowPlace(area, {0, 0}, wanted, taken);
+        EXPECT_TRUE(area.contains(place)) << "window " << i;
+        EXPECT_TRUE(Apart(place, windows)) << "window " << i << " at the place of another";
+        windows.push_back(place);
+        taken.push_back(place.topLeft());
+    }
+    EXPECT_EQ(TitleBarsOutOfSight(windows, 12), std::vector<int>{}) << "of the five opened after Cascade";
+}
+
 } // namespace

@@ -88,6 +88,9 @@ TAAForm_WaveEditorMainForm::TAAForm_WaveEditorMainForm(bool mdi) : fMdi(mdi) {
         MdiArea->setObjectName("MdiArea");
         // The frame's face is black behind the editor windows, which keep their own colours.
         MdiArea->setBackground(Qt::black);
+        // A window left partly outside the area, once the frame was made smaller, is scrolled to.
+        MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         fWindowArea = MdiArea;
         connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
             if (sub != nullptr) {

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -266,15 +267,35 @@ QPoint TAAForm_WaveEditorMainForm::CascadeOrigin() const {
     return area.isEmpty() ? QPoint(0, 0) : QPoint(area.left(), area.bottom() + 1);
 }
 
+// The first build's windows go to the places they would take opening one after another, in their
+// stacking order: each wholly inside the area, at the size a window opens at there, so that the
+// active one, on top, ends at the last place and the title bars of the others stay in sight as
+// far as the area has room. The area is scrolled back to its start first, so that it measures
+// without its scroll bars, which go once every window is inside.
 void TAAForm_WaveEditorMainForm::Cascade1Click() {
     if (!fMdi) {
         fEditorWindows.Cascade(CascadeOrigin());
         return;
     }
+    std::vector<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
-        sub->showNormal();
+        if (sub->widget() != nullptr) {
+            sub->showNormal();
+        }
     }
-    MdiArea->cascadeSubWindows();
+    for (QMdiSubWindow* sub : MdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->widget() != nullptr) {
+            subs.push_back(sub);
+        }
+    }
+    MdiArea->horizontalScrollBar()->setValue(0);
+    MdiArea->verticalScrollBar()->setValue(0);
+    const QRect area(QPoint(0, 0), MdiArea->maximumViewportSize());
+    const std::vector<QRect> places =
+        CascadePlaces(area, QPoint(0, 0), TAForm_WaveEditorMDI::SizeInFrame(*MdiArea), int(subs.size()));
+    for (size_t i = 0; i < subs.size(); ++i) {
+        subs[i]->setGeometry(places[i]);
+    }
 }
 
 void TAAForm_WaveEditorMainForm::MinimizeAll1Click() {

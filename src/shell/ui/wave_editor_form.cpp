@@ -262,13 +262,16 @@ void TAForm_WaveEditorMDI::InitEditor() {
     RefreshAll();
 }
 
-// At the top left of the frame's window area, 40 pixels narrower than the frame and 4 pixels
-// lower than the area.
+QSize TAForm_WaveEditorMDI::SizeInFrame(const QWidget& area) {
+    return {std::max(100, area.window()->width() - 40), std::max(100, area.height() - 4)};
+}
+
+// At the top left of the frame's window area.
 void TAForm_WaveEditorMDI::PlaceInFrame() {
     const QWidget* area = frameArea_.data();
     if (area == nullptr)
         return;
-    const QSize size(std::max(100, area->window()->width() - 40), std::max(100, area->height() - 4));
+    const QSize size = SizeInFrame(*area);
     if (QMdiSubWindow* sub = SubWindowOf(*this)) {
         sub->setGeometry(QRect(QPoint(0, 0), size));
     } else {

@@ -44,8 +44,12 @@ public:
     void ShowWindow() override;
     void ActivateWindow() override;
     void RefreshAll() override;
-    // The designed size, which cascading gives every window.
+    // The designed size.
     QSize sizeHint() const override { return {700, 400}; }
+    // The size a window opens at for the frame's window area (that of its sub-window, title bar
+    // included, in the first build): 40 pixels narrower than the frame and 4 pixels lower than the
+    // area. The first build's Window > Cascade starts from the same.
+    static QSize SizeInFrame(const QWidget& area);
     void UpdateCaption();
     void UpdateTransportButtons();
     void RebuildMenus();

@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -305,6 +308,21 @@ std::vector<TWaveFileObject*> InStackingOrder(TAAForm_WaveEditorMainForm& frame,
     return documents;
 }
 
+// Where the close button of the sub-window's title bar lies in it.
+QRect CloseButtonOf(const QMdiSubWindow& sub) {
+    QStyleOptionTitleBar option;
+    option.initFrom(&sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub.windowFlags();
+    option.titleBarState = int(sub.windowState());
+    option.rect = QRect(0, 0, sub.width(), sub.widget()->y());
+    return sub.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &sub);
+}
+
+QMdiSubWindow& SubWindowOf(const TWaveFileObject& document) {
+    return *qobject_cast<QMdiSubWindow*>(EditorOf(document).parentWidget());
+}
+
 // Files opened one after another, their windows as a user sees them.
 class PlacesInSightTest : public EditorWindowsTest {
 protected:
@@ -355,6 +373,22 @@ protected:
             2000);
         return hidden;
     }
+
+    // Clicks the close button of the document's sub-window as a user does and waits until the
+    // document has closed; false when it did not, or when the button does not show there.
+    static bool ClickCloseButton(const TWaveFileObject& document) {
+        QMdiSubWindow& sub = SubWindowOf(document);
+        const QPoint at = sub.mapToGlobal(CloseButtonOf(sub).center());
+        if (QApplication::widgetAt(at) != &sub) {
+            return false;
+        }
+        sw::test::XClickAt(at.x(), at.y());
+        return QTest::qWaitFor([&document] {
+            ProcessPostedMessages();
+            const std::vector<TWaveFileObject*> open = Documents();
+            return std::find(open.begin(), open.end(), &document) == open.end();
+        });
+    }
 };
 
 struct ScreenCase {
@@ -392,6 +426,104 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, TwelveEditorWindowsTest,
                                          ScreenCase{"first-build-screen-1024x768", false, 1024, 768},
                                          ScreenCase{"second-build-screen-1280x1024", true, 1280, 1024},
                                          ScreenCase{"second-build-screen-1024x768", true, 1024, 768}),
+                         TestNameOf<ScreenCase>);
+
+// Scrolls the area as its scroll bars let a user until the close button of the document's window
+// shows; false when it cannot be brought into sight.
+bool ScrollToCloseButton(QMdiArea& area, const TWaveFileObject& document) {
+    const QMdiSubWindow& sub = SubWindowOf(document);
+    const auto button = [&] {
+        const QRect inSub = CloseButtonOf(sub);
+        return QRect(sub.mapTo(area.viewport(), inSub.topLeft()), inSub.size());
+    };
+    const QRect view = area.viewport()->rect();
+    const struct {
+        QScrollBar* bar;
+        int low, high, size;
+    } axes[] = {{area.horizontalScrollBar(), button().left(), button().right(), view.width()},
+                {area.verticalScrollBar(), button().top(), button().bottom(), view.height()}};
+    for (const auto& axis : axes) {
+        const int by = axis.low < 0 ? axis.low : std::max(0, axis.high - axis.size + 1);
+        if (by != 0) {
+            if (!axis.bar->isVisible()) {
+                return false;
+            }
+            axis.bar->setValue(axis.bar->value() + by);
+        }
+    }
+    QApplication::processEvents();
+    return view.contains(button());
+}
+
+// Empty when every sub-window lies wholly inside the area's viewport and no scroll bar shows;
+// else what does not.
+std::string OutsideTheArea(TAAForm_WaveEditorMainForm& frame) {
+    std::string outside;
+    for (const QMdiSubWindow* sub : frame.MdiArea->subWindowList()) {
+        if (sub->isVisible() && !frame.MdiArea->viewport()->rect().contains(sub->geometry())) {
+            outside += sub->windowTitle().toStdString() + " ";
+        }
+    }
+    if (frame.MdiArea->horizontalScrollBar()->isVisible() ||
+        frame.MdiArea->verticalScrollBar()->isVisible()) {
+        outside += "the area shows scroll bars";
+    }
+    return outside;
+}
+
+class SmallerFrameTest : public PlacesInSightTest, public testing::WithParamInterface<ScreenCase> {};
+
+// Twelve files open in the first build's frame at its first size, the frame then made 600 x 400:
+// the area scrolls to every window's close button, and a click there closes it. Window > Cascade
+// then puts every window wholly inside the area; five files opened after that open apart, each
+// leaving the title bars of the new ones before it in sight; and a click on the close button of
+// each window in turn, the top one first, closes it.
+TEST_P(SmallerFrameTest, EveryEditorStaysInReachAndCascadeFitsThemIntoTheArea) {
+    const ScreenCase& test = GetParam();
+    RUN_ON_XCB_WITH(
+        (sw::test::XServerOptions{.Width = test.width, .Height = test.height, .WindowManager = true}));
+    ASSERT_TRUE(StartShowing(false, {}));
+    TAAForm_WaveEditorMainForm& frame = Frame();
+    for (int i = 1; i <= 12; ++i) {
+        ASSERT_NE(OpenShown(frame, i), nullptr);
+    }
+    frame.resize(600, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.size() == QSize(600, 400); }));
+    QApplication::processEvents();
+    SaveWholeScreen(frame, std::string("smaller-frame-") + test.what);
+    for (const TWaveFileObject* document : Documents()) {
+        EXPECT_TRUE(ScrollToCloseButton(*frame.MdiArea, *document)) << document->Filename;
+    }
+    TWaveFileObject* last = Documents().back();
+    ASSERT_TRUE(ScrollToCloseButton(*frame.MdiArea, *last));
+    EXPECT_TRUE(ClickCloseButton(*last)) << "the close button of the last window, scrolled to";
+
+    ASSERT_TRUE(XChoose(*frame.menuBar(), *frame.Window1, *frame.Cascade1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OutsideTheArea(frame).empty(); })) << OutsideTheArea(frame);
+    EXPECT_EQ(WindowsOverEachOther(Documents()), "");
+    SaveWholeScreen(frame, std::string("smaller-frame-cascade-") + test.what);
+
+    std::vector<TWaveFileObject*> opened;
+    for (int i = 13; i <= 17; ++i) {
+        opened.push_back(OpenShown(frame, i));
+        ASSERT_NE(opened.back(), nullptr);
+        EXPECT_EQ(OutsideTheArea(frame), "") << "once " << FileName(i) << " opened";
+        EXPECT_EQ(TitleBarsHidden(frame, opened), "") << "once " << FileName(i) << " opened";
+    }
+    EXPECT_EQ(WindowsOverEachOther(Documents()), "");
+    SaveWholeScreen(frame, std::string("smaller-frame-five-more-") + test.what);
+
+    while (!Documents().empty()) {
+        const TWaveFileObject* top = InStackingOrder(frame, Documents()).back();
+        const std::string name = top->Filename;
+        ASSERT_TRUE(ClickCloseButton(*top)) << name << " did not close by its close button";
+    }
+    EndProgram();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstBuild, SmallerFrameTest,
+                         testing::Values(ScreenCase{"screen-1280x1024", false, 1280, 1024},
+                                         ScreenCase{"screen-1024x768", false, 1024, 768}),
                          TestNameOf<ScreenCase>);
 
 // Empty once the document's window is the active one as a user sees it: the frame's caption
