@@ -323,6 +323,14 @@ QMdiSubWindow& SubWindowOf(const TWaveFileObject& document) {
     return *qobject_cast<QMdiSubWindow*>(EditorOf(document).parentWidget());
 }
 
+// The middle of the close button at the right end of the title bar the window manager draws
+// around the top-level window, on the screen.
+QPoint WindowManagerCloseButton(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const int title = window.geometry().top() - outer.top();
+    return {outer.right() - title / 2, outer.top() + title / 2};
+}
+
 // Files opened one after another, their windows as a user sees them.
 class PlacesInSightTest : public EditorWindowsTest {
 protected:
@@ -374,13 +382,18 @@ protected:
         return hidden;
     }
 
-    // Clicks the close button of the document's sub-window as a user does and waits until the
-    // document has closed; false when it did not, or when the button does not show there.
+    // Clicks the close button on the title bar of the document's window as a user does, that of
+    // its sub-window or the window manager's, and waits until the document has closed; false when
+    // it did not, or when the sub-window's button does not show there.
     static bool ClickCloseButton(const TWaveFileObject& document) {
-        QMdiSubWindow& sub = SubWindowOf(document);
-        const QPoint at = sub.mapToGlobal(CloseButtonOf(sub).center());
-        if (QApplication::widgetAt(at) != &sub) {
-            return false;
+        const QWidget& editor = EditorOf(document);
+        QPoint at = WindowManagerCloseButton(editor);
+        if (!editor.isWindow()) {
+            QMdiSubWindow& sub = SubWindowOf(document);
+            at = sub.mapToGlobal(CloseButtonOf(sub).center());
+            if (QApplication::widgetAt(at) != &sub) {
+                return false;
+            }
         }
         sw::test::XClickAt(at.x(), at.y());
         return QTest::qWaitFor([&document] {
@@ -388,6 +401,23 @@ protected:
             const std::vector<TWaveFileObject*> open = Documents();
             return std::find(open.begin(), open.end(), &document) == open.end();
         });
+    }
+
+    // Clicks the close button of each window in turn, the top one first; empty when every click
+    // closed its window, else the window that did not close.
+    static std::string CloseEachByItsButton(TAAForm_WaveEditorMainForm& frame) {
+        while (!Documents().empty()) {
+            // The window that becomes the active one as another closes comes to the front a
+            // moment later under a window manager.
+            (void)QTest::qWaitFor(
+                [&frame] { return InStackingOrder(frame, Documents()).back() == frame.ActiveDocument(); },
+                2000);
+            const TWaveFileObject* top = InStackingOrder(frame, Documents()).back();
+            if (!ClickCloseButton(*top)) {
+                return top->Filename + " did not close by its close button";
+            }
+        }
+        return "";
     }
 };
 
@@ -405,7 +435,8 @@ void PrintTo(const ScreenCase& test, std::ostream* out) {
 class TwelveEditorWindowsTest : public PlacesInSightTest, public testing::WithParamInterface<ScreenCase> {};
 
 // Twelve files opened one after another with the frame at its first size: each window leaves in
-// sight the title bars of those before it, and no two are at one place.
+// sight the title bars of those before it, and no two are at one place. A click on the close
+// button of each window in turn, the top one first, closes it.
 TEST_P(TwelveEditorWindowsTest, EachLeavesTheTitleBarsOfThoseBeforeItInSight) {
     const ScreenCase& test = GetParam();
     RUN_ON_XCB_WITH(
@@ -418,6 +449,7 @@ TEST_P(TwelveEditorWindowsTest, EachLeavesTheTitleBarsOfThoseBeforeItInSight) {
     }
     EXPECT_EQ(WindowsOverEachOther(Documents()), "");
     SaveWholeScreen(frame, std::string("twelve-editor-windows-") + test.what);
+    EXPECT_EQ(CloseEachByItsButton(frame), "");
     EndProgram();
 }
 
@@ -513,11 +545,7 @@ TEST_P(SmallerFrameTest, EveryEditorStaysInReachAndCascadeFitsThemIntoTheArea) {
     EXPECT_EQ(WindowsOverEachOther(Documents()), "");
     SaveWholeScreen(frame, std::string("smaller-frame-five-more-") + test.what);
 
-    while (!Documents().empty()) {
-        const TWaveFileObject* top = InStackingOrder(frame, Documents()).back();
-        const std::string name = top->Filename;
-        ASSERT_TRUE(ClickCloseButton(*top)) << name << " did not close by its close button";
-    }
+    EXPECT_EQ(CloseEachByItsButton(frame), "");
     EndProgram();
 }
 
@@ -742,10 +770,8 @@ TEST_F(EditorWindowsTest, AfterTheSaveQuestionOfAWindowClosedByTheWindowManagerT
             XClickOn(no, no.rect().center());
         });
         if (close.byButton) {
-            const QWidget& window = EditorOf(*close.closing);
-            const int title = window.geometry().top() - window.frameGeometry().top();
-            sw::test::XClickAt(window.frameGeometry().right() - title / 2,
-                               window.frameGeometry().top() + title / 2);
+            const QPoint button = WindowManagerCloseButton(EditorOf(*close.closing));
+            sw::test::XClickAt(button.x(), button.y());
         } else {
             sw::test::XPressChord({"Alt_L", "F4"});
         }
