@@ -30,6 +30,7 @@ tests/engine/test_engine_ui *Jack*
 tests/document/test_document *Jack*"}
 probe_tests=${PROBE_TESTS:-"tests/vsthost/test_vsthost *Probe*"}
 window_tests=${WINDOW_TESTS:-"tests/shell/test_shell_ui *EditorWindow*:*TallPluginWindow*:PluginWindowQuestionsTest.*:EffectWindowsTest.*
+tests/shell/windows/test_shell_windows_ui *
 tests/vsthost/test_vsthost_ui VstWindowTest.*"}
 
 dir=$(mktemp -d)
