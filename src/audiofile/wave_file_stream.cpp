@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -16,9 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_messages.h"
 #include "base/progress.h"
 #include "dsp/numeric_helpers.h"
+#include "platform/atomic_file.h"
+#include "platform/disk_room.h"
+#include "platform/file_identity.h"
 #include "platform/temp_beside.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,11 +66,16 @@ bool Permits(int share, int access) {
     return (!Reads(access) || ShareAllowsRead(share)) && (!Writes(access) || ShareAllowsWrite(share));
 }
 
+// A change of the user's file fileName refused for error, the file as it was.
+EFileNotChanged NotChanged(const std::string& fileName, int error) {
+    return EFileNotChanged(fileName, WriteFailureCause(error), error);
+}
+
 [[noreturn]] void ThrowRead(const std::string& fileName) {
     throw EReadError("Error reading " + fileName);
 }
 [[noreturn]] void ThrowWrite(const std::string& fileName, int error = errno) {
-    throw EWriteError(WriteErrorText(fileName, error));
+    throw EWriteError(WriteErrorText(fileName, error), error);
 }
 
 // Calls data for the data extents of [offset, offset + count) of a file and hole for its holes.
@@ -161,6 +173,39 @@ bool AlreadyEmpty(const struct stat& st) {
     return st.st_size == 0;
 }
 
+// Renames replacement over file (the file a target's links lead to) where that leaves the target
+// what it was beyond its bytes: it is not there, or it has no other name and the replacement takes
+// its owner, group, mode and attributes; false, the replacement as it was, where it does not, or
+// where the two lie on different file systems.
+bool RenamedKeepingTarget(const std::string& replacement, const std::string& file, bool exists) {
+    struct stat source {};
+    struct stat folder {};
+    const fs::path parent = fs::path(file).parent_path();
+    if (::stat(replacement.c_str(), &source) != 0 ||
+        ::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0 || source.st_dev != folder.st_dev)
+        return false;
+    bool renamed = false;
+    if (!exists) {
+        renamed = ::rename(replacement.c_str(), file.c_str()) == 0;
+    } else {
+        const auto identity = IdentityOf(file);
+        const auto own = IdentityOf(replacement);
+        const int fd = identity && own && identity->Stat.st_nlink == 1
+                           ? ::open(replacement.c_str(), O_RDONLY | O_CLOEXEC)
+                           : -1;
+        if (fd < 0)
+            return false;
+        renamed = GiveIdentity(*identity, fd) && ::rename(replacement.c_str(), file.c_str()) == 0;
+        if (!renamed)
+            GiveIdentity(*own, fd);
+        ::close(fd);
+    }
+    // A rename refused for another cause (a folder that cannot be written) is told by the copy.
+    if (renamed)
+        SyncFolderOf(file);
+    return renamed;
+}
+
 // Moves count bytes at from up by shift inside one file, back to front: every target byte lies
 // behind its source, so each stretch is read before anything overwrites it.
 void MoveUp(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
@@ -177,38 +222,52 @@ void MoveUp(TWaveFileStream& file, int64_t from, int64_t shift, int64_t count) {
     }
 }
 
-// Builds a new version of a file in a copy beside it that replaces it only when complete, by a
-// rename over it: a kill at any moment leaves the old contents or the new ones, and on failure
-// the file is left as it was. build fills the copy from the file and answers false when nothing is
-// to change; finish, when given, completes the copy (a RIFF file's sizes and trailing chunks).
-void ReplaceThroughCopy(const std::string& fileName, const std::string& caption, const std::string& task,
-                        const std::function<bool(TWaveFileStream& file, TWaveFileStream& copy)>& build,
-                        const TFinishCopy& finish) {
-    // The copy is removed with this unless it replaced the file.
-    std::optional<TTempBeside> copyFile;
-    try {
-        bool changed = false;
-        {
-            const auto opened = OpenExistingFile(fileName, fmOpenReadWrite);
-            TWaveFileStream& file = *opened;
-            ShowProgress(0, caption, task, "", 1000);
-            copyFile.emplace(fileName);
-            if (!copyFile->Made())
-                throw EFCreateError("Datei " + fileName + " kann nicht erstellt werden");
-            TWaveFileStream copy(copyFile->Name(), fmOpenReadWriteShared);
-            changed = build(file, copy);
-            if (changed && finish)
-                finish(copy);
-            if (changed && ::fsync(copy.Handle) != 0)
-                ThrowWrite(copyFile->Name());
+// The disk space the pieces take in a new version: their bytes, but for the holes of their sources
+// that stay holes in it.
+int64_t RoomOfPieces(const std::vector<TFilePiece>& pieces, TWaveFileStream& file) {
+    int64_t room = 0;
+    for (const TFilePiece& piece : pieces) {
+        if (piece.Silent || piece.Room) {
+            room += piece.Count;
+            continue;
         }
-        if (changed && !copyFile->ReplaceTarget())
-            throw std::system_error(errno, std::generic_category(), "rename " + fileName);
-    } catch (...) {
-        HideProgress();
-        throw;
+        const std::unique_ptr<TWaveFileStream> other =
+            piece.From.empty() ? nullptr : OpenExistingFile(piece.From, fmOpenReadDenyWrite);
+        ForEachExtent((other ? *other : file).Handle, piece.Offset, piece.Count,
+                      [&](int64_t, int64_t length) { room += length; }, [](int64_t, int64_t) {});
     }
-    HideProgress();
+    return room;
+}
+
+int64_t SizeOfPieces(const std::vector<TFilePiece>& pieces) {
+    int64_t size = 0;
+    for (const TFilePiece& piece : pieces)
+        size += piece.Count;
+    return size;
+}
+
+// Puts the pieces one after the other into copy, a fresh file.
+void BuildFromPieces(const std::vector<TFilePiece>& pieces, TWaveFileStream& file, TWaveFileStream& copy) {
+    int64_t at = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const TFilePiece& piece = pieces[i];
+        if (piece.Silent) {
+            copy.Grow(piece.Count);
+            if (piece.Fill != 0)
+                WriteFill(copy, at, piece.Count, piece.Fill);
+        } else {
+            const std::unique_ptr<TWaveFileStream> other =
+                piece.From.empty() ? nullptr : OpenExistingFile(piece.From, fmOpenReadDenyWrite);
+            TWaveFileStream& source = other ? *other : file;
+            if (piece.Offset < 0 || piece.Count < 0 || piece.Offset + piece.Count > source.Size())
+                throw EStreamError("Range outside of " + source.FileName());
+            CopyIntoFresh(source, piece.Offset, copy, at, piece.Count);
+            if (piece.Room)
+                copy.TakeRoom(at, piece.Count);
+        }
+        at += piece.Count;
+        UpdateProgress(int((i + 1) * 100 / pieces.size()), "Working...");
+    }
 }
 
 // A work copy in the temporary folder is nobody else's: space is made inside it.
@@ -433,33 +492,48 @@ void TWaveFileStream::TakeRoom(int64_t offset, int64_t count) {
 
 void RebuildFile(const std::string& fileName, const std::string& caption, const std::string& task,
                  const TPiecesOfFile& pieces, const TFinishCopy& finish) {
-    ReplaceThroughCopy(
-        fileName, caption, task,
-        [&](TWaveFileStream& file, TWaveFileStream& copy) {
-            const std::vector<TFilePiece> parts = pieces(file.Size());
-            int64_t at = 0;
-            for (size_t i = 0; i < parts.size(); ++i) {
-                const TFilePiece& piece = parts[i];
-                if (piece.Silent) {
-                    copy.Grow(piece.Count);
-                    if (piece.Fill != 0)
-                        WriteFill(copy, at, piece.Count, piece.Fill);
-                } else {
-                    const std::unique_ptr<TWaveFileStream> other =
-                        piece.From.empty() ? nullptr : OpenExistingFile(piece.From, fmOpenReadDenyWrite);
-                    TWaveFileStream& source = other ? *other : file;
-                    if (piece.Offset < 0 || piece.Count < 0 || piece.Offset + piece.Count > source.Size())
-                        throw EStreamError("Range outside of " + source.FileName());
-                    CopyIntoFresh(source, piece.Offset, copy, at, piece.Count);
-                    if (piece.Room)
-                        copy.TakeRoom(at, piece.Count);
-                }
-                at += piece.Count;
-                UpdateProgress(int((i + 1) * 100 / parts.size()), "Working...");
-            }
-            return !parts.empty();
-        },
-        finish);
+    // The copy is removed with this unless it replaced the file. A file the user protected against
+    // writing, or whose folder takes no file, is refused before anything is read.
+    TTempBeside copyFile(fileName);
+    if (!copyFile.Made())
+        throw NotChanged(fileName, copyFile.Error());
+    auto opened = OpenExistingFile(fileName, fmOpenReadWrite);
+    const std::vector<TFilePiece> parts = pieces(opened->Size());
+    if (parts.empty())
+        return;
+    // The room the new version takes, and what putting it in the file's place adds, is known before
+    // a byte is copied: a disk that cannot hold it refuses the change at once.
+    const int64_t free = FreeDiskRoom(fs::path(copyFile.Target()).parent_path().string());
+    if (free >= 0 && RoomOfPieces(parts, *opened) + copyFile.RoomToReplace(SizeOfPieces(parts)) > free)
+        throw NotChanged(fileName, ENOSPC);
+    ShowProgress(0, caption, task, "", 1000);
+    try {
+        {
+            TWaveFileStream copy(copyFile.Name(), fmOpenReadWriteShared);
+            BuildFromPieces(parts, *opened, copy);
+            if (finish)
+                finish(copy);
+        }
+        opened.reset();
+    } catch (const EFOpenError&) {
+        HideProgress();
+        throw;
+    } catch (const EStreamError& error) {
+        HideProgress();
+        // What failed in the program's own copy is told as what it means for the user's file.
+        throw EFileNotChanged(fileName, error.Code != 0 ? WriteFailureCause(error.Code) : error.what(),
+                              error.Code != 0 ? error.Code : EIO);
+    } catch (...) {
+        HideProgress();
+        throw;
+    }
+    const bool replaced = copyFile.ReplaceTarget();
+    HideProgress();
+    if (replaced)
+        return;
+    if (!copyFile.PartlyWritten())
+        throw NotChanged(fileName, copyFile.Error());
+    throw EWriteError(PartlyWrittenText(fileName, copyFile.Error()));
 }
 
 void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool scratch,
@@ -530,52 +604,31 @@ void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t Fro
         finish);
 }
 
-bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count) {
-    off_t in = off_t(fromOffset);
-    off_t out = off_t(toOffset);
-    while (count > 0) {
-        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(count), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        count -= n;
-    }
-    std::vector<char> buffer(size_t(std::min(count, kCopyBlock)));
-    while (count > 0) {
-        const int64_t n = std::min<int64_t>(count, int64_t(buffer.size()));
-        if (::pread(from, buffer.data(), size_t(n), in) != n ||
-            ::pwrite(to, buffer.data(), size_t(n), out) != n)
-            return false;
-        in += off_t(n);
-        out += off_t(n);
-        count -= n;
-    }
-    return true;
-}
-
 void ReplaceFileWith(const std::string& replacement, const std::string& target) {
-    if (::rename(replacement.c_str(), target.c_str()) == 0)
+    const std::string file = FileBehindName(target);
+    struct stat source {};
+    struct stat existing {};
+    if (::stat(replacement.c_str(), &source) != 0)
+        throw EFOpenError("Cannot open " + replacement, errno);
+    const bool exists = ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (exists && existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)
         return;
-    if (errno != EXDEV)
-        throw std::system_error(errno, std::generic_category(), "rename " + target);
-    // Another filesystem: copy beside the target first, so that the swap itself stays a rename.
-    // The copy is named as the program's own, so that a later save removes it when a kill left it.
+    if (exists && IsReadOnlyFile(file))
+        throw NotChanged(target, EROFS);
+    if (RenamedKeepingTarget(replacement, file, exists))
+        return;
+    // Another file system, or a target that a rename would make another file: the bytes go to a
+    // copy beside it, which takes the target's place as every new version of a user's file does.
     TTempBeside sibling(target);
     if (!sibling.Made())
-        throw std::system_error(errno, std::generic_category(), target);
+        throw NotChanged(target, sibling.Error());
     {
         const auto opened = OpenExistingFile(replacement, fmOpenReadDenyWrite);
-        TWaveFileStream& source = *opened;
         TWaveFileStream copy(sibling.Name(), fmOpenReadWriteShared);
-        CopyIntoFresh(source, 0, copy, 0, source.Size());
-        struct stat st {};
-        if (::fstat(source.Handle, &st) != 0 || ::fsync(copy.Handle) != 0)
-            ThrowWrite(sibling.Name());
-        // The replacement keeps its own mode, as a rename would.
-        ::fchmod(copy.Handle, st.st_mode & 07777);
+        CopyIntoFresh(*opened, 0, copy, 0, opened->Size());
     }
-    if (!sibling.MoveOverTarget())
-        throw std::system_error(errno, std::generic_category(), "rename " + target);
+    sibling.TakeModeOf(replacement);
+    if (!sibling.ReplaceTarget())
+        throw NotChanged(target, sibling.Error());
     RemoveQuietly(replacement);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/stream_errors.h"
+#include "platform/file_copy.h"
 
 // Open modes: the low two bits select the access (0 read, 1 write, 2 read and write), bits 4 to
 // 7 the sharing (0 and 1 exclusive, 2 others may read, 3 others may write, 4 others may both).
@@ -105,13 +106,14 @@ struct TFilePiece {
 };
 
 // Builds a new version of a file, the pieces pieces answers for its size one after the other, in
-// a copy beside it that is completed by finish and renamed over it only when it is whole on disk:
-// a kill at any moment leaves the old contents or the new ones, and on failure (a full disk) the
-// file is left as it was. The room of every piece is taken as it is put in, silence included, so
-// that what is later written over the new version in place finds its room there; the holes of a
-// source are kept as holes, but in a piece marked Room. No pieces: no change. The copy takes the
-// file's mode, and its owner and group where the process may. A piece outside its file raises
-// EStreamError.
+// a copy beside it (TTempBeside) that is completed by finish and takes the file's place only when
+// it is whole on disk: a kill at any moment leaves the old contents or the new ones, and on failure
+// the file is left as it was. The file stays the same file, as TTempBeside tells. The room of
+// every piece is taken as it is put in, silence included, so that what is later written over the
+// new version in place finds its room there; the holes of a source are kept as holes, but in a
+// piece marked Room. No pieces: no change. A read-only file, a folder that takes no file and a
+// disk without the room the new version needs (known before it is built) are refused at once.
+// Every failure raises EWriteError with what the user is told, naming fileName.
 using TPiecesOfFile = std::function<std::vector<TFilePiece>(int64_t size)>;
 void RebuildFile(const std::string& fileName, const std::string& caption, const std::string& task,
                  const TPiecesOfFile& pieces, const TFinishCopy& finish = {});
@@ -128,11 +130,11 @@ void DeleteFileRange(const std::string& fileName, int64_t From, int64_t To, bool
 void InsertFileSpace(const std::string& fileName, int bitsPerSample, int64_t From, int64_t To,
                      bool scratch = false, const TFinishCopy& finish = {});
 
-// Copies count bytes between two files, or between ranges of one file that do not overlap, inside
-// the kernel where it can, else through a buffer; false when a byte could not be moved.
-bool CopyFileBytes(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count);
-
-// Puts replacement in place of target: a rename where both lie on one filesystem, otherwise a
-// copy next to target that is then renamed over it. The replacement keeps its own mode. Target is
-// untouched on failure.
+// Puts replacement in place of target, replacement going: a rename where both lie on one file
+// system, otherwise a copy next to target that then takes its place. A target that exists stays
+// the same file, as every new version of a user's file does (TTempBeside): where its name is a
+// symbolic link, the file it leads to is replaced; where a rename would not keep its other names,
+// owner, group, mode or attributes, the bytes are written within it. Where target is not there,
+// the replacement keeps its own mode, as a moved file does. A read-only target is refused. Target
+// is untouched on failure, which raises EWriteError with what the user is told.
 void ReplaceFileWith(const std::string& replacement, const std::string& target);

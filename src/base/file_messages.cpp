@@ -1,5 +1,9 @@
 #include "base/file_messages.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
 #include "base/message_boxes.h"
 #include "base/stream_errors.h"
 
@@ -44,4 +48,28 @@ void RunCommand(const std::function<void()>& command) {
     } catch (...) {
         TellCommandFailure();
     }
+}
+
+std::string WriteFailureCause(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "there is not enough disk space";
+    case EROFS:
+        return "the file is read-only";
+    case EACCES:
+    case EPERM:
+        return "its folder cannot be written";
+    default: {
+        std::string words = std::strerror(error);
+        if (!words.empty())
+            words[0] = char(std::tolower(static_cast<unsigned char>(words[0])));
+        return words;
+    }
+    }
+}
+
+std::string PartlyWrittenText(const std::string& fileName, int error) {
+    return "\"" + fileName + "\" could not be written completely: " + WriteFailureCause(error) +
+           ". It is completed when the file is opened again.";
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 // The file layer raises its errors; the layer that talks to the user tells them through these.
 
@@ -25,3 +26,12 @@ void TellCommandFailure();
 // exception support, so their clean-up would be skipped, leaking the event being delivered and
 // leaving the menu or button half-way through its click.
 void RunCommand(const std::function<void()>& command);
+
+// Why a write of a user's file failed (an errno value; EROFS for a file the user protected against
+// writing), in the words the user is told after a colon: a full disk, a read-only file, a folder
+// that cannot be written, else the system's own words.
+std::string WriteFailureCause(int error);
+
+// The message of a new version of a user's file that stopped part-way while it was written within
+// the file (error): the rest is written when the file is next opened.
+std::string PartlyWrittenText(const std::string& fileName, int error);

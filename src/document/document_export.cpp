@@ -9,6 +9,7 @@
 #include "audiofile/finite_samples.h"
 #include "audiofile/wave_file_stream.h"
 #include "base/file_helpers.h"
+#include "base/file_messages.h"
 #include "base/folders.h"
 #include "base/message_boxes.h"
 #include "base/progress.h"
@@ -205,7 +206,8 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
                     bool normalize) {
     TTempBeside temp(fileName);
     if (!temp.Made()) {
-        ReportSaveError(fileName);
+        ShowError("Error exporting \"" + fileName + "\": " + WriteFailureCause(temp.Error()) +
+                  ". The file was not changed.");
         return false;
     }
     ExportRun::TRunEnd end;
@@ -221,7 +223,14 @@ bool ExportDocument(TWaveFileObject& document, TExportEncoder& encoder, const st
         end.Failure = ExportRun::Sentence({});
     }
     ok = ExportRun::Finish(encoder, ok, end) && ok;
-    ok = ok && temp.ReplaceTarget();
+    if (ok && !temp.ReplaceTarget()) {
+        if (temp.PartlyWritten()) {
+            ShowError(PartlyWrittenText(fileName, temp.Error()));
+            return false;
+        }
+        ok = false;
+        end.Failure = ExportRun::Sentence(WriteFailureCause(temp.Error()));
+    }
     if (ok) {
         TellSilenced(end.Silenced, "of the document", "The export");
         return true;

@@ -12,6 +12,7 @@
 #include "base/file_helpers.h"
 #include "base/progress.h"
 #include "options/wave_options.h"
+#include "platform/temp_beside.h"
 
 namespace {
 
@@ -251,12 +252,12 @@ bool TPeakData::ReadCache(const TPeakSource& source) {
     return ok;
 }
 
-// Written to a fresh temporary name in the same folder and renamed over the cache, so a link
-// in the cache's place is replaced, never followed. A folder that cannot be written is no error.
+// Written to a fresh file beside the cache that replaces it by a rename, so a link in the cache's
+// place is replaced, never followed; one that a kill left is removed when the audio file is opened
+// again. A folder that cannot be written is no error.
 bool TPeakData::WriteCache(const TPeakSource& source) {
-    const std::string cacheName = CacheName(source.audioFile);
-    std::string tempName = cacheName + ".XXXXXX";
-    const int fd = ::mkstemp(tempName.data());
+    TTempBeside temp(CacheName(source.audioFile), TTargetName::ReplaceName);
+    const int fd = temp.Made() ? ::open(temp.Name().c_str(), O_WRONLY | O_CLOEXEC) : -1;
     if (fd < 0) {
         return false;
     }
@@ -271,11 +272,7 @@ bool TPeakData::WriteCache(const TPeakSource& source) {
     }
     ok = ::fchmod(fd, 0644) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tempName.c_str(), cacheName.c_str()) == 0) {
-        return true;
-    }
-    ::unlink(tempName.c_str());
-    return false;
+    return ok && temp.ReplaceTarget();
 }
 
 // One scan per resolution, as the block sizes do not nest.

@@ -201,7 +201,10 @@ bool TWaveFileObject::CopyToClipboard(int64_t start, int64_t end) {
     bool ok = false;
     try {
         temp = GetUniqueFileName("clip", gAudioTempDir, ".wav");
-        ok = CopyRangeToFile(temp, start, end) && MoveFile(temp, gClipWaveFile);
+        ok = CopyRangeToFile(temp, start, end);
+        if (ok) {
+            ReplaceFileWith(temp, gClipWaveFile);
+        }
     } catch (const std::exception&) {
         ok = false;
     }

@@ -291,6 +291,9 @@ public:
     // A file edited in place gets the chunks round its data as the document holds them (its
     // sampler chunk); false after the user was told why not (a full disk), the file as it was.
     bool FlushDirectFile();
+    // The same, raising what failed instead of telling it; false when the file could not be opened
+    // again afterwards, which was told.
+    bool RewriteDirectFile();
     // Puts source, the audio of a file edited in place converted to another format, in place of
     // target with target's chunks; false after the user was told why not, target as it was.
     bool ReplaceDirectFile(const std::string& source, const std::string& target);
@@ -410,8 +413,8 @@ private:
     // Sets SaveClipped when a sample of the work copy lay beyond what the file's format holds, so
     // that the samples written are not the work copy's. Silenced counts the samples that were not
     // finite and were written to an integer format as silence.
-    bool WriteWaveFile(const std::string& fileName, int64_t& silenced);
-    bool MoveFile(const std::string& source, const std::string& target);
+    void WriteWaveFile(const std::string& fileName, int64_t& silenced);
+    bool MoveEditedFile(const std::string& target);
     void RunRequest(int code);
     void ReportRecordFault();
 

@@ -8,6 +8,7 @@
 #include "base/message_boxes.h"
 #include "document/wave_file_object.h"
 #include "options/wave_options.h"
+#include "platform/temp_beside.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +41,10 @@ bool TWaveFileObject::OpenFile(std::string name) {
     if (reopensEditedFile) {
         CloseWorkStream();
     }
+    // What a killed program left beside the file is dealt with before the file is read: a change
+    // written within it that was interrupted is completed, new versions never finished go.
+    TidyBeside(name);
+    TidyBeside(TPeakData::CacheName(name), TTargetName::ReplaceName);
     auto info = std::make_unique<TAudioFileInfo>();
     TellFileErrors([&] {
         info->Open(name);

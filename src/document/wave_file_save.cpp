@@ -22,6 +22,7 @@
 #include "document/save_files.h"
 #include "document/silenced_notice.h"
 #include "document/wave_file_object.h"
+#include "platform/disk_room.h"
 #include "platform/temp_beside.h"
 
 namespace fs = std::filesystem;
@@ -78,45 +79,46 @@ bool NamesOtherAudioFormat(const std::string& fileName) {
 
 } // namespace
 
-// Renames source to target; across file systems the copy is complete before source goes.
-bool TWaveFileObject::MoveFile(const std::string& source, const std::string& target) {
-    try {
-        ReplaceFileWith(source, target);
-        return true;
-    } catch (const std::exception& error) {
-        ShowFileErrorCauses(error);
-        return false;
-    }
-}
-
-// The work copy wrapped in a WAV header in the file's own format, written to a temporary file
-// beside the target and renamed over it when every write succeeded.
-bool TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenced) {
+// The work copy wrapped in a WAV header in the file's own format, written to a new version beside
+// the target that takes its place when every write succeeded (TTempBeside). Raises what failed:
+// the target is then as it was.
+void TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenced) {
     SaveClipped = false;
     TTempBeside temp(fileName);
+    const auto refuse = [&](int error) { throw EFileNotChanged(fileName, WriteFailureCause(error), error); };
     if (!temp.Made()) {
-        return false;
+        refuse(temp.Error());
     }
-    std::unique_ptr<TWaveFileStream> opened;
-    bool ok = TellFileErrors([&] {
-        opened = std::make_unique<TWaveFileStream>(temp.Name(), fmOpenReadWriteShared);
-        return true;
-    });
-    if (ok) {
-        TWaveFileStream& out = *opened;
-        ok = Work.IsOpen();
-        TRiffHeader header;
-        MakeRiffHeader(Info->FileFormat, header);
-        ok = ok && out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
-        const WAVEFORMATEX& work = Info->WorkFormat;
-        const WAVEFORMATEX& file = Info->FileFormat;
-        const bool same = SameWaveFormat(work, file);
-        const bool clips = work.wFormatTag == WAVE_FORMAT_IEEE_FLOAT && file.wFormatTag == WAVE_FORMAT_PCM;
-        // Conversions go in blocks of about 1 MiB of whole frames.
-        const int64_t frameBytes = std::max<int>(work.nBlockAlign, 1);
-        const int64_t block =
-            same ? kKernelCopyBlock : std::max<int64_t>(1, kConvertBlock / frameBytes) * frameBytes;
-        const int64_t total = Info->DataSize;
+    if (!Work.IsOpen()) {
+        throw EReadError("The audio of \"" + Filename + "\" could not be read.");
+    }
+    TRiffHeader header;
+    MakeRiffHeader(Info->FileFormat, header);
+    const WAVEFORMATEX& work = Info->WorkFormat;
+    const WAVEFORMATEX& file = Info->FileFormat;
+    const bool same = SameWaveFormat(work, file);
+    const bool clips = work.wFormatTag == WAVE_FORMAT_IEEE_FLOAT && file.wFormatTag == WAVE_FORMAT_PCM;
+    // Conversions go in blocks of about 1 MiB of whole frames.
+    const int64_t frameBytes = std::max<int>(work.nBlockAlign, 1);
+    const int64_t block =
+        same ? kKernelCopyBlock : std::max<int64_t>(1, kConvertBlock / frameBytes) * frameBytes;
+    const int64_t total = Info->DataSize;
+    // The room of the new file is known before a byte of it is written: a disk that cannot hold
+    // it refuses the save at once.
+    const int64_t fileBytes = kRiffHeaderSize + total / frameBytes * std::max<int>(file.nBlockAlign, 1);
+    const int64_t free = FreeDiskRoom(fs::path(temp.Target()).parent_path().string());
+    if (free >= 0 && fileBytes + temp.RoomToReplace(fileBytes) > free) {
+        refuse(ENOSPC);
+    }
+    {
+        TWaveFileStream out(temp.Name(), fmOpenReadWriteShared);
+        const auto write = [&](int64_t at, const void* bytes, int64_t count) {
+            errno = 0;
+            if (out.WriteAt(at, bytes, count) != count) {
+                refuse(errno != 0 ? errno : EIO);
+            }
+        };
+        write(0, header.data(), kRiffHeaderSize);
         // A short file takes buffers of its own size; a float work copy is read into floats.
         const auto inBytes = static_cast<size_t>(same ? 0 : std::clamp<int64_t>(total, 0, block));
         std::vector<float> in((inBytes + 3) / 4);
@@ -125,13 +127,18 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenc
         int64_t dataBytes = 0;
         int64_t written = 0;
         TFileLock lock(*this);
-        for (int64_t done = 0; ok && done < total;) {
+        for (int64_t done = 0; done < total;) {
             const int64_t n = std::min(block, total - done);
             int64_t bytes = n;
             if (same) {
-                ok = CopyFileBytes(Work.Stream()->Handle, base + done, out.Handle, kRiffHeaderSize + done, n);
+                if (!CopyFileBytes(Work.Stream()->Handle, base + done, out.Handle, kRiffHeaderSize + done,
+                                   n)) {
+                    refuse(errno);
+                }
             } else {
-                ok = Work.ReadAt(in.data(), n, base + done) == n;
+                if (Work.ReadAt(in.data(), n, base + done) != n) {
+                    throw EReadError("The audio of \"" + Filename + "\" could not be read.");
+                }
                 // No integer stands for a sample that is not finite: it is written as silence.
                 if (clips) {
                     SaveClipped = SaveClipped || HasOvers(in.data(), n / 4);
@@ -139,7 +146,7 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenc
                 }
                 bytes = static_cast<int64_t>(
                     ConvertBits(in.data(), converted.data(), work, file, static_cast<size_t>(n)));
-                ok = ok && out.WriteAt(kRiffHeaderSize + dataBytes, converted.data(), bytes) == bytes;
+                write(kRiffHeaderSize + dataBytes, converted.data(), bytes);
             }
             dataBytes += bytes;
             done += n;
@@ -151,50 +158,51 @@ bool TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenc
         }
         // An odd data chunk is followed by its pad byte, so that the chunks after it start where
         // every reader looks for them.
-        if (ok && dataBytes % 2 != 0) {
-            ok = out.WriteAt(kRiffHeaderSize + dataBytes, "", 1) == 1;
+        if (dataBytes % 2 != 0) {
+            write(kRiffHeaderSize + dataBytes, "", 1);
         }
-        if (ok) {
-            out.Seek(kRiffHeaderSize + dataBytes + dataBytes % 2, 0);
-            Info->WriteSamplerChunk(out);
-            if (Info->Reader) {
-                const TWaveChunk* data = Info->Reader->FindDataChunk();
-                Info->Reader->WriteKeptChunks(out, data != nullptr ? data->Position : -1);
-            }
-            const int64_t size = out.Seek(0, 2);
-            SetRiffHeaderSizes(header, static_cast<uint32_t>(dataBytes));
-            PutLE32(&header[4], static_cast<uint32_t>(size - 8));
-            out.Seek(0, 0);
-            ok = out.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize && ::fsync(out.Handle) == 0;
+        out.Seek(kRiffHeaderSize + dataBytes + dataBytes % 2, 0);
+        Info->WriteSamplerChunk(out);
+        if (Info->Reader) {
+            const TWaveChunk* data = Info->Reader->FindDataChunk();
+            Info->Reader->WriteKeptChunks(out, data != nullptr ? data->Position : -1);
         }
-        opened.reset();
+        const int64_t size = out.Seek(0, 2);
+        SetRiffHeaderSizes(header, static_cast<uint32_t>(dataBytes));
+        PutLE32(&header[4], static_cast<uint32_t>(size - 8));
+        write(0, header.data(), kRiffHeaderSize);
     }
-    return ok && temp.ReplaceTarget();
+    if (!temp.ReplaceTarget()) {
+        if (!temp.PartlyWritten()) {
+            refuse(temp.Error());
+        }
+        throw EWriteError(PartlyWrittenText(fileName, temp.Error()));
+    }
 }
 
 bool TWaveFileObject::SaveToFile(const std::string& fileName) {
     const TErrorsAsOne told;
     ShowProgress(0, "Working", "Saving File", "", 1000);
-    bool ok = true;
     int64_t silenced = 0;
     SaveClipped = false;
-    if (Info->DirectEdit) {
-        ok = FlushDirectFile();
-        if (ok && fileName != Filename) {
-            CloseWorkStream();
-            ok = MoveFile(Filename, fileName);
-            if (ok) {
-                Filename = fileName;
-                Work.SetFileName(fileName);
+    bool ok = true;
+    try {
+        if (Info->DirectEdit) {
+            ok = RewriteDirectFile();
+            if (ok && fileName != Filename) {
+                ok = MoveEditedFile(fileName);
             }
-            OpenWorkStream(true);
+        } else {
+            WriteWaveFile(fileName, silenced);
         }
-    } else {
-        ok = WriteWaveFile(fileName, silenced);
+    } catch (const std::exception& error) {
+        HideProgress();
+        ReportSaveError(fileName, &error);
+        return false;
     }
     HideProgress();
+    // A file that could not be opened again after it was written was told then.
     if (!ok) {
-        ReportSaveError(fileName);
         return false;
     }
     TellSilenced(silenced, "of the document", "The save");
@@ -207,6 +215,16 @@ bool TWaveFileObject::SaveToFile(const std::string& fileName) {
         OnAfterSave(*this);
     }
     return true;
+}
+
+// The file edited in place goes to target, which it replaces; the document goes on editing it
+// there. Raises what failed, the document then editing its file where it was.
+bool TWaveFileObject::MoveEditedFile(const std::string& target) {
+    return ChangeClosedFile([&] {
+        ReplaceFileWith(Filename, target);
+        Filename = target;
+        Work.SetFileName(target);
+    });
 }
 
 bool TWaveFileObject::Save() {
@@ -244,16 +262,12 @@ bool TWaveFileObject::SaveAs() {
     bool ok = true;
     bool moved = false;
     if (wasNew && Info->DirectEdit && chosen != Filename) {
-        CloseWorkStream();
-        ok = MoveFile(Filename, chosen);
-        if (ok) {
-            Filename = chosen;
-            Work.SetFileName(chosen);
+        try {
+            ok = MoveEditedFile(chosen);
             moved = true;
-        }
-        OpenWorkStream(true);
-        if (!ok) {
-            ReportSaveError(chosen);
+        } catch (const std::exception& error) {
+            ReportSaveError(chosen, &error);
+            return false;
         }
     } else if (wasNew && Info->DirectEdit) {
         Work.SetFileName(Filename);
@@ -324,8 +338,12 @@ bool TWaveFileObject::FlushDirectFile() {
     if (!Info->DirectEdit) {
         return true;
     }
+    return TellFileErrors([&] { return RewriteDirectFile(); });
+}
+
+bool TWaveFileObject::RewriteDirectFile() {
     TUpdateScope update(*this);
-    return TellFileErrors([&] { return ChangeClosedFile([&] { Info->RewriteChunksInPlace(); }); });
+    return ChangeClosedFile([&] { Info->RewriteChunksInPlace(); });
 }
 
 // The converted file takes the chunks round the data before it replaces the file, so that the
@@ -335,14 +353,13 @@ bool TWaveFileObject::ReplaceDirectFile(const std::string& source, const std::st
     TUpdateScope update(*this);
     const bool wasOpen = Work.IsOpen();
     bool ok = false;
-    TellFileErrors([&] {
-        return ChangeClosedFile([&] {
+    try {
+        ok = ChangeClosedFile([&] {
             Info->CopyChunksInto(source);
-            ok = MoveFile(source, target);
+            ReplaceFileWith(source, target);
         });
-    });
-    if (!ok) {
-        ReportSaveError(target);
+    } catch (const std::exception& error) {
+        ReportSaveError(target, &error);
     }
     if (!wasOpen) {
         CloseWorkStream();

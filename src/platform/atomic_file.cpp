@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/file_identity.h"
 #include "platform/file_name_length.h"
 
 #include <cerrno>
@@ -26,33 +27,6 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// The file that a write has to replace: the target of a symbolic link, else the name itself.
-std::filesystem::path ResolveTarget(const std::filesystem::path& fileName) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(fileName, ec)) {
-        auto target = std::filesystem::canonical(fileName, ec);
-        if (!ec)
-            return target;
-    }
-    return fileName;
-}
-
-// Owner and group first: changing them may clear the set-id bits that the mode then restores. A
-// process that may not give the file away keeps it its own, with the group where it may.
-void CopyFileAttributes(const std::string& name, const struct stat& st) {
-    if (::chown(name.c_str(), st.st_uid, st.st_gid) != 0)
-        (void)::chown(name.c_str(), uid_t(-1), st.st_gid);
-    ::chmod(name.c_str(), st.st_mode & 07777);
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 // The mask is read from /proc, never set: setting it, even for a moment, would change the mode of
@@ -66,7 +40,7 @@ mode_t DefaultNewFileMode() {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view contents) {
-    const auto target = ResolveTarget(fileName);
+    const std::filesystem::path target = FileBehindName(fileName.string());
     auto folder = target.parent_path();
     if (folder.empty())
         folder = ".";
@@ -81,16 +55,18 @@ bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
     bool ok = WriteAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) {
-        SyncFolder(folder);
+        SyncFolderOf(target.string());
         return true;
     }
     ::unlink(tmpl.c_str());
     return false;
 }
 
-bool RenameOver(const std::string& temp, const std::string& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        CopyFileAttributes(temp, st);
-    return ::rename(temp.c_str(), target.c_str()) == 0;
+void SyncFolderOf(const std::string& file) {
+    const auto folder = std::filesystem::path(file).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }

@@ -15,7 +15,5 @@ bool WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
 // The mode a new file of the user gets: 0666 less the process's umask, found without changing it.
 mode_t DefaultNewFileMode();
 
-// Renames temp over target. A target that is a regular file hands its mode, and its owner and group
-// where the process may, to temp first, so that replacing a file keeps who may use it. False when
-// the rename failed; temp is then left in place.
-bool RenameOver(const std::string& temp, const std::string& target);
+// Makes the entry of a file in its folder (a rename, a new file) last through a power loss.
+void SyncFolderOf(const std::string& file);

@@ -206,10 +206,9 @@ TEST(AudioFileInfo, ChangesOfTheSamplerChunkAreMadeInPlaceWhereTheyCanBe) {
         SCOPED_TRACE(c.name);
         const std::string name = Scratch("sampler.wav");
         c.file.Save(name);
-        // A second name for the file as it is, which a file replaced by a new version leaves.
-        const std::string link = Scratch("sampler-link.wav");
-        std::filesystem::remove(link);
-        std::filesystem::create_hard_link(name, link);
+        // A file replaced by a new version is another file; one changed in place the same.
+        struct stat before {};
+        ASSERT_EQ(::stat(name.c_str(), &before), 0);
         TAudioFileInfo info;
         info.Open(name);
         ASSERT_TRUE(info.Opened);
@@ -228,7 +227,9 @@ TEST(AudioFileInfo, ChangesOfTheSamplerChunkAreMadeInPlaceWhereTheyCanBe) {
             ids.push_back(chunk.first);
         }
         EXPECT_EQ(c.ids, ids);
-        EXPECT_EQ(c.inPlace, std::filesystem::equivalent(name, link)) << "the file stayed where it is";
+        struct stat now {};
+        ASSERT_EQ(::stat(name.c_str(), &now), 0);
+        EXPECT_EQ(c.inPlace, now.st_ino == before.st_ino) << "the file stayed where it is";
         TAudioFileInfo reread;
         reread.Open(name);
         ASSERT_TRUE(reread.Opened);
@@ -240,7 +241,6 @@ TEST(AudioFileInfo, ChangesOfTheSamplerChunkAreMadeInPlaceWhereTheyCanBe) {
         }
         const auto samples = Ramp(400);
         EXPECT_TRUE(std::equal(samples.begin(), samples.end(), after.begin() + reread.DataStart));
-        std::filesystem::remove(link);
     }
 }
 

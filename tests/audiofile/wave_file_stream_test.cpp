@@ -243,7 +243,7 @@ TEST(FileSpace, ReplaceRenamesOverTheTarget) {
     ReplaceFileWith(a, b);
     EXPECT_FALSE(fs::exists(a));
     EXPECT_EQ(ReadAll(b), Counting(10));
-    EXPECT_THROW(ReplaceFileWith(Scratch("none.raw"), b), std::system_error);
+    EXPECT_THROW(ReplaceFileWith(Scratch("none.raw"), b), EStreamError);
     EXPECT_EQ(ReadAll(b), Counting(10));
 }
 
