@@ -1,5 +1,7 @@
 #include "audiofile/audio_file_info.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -552,6 +554,9 @@ void TAudioFileInfo::RewriteChunksInPlace() {
         uint8_t riff[4];
         if (file.ReadAt(4, riff, 4) != 4 || int64_t(GetLE32(riff)) != file.Size() - 8)
             WriteRiffSize(file);
+        // The change is told done, as a save is, only once it is on disk.
+        if (::fsync(file.Handle) != 0)
+            throw EWriteError(WriteErrorText(FileName, errno), errno);
         return;
     }
     opened.reset();

@@ -624,8 +624,12 @@ void ReplaceFileWith(const std::string& replacement, const std::string& target) 
         throw NotChanged(target, sibling.Error());
     {
         const auto opened = OpenExistingFile(replacement, fmOpenReadDenyWrite);
+        const int64_t size = opened->Size();
+        const int64_t free = FreeDiskRoom(fs::path(sibling.Target()).parent_path().string());
+        if (free >= 0 && size + sibling.RoomToReplace(size) > free)
+            throw NotChanged(target, ENOSPC);
         TWaveFileStream copy(sibling.Name(), fmOpenReadWriteShared);
-        CopyIntoFresh(*opened, 0, copy, 0, opened->Size());
+        CopyIntoFresh(*opened, 0, copy, 0, size);
     }
     sibling.TakeModeOf(replacement);
     if (!sibling.ReplaceTarget())

@@ -8,6 +8,7 @@
 #include "base/message_boxes.h"
 #include "document/wave_file_object.h"
 #include "options/wave_options.h"
+#include "platform/file_identity.h"
 #include "platform/temp_beside.h"
 
 namespace fs = std::filesystem;
@@ -57,8 +58,10 @@ bool TWaveFileObject::OpenFile(std::string name) {
         return false;
     }
     ForceDirs(gAppDir + "Work/Wave");
-    const bool direct =
-        ((gWaveOptions != nullptr && gWaveOptions->PCMDirect) || ForceDirect) && info->CanEditDirect;
+    // A file the user protected against writing is edited in a work copy: it can be read and saved
+    // under another name, and its own Save is refused.
+    const bool direct = ((gWaveOptions != nullptr && gWaveOptions->PCMDirect) || ForceDirect) &&
+                        info->CanEditDirect && !IsReadOnlyFile(name);
     std::string workName = name;
     if (!direct) {
         workName = GetUniqueFileName("tmp_" + ExtractFileTitle(name), gAudioTempDir, ".wav");

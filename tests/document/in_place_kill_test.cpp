@@ -44,12 +44,19 @@ const std::set<long>& ChangingCalls() {
     return calls;
 }
 
+// A changing system call of the edit, and the file or folder its first argument (a descriptor)
+// stands for where it has one.
+struct Call {
+    long number;
+    std::string path;
+};
+
 // Runs the in-place edit tool on file under ptrace. It stops itself right before the edit; from
 // there on the child is killed on entering its killAt-th changing system call (never when killAt
-// is 0). Answers how many changing calls it entered; exited tells whether it ended by itself with
-// status 0.
+// is 0), and each changing call goes to calls when given. Answers how many changing calls it
+// entered; exited tells whether it ended by itself with status 0.
 int RunEdit(const std::string& operation, const std::string& file, int64_t from, int64_t to, int killAt,
-            bool& exited) {
+            bool& exited, std::vector<Call>* calls = nullptr) {
     exited = false;
     const std::string tool = SW_INPLACEEDIT;
     const std::string work = sw::test::ScratchDir().string();
@@ -79,8 +86,15 @@ int RunEdit(const std::string& operation, const std::string& file, int64_t from,
         if (signal == (SIGTRAP | 0x80)) {
             __ptrace_syscall_info info{};
             ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info);
-            if (info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangingCalls().count(long(info.entry.nr)) &&
-                ++seen == killAt) {
+            const bool changing =
+                info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangingCalls().count(long(info.entry.nr));
+            if (changing && calls != nullptr) {
+                std::error_code ec;
+                const fs::path fd =
+                    "/proc/" + std::to_string(child) + "/fd/" + std::to_string(info.entry.args[0]);
+                calls->push_back({long(info.entry.nr), fs::read_symlink(fd, ec).string()});
+            }
+            if (changing && ++seen == killAt) {
                 ::kill(child, SIGKILL);
                 ::waitpid(child, &status, 0);
                 return seen;
@@ -373,6 +387,136 @@ TEST_F(InPlaceKillTest, AKillAtAnyStepOfAChangeOfTheChunksLeavesEveryChunkWhole)
         RunEdit(c.operation, name, c.from, c.to, 0, exited);
         ASSERT_TRUE(exited);
         EXPECT_EQ(std::vector<std::string>{}, Leftovers(dir, "song.wav"));
+    }
+}
+
+// What a killed program left beside a file goes when the file is opened again: a new version never
+// finished is removed, one that was being written within the file (a file with a second name,
+// whose new bytes go within it) is written whole, and a peak cache never finished is removed. The
+// file is then its old version or its new one, every name leading to it.
+TEST_F(InPlaceKillTest, WhatAKillLeftBesideAFileGoesWhenTheFileIsOpenedAgain) {
+    const std::vector<uint8_t> bytes =
+        WithChunksAfterTheData(ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(200000, 2))),
+                               {SamplerChunk(1000, 2000), ListChunk()});
+    struct Case {
+        const char* what;
+        const char* operation;
+        int64_t from, to;
+        bool secondName;
+    };
+    const Case cases[] = {
+        {"a delete", "delete", 50000, 120000, false},
+        {"a delete in a file with a second name", "delete", 50000, 120000, true},
+        {"an insert in a file with a second name", "insert", 70000, 150000, true},
+        {"a conversion of a file with a second name", "convert", 24, 0, true},
+        {"the peak cache written", "peaks", 0, 0, false},
+    };
+    const std::string name = dir + "song.wav";
+    const std::string other = dir + "other.wav";
+    const auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string file = entry.path().filename().string();
+            if (file != "song.wav" && file != "other.wav" && file != "song.wgxf" && file != "plain.wav") {
+                found.push_back(file);
+            }
+        }
+        return found;
+    };
+    gWaveOptions->PCMDirect = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto write = [&] {
+            fs::remove(other);
+            fs::remove(dir + "song.wgxf");
+            WriteFile(name, bytes);
+            if (c.secondName) {
+                fs::create_hard_link(name, other);
+            }
+        };
+        write();
+        bool exited = false;
+        const int steps = RunEdit(c.operation, name, c.from, c.to, 0, exited);
+        ASSERT_TRUE(exited);
+        const auto edited = ReadBytes(name);
+        ASSERT_GT(steps, 0);
+        int old = 0, changed = 0, left = 0;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            write();
+            RunEdit(c.operation, name, c.from, c.to, killAt, exited);
+            left += !leftovers().empty();
+            Open(name).reset();
+            const auto found = ReadBytes(name);
+            EXPECT_TRUE(found == bytes || found == edited)
+                << "killed at step " << killAt << " of " << steps << ": " << found.size() << " bytes";
+            old += found == bytes;
+            changed += found == edited;
+            EXPECT_EQ(std::vector<std::string>{}, leftovers())
+                << "killed at step " << killAt << " of " << steps;
+            if (c.secondName) {
+                EXPECT_TRUE(fs::equivalent(name, other)) << "killed at step " << killAt << " of " << steps;
+            }
+        }
+        EXPECT_GT(left, 0) << "no kill left anything beside the file";
+        std::printf("%s: %d kills, %d left files beside it, the old file after %d, the new one after %d\n",
+                    c.what, steps, left, old, changed);
+    }
+}
+
+// A change is told done only once it is on disk: the chunks written within the file are synced
+// after the last write to it, and the folder after the rename that put a new version in place.
+TEST_F(InPlaceKillTest, AChangeIsOnDiskBeforeItIsToldDone) {
+    const std::vector<uint8_t> bytes =
+        WithChunksAfterTheData(ReadBytes(WriteWav("plain.wav", Format(2, 44100, 16), Pcm16(20000, 2))),
+                               {SamplerChunk(1000, 2000), ListChunk()});
+    const std::string name = dir + "song.wav";
+    const std::string folder = fs::path(name).parent_path().string();
+    const std::set<long> writes = {SYS_write,   SYS_pwrite64,  SYS_writev,
+                                   SYS_pwritev, SYS_ftruncate, SYS_fallocate};
+    const std::set<long> syncs = {SYS_fsync, SYS_fdatasync};
+    const std::set<long> renames = {SYS_renameat, SYS_renameat2
+#ifdef SYS_rename
+                                    ,
+                                    SYS_rename
+#endif
+    };
+    const auto last = [](const std::vector<Call>& calls, const auto& match) {
+        for (size_t i = calls.size(); i > 0; --i) {
+            if (match(calls[i - 1])) {
+                return int(i - 1);
+            }
+        }
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        const char* operation;
+        int64_t from, to;
+        bool renames;
+    };
+    for (const Case c : {Case{"a loop moved within the file", "loop", 3000, 4000, false},
+                         Case{"a delete that puts a new version in place", "delete", 100, 500, true}}) {
+        SCOPED_TRACE(c.what);
+        WriteFile(name, bytes);
+        std::vector<Call> calls;
+        bool exited = false;
+        RunEdit(c.operation, name, c.from, c.to, 0, exited, &calls);
+        ASSERT_TRUE(exited);
+        ASSERT_NE(bytes, ReadBytes(name));
+        if (c.renames) {
+            const int renamed = last(calls, [&](const Call& call) { return renames.count(call.number) > 0; });
+            ASSERT_GE(renamed, 0);
+            const int synced = last(
+                calls, [&](const Call& call) { return syncs.count(call.number) > 0 && call.path == folder; });
+            EXPECT_GT(synced, renamed) << "the folder is not synced after the rename";
+        } else {
+            const int written = last(
+                calls, [&](const Call& call) { return writes.count(call.number) > 0 && call.path == name; });
+            ASSERT_GE(written, 0);
+            const int synced = last(
+                calls, [&](const Call& call) { return syncs.count(call.number) > 0 && call.path == name; });
+            EXPECT_GT(synced, written) << "the file is not synced after its last write";
+        }
     }
 }
 

@@ -8,7 +8,8 @@
 //   commands of the Edit menu do;
 // - undodelete: deletes [FROM, TO) with undo on, then undoes it;
 // - save: saves the file;
-// - convert: converts the file to samples of FROM bits (TO is not read).
+// - convert: converts the file to samples of FROM bits (TO is not read);
+// - peaks: builds the file's peaks and writes its peak cache (FROM and TO are not read).
 // The program stops itself (SIGSTOP) right before the edit (after the delete of undodelete), so
 // that a test that traces it can count the file operations of the edit alone. Messages go to
 // standard error. Exits 0 when the edit succeeded and told nothing.
@@ -64,6 +65,11 @@ bool RunOperation(const std::string& operation, TWaveFileObject& document, int64
         ProcessPostedMessages();
         return true;
     }
+    if (operation == "peaks") {
+        document.GraphicEnabled = true;
+        document.BuildGraphicData();
+        return document.GraphicBuilt;
+    }
     if (operation == "convert") {
         WAVEFORMATEX format = document.Info->WorkFormat;
         format.wBitsPerSample = static_cast<uint16_t>(from);
@@ -81,12 +87,11 @@ bool RunOperation(const std::string& operation, TWaveFileObject& document, int64
 
 int main(int argc, char** argv) {
     const std::string operation = argc == 5 ? argv[1] : "";
-    static const std::set<std::string> operations = {"delete", "insert",     "replace", "loop",
-                                                     "clear",  "undodelete", "save",    "convert"};
+    static const std::set<std::string> operations = {"delete",     "insert", "replace", "loop", "clear",
+                                                     "undodelete", "save",   "convert", "peaks"};
     if (!operations.contains(operation)) {
-        std::fprintf(
-            stderr,
-            "usage: inplaceedit delete|insert|replace|loop|clear|undodelete|save|convert FILE FROM TO\n");
+        std::fprintf(stderr, "usage: inplaceedit "
+                             "delete|insert|replace|loop|clear|undodelete|save|convert|peaks FILE FROM TO\n");
         return 2;
     }
     const std::string work =

@@ -1,5 +1,6 @@
 #include "small_disk.h"
 
+#include "base/progress.h"
 #include "support/private_namespaces.h"
 
 #include <fcntl.h>
@@ -73,4 +74,14 @@ std::vector<std::string> SmallDisk::Files() const {
         }
     }
     return files;
+}
+
+void LookAtEveryProgressStep(std::function<void()> look) {
+    if (!look) {
+        SetProgressHandler({});
+        return;
+    }
+    SetProgressHandler(
+        {[look](int, const std::string&, const std::string&, const std::string&, int) { look(); },
+         [look](int, const std::string&) { look(); }, [look] { look(); }, [] { return false; }});
 }

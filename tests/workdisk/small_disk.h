@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,7 @@ private:
     int fillerHandle_ = -1;
     std::string failure_;
 };
+
+// Calls look at every step of progress a command shows, until it is called with nothing: a disk is
+// at its fullest while a copy runs, and a copy shows its progress.
+void LookAtEveryProgressStep(std::function<void()> look);

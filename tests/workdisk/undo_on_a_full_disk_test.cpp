@@ -28,7 +28,6 @@
 #include "audiofile/wave_format.h"
 #include "base/file_messages.h"
 #include "base/folders.h"
-#include "base/progress.h"
 #include "document/edit_commands.h"
 #include "document/float_document.h"
 #include "document/peak_data.h"
@@ -169,13 +168,10 @@ protected:
             return true;
         };
         SetDocumentDialogHandler(dialogs);
-        // The disk is at its fullest while a copy runs, and a copy shows its progress.
-        SetProgressHandler(
-            {[this](int, const std::string&, const std::string&, const std::string&, int) { Look(); },
-             [this](int, const std::string&) { Look(); }, [this] { Look(); }, [] { return false; }});
+        LookAtEveryProgressStep([this] { Look(); });
     }
     void TearDown() override {
-        SetProgressHandler({});
+        LookAtEveryProgressStep({});
         disk.reset();
         FloatDocumentTest::TearDown();
     }
