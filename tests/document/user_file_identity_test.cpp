@@ -37,15 +37,17 @@ constexpr gid_t kSharedGroup = 4001;
 constexpr uid_t kOwner = 4321;
 constexpr gid_t kOwnerGroup = 4322;
 
-// An access control list that gives one more user read and write: its mask widens the mode's group
-// bits to read and write.
+// An access control list with an entry for a named user (the one making it, whom any user
+// namespace the test runs in knows) of read and write: its mask widens the mode's group bits to
+// read and write.
 std::string AccessList() {
     std::string bytes;
     const auto put16 = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
     const auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
     put32(2);
-    for (const auto& [tag, perm, id] : {std::tuple{1, 6, ~0u}, std::tuple{2, 6, 4242u}, std::tuple{4, 4, ~0u},
-                                        std::tuple{0x10, 6, ~0u}, std::tuple{0x20, 4, ~0u}}) {
+    for (const auto& [tag, perm, id] :
+         {std::tuple{1, 6, ~0u}, std::tuple{2, 6, uint32_t(::geteuid())}, std::tuple{4, 4, ~0u},
+          std::tuple{0x10, 6, ~0u}, std::tuple{0x20, 4, ~0u}}) {
         put16(uint16_t(tag));
         put16(uint16_t(perm));
         put32(id);
@@ -194,18 +196,20 @@ protected:
                          },
                          [](const std::string&) { return std::string(); }, "read-only"});
         if (!root) {
-            kinds.push_back({"a folder that cannot be written",
-                             [](const std::string& folder, const std::vector<uint8_t>& wav) {
-                                 fs::create_directories(folder + "/locked");
-                                 const std::string name = folder + "/locked/song.wav";
-                                 Write(name, wav);
-                                 EXPECT_EQ(0, ::chown((folder + "/locked").c_str(), kOtherUser, kOtherGroup));
-                                 EXPECT_EQ(0, ::chown(name.c_str(), kOtherUser, kOtherGroup));
-                                 EXPECT_EQ(0, ::chmod((folder + "/locked").c_str(), 0555));
-                                 return name;
-                             },
-                             [](const std::string&) { return std::string(); }, "folder cannot be written",
-                             true});
+            kinds.push_back(
+                {"a folder that cannot be written",
+                 [](const std::string& folder, const std::vector<uint8_t>& wav) {
+                     fs::create_directories(folder + "/locked");
+                     const std::string name = folder + "/locked/song.wav";
+                     Write(name, wav);
+                     if (::geteuid() == 0) {
+                         EXPECT_EQ(0, ::chown((folder + "/locked").c_str(), kOtherUser, kOtherGroup));
+                         EXPECT_EQ(0, ::chown(name.c_str(), kOtherUser, kOtherGroup));
+                     }
+                     EXPECT_EQ(0, ::chmod((folder + "/locked").c_str(), 0555));
+                     return name;
+                 },
+                 [](const std::string&) { return std::string(); }, "folder cannot be written", true});
         }
         return kinds;
     }
@@ -282,15 +286,16 @@ protected:
         std::string opened;
     };
 
-    // Makes a fresh file of each kind for every step in folder; for a user other than root (root
-    // makes them), the files are that user's but where the kind says who owns them.
-    std::vector<Case> Prepare(const std::vector<Kind>& kinds, bool root, const std::string& folder) {
+    // Makes a fresh file of each kind for every step in folder; for another user than this one (root
+    // makes them for it), the files are that user's but where the kind says who owns them.
+    std::vector<Case> Prepare(const std::vector<Kind>& kinds, bool forAnotherUser,
+                              const std::string& folder) {
         const std::vector<uint8_t> wav =
             ReadBytes(WriteWav("source.wav", Format(2, 44100, 16), Pcm16(kSongFrames, 2)));
         std::vector<Case> cases;
         const int steps = int(Steps().size());
         fs::create_directories(folder);
-        if (!root) {
+        if (forAnotherUser) {
             ::chown(folder.c_str(), kOtherUser, kOtherGroup);
         }
         for (size_t k = 0; k < kinds.size(); ++k) {
@@ -298,7 +303,7 @@ protected:
                 const std::string where = folder + "/" + std::to_string(cases.size());
                 fs::create_directories(where);
                 const std::string opened = kinds[k].make(where, wav);
-                if (!root) {
+                if (forAnotherUser) {
                     ::chown(where.c_str(), kOtherUser, kOtherGroup);
                     for (const auto& entry : fs::recursive_directory_iterator(where)) {
                         if (!kinds[k].rootMakes) {
@@ -417,8 +422,11 @@ protected:
 TEST_F(UserFileIdentityTest, EveryNewVersionOfAUsersFileKeepsTheFileItsNameLeadsTo) {
     const bool root = ::geteuid() == 0;
     {
-        const std::vector<Kind> kinds = Kinds(root);
-        EXPECT_EQ("", RunTable(kinds, Prepare(kinds, root, dir + "as-me")));
+        // A user other than root cannot make a file of another owner.
+        std::vector<Kind> kinds = Kinds(root);
+        std::erase_if(
+            kinds, [root](const Kind& kind) { return !root && kind.rootMakes && kind.refusal == nullptr; });
+        EXPECT_EQ("", RunTable(kinds, Prepare(kinds, false, dir + "as-me")));
     }
     if (!root) {
         return;
@@ -438,7 +446,7 @@ TEST_F(UserFileIdentityTest, EveryNewVersionOfAUsersFileKeepsTheFileItsNameLeads
         }
     }
     const std::vector<Kind> kinds = Kinds(false);
-    const std::vector<Case> cases = Prepare(kinds, false, dir + "as-another");
+    const std::vector<Case> cases = Prepare(kinds, true, dir + "as-another");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
