@@ -1,5 +1,6 @@
 #include "platform/temp_beside.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -191,10 +192,13 @@ TTempBeside::TTempBeside(const std::string& target, TTargetName name)
     // Whether the new version can take the target's place by a rename is known before a byte of it
     // is written: the identity is given to the empty file now, and once more before the rename,
     // as writing may take the set-id bits away.
+    // Until then the writer's own streams may open it by its name.
     if (exists && userFile_) {
         targetSize_ = int64_t(st.st_size);
         identity_ = IdentityOf(target_);
         within_ = !identity_ || st.st_nlink != 1 || !GiveIdentity(*identity_, lock_);
+        if (identity_)
+            (void)::fchmod(lock_, (identity_->Stat.st_mode & 0777) | S_IRUSR | S_IWUSR);
     }
 }
 
@@ -243,7 +247,8 @@ bool TTempBeside::CopyIntoTarget() {
     if (fd < 0)
         return Failed(errno);
     const int64_t size = SizeOf(lock_);
-    if (const int error = TakeRoomBehind(fd, SizeOf(fd), size)) {
+    const int64_t old = SizeOf(fd);
+    if (const int error = TakeRoomBehind(fd, old, size)) {
         ::close(fd);
         return Failed(error);
     }
@@ -252,6 +257,9 @@ bool TTempBeside::CopyIntoTarget() {
         (path.parent_path() / (Prefix(path, kCopyInfix) + name_.substr(name_.size() - kRandomPart))).string();
     if (::rename(name_.c_str(), pending.c_str()) != 0) {
         const int error = errno;
+        // Room written as zeros behind the end goes again.
+        if (SizeOf(fd) > old)
+            (void)::ftruncate(fd, off_t(old));
         ::close(fd);
         return Failed(error);
     }
