@@ -231,7 +231,15 @@ protected:
         };
         return {
             {"delete", true, request(&TWaveFileObject::DeleteRequest), true},
+            {"cut", true, request(&TWaveFileObject::CutRequest), true},
             {"crop", true, edit(&TEditCommands::CropCommand), true},
+            {"insert silence", true, edit(&TEditCommands::InsertSilenceBeforeCommand), true},
+            {"repeat", true,
+             [this, edit](TWaveFileObject& d) {
+                 answers = {"2"};
+                 edit (&TEditCommands::RepeatCommand)(d);
+             },
+             true},
             {"insert paste", true, paste(pmInsert, false), true},
             {"replace paste past the end", true, paste(pmReplace, true), true},
             {"speed", true,
