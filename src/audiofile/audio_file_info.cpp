@@ -10,6 +10,7 @@
 
 #include "audiofile/chunk_cursor.h"
 #include "audiofile/mpg_lib.h"
+#include "audiofile/riff_limit.h"
 #include "audiofile/snd_file.h"
 #include "audiofile/vorbis_lib.h"
 #include "audiofile/wave_file.h"
@@ -66,7 +67,7 @@ bool FindDataChunkInFile(TWaveFileStream& file, ChunkSpot& data, ChunkSpot& lead
 
 void WriteRiffSize(TWaveFileStream& file) {
     uint8_t size[4];
-    PutLE32(size, uint32_t(std::min<int64_t>(file.Size() - 8, UINT32_MAX)));
+    PutRiffSize(size, file.Size());
     if (file.WriteAt(4, size, 4) != 4)
         throw EWriteError("Error writing " + file.FileName());
 }
@@ -99,6 +100,7 @@ bool RewriteTailInPlace(TWaveFileStream& file, int64_t end, const std::vector<ui
     const int64_t length = int64_t(tail.size());
     if (size < end)
         return false;
+    CheckRiffFits(end + length, "The WAV file");
     const int64_t old = size - end;
     const int64_t common = std::min(old, length);
     std::vector<uint8_t> now(static_cast<size_t>(common));
@@ -134,7 +136,7 @@ bool RewriteTailInPlace(TWaveFileStream& file, int64_t end, const std::vector<ui
         return true;
     }
     uint8_t riff[4];
-    PutLE32(riff, uint32_t(std::min<int64_t>(end + length - 8, UINT32_MAX)));
+    PutRiffSize(riff, end + length);
     if (file.WriteAt(4, riff, 4) != 4)
         throw EWriteError("Error writing " + file.FileName());
     file.SetSize(end + length);
@@ -341,11 +343,13 @@ int64_t TAudioFileInfo::SampleToFilePos(int64_t sample) const {
 
 void TAudioFileInfo::MakeFileHeader(TRiffHeader& Header) const {
     MakeRiffHeader(FileFormat, Header);
+    CheckRiffFits(WaveFileBytes(kRiffHeaderSize, DataSize), "The WAV file");
     PutLE32(&Header[40], uint32_t(DataSize));
 }
 
 void TAudioFileInfo::MakeWorkHeader(TRiffHeader& Header) const {
     MakeRiffHeader(WorkFormat, Header);
+    CheckRiffFits(WaveFileBytes(kRiffHeaderSize, DataSize), "The WAV file");
     PutLE32(&Header[40], uint32_t(DataSize));
 }
 
@@ -475,6 +479,14 @@ void TAudioFileInfo::WriteSamplerChunk(TWaveFileStream& Stream) {
     Stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
+int64_t TAudioFileInfo::SavedChunkBytes() {
+    const int64_t sampler = HasSamplerInfo ? int64_t(SamplerChunkBytes().size()) : 0;
+    if (!Reader)
+        return sampler;
+    const TWaveChunk* data = Reader->FindDataChunk();
+    return sampler + int64_t(Reader->KeptChunkBytes(data != nullptr ? data->Position : -1, {}).size());
+}
+
 void TAudioFileInfo::ReleaseReaderFile() {
     // The reader's own open would keep the exclusive edit out; its chunk list stays.
     if (Reader && Reader->FileStream)
@@ -495,8 +507,10 @@ void TAudioFileInfo::RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bo
     // The size before the edit is the one the reader found: the file may already be shorter.
     const TWaveChunk* readerData = Reader ? Reader->FindDataChunk() : nullptr;
     const int64_t oldSize = readerData && !keepSize ? readerData->Size : data.Size;
-    const int64_t newSize =
-        keepSize ? data.Size : std::clamp<int64_t>(size ? *size : oldSize + Delta, 0, UINT32_MAX);
+    const int64_t newSize = keepSize ? data.Size : std::max<int64_t>(size ? *size : oldSize + Delta, 0);
+    const std::vector<uint8_t> tail = ChunksAfterData(readerData ? readerData->Position : data.Header + 8,
+                                                      !SamplerStaysInFront(sampler.Header, sampler.Size));
+    CheckRiffFits(WaveFileBytes(data.Header + 8, newSize, int64_t(tail.size())), "The WAV file");
     uint8_t field[4];
     PutLE32(field, uint32_t(newSize));
     if (file.WriteAt(data.Header + 4, field, 4) != 4)
@@ -508,11 +522,34 @@ void TAudioFileInfo::RewriteDataChunkOf(TWaveFileStream& file, int64_t Delta, bo
         ++end;
     }
     file.Seek(end, 0);
-    const bool samplerInFront = WriteSamplerInFront(file, sampler.Header, sampler.Size);
-    const std::vector<uint8_t> tail =
-        ChunksAfterData(readerData ? readerData->Position : data.Header + 8, !samplerInFront);
+    WriteSamplerInFront(file, sampler.Header, sampler.Size);
     file.WriteBuffer(tail.data(), int64_t(tail.size()));
     WriteRiffSize(file);
+}
+
+// The chunks round the data are those RewriteDataChunkOf writes: a smpl chunk in front of the data
+// stays there where the new one takes its place, else the new one goes behind.
+int64_t TAudioFileInfo::WaveFileBytesWith(int64_t dataBytes, bool canonicalHead) {
+    const TWaveChunk* data = Reader ? Reader->FindDataChunk() : nullptr;
+    const int64_t dataPosition = data ? data->Position : DataStart;
+    int64_t samplerHeader = -1;
+    int64_t samplerSize = 0;
+    for (size_t i = 0; Reader && i < Reader->Chunks.size() && samplerHeader < 0; ++i) {
+        const TWaveChunk& chunk = Reader->Chunks[i];
+        if (chunk.Position < dataPosition && NormalChunkId(chunk.Id) == "smpl") {
+            samplerHeader = chunk.Position - 8;
+            samplerSize = chunk.Size;
+        }
+    }
+    const bool inFront = !canonicalHead && SamplerStaysInFront(samplerHeader, samplerSize);
+    const int64_t after = int64_t(ChunksAfterData(dataPosition, !inFront).size());
+    return WaveFileBytes(canonicalHead ? kRiffHeaderSize : dataPosition, std::max<int64_t>(dataBytes, 0),
+                         after);
+}
+
+void TAudioFileInfo::CheckWaveFits(int64_t dataBytes, bool canonicalHead) {
+    CheckRiffFits(WaveFileBytesWith(dataBytes, canonicalHead), "With this change \"" + FileName + "\"", {},
+                  " Nothing was changed.");
 }
 
 bool TAudioFileInfo::SamplerStaysInFront(int64_t header, int64_t size) {
@@ -546,6 +583,7 @@ void TAudioFileInfo::RewriteChunksInPlace() {
         throw EReadError("No data chunk in " + FileName);
     const TWaveChunk* readerData = Reader ? Reader->FindDataChunk() : nullptr;
     const int64_t size = readerData ? readerData->Size : data.Size;
+    CheckWaveFits(size);
     const bool samplerInFront = SamplerStaysInFront(sampler.Header, sampler.Size);
     const std::vector<uint8_t> tail =
         ChunksAfterData(readerData ? readerData->Position : data.Header + 8, !samplerInFront);
@@ -587,6 +625,7 @@ void TAudioFileInfo::RebuildData(const std::vector<TFilePiece>& Data) {
     int64_t bytes = 0;
     for (const TFilePiece& piece : Data)
         bytes += piece.Count;
+    CheckWaveFits(bytes);
     RebuildFile(
         FileName, "Working", "Building the new file", [&](int64_t) { return pieces; },
         [&](TWaveFileStream& copy) { RewriteDataChunkOf(copy, 0, false, bytes); });
@@ -595,6 +634,8 @@ void TAudioFileInfo::RebuildData(const std::vector<TFilePiece>& Data) {
 void TAudioFileInfo::InsertDataBytes(int64_t From, int64_t To) {
     if (To <= From)
         return;
+    const TWaveChunk* data = Reader ? Reader->FindDataChunk() : nullptr;
+    CheckWaveFits((data ? int64_t(data->Size) : DataSize) + (To - From));
     ReleaseReaderFile();
     InsertFileSpace(FileName, WorkFormat.wBitsPerSample, From, To, false,
                     [&](TWaveFileStream& copy) { RewriteDataChunkOf(copy, To - From, false); });

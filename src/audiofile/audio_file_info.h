@@ -92,6 +92,8 @@ public:
     }
     void ReadSamplerChunk(TWaveFileStream& Stream);
     void WriteSamplerChunk(TWaveFileStream& Stream);
+    // The bytes a save writes behind the data: the smpl chunk and the chunks the reader kept.
+    int64_t SavedChunkBytes();
 
     // In-place editing of a PCM WAV file: remove or insert bytes at file positions. The file is
     // replaced by its whole new version, RIFF structure included, so that a kill at any moment
@@ -111,6 +113,12 @@ public:
     // Gives fileName, a WAV file that is to replace FileName, the chunks of FileName round its
     // data, before it does.
     void CopyChunksInto(const std::string& fileName);
+    // The length FileName would have with dataBytes of data and its chunks round them as a rewrite
+    // writes them (canonicalHead: behind the canonical 44-byte header of a converted copy).
+    int64_t WaveFileBytesWith(int64_t dataBytes, bool canonicalHead = false);
+    // Raises EWaveTooLarge, naming FileName, when that length passes what a WAV file can state.
+    // Every change of the file edited in place asks this before it changes anything.
+    void CheckWaveFits(int64_t dataBytes, bool canonicalHead = false);
 
 private:
     void OpenReader();

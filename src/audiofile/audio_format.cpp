@@ -9,6 +9,7 @@
 #include "audiofile/audio_file_info.h"
 #include "audiofile/mp3_encoders.h"
 #include "audiofile/mp3_file.h"
+#include "audiofile/riff_limit.h"
 #include "audiofile/snd_file.h"
 #include "audiofile/sndfile_lib.h"
 #include "audiofile/vorbis_lib.h"
@@ -71,6 +72,28 @@ void ReadWaveFormat(TRecordReader& r, WAVEFORMATEX& f) {
 }
 
 } // namespace
+
+// AU through libsndfile states an unknown length past 2 GB, which readers take to the file's end.
+std::string WaveLimitAdvice(const std::string& where) {
+    std::vector<std::string> formats;
+    if (LibSndFileLoaded())
+        formats.push_back("AU");
+    if (LameAvailable() || BladeEncAvailable())
+        formats.push_back("MP3");
+    if (VorbisLoaded())
+        formats.push_back("Ogg Vorbis");
+    if (formats.empty())
+        return "None of the formats " + where + " offers can hold it.";
+    std::string list = formats.front();
+    for (size_t i = 1; i < formats.size(); ++i)
+        list += (i + 1 == formats.size() ? " and " : ", ") + formats[i];
+    return "Of the formats " + where + " offers, " + list + " can hold it.";
+}
+
+std::string WaveExportTooLargeText(int64_t fileBytes) {
+    return WaveTooLargeText("as a WAV file the document", fileBytes) + " " +
+           WaveLimitAdvice("the export list");
+}
 
 TAudioFormat::TAudioFormat() {
     WAVEFORMATEX pcm{};

@@ -75,6 +75,13 @@ private:
     void ApplyStyle(uint8_t NewStyle);
 };
 
+// Which of the formats that the export list offers (where: "the export list") hold more than a
+// WAV file can, as a sentence: "Of the formats the export list offers, AU, MP3 and Ogg Vorbis can
+// hold it.", naming those whose library is loaded.
+std::string WaveLimitAdvice(const std::string& where);
+// Why an export as a WAV file of fileBytes is refused, with that advice.
+std::string WaveExportTooLargeText(int64_t fileBytes);
+
 // The export's format dialog, installed by the window layer.
 struct TAudioFormatDialogHandler {
     std::function<bool(TAudioFormat& Format)> execute;

@@ -51,6 +51,9 @@ public:
     // Complete: the audio was all given, the file is completed and closed (false when that
     // failed). Otherwise the encoder and the file are only released.
     virtual bool Finish(bool complete) = 0;
+    // Asked once it is open, before any audio is rendered: the text that refuses Frames frames,
+    // which its file cannot hold (a WAV file's 4 GB), or empty when it can.
+    virtual std::string Refusal(int64_t) const { return {}; }
 
     // Set when an encoder call failed; empty for a failed write.
     std::string Failure;

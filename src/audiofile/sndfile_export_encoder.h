@@ -14,8 +14,12 @@ public:
     bool Open(const std::string& fileName) override;
     bool Encode(const float* values, int64_t frames, bool last) override;
     bool Finish(bool complete) override;
+    // libsndfile cuts the sizes of a WAV file past 4 GB to 32 bits without a word: those are
+    // refused here before, and found once it is written.
+    std::string Refusal(int64_t frames) const override;
 
 private:
+    bool IsRiff() const;
     TSndInfoRecord info_;
     std::string fileName_;
     SNDFILE* handle_ = nullptr;

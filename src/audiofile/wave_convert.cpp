@@ -8,6 +8,7 @@
 
 #include "audiofile/finite_samples.h"
 #include "audiofile/resampler.h"
+#include "audiofile/riff_limit.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_file_stream.h"
 #include "base/file_helpers.h"
@@ -36,8 +37,8 @@ int Percent(int64_t done, int64_t total) {
 // read into the bytes to write and answers false on a short write of the caller's kind.
 class PassWriter {
 public:
-    PassWriter(const std::string& name, const WAVEFORMATEX& format, bool raw)
-        : FStream(name, fmCreate), FFormat(format), FRaw(raw) {
+    PassWriter(const std::string& name, const WAVEFORMATEX& format, bool raw, bool final)
+        : FStream(name, fmCreate), FFormat(format), FRaw(raw), FFinal(final) {
         if (!FRaw) {
             TRiffHeader header;
             MakeRiffHeader(FFormat, header);
@@ -55,9 +56,13 @@ public:
             return;
         if (FWritten % 2)
             FStream.WriteBuffer("", 1);
+        // An intermediate file is read by the length written, never by its header: one too long
+        // for a WAV file keeps the sizes 0 of an unfinished one.
+        if (!FFinal && !RiffFits(WaveFileBytes(kRiffHeaderSize, FWritten)))
+            return;
         TRiffHeader header;
         MakeRiffHeader(FFormat, header);
-        SetRiffHeaderSizes(header, uint32_t(std::min<int64_t>(FWritten, UINT32_MAX - 36)));
+        SetRiffHeaderSizes(header, FWritten);
         if (FStream.WriteAt(0, header.data(), kRiffHeaderSize) != kRiffHeaderSize)
             throw EWriteError("Error writing " + FStream.FileName());
     }
@@ -67,6 +72,7 @@ private:
     TWaveFileStream FStream;
     WAVEFORMATEX FFormat;
     bool FRaw;
+    bool FFinal;
     int64_t FWritten = 0;
 };
 
@@ -161,6 +167,22 @@ bool RatePass(const PassInput& in, PassWriter& out, const WAVEFORMATEX& target, 
 
 } // namespace
 
+int64_t ConvertedDataBytes(int64_t bytes, const WAVEFORMATEX& sourceFormat,
+                           const WAVEFORMATEX& destinationFormat) {
+    const int64_t channels = std::max<int64_t>(sourceFormat.nChannels, 1);
+    const int64_t frames = bytes / BytesPerSample(sourceFormat.wBitsPerSample) / channels;
+    int64_t converted = frames;
+    if (sourceFormat.nSamplesPerSec != destinationFormat.nSamplesPerSec && sourceFormat.nSamplesPerSec > 0) {
+        const int64_t rate = destinationFormat.nSamplesPerSec;
+        converted = (frames * rate + sourceFormat.nSamplesPerSec - 1) / sourceFormat.nSamplesPerSec;
+    }
+    const int64_t outChannels = destinationFormat.nChannels >= 1 && destinationFormat.nChannels <= 2 &&
+                                        sourceFormat.nChannels >= 1 && sourceFormat.nChannels <= 2
+                                    ? destinationFormat.nChannels
+                                    : channels;
+    return converted * outChannels * BytesPerSample(destinationFormat.wBitsPerSample);
+}
+
 bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
                      int64_t dataEnd, const WAVEFORMATEX& sourceFormat, const WAVEFORMATEX& destinationFormat,
                      bool intermediateRaw, bool destinationRaw, int64_t* silenced) {
@@ -182,6 +204,10 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
     // steps by an infinite or zero ratio.
     if (ratePass && (src.nSamplesPerSec == 0 || dst.nSamplesPerSec == 0))
         return false;
+
+    if (passes > 0 && !destinationRaw)
+        CheckRiffFits(WaveFileBytes(kRiffHeaderSize, ConvertedDataBytes(dataEnd - dataStart, src, dst)),
+                      "The converted audio, as a WAV file,");
 
     std::vector<std::string> temps;
     int64_t nonFinite = 0;
@@ -211,7 +237,7 @@ bool ConvertWaveFile(const std::string& sourceName, const std::string& destinati
                 bool ok;
                 int64_t written;
                 {
-                    PassWriter out(temps.back(), format, raw);
+                    PassWriter out(temps.back(), format, raw, final);
                     ok = body(out);
                     if (ok)
                         out.Finish();

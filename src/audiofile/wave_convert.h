@@ -15,6 +15,13 @@
 // A pass reads a float sample that is not finite as silence, where it would become an integer's
 // extreme or be spread over its neighbours; silenced, when given, receives how many of the
 // source's samples were so once the conversion succeeded.
+// A destination with a header that would be too long for a WAV file is refused before anything is
+// written: EWaveTooLarge is raised.
 bool ConvertWaveFile(const std::string& sourceName, const std::string& destinationName, int64_t dataStart,
                      int64_t dataEnd, const WAVEFORMATEX& sourceFormat, const WAVEFORMATEX& destinationFormat,
                      bool intermediateRaw, bool destinationRaw, int64_t* silenced = nullptr);
+
+// The bytes of samples ConvertWaveFile makes of bytes of samples in sourceFormat, the resampled
+// length rounded up.
+int64_t ConvertedDataBytes(int64_t bytes, const WAVEFORMATEX& sourceFormat,
+                           const WAVEFORMATEX& destinationFormat);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "audiofile/acm_convertor.h"
+#include "audiofile/audio_format.h"
+#include "audiofile/riff_limit.h"
 #include "audiofile/sample_convert.h"
 #include "base/message_boxes.h"
 #include "platform/rounding.h"
@@ -73,6 +75,11 @@ WAVEFORMATEX FormatOf(const std::vector<uint8_t>& block) {
 
 } // namespace
 
+std::string TRiffExportEncoder::Refusal(int64_t frames) const {
+    const int64_t bytes = WaveFileBytes(headerSize_, DataBytes(frames));
+    return RiffFits(bytes) ? std::string() : WaveExportTooLargeText(bytes);
+}
+
 bool TRiffExportEncoder::OpenRiff(const std::string& fileName, const std::vector<uint8_t>& formatBlock) {
     if (!out_.Open(fileName)) {
         Failure = kFileNotCreated;
@@ -105,12 +112,16 @@ bool TRiffExportEncoder::Finish(bool complete) {
     if (!complete)
         return false;
     const int64_t data = out_.Size() - headerSize_;
+    if (!RiffFits(WaveFileBytes(headerSize_, data))) {
+        Failure = WaveExportTooLargeText(WaveFileBytes(headerSize_, data));
+        return false;
+    }
     if (data % 2 != 0)
         out_.Append("", 1);
     uint8_t word[4];
     PutLE32(word, uint32_t(data));
     out_.WriteAt(headerSize_ - 4, word, 4);
-    PutLE32(word, uint32_t(out_.Size() - 8));
+    PutRiffSize(word, out_.Size());
     out_.WriteAt(4, word, 4);
     return out_.Close();
 }
@@ -121,6 +132,10 @@ TPcmExportEncoder::TPcmExportEncoder(const WAVEFORMATEX& format) {
 
 bool TPcmExportEncoder::Open(const std::string& fileName) {
     return OpenRiff(fileName, FormatBytes(target_));
+}
+
+int64_t TPcmExportEncoder::DataBytes(int64_t frames) const {
+    return frames * target_.nBlockAlign;
 }
 
 bool TPcmExportEncoder::Encode(const float* values, int64_t frames, bool) {
@@ -169,6 +184,15 @@ bool TAcmExportEncoder::Open(const std::string& fileName) {
         ShowError(kAdjustedBufferSize);
     ring_.SetChunk(convertor_->InputBufferSize());
     return OpenRiff(fileName, formatBlock_);
+}
+
+// The codec's bytes per second, in whole blocks, with a block more for what the last call flushes.
+int64_t TAcmExportEncoder::DataBytes(int64_t frames) const {
+    const WAVEFORMATEX codec = FormatOf(formatBlock_);
+    const int64_t rate = std::max<int64_t>(codec.nSamplesPerSec, 1);
+    const int64_t block = std::max<int64_t>(codec.nBlockAlign, 1);
+    const int64_t bytes = (frames * int64_t(codec.nAvgBytesPerSec) + rate - 1) / rate;
+    return (bytes + block - 1) / block * block + block;
 }
 
 bool TAcmExportEncoder::Convert(size_t bytes, bool last) {

@@ -13,8 +13,11 @@ class TACMConvertor;
 class TRiffExportEncoder : public TExportEncoder {
 public:
     bool Finish(bool complete) override;
+    std::string Refusal(int64_t frames) const override;
 
 protected:
+    // The data bytes of Frames frames; a codec's may be a little more than it writes.
+    virtual int64_t DataBytes(int64_t frames) const = 0;
     // FormatBlock: the format record written, its extra bytes included.
     bool OpenRiff(const std::string& fileName, const std::vector<uint8_t>& formatBlock);
     // Appends samples converted from floats into the integer or float format given by its bits.
@@ -31,6 +34,9 @@ public:
     explicit TPcmExportEncoder(const WAVEFORMATEX& format);
     bool Open(const std::string& fileName) override;
     bool Encode(const float* values, int64_t frames, bool last) override;
+
+protected:
+    int64_t DataBytes(int64_t frames) const override;
 };
 
 // A compressed WAV through the codec layer: the audio goes in as PCM of the format the codec
@@ -44,6 +50,9 @@ public:
     bool Open(const std::string& fileName) override;
     bool Encode(const float* values, int64_t frames, bool last) override;
     bool Finish(bool complete) override;
+
+protected:
+    int64_t DataBytes(int64_t frames) const override;
 
 private:
     bool Convert(size_t bytes, bool last);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audiofile/riff_limit.h"
 #include "dsp/numeric_helpers.h"
 #include "dsp/signal_constants.h"
 
@@ -46,9 +47,9 @@ void MakeRiffHeader(const WAVEFORMATEX& format, TRiffHeader& header) {
     std::memcpy(&header[36], "data", 4);
 }
 
-void SetRiffHeaderSizes(TRiffHeader& header, uint32_t dataSize) {
-    PutLE32(&header[4], dataSize + dataSize % 2 + 36);
-    PutLE32(&header[40], dataSize);
+void SetRiffHeaderSizes(TRiffHeader& header, int64_t dataSize) {
+    PutRiffSize(&header[4], WaveFileBytes(kRiffHeaderSize, dataSize));
+    PutLE32(&header[40], uint32_t(dataSize));
 }
 
 void InitSamplerHeader(TSamplerHeader& header) {

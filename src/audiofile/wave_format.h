@@ -60,8 +60,9 @@ inline bool IsFloat32(const WAVEFORMATEX& format) {
 // Both sizes of the header are 0; callers fill them when the data are complete.
 void MakeRiffHeader(const WAVEFORMATEX& format, TRiffHeader& header);
 // Writes the RIFF size (file size - 8, counting the pad byte that follows odd data) and the data
-// size into a canonical header.
-void SetRiffHeaderSizes(TRiffHeader& header, uint32_t dataSize);
+// size into a canonical header. Raises EWaveTooLarge, the header unchanged, for data too long for
+// a WAV file.
+void SetRiffHeaderSizes(TRiffHeader& header, int64_t dataSize);
 void InitSamplerHeader(TSamplerHeader& header);
 
 // "16 bit stereo @ 44100 hz"

@@ -140,7 +140,7 @@ void TCustomXSWaveFile::UpdateHeaderSizes() {
             }
         }
     }
-    SetRiffHeaderSizes(Header, static_cast<uint32_t>(WholeFrameBytes(data)));
+    SetRiffHeaderSizes(Header, WholeFrameBytes(data));
 }
 
 void TCustomXSWaveFile::Discard() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "audiofile/riff_limit.h"
 #include "audiofile/wave_file_stream.h"
 #include "audiofile/wave_format.h"
 
@@ -63,8 +64,8 @@ public:
     // Any thread: the sample bytes written so far.
     int64_t GetBytesWritten() const { return BytesWritten.load(std::memory_order_relaxed); }
 
-    // The most sample bytes a WAV header can state (its RIFF size counts 36 more and a pad byte).
-    static constexpr int64_t kMaxWaveDataBytes = 0xFFFFFFFELL - 36;
+    // The most sample bytes the take's canonical WAV file can hold.
+    static constexpr int64_t kMaxWaveDataBytes = MaxWaveDataBytes(kRiffHeaderSize);
 
     uint8_t ChannelMode = 0;
     void* BlockBufferRaw = nullptr;

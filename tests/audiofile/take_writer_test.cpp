@@ -8,9 +8,12 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "audiofile/audio_file_info.h"
+#include "audiofile/riff_limit.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/xs_disk_wave_file.h"
 #include "base/folders.h"
+#include "support/sparse_wave.h"
 #include "support/test_env.h"
 
 namespace {
@@ -207,6 +210,38 @@ TEST_F(TakeWriterTest, ATakeStopsWithWholeFramesAtItsSizeLimit) {
     EXPECT_EQ(take.GetBytesWritten(), 1000);
     ASSERT_TRUE(take.Finish(take.FileName));
     EXPECT_EQ(fs::file_size(take.FileName), 1044u);
+}
+
+// A take that reaches what a WAV file holds stops there with whole frames, and reads back whole:
+// a take of real size whose first 4 GB are holes.
+TEST_F(TakeWriterTest, ATakeThatReachesTheWaveLimitStopsThereAndReadsBackWhole) {
+    if (!KeepsHoles(folder))
+        GTEST_SKIP() << "the take folder keeps no holes";
+    TXSDiskWaveFile take;
+    const TXSWaveBlock block = StartCopy(take, 2, 4000);
+    // 10,000 bytes of room are left, whole frames: 4,294,967,256 bytes hold the last frame.
+    const int64_t start = 4294967256 - 10000;
+    take.Stream->SetSize(kRiffHeaderSize + start);
+    take.Stream->Seek(0, 2);
+    take.BytesWritten = start;
+    EXPECT_TRUE(take.WriteBlock(block));
+    EXPECT_TRUE(take.WriteBlock(block));
+    EXPECT_FALSE(take.WriteBlock(block));
+    EXPECT_TRUE(take.SizeLimitReached());
+    EXPECT_EQ(take.GetBytesWritten(), 4294967256);
+    ASSERT_TRUE(take.Finish(take.FileName));
+    const int64_t size = int64_t(fs::file_size(take.FileName));
+    EXPECT_EQ(size, kRiffHeaderSize + 4294967256);
+    EXPECT_TRUE(RiffFits(size));
+    TAudioFileInfo info;
+    info.Open(take.FileName);
+    ASSERT_TRUE(info.Opened);
+    EXPECT_EQ(info.DataSize, 4294967256);
+    EXPECT_EQ(info.FrameCount, 4294967256 / 4);
+    uint8_t riff[4];
+    std::ifstream(take.FileName, std::ios::binary).seekg(4).read(reinterpret_cast<char*>(riff), 4);
+    EXPECT_EQ(GetLE32(riff), uint32_t(size - 8));
+    fs::remove(take.FileName);
 }
 
 TEST_F(TakeWriterTest, AFullDiskStopsTheTakeWhichKeepsItsWholeFrames) {
