@@ -158,6 +158,10 @@ bool Run(TWaveFileObject& document, TExportEncoder& encoder, bool normalize, TRu
     const int sourceRate = int(document.Info->WorkFormat.nSamplesPerSec);
     const int64_t frames =
         sourceRate > 0 ? std::llround(double(document.LengthInFrames()) * rate / sourceRate) : 0;
+    // A file that cannot hold the audio (a WAV file's 4 GB) is refused before any is rendered.
+    end.Failure = encoder.Refusal(frames);
+    if (!end.Failure.empty())
+        return false;
     TRawFile raw;
     float peak = 0;
     if (!Render(document, rate, frames, raw.Stream(), peak, end))

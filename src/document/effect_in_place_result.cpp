@@ -90,7 +90,7 @@ void TEffectInPlaceResult::CompleteCopy() {
     }
     const int64_t bytes = fKept * fAlign;
     const bool padded = bytes % 2 == 0 || fCopy.WriteAt(kRiffHeaderSize + bytes, "", 1) == 1;
-    SetRiffHeaderSizes(fHeader, static_cast<uint32_t>(bytes));
+    SetRiffHeaderSizes(fHeader, bytes);
     if (!padded || fCopy.WriteAt(0, fHeader.data(), kRiffHeaderSize) != kRiffHeaderSize) {
         UndoCopyNotWritten();
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
+#include "audiofile/riff_limit.h"
 #include "audiofile/wave_file_stream.h"
 #include "document/effect_level_match.h"
 #include "document/wave_file_object.h"
@@ -13,9 +13,8 @@ int ResultChannels(const TWaveFileObject& document) {
 }
 
 void CheckWaveDataSize(int64_t bytes) {
-    if (bytes > std::numeric_limits<uint32_t>::max() - kRiffHeaderSize) {
-        throw EWriteError("The selection is too long for a WAV file: the effect cannot be applied to it.");
-    }
+    CheckRiffFits(WaveFileBytes(kRiffHeaderSize, bytes), "kept as a WAV file, its audio",
+                  "The effect cannot be applied to the selection: ");
 }
 
 TEffectResultFile::TEffectResultFile(TWaveFileObject& document, int64_t start, int64_t end,
@@ -37,8 +36,7 @@ void TEffectResultFile::Put(const float* frames, int64_t count, int64_t) {
 }
 
 void TEffectResultFile::Finish() {
-    SetRiffHeaderSizes(fHeader,
-                       static_cast<uint32_t>(fAdded * fChannels * static_cast<int64_t>(sizeof(float))));
+    SetRiffHeaderSizes(fHeader, fAdded * fChannels * static_cast<int64_t>(sizeof(float)));
     if (fFile->WriteAt(0, fHeader.data(), kRiffHeaderSize) != kRiffHeaderSize) {
         throw EWriteError("Error writing the temporary file " + fFile->FileName() + ". Disk full?");
     }

@@ -81,5 +81,5 @@ private:
 
 // The channels of an apply's result for a document: one for a mono document, else two.
 int ResultChannels(const TWaveFileObject& document);
-// Raises EWriteError when bytes of audio do not fit the data of a WAV file.
+// Raises EWaveTooLarge when bytes of audio do not fit the data of a WAV file.
 void CheckWaveDataSize(int64_t bytes);

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "audiofile/riff_limit.h"
 #include "audiofile/wave_file_stream.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
@@ -38,14 +39,14 @@ bool AppendCopies(TWaveFileStream& file, int64_t dataBytes, int32_t count) {
 bool WriteSizes(TWaveFileStream& file, const WAVEFORMATEX& format, int64_t dataBytes) {
     TRiffHeader header;
     MakeRiffHeader(format, header);
-    SetRiffHeaderSizes(header, static_cast<uint32_t>(dataBytes));
+    SetRiffHeaderSizes(header, dataBytes);
     return file.WriteAt(0, header.data(), kRiffHeaderSize) == kRiffHeaderSize;
 }
 
 } // namespace
 
-// Every append is checked: the copies are pasted only when all of them are on disk and their
-// size fits the 32-bit data size of the file that carries them.
+// Every append is checked: the copies are pasted only when all of them are on disk. They go in
+// through a WAV file, and a file edited in place grows by them: both must hold them.
 bool TEditCommands::RepeatRange(int64_t start, int64_t end, int32_t count, TUndoRedo* step) {
     TWaveFileObject& d = document_;
     TProgressScope progress("Repeat", "Repeat", 1000);
@@ -54,8 +55,14 @@ bool TEditCommands::RepeatRange(int64_t start, int64_t end, int32_t count, TUndo
     if (count < 1 || bytes <= 0) {
         return false;
     }
-    if (bytes * count > static_cast<int64_t>(UINT32_MAX) - kRiffHeaderSize) {
-        ShowError("The repeated audio is too long for a wave file.");
+    const int64_t copies = bytes * count;
+    if (!RiffFits(WaveFileBytes(kRiffHeaderSize, copies))) {
+        ShowError("The repeat cannot be made: " +
+                  WaveTooLargeText("the repeated audio, put in as a WAV file,",
+                                   WaveFileBytes(kRiffHeaderSize, copies)));
+        return false;
+    }
+    if (!d.FileHolds(d.LengthInFrames() + copies / d.Info->WorkFormat.nBlockAlign)) {
         return false;
     }
     const std::string name = GetUniqueFileName("repeater", gAudioTempDir, ".wav");
@@ -63,7 +70,7 @@ bool TEditCommands::RepeatRange(int64_t start, int64_t end, int32_t count, TUndo
     {
         TWaveFileStream file(name, fmCreate);
         ok = d.CopyRangeToStream(file, start, end) && AppendCopies(file, bytes, count) &&
-             WriteSizes(file, d.Info->WorkFormat, bytes * count);
+             WriteSizes(file, d.Info->WorkFormat, copies);
     }
     if (!ok) {
         ShowError("Error writing buffer. Disk full?");

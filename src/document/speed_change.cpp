@@ -24,7 +24,7 @@ bool RelabelWaveFile(const std::string& name, const WAVEFORMATEX& format) {
     }
     TRiffHeader header;
     MakeRiffHeader(format, header);
-    SetRiffHeaderSizes(header, static_cast<uint32_t>(size - kRiffHeaderSize));
+    SetRiffHeaderSizes(header, size - kRiffHeaderSize);
     return file.WriteAt(0, header.data(), kRiffHeaderSize) == kRiffHeaderSize;
 }
 

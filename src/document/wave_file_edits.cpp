@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audiofile/riff_limit.h"
 #include "audiofile/wave_file_stream.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
@@ -12,6 +13,18 @@
 #include "document/wave_file_object.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Raises EWaveTooLarge for a range too long for a WAV file, before anything is written.
+void CheckRangeFits(const TWaveFileObject& d, int64_t start, int64_t end) {
+    end = std::min(end, d.LengthInFrames());
+    start = std::clamp<int64_t>(start, 0, end);
+    CheckRiffFits(WaveFileBytes(kRiffHeaderSize, (end - start) * d.Info->WorkFormat.nBlockAlign),
+                  "as a WAV file it", "The selection cannot be copied: ");
+}
+
+} // namespace
 
 bool TWaveFileObject::Silence(int64_t start, int64_t end) {
     end = std::min(end, LengthInFrames());
@@ -114,13 +127,14 @@ bool TWaveFileObject::InsertSpace(int64_t start, int64_t end, bool atStart) {
 bool TWaveFileObject::CopyRangeToStream(TWaveFileStream& stream, int64_t start, int64_t end) {
     end = std::min(end, LengthInFrames());
     start = std::clamp<int64_t>(start, 0, end);
+    CheckRangeFits(*this, start, end);
+    const int64_t total = (end - start) * Info->WorkFormat.nBlockAlign;
     TRiffHeader header;
     MakeRiffHeader(Info->WorkFormat, header);
     const int64_t base = stream.Seek(0, 1);
     if (stream.Write(header.data(), kRiffHeaderSize) != kRiffHeaderSize) {
         return false;
     }
-    const int64_t total = (end - start) * Info->WorkFormat.nBlockAlign;
     int64_t copied = 0;
     ShowProgress(0, "Working", "Copying Data", "", 1000);
     // The bytes go from file to file inside the kernel where it can, a large block at a time.
@@ -140,7 +154,7 @@ bool TWaveFileObject::CopyRangeToStream(TWaveFileStream& stream, int64_t start, 
     }
     HideProgress();
     const bool padded = copied % 2 == 0 || stream.Write("", 1) == 1;
-    SetRiffHeaderSizes(header, static_cast<uint32_t>(copied));
+    SetRiffHeaderSizes(header, copied);
     const int64_t endPosition = stream.Seek(0, 1);
     stream.Seek(base, 0);
     const bool headerWritten = stream.Write(header.data(), kRiffHeaderSize) == kRiffHeaderSize;
@@ -149,6 +163,7 @@ bool TWaveFileObject::CopyRangeToStream(TWaveFileStream& stream, int64_t start, 
 }
 
 bool TWaveFileObject::CopyRangeToFile(const std::string& fileName, int64_t start, int64_t end) {
+    CheckRangeFits(*this, start, end);
     bool ok = false;
     {
         TWaveFileStream stream(fileName, fmCreate);
@@ -198,6 +213,7 @@ bool TWaveFileObject::CopyToNew() {
 // is told and leaves what the next paste would paste.
 bool TWaveFileObject::CopyToClipboard(int64_t start, int64_t end) {
     std::string temp;
+    std::string failure = "Error copying data. Disk full?";
     bool ok = false;
     try {
         temp = GetUniqueFileName("clip", gAudioTempDir, ".wav");
@@ -205,6 +221,8 @@ bool TWaveFileObject::CopyToClipboard(int64_t start, int64_t end) {
         if (ok) {
             ReplaceFileWith(temp, gClipWaveFile);
         }
+    } catch (const EWaveTooLarge& error) {
+        failure = error.what();
     } catch (const std::exception&) {
         ok = false;
     }
@@ -213,7 +231,7 @@ bool TWaveFileObject::CopyToClipboard(int64_t start, int64_t end) {
             std::error_code ignored;
             fs::remove(temp, ignored);
         }
-        ShowError("Error copying data. Disk full?");
+        ShowError(failure);
     }
     return ok;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "audiofile/wave_format.h"
+#include "base/file_messages.h"
 #include "document/wave_file_object.h"
 
 TFilePiece TWaveFileObject::OwnFrames(int64_t start, int64_t end, bool room) const {
@@ -18,6 +19,13 @@ TFilePiece TWaveFileObject::WaveFileFrames(const std::string& fileName, int64_t&
     const int64_t align = std::max<int64_t>(Info->WorkFormat.nBlockAlign, 1);
     frames = file.DataSize / align;
     return TFilePiece::Bytes(file.DataStart, frames * align, fileName);
+}
+
+bool TWaveFileObject::FileHolds(int64_t frames) {
+    return !Info->DirectEdit || TellFileErrors([&] {
+        Info->CheckWaveFits(frames * Info->WorkFormat.nBlockAlign);
+        return true;
+    });
 }
 
 // Nothing about the file changes before the new version replaces it: only then does the audio

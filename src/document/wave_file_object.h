@@ -230,6 +230,11 @@ public:
     void RebuildInPlace(const std::vector<TFilePiece>& pieces, int64_t changedFrom);
     // The frames [start, end) become those of a WAV file in the work format; answers their count.
     int64_t SpliceInPlace(int64_t start, int64_t end, const std::string& fileName);
+    // Whether a file edited in place can hold frames frames as a WAV file: false after the user
+    // was told that a WAV file holds at most 4 GB, nothing changed. A work copy holds any length.
+    bool FileHolds(int64_t frames);
+    // The range as a WAV file in the work format. A range too long for one raises EWaveTooLarge
+    // before anything is written (before the file is made).
     bool CopyRangeToStream(TWaveFileStream& stream, int64_t start, int64_t end);
     bool CopyRangeToFile(const std::string& fileName, int64_t start, int64_t end);
     bool CopyToFile();
@@ -284,6 +289,8 @@ public:
     bool Save();
     bool SaveAs();
     bool SaveToFile(const std::string& fileName);
+    // The length of the WAV file a save of the work copy writes.
+    int64_t SavedFileBytes();
     bool SaveAudio(bool asExport);
     bool SaveModified();
     bool AskSaveChanges();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "audiofile/finite_samples.h"
+#include "audiofile/riff_limit.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_convert.h"
 #include "base/file_helpers.h"
@@ -65,6 +66,15 @@ bool ConvertOnTheWay(const WAVEFORMATEX& source, const WAVEFORMATEX& work, TPast
     };
     return plain(source) && plain(work) && source.nChannels == work.nChannels &&
            source.nSamplesPerSec == work.nSamplesPerSec;
+}
+
+// Whether a file edited in place holds its audio converted to format as a WAV file: false after
+// the user was told why not. A work copy holds any length.
+bool ConversionFits(TWaveFileObject& d, const WAVEFORMATEX& format) {
+    return !d.Info->DirectEdit || TellFileErrors([&] {
+        d.Info->CheckWaveFits(ConvertedDataBytes(d.Info->DataSize, d.Info->WorkFormat, format), true);
+        return true;
+    });
 }
 
 } // namespace
@@ -141,6 +151,17 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     TConvertedSource converted;
     if (!SameWaveFormat(source->FileFormat, Info->WorkFormat) &&
         !ConvertOnTheWay(source->FileFormat, Info->WorkFormat, mode)) {
+        // The converted copy is a WAV file: one too long for it is refused before it is written.
+        if (!TellFileErrors([&] {
+                const int64_t bytes =
+                    ConvertedDataBytes(source->DataSize, source->FileFormat, Info->WorkFormat);
+                CheckRiffFits(WaveFileBytes(kRiffHeaderSize, bytes),
+                              "converted to the document's format as a WAV file, the pasted audio",
+                              "The paste cannot be made: ");
+                return true;
+            })) {
+            return false;
+        }
         converted.name = GetUniqueFileName("tempPaster", gAudioTempDir, ".wav");
         ShowProgress(0, "Working", "Pasting Data", "", 1000);
         int64_t silenced = 0;
@@ -170,6 +191,10 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
     const int64_t frame = std::clamp<int64_t>(options.Frame, 0, LengthInFrames());
     const int64_t frames = source->DataSize / std::max<int>(sourceFormat.nBlockAlign, 1);
     const int64_t bytes = frames * Info->WorkFormat.nBlockAlign;
+    if (!FileHolds(mode == pmInsert ? LengthInFrames() + frames
+                                    : std::max(LengthInFrames(), frame + frames))) {
+        return false;
+    }
 
     if (undo != nullptr) {
         WritePasteInfo(*undo->UndoInfo, mode, frame, frame + frames);
@@ -251,6 +276,9 @@ bool TWaveFileObject::ConvertFormat(const WAVEFORMATEX& format) {
     if (SameWaveFormat(format, Info->WorkFormat)) {
         return true;
     }
+    if (!ConversionFits(*this, format)) {
+        return false;
+    }
     const TSilencedNotice notice = FileCommandNotice();
     TUpdateScope update(*this);
     CloseWorkStream();
@@ -305,7 +333,7 @@ bool TWaveFileObject::ConvertFormatDialog() {
     const TSilencedNotice notice = FileCommandNotice();
     TUpdateScope update(*this);
     WAVEFORMATEX format = Info->FileFormat;
-    if (!ShowConvertFormatDialog(format) || !ConfirmNoUndo()) {
+    if (!ShowConvertFormatDialog(format) || !ConversionFits(*this, format) || !ConfirmNoUndo()) {
         return false;
     }
     UndoManager->Clear();

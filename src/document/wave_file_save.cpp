@@ -8,7 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "audiofile/audio_format.h"
 #include "audiofile/finite_samples.h"
+#include "audiofile/riff_limit.h"
 #include "audiofile/sample_convert.h"
 #include "audiofile/wave_format.h"
 #include "base/audio_files_history.h"
@@ -168,8 +170,8 @@ void TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenc
             Info->Reader->WriteKeptChunks(out, data != nullptr ? data->Position : -1);
         }
         const int64_t size = out.Seek(0, 2);
-        SetRiffHeaderSizes(header, static_cast<uint32_t>(dataBytes));
-        PutLE32(&header[4], static_cast<uint32_t>(size - 8));
+        SetRiffHeaderSizes(header, dataBytes);
+        PutRiffSize(&header[4], size);
         write(0, header.data(), kRiffHeaderSize);
     }
     if (!temp.ReplaceTarget()) {
@@ -180,8 +182,26 @@ void TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenc
     }
 }
 
+// The file the work copy is saved as: its samples in the file's format behind the canonical
+// header, then the smpl chunk and the chunks kept from the opened file.
+int64_t TWaveFileObject::SavedFileBytes() {
+    const WAVEFORMATEX& work = Info->WorkFormat;
+    const WAVEFORMATEX& file = Info->FileFormat;
+    const int64_t data = SameWaveFormat(work, file) ? Info->DataSize
+                                                    : Info->DataSize / BytesPerSample(work.wBitsPerSample) *
+                                                          BytesPerSample(file.wBitsPerSample);
+    return WaveFileBytes(kRiffHeaderSize, data, Info->SavedChunkBytes());
+}
+
 bool TWaveFileObject::SaveToFile(const std::string& fileName) {
     const TErrorsAsOne told;
+    // A work copy too long for a WAV file is refused before anything is written.
+    if (const int64_t bytes = Info->DirectEdit ? 0 : SavedFileBytes(); !RiffFits(bytes)) {
+        ShowError("\"" + fileName +
+                  "\" was not saved: " + WaveTooLargeText("as a WAV file the document", bytes) + " " +
+                  WaveLimitAdvice("File > Export") + " Nothing was written.");
+        return false;
+    }
     ShowProgress(0, "Working", "Saving File", "", 1000);
     int64_t silenced = 0;
     SaveClipped = false;

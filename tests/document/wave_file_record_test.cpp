@@ -16,6 +16,7 @@
 #include "platform/window_messages.h"
 #include "support/allocation_counter.h"
 #include "support/document_fixture.h"
+#include "support/sparse_wave.h"
 #include "support/test_sound_driver.h"
 
 namespace {
@@ -339,6 +340,46 @@ TEST_F(MergeTest, CancelKeepsTheDocumentAndDeletesTheTake) {
     EXPECT_EQ(WorkBytes(*document), before);
     EXPECT_FALSE(document->UndoManager->CanUndo());
     EXPECT_EQ(TakeFilesIn(gAudioTempDir), 0);
+}
+
+// A take that a file edited in place cannot hold within a WAV file's 4 GB is refused with one
+// message, the file as it was, and the take, the recording's only copy, is kept where the message
+// says: a WAV file that reads back whole. The file is of that size, its audio holes.
+TEST_F(RecordTest, ATakeThatWouldPassTheWaveLimitOfAFileEditedInPlaceIsKeptAndTheFileStays) {
+    if (!KeepsHoles(dir))
+        GTEST_SKIP() << "the test folder keeps no holes";
+    const std::string name =
+        WriteSparseWave(dir + "full.wav", Format(2, 44100, 16), 4294967228, {ListChunk()});
+    gWaveOptions->PCMDirect = true;
+    document = std::make_unique<TWaveFileObject>();
+    // Peaks are not drawn: a scan of 4 GB of holes takes seconds and shows nothing here.
+    document->GraphicEnabled = false;
+    ASSERT_TRUE(document->OpenFile(name));
+    gWaveOptions->PCMDirect = false;
+    ASSERT_TRUE(document->Info->DirectEdit);
+    const TFileState before = FileState(name);
+    gWaveOptions->RecordMode = pmInsert;
+    document->SetRecording(true);
+    Feed(500, 100, [](int64_t f, int c) { return static_cast<int16_t>(c == 0 ? f : -f); });
+    document->SetRecording(false);
+    EXPECT_EQ(stopDialogs, 1);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("a WAV file holds at most 4 GB"), std::string::npos) << errors[0];
+    const std::string kept = gAudioWorkDir + "RecordTake1.wav";
+    EXPECT_NE(errors[0].find("The recording could not be put into the document: it is kept as " + kept),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(FileState(name), before);
+    EXPECT_FALSE(document->UndoManager->CanUndo());
+    EXPECT_FALSE(document->Modified);
+    TAudioFileInfo take;
+    take.Open(kept);
+    ASSERT_TRUE(take.Opened);
+    EXPECT_EQ(take.DataSize, 500 * 4);
+    const std::vector<uint8_t> bytes = ReadBytes(kept);
+    ASSERT_EQ(bytes.size(), 44u + 500 * 4);
+    EXPECT_EQ(Sample({bytes.begin() + 44, bytes.end()}, 499, 0), 499);
+    EXPECT_EQ(Sample({bytes.begin() + 44, bytes.end()}, 499, 1), -499);
 }
 
 } // namespace
