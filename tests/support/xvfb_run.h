@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "support/this_test_again.h"
 #include "support/x_server.h"
 
 namespace sw::test {
 
 // What the test under the window system's own platform left.
-struct XcbRun {
-    int Status = -1; // the exit status, -1 when it did not end by itself
-    std::string Output;
-};
+using XcbRun = TestRun;
 
 // Runs the current test once more in a new process of this test program, on Qt's xcb platform and
 // an X server of its own (support/x_server.h: Xvfb with a 1920 x 1080 screen, on a display it

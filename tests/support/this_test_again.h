@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sw::test {
+
+// What a run of a test in a child process left.
+struct TestRun {
+    int Status = -1; // the exit status, -1 when it did not end by itself
+    std::string Output;
+};
+
+// Runs the current test once more in a new process of this test program, with environment
+// ("NAME=value", each replacing a variable of that name) on top of this process's own. The child
+// is ended when it has not ended within four minutes.
+TestRun RunThisTestAgain(const std::vector<std::string>& environment);
+
+} // namespace sw::test
