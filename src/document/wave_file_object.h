@@ -417,6 +417,11 @@ private:
     int LastWriteError = 0;
     bool CopySourceInto(TWaveFileStream& source, int64_t sourceStart, const WAVEFORMATEX& sourceFormat,
                         int64_t bytes, int64_t position, TPasteMode mode, const WAVEFORMATEX& format);
+    // Takes back what a paste of frames frames at frame did to the document, length frames long
+    // before it: the room an insert made goes again; the frames a replace or mix wrote over come
+    // back from the copy of them in its undo record (without one they cannot), and what it added
+    // past the end goes. False when the document could not be put back, after the user was told.
+    bool PutBackPasted(TPasteMode mode, int64_t frame, int64_t frames, int64_t length, TUndoRedo* undo);
     // Sets SaveClipped when a sample of the work copy lay beyond what the file's format holds, so
     // that the samples written are not the work copy's. Silenced counts the samples that were not
     // finite and were written to an integer format as silence.

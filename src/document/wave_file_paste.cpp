@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -42,6 +43,26 @@ struct TConvertedSource {
         }
     }
 };
+
+// What a paste found before it changed the document.
+struct TPastedDocument {
+    uint64_t AudioChanges = 0;
+    bool Modified = false;
+    bool EverModified = false;
+    int64_t Length = 0;
+};
+
+// A paste's source is a file of the program's own (the clipboard, a take, an effect's result, an
+// undo copy): one that does not open is an error of the paste, told as one with what the caller
+// adds to it, such as where a take that could not be merged is kept. The info is left unopened.
+void OpenSource(TAudioFileInfo& source, const std::string& fileName) {
+    try {
+        source.Open(fileName);
+    } catch (const std::exception& error) {
+        ShowFileErrorCauses(error);
+        ShowError(error.what());
+    }
+}
 
 void WritePasteInfo(TUndoStream& stream, TPasteMode mode, int64_t start, int64_t end) {
     const uint8_t byte = mode;
@@ -133,15 +154,14 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         return false;
     }
     const TSilencedNotice notice("", "The paste");
+    // A source that fails and what its failure takes back are told as one.
+    const TErrorsAsOne told;
     TUpdateScope update(*this);
     if (options.Normalize) {
         NormalizeXWaveFile(fileName);
     }
     auto source = std::make_unique<TAudioFileInfo>();
-    TellFileErrors([&] {
-        source->Open(fileName);
-        return true;
-    });
+    OpenSource(*source, fileName);
     if (!source->Opened || !source->CanEditDirect) {
         return false;
     }
@@ -173,10 +193,7 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         HideProgress();
         source = std::make_unique<TAudioFileInfo>();
         if (ok) {
-            TellFileErrors([&] {
-                source->Open(converted.name);
-                return true;
-            });
+            OpenSource(*source, converted.name);
         }
         if (!source->Opened) {
             ShowError("Error converting to destination format during paste!");
@@ -204,6 +221,7 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
             return false;
         }
     }
+    const TPastedDocument before{AudioChanges, Modified, EverModified, LengthInFrames()};
     bool ok = true;
     // A file edited in place takes an inserted source into the new version of it that replaces it.
     bool copied = false;
@@ -234,6 +252,14 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
                                   mode, Info->WorkFormat);
         });
     }
+    // A source that could not be read whole takes back what the paste did, as far as it can; what
+    // cannot be is left to the undo record, which its caller keeps.
+    const bool putBack = changes && !ok && PutBackPasted(mode, frame, frames, before.Length, undo);
+    if (changes && !ok && !putBack && undo != nullptr) {
+        const std::string edit = undo->Name == "Record" ? "recording" : "paste";
+        ShowError("The document could not be put back as it was before the " + edit + ". Undo " + undo->Name +
+                  " puts it back.");
+    }
     HideProgress();
     if (pasted != nullptr) {
         *pasted = {frame, frame + frames};
@@ -242,11 +268,34 @@ bool TWaveFileObject::PasteFile(const std::string& fileName, const TPasteFileOpt
         WritePasteInfo(*undo->RedoInfo, mode, frame, frame + frames);
     }
     source.reset();
+    if (putBack) {
+        AudioChanges = before.AudioChanges;
+        Modified = before.Modified;
+        EverModified = before.EverModified;
+    }
     FileChanged();
-    if (changes) {
+    if (changes && !putBack) {
         SetModified(true);
     }
     return ok;
+}
+
+bool TWaveFileObject::PutBackPasted(TPasteMode mode, int64_t frame, int64_t frames, int64_t length,
+                                    TUndoRedo* undo) {
+    if (mode == pmInsert) {
+        return TellFileErrors([&] { return DeleteRange(frame, frame + frames, false); });
+    }
+    if (undo == nullptr) {
+        return false;
+    }
+    TWaveFileStream& copy = *undo->DataStreams[TUndoRedo::UndoData0];
+    const int64_t bytes =
+        std::min((length - frame) * Info->WorkFormat.nBlockAlign, copy.Size() - int64_t{kRiffHeaderSize});
+    return TellFileErrors([&] {
+        return CopySourceInto(copy, kRiffHeaderSize, Info->WorkFormat, bytes, Work.FramePosition(frame),
+                              pmReplace, Info->WorkFormat) &&
+               DeleteRange(length, LengthInFrames(), false);
+    });
 }
 
 bool TWaveFileObject::PasteClipboard(int64_t frame) {
@@ -258,11 +307,13 @@ bool TWaveFileObject::PasteClipboard(int64_t frame) {
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
     auto step = undoEnabled ? BeginUndoStep("Paste", ukPaste) : nullptr;
     const auto mode = static_cast<TPasteMode>(std::clamp(options.Mode, 0, 2));
-    if (!PasteFile(gClipWaveFile, {frame, mode, options.Normalize, step.get()})) {
-        return false;
+    const uint64_t audio = AudioChanges;
+    const bool pasted = PasteFile(gClipWaveFile, {frame, mode, options.Normalize, step.get()});
+    // A paste that failed and could not be taken back keeps its step: Undo gives the document back.
+    if (pasted || AudioChanges != audio) {
+        PushUndoStep(std::move(step));
     }
-    PushUndoStep(std::move(step));
-    return true;
+    return pasted;
 }
 
 int64_t TWaveFileObject::GetEditPosition() const {

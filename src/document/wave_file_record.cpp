@@ -237,8 +237,14 @@ bool TWaveFileObject::MergeTake(bool normalize, bool intoNew) {
     }
     const bool undoEnabled = gWaveOptions != nullptr && gWaveOptions->AudioUndoEnabled;
     auto step = undoEnabled ? BeginUndoStep("Record", ukPaste) : nullptr;
+    const uint64_t audio = AudioChanges;
     if (!PasteFile(take.FileName,
                    {GetEditPosition(), static_cast<TPasteMode>(mode), normalize, step.get()})) {
+        // A merge that failed and could not be taken back keeps its step: Undo gives the document
+        // back. The take stays, the recording's only whole copy.
+        if (AudioChanges != audio) {
+            PushUndoStep(std::move(step));
+        }
         return false;
     }
     PushUndoStep(std::move(step));

@@ -65,7 +65,7 @@ TEST_F(FileErrorsTest, EachErrorIsToldOnceAndTheDocumentKeepsItsFile) {
              });
              return pasted;
          },
-         {"Error converting bits. Disk full?", "Error converting to destination format during paste!"},
+         {"Error converting bits. Disk full?\nError converting to destination format during paste!"},
          {}},
         {"open a file held by another application",
          [&](TWaveFileObject& document) {

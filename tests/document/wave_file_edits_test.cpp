@@ -308,11 +308,7 @@ TEST_F(WaveFileEditsTest, APasteRefusedAfterItChangedTheAudioTakesRedoAway) {
         const std::string clip = WriteWav("clip.wav", Format(2, 44100, 16), Pcm16(100000, 2));
         auto document = Open(WriteWav(direct ? "d.wav" : "o.wav", Format(2, 44100, 16), Pcm16(200000, 2)));
         ASSERT_EQ(direct, document->Info->DirectEdit);
-        document->SetLoop(6000, 8000);
-        document->DeleteRequest();
-        document->UndoRequest();
-        ProcessPostedMessages();
-        ASSERT_TRUE(document->UndoManager->CanRedo());
+        OfferRedo(*document);
         const auto before = WorkBytes(*document);
         SetProgressHandler({{},
                             [&](int, const std::string& status) {

@@ -126,6 +126,14 @@ std::unique_ptr<TWaveFileObject> DocumentTest::Open(const std::string& name) {
     return document;
 }
 
+void DocumentTest::OfferRedo(TWaveFileObject& document) {
+    document.SetLoop(6000, 8000);
+    document.DeleteRequest();
+    document.UndoRequest();
+    ProcessPostedMessages();
+    ASSERT_TRUE(document.UndoManager->CanRedo());
+}
+
 void DocumentTest::WithFileSizeLimit(uint64_t bytes, const std::function<void()>& step) {
     FileSizeLimit limit(bytes);
     step();

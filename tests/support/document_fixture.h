@@ -39,6 +39,8 @@ protected:
     // The document's samples as stored, read back through its work stream.
     static std::vector<uint8_t> WorkBytes(TWaveFileObject& document);
     std::unique_ptr<TWaveFileObject> Open(const std::string& name);
+    // Deletes frames 6000 to 8000 and undoes it, so that Redo is offered.
+    static void OfferRedo(TWaveFileObject& document);
     // Runs step with writes beyond bytes failing as on a full disk.
     static void WithFileSizeLimit(uint64_t bytes, const std::function<void()>& step);
 
