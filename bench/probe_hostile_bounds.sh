@@ -34,6 +34,8 @@ cases=(
   "poll+every50||wakes every 50 ms for ever"
   "record|SW_TEST_VST_RECORD=count|tells one stage more every millisecond, into the stage record"
   "record|SW_TEST_VST_RECORD=0|tells stage 0 after the first, into the stage record"
+  "record|SW_TEST_VST_RECORD=10|tells the helper's ending into the stage record, then waits"
+  "record+spin|SW_TEST_VST_RECORD=10|tells the helper's ending into the stage record, then spins"
   "lowworker||waits for its nice-19 thread that needs 1 s of processor time (works)"
 )
 for entry in "${cases[@]}"; do

@@ -64,16 +64,24 @@ void TVstProbeLimits::Waited(Clock::duration span, Clock::time_point now) {
     waited_ += now - from;
 }
 
-TVstProbeVerdict TVstProbeLimits::Look(Clock::time_point Now, const std::vector<int>& Told,
-                                       const TThreadTimes& Threads) {
-    // The helper tells each stage once, going forward through the stages there are: anything else
-    // was told by something other than the helper.
+std::optional<int> TVstProbeLimits::StageAfter(const std::vector<int>& Told) const {
+    // The helper tells every stage once, one after the other, up to its ending: anything else was
+    // told by something other than the helper.
     int stage = stage_;
     for (const int told : Told) {
-        if (told <= stage || told > kVstProbeEndingStage)
-            return TVstProbeVerdict::RecordBroken;
+        if (told != stage + 1 || told > kVstProbeEndingStage)
+            return std::nullopt;
         stage = told;
     }
+    return stage;
+}
+
+TVstProbeVerdict TVstProbeLimits::Look(Clock::time_point Now, const std::vector<int>& Told,
+                                       const TThreadTimes& Threads) {
+    const std::optional<int> told = StageAfter(Told);
+    if (!told)
+        return TVstProbeVerdict::RecordBroken;
+    const int stage = *told;
     // The time since the last look is the whole's when the plug-in's stages had begun then.
     if (InPluginStage()) {
         pluginGone_ += Now - lastLook_;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,9 +15,10 @@ enum class TVstProbeVerdict { Going, StageTimedOut, TooLong, OverClock, RecordBr
 
 // The helper's record of how far it has come, told to the process that watches it as it goes, by
 // a way the plug-in's code could use as well: nothing told while the probe sets itself up, then the
-// number of each stage of the opening as it begins (they come in the order of TVstOpeningStage, so
-// each number is greater than the one before), then kVstProbeEndingStage once the report is
-// written and the helper only ends.
+// number of every stage of the opening in the order of TVstOpeningStage, each as it begins (one
+// the opening passes over, as the editor's without a display, is told with the next one it
+// begins), so that each number is one more than the one before; then kVstProbeEndingStage once
+// the report is written and the helper only ends.
 inline constexpr int kVstProbeEndingStage = kVstOpeningStages + 1;
 inline int VstProbeStageNumber(TVstOpeningStage Stage) {
     return static_cast<int>(Stage) + 1;
@@ -61,8 +63,9 @@ std::chrono::milliseconds VstProbeClockTime(std::chrono::milliseconds StageTime)
 // display), and kVstProbeEndingStage the helper's own ending once the report is written: neither
 // is the plug-in's time. The stage rules hold in the setup; the ending is bound by the clock alone
 // (a sanitizer build checks the helper's memory there, stopping every thread while it does).
-// A stage told that is not past the one before, or past the ending, is refused at once: it was not
-// told by the helper, and no limit judged from what is told would hold any more.
+// A stage told that is not the one after the one before (told again, going back, skipping ahead,
+// past the ending) is refused at once: it was not told by the helper, and no limit judged from
+// what is told would hold any more.
 // When more than one limit has run out by a look, the verdict names the one that ran out first.
 class TVstProbeLimits {
 public:
@@ -75,6 +78,8 @@ public:
     TVstProbeVerdict Look(Clock::time_point Now, const std::vector<int>& Told, const TThreadTimes& Threads);
 
 private:
+    // The stage the record is at with Told after the stages told before; none when Told breaks it.
+    std::optional<int> StageAfter(const std::vector<int>& Told) const;
     bool InPluginStage() const { return stage_ >= 1 && stage_ < kVstProbeEndingStage; }
     // Adds the span in which a thread waited, up to Now, to the waits.
     void Waited(Clock::duration span, Clock::time_point now);

@@ -262,17 +262,26 @@ TEST_F(PluginProbe, APluginWhoseThreadsAreReplacedForEverIsRefusedWithinTheClock
 }
 
 // The helper tells how far it has come by a way the plug-in could use as well. A plug-in that
-// tells something else (a stage that goes back, the stage it is in again, one past the stages
-// there are, or one more at every moment) is refused for that at once: what is told no longer says
-// where the plug-in is, and no limit judged from it would hold.
+// tells something else (a stage that goes back, the stage it is in again, one that skips ahead,
+// the helper's ending, one past the stages there are, or one more at every moment) is refused for
+// that at once, whether it then waits or spins: what is told no longer says where the plug-in is,
+// and no limit judged from it would hold.
 TEST_F(PluginProbe, APluginThatWritesOverTheStageRecordIsRefusedForIt) {
-    TestVstVariant variant("record");
     SetVstProbeTimeoutMs(3000);
-    for (const std::string written : {"0", "1", "200", "count"}) {
-        SCOPED_TRACE(written);
-        const sw::test::ScopedEnv record("SW_TEST_VST_RECORD", written);
+    SetVstProbeClockMs(30000);
+    struct Case {
+        std::string variant, written;
+    };
+    const std::vector<Case> cases = {
+        {"record", "0"},   {"record", "1"},     {"record", "3"},       {"record", "10"},
+        {"record", "200"}, {"record", "count"}, {"record+spin", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant + " " + c.written);
+        TestVstVariant variant(c.variant);
+        const sw::test::ScopedEnv record("SW_TEST_VST_RECORD", c.written);
         messages.boxes.clear();
-        const std::string library = CopyAs(kTestVstPlugin, "record" + written + ".so");
+        const std::string library = CopyAs(kTestVstPlugin, c.variant + c.written + ".so");
         EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
         EXPECT_EQ(
             messages.Texts(),

@@ -82,6 +82,14 @@ TJudged Judge(const THelper& helper, const std::vector<Clock::duration>& looks) 
     return {};
 }
 
+// The stages after First, up to Last.
+std::vector<int> StagesAfter(int first, int last) {
+    std::vector<int> stages;
+    for (int stage = first + 1; stage <= last; ++stage)
+        stages.push_back(stage);
+    return stages;
+}
+
 // A helper's behaviour and the verdict on it, which comes at a look within [From, To].
 struct TCase {
     std::string behaviour;
@@ -284,6 +292,9 @@ TEST(VstProbeLimits, NothingTheHelpersThreadsDoHoldsTheEndOff) {
         {"tells a stage below 0", tellsAt2s(-1), Looks(40s), TVstProbeVerdict::RecordBroken, 2s, 2s},
         {"tells a stage past the ending", tellsAt2s(kVstProbeEndingStage + 1), Looks(40s),
          TVstProbeVerdict::RecordBroken, 2s, 2s},
+        {"tells a stage past the next", tellsAt2s(3), Looks(40s), TVstProbeVerdict::RecordBroken, 2s, 2s},
+        {"tells the ending in the first stage, then stops", tellsAt2s(kVstProbeEndingStage), Looks(40s),
+         TVstProbeVerdict::RecordBroken, 2s, 2s},
         {"tells the stage it is in again",
          [wakes](Clock::duration t) {
              return TState{1, wakes(t), t >= 2s ? std::optional<std::vector<int>>{{1}} : std::nullopt};
@@ -301,7 +312,8 @@ TEST(VstProbeLimits, NothingTheHelpersThreadsDoHoldsTheEndOff) {
          Looks(40s), TVstProbeVerdict::RecordBroken, 1s, 1s},
         {"stops in the ending after its report",
          [](Clock::duration t) {
-             return TState{t < 2s ? 1 : kVstProbeEndingStage, OneThread(Wakes(t, 2s))};
+             return TState{t < 2s ? 1 : kVstProbeEndingStage, OneThread(Wakes(t, 2s)),
+                           t == 2s ? std::optional(StagesAfter(1, kVstProbeEndingStage)) : std::nullopt};
          },
          Looks(40s), TVstProbeVerdict::OverClock, 24s, 24100ms},
     };

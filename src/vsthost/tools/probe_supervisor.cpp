@@ -175,9 +175,13 @@ int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
         close(report);
         close(record[0]);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
-        Work([told = record[1]](int Stage) {
-            const auto byte = static_cast<unsigned char>(Stage);
-            while (write(told, &byte, 1) < 0 && errno == EINTR) {
+        // Every stage in turn: those the work passes over are told with the one it reaches.
+        Work([told = record[1], last = 0](int Stage) mutable {
+            unsigned char bytes[kVstProbeEndingStage];
+            std::size_t count = 0;
+            for (; last < std::min(Stage, kVstProbeEndingStage); ++last)
+                bytes[count++] = static_cast<unsigned char>(last + 1);
+            while (count > 0 && write(told, bytes, count) < 0 && errno == EINTR) {
             }
         });
         _exit(1);

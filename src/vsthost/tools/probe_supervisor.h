@@ -8,12 +8,12 @@
 // leaves behind, also one that left its session (it is their subreaper), and once the child has
 // ended, or has been killed for its time, ends every one of them and reaps it. Work is handed a
 // call that tells this process the number of each stage of its work as it reaches it (the stage
-// record of TVstProbeLimits); what it does before the first is its own setup. The child is killed
-// once a stage, the whole or the clock has run past its limit, or something else was told, as
-// TVstProbeLimits judges from the child's threads: a child that is slow, but gets on with its work,
-// is given the time it takes, one that stops or goes round in circles is not, and none is given
-// more than the clock's time. Work ends its process itself (_exit) with 0 when it did what it
-// should.
+// record of TVstProbeLimits), and of the stages before it passed over; what it does before the
+// first is its own setup. The child is killed once a stage, the whole or the clock has run past
+// its limit, or something else was told, as TVstProbeLimits judges from the child's threads: a
+// child that is slow, but gets on with its work, is given the time it takes, one that stops or
+// goes round in circles is not, and none is given more than the clock's time. Work ends its
+// process itself (_exit) with 0 when it did what it should.
 //
 // The process that started this one is its caller: once the caller has ended (SIGTERM, sent when
 // it ends, or its end of the standard output, the report's pipe, closed), the child and every

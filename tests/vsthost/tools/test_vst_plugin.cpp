@@ -270,10 +270,10 @@ void WorkAtTheLowestPriority() {
 }
 
 // The "record" switch: the plug-in's entry writes into every pipe of its process it can write to,
-// where a host may tell a process that watches it how far it has come, and never returns. It
-// writes the byte SW_TEST_VST_RECORD names once, or with "count" 1, 2, 3, ... on a thread of its
-// own, one a millisecond, for ever.
-[[noreturn]] void WriteIntoPipes() {
+// where a host may tell a process that watches it how far it has come, and never returns, waiting
+// (or busy, with the "spin" switch). It writes the byte SW_TEST_VST_RECORD names once, or with
+// "count" 1, 2, 3, ... on a thread of its own, one a millisecond, for ever.
+[[noreturn]] void WriteIntoPipes(bool spin) {
     std::vector<int> pipes;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
@@ -301,6 +301,8 @@ void WorkAtTheLowestPriority() {
         }).detach();
     else
         tell(static_cast<unsigned char>(std::atoi(told.c_str())));
+    if (spin)
+        Spin();
     Hang();
 }
 
@@ -564,6 +566,9 @@ AEffect* Create(TAudioMasterCallback host) {
         std::raise(SIGSEGV);
     if (variant == "hang")
         Hang();
+    // Before "spin", which makes it busy once it has written.
+    if (Has(variant, "record"))
+        WriteIntoPipes(Has(variant, "spin"));
     if (Has(variant, "spin"))
         Spin();
     if (Has(variant, "poll"))
@@ -572,8 +577,6 @@ AEffect* Create(TAudioMasterCallback host) {
         SpinOnThreads();
     if (Has(variant, "churn"))
         Churn(Has(variant, "nice19"));
-    if (Has(variant, "record"))
-        WriteIntoPipes();
     if (Has(variant, "lowworker"))
         WorkAtTheLowestPriority();
     if (Has(variant, "asks")) {
