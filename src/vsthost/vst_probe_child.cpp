@@ -238,6 +238,8 @@ TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFor
                 "it did not finish opening within " + Seconds(times.Clock) + " on the clock while " + stage;
         else if (exitStatus == kVstProbeRecordBrokenStatus)
             report.Reason = "it wrote into the probe's record of its stages while " + stage;
+        else if (exitStatus == kVstProbeEndedEarlyStatus)
+            report.Reason = "it ended the check without finishing it while " + stage;
         else
             report.Reason = "it crashed while " + stage;
     }

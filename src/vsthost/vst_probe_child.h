@@ -15,10 +15,12 @@
 // once the check's time on the clock has gone, whatever it does, with "it did not finish opening
 // within <n> minutes on the clock while <stage>" (TVstProbeLimits tells how). One that wrote into
 // the helper's record of its stages is refused for that, "it wrote into the probe's record of its
-// stages while <stage>". A plug-in that is slow, but gets on with its work, is given the time it
-// takes. The report is taken once its last line has come and the
-// helper has ended every process the plug-in started. This call itself returns within the
-// clock's time and a few seconds more, whatever the helper does.
+// stages while <stage>", and one that ended the child without a report (it ended the process, or
+// closed the descriptors the report goes out on) with "it ended the check without finishing it
+// while <stage>". A plug-in that is slow, but gets on with its work, is given the time it takes.
+// The report is taken once its last line has come and the helper has ended every process the
+// plug-in started. This call itself returns within the clock's time and a few seconds more,
+// whatever the helper does.
 struct TVstProbeReport {
     bool Started = false;       // false: the helper program itself could not be run
     bool IsVST = false;         // a VST 2 plug-in that loaded, opened and passed the opening
@@ -33,11 +35,13 @@ struct TVstProbeReport {
 TVstProbeReport RunVstProbe(const std::string& LibraryPath, const TVstOpeningFormat& Format);
 
 // The helper's status when it stopped the opening for a stage's time, for the whole's, for the
-// clock's, and for stages told that were not its own.
+// clock's, and for stages told that were not its own; and when the opening ended by itself
+// before its report was written.
 inline constexpr int kVstProbeTimedOutStatus = 3;
 inline constexpr int kVstProbeTooLongStatus = 4;
 inline constexpr int kVstProbeOverClockStatus = 5;
 inline constexpr int kVstProbeRecordBrokenStatus = 6;
+inline constexpr int kVstProbeEndedEarlyStatus = 7;
 
 // The helper program: beside the running program unless a test names another.
 std::string VstProbeProgram();

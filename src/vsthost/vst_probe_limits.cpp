@@ -76,6 +76,13 @@ std::optional<int> TVstProbeLimits::StageAfter(const std::vector<int>& Told) con
     return stage;
 }
 
+TVstProbeVerdict TVstProbeLimits::AtTheEnd(const std::vector<int>& Told) const {
+    const std::optional<int> stage = StageAfter(Told);
+    if (!stage)
+        return TVstProbeVerdict::RecordBroken;
+    return *stage == kVstProbeEndingStage ? TVstProbeVerdict::Going : TVstProbeVerdict::EndedEarly;
+}
+
 TVstProbeVerdict TVstProbeLimits::Look(Clock::time_point Now, const std::vector<int>& Told,
                                        const TThreadTimes& Threads) {
     const std::optional<int> told = StageAfter(Told);

@@ -11,7 +11,8 @@
 #include <vector>
 
 // What the probe decides at a look at the helper that opens a plug-in.
-enum class TVstProbeVerdict { Going, StageTimedOut, TooLong, OverClock, RecordBroken };
+// EndedEarly: the helper ended before it told its ending.
+enum class TVstProbeVerdict { Going, StageTimedOut, TooLong, OverClock, RecordBroken, EndedEarly };
 
 // The helper's record of how far it has come, told to the process that watches it as it goes, by
 // a way the plug-in's code could use as well: nothing told while the probe sets itself up, then the
@@ -76,6 +77,10 @@ public:
     // A look at Now: Told are the stages told since the last look, in the order they came, and
     // Threads are the helper's threads.
     TVstProbeVerdict Look(Clock::time_point Now, const std::vector<int>& Told, const TThreadTimes& Threads);
+    // Once the helper has ended by itself: RecordBroken when the stages told since the last look
+    // (Told) break the record, EndedEarly when they do not reach its ending, else Going. The
+    // limits of time are not judged any more.
+    TVstProbeVerdict AtTheEnd(const std::vector<int>& Told) const;
 
 private:
     // The stage the record is at with Told after the stages told before; none when Told breaks it.

@@ -79,6 +79,9 @@ TEST_F(PluginProbe, HostileLibrariesCostOneMessageAndAreCachedAsNoPlugin) {
         {"magic", CopyAs(kTestVstPlugin, "magic.so"), "its entry returned no effect"},
         {"absurd-inputs", CopyAs(kTestVstPlugin, "absurd-inputs.so"), "it declares -1 inputs"},
         {"absurd-programs", CopyAs(kTestVstPlugin, "absurd-programs.so"), "it declares 100000 programs"},
+        {"exit", CopyAs(kTestVstPlugin, "exit.so"), "it ended the check without finishing it while loading"},
+        {"closefds", CopyAs(kTestVstPlugin, "closefds.so"),
+         "it ended the check without finishing it while loading"},
         {"pass", CopyAs(kNoEntryPlugin, "no-entry.so"), "it has no VST entry point"},
         {"pass", textFile.string(), "it has no VST entry point"},
     };
@@ -264,8 +267,9 @@ TEST_F(PluginProbe, APluginWhoseThreadsAreReplacedForEverIsRefusedWithinTheClock
 // The helper tells how far it has come by a way the plug-in could use as well. A plug-in that
 // tells something else (a stage that goes back, the stage it is in again, one that skips ahead,
 // the helper's ending, one past the stages there are, or one more at every moment) is refused for
-// that at once, whether it then waits or spins: what is told no longer says where the plug-in is,
-// and no limit judged from it would hold.
+// that at once, whether it then waits or spins, and also when it goes on and the check is over
+// before the helper looks again: what is told no longer says where the plug-in is, and no limit
+// judged from it would hold.
 TEST_F(PluginProbe, APluginThatWritesOverTheStageRecordIsRefusedForIt) {
     SetVstProbeTimeoutMs(3000);
     SetVstProbeClockMs(30000);
@@ -273,8 +277,9 @@ TEST_F(PluginProbe, APluginThatWritesOverTheStageRecordIsRefusedForIt) {
         std::string variant, written;
     };
     const std::vector<Case> cases = {
-        {"record", "0"},   {"record", "1"},     {"record", "3"},       {"record", "10"},
-        {"record", "200"}, {"record", "count"}, {"record+spin", "10"},
+        {"record", "0"},       {"record", "1"},      {"record", "3"},
+        {"record", "10"},      {"record", "200"},    {"record", "count"},
+        {"record+spin", "10"}, {"record+goon", "0"}, {"record+goon", "10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant + " " + c.written);

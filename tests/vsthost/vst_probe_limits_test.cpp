@@ -26,6 +26,9 @@ void PrintTo(TVstProbeVerdict verdict, std::ostream* out) {
     case TVstProbeVerdict::RecordBroken:
         *out << "the stage record broken";
         break;
+    case TVstProbeVerdict::EndedEarly:
+        *out << "ended before its ending";
+        break;
     }
 }
 
@@ -318,6 +321,50 @@ TEST(VstProbeLimits, NothingTheHelpersThreadsDoHoldsTheEndOff) {
          Looks(40s), TVstProbeVerdict::OverClock, 24s, 24100ms},
     };
     ExpectVerdicts(cases);
+}
+
+// Once the helper has ended, what is left in its record says whether it finished: every stage told
+// in turn up to its ending, the last of them after the last look. One that ended before it told
+// its ending did not finish; one whose record was written into is refused for that also when the
+// helper ended before a look found it.
+TEST(VstProbeLimits, AtItsEndTheRecordTellsWhetherTheHelperFinished) {
+    struct Case {
+        std::string ending;
+        std::vector<int> looked, left;
+        TVstProbeVerdict verdict;
+    };
+    const std::vector<Case> cases = {
+        {"every stage, the last ones after the last look",
+         {1, 2, 3},
+         StagesAfter(3, kVstProbeEndingStage),
+         TVstProbeVerdict::Going},
+        {"every stage before the first look",
+         {},
+         StagesAfter(0, kVstProbeEndingStage),
+         TVstProbeVerdict::Going},
+        {"in the first stage", {1}, {}, TVstProbeVerdict::EndedEarly},
+        {"in the setup", {}, {}, TVstProbeVerdict::EndedEarly},
+        {"in the last stage before the ending",
+         StagesAfter(0, kVstProbeEndingStage - 1),
+         {},
+         TVstProbeVerdict::EndedEarly},
+        {"with the ending told twice",
+         StagesAfter(0, kVstProbeEndingStage),
+         {kVstProbeEndingStage},
+         TVstProbeVerdict::RecordBroken},
+        {"with the ending told in the first stage",
+         {1},
+         {kVstProbeEndingStage},
+         TVstProbeVerdict::RecordBroken},
+        {"with a stage told again", {1, 2}, {2, 3}, TVstProbeVerdict::RecordBroken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        const Clock::time_point start{};
+        TVstProbeLimits limits(VstProbeTimes(1s, 24s), start);
+        ASSERT_EQ(limits.Look(start + 100ms, c.looked, OneThread(1ms)), TVstProbeVerdict::Going);
+        EXPECT_EQ(limits.AtTheEnd(c.left), c.verdict);
+    }
 }
 
 } // namespace

@@ -134,6 +134,8 @@ int StatusOf(TVstProbeVerdict verdict) {
         return kVstProbeOverClockStatus;
     case TVstProbeVerdict::RecordBroken:
         return kVstProbeRecordBrokenStatus;
+    case TVstProbeVerdict::EndedEarly:
+        return kVstProbeEndedEarlyStatus;
     case TVstProbeVerdict::Going:
         break;
     }
@@ -215,5 +217,16 @@ int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
     EndDescendants(signals);
     if (result != 0)
         return result;
-    return WIFEXITED(*workerStatus) && WEXITSTATUS(*workerStatus) == 0 ? 0 : 1;
+    // Nothing is left that could write into the record: what it holds since the last look says
+    // whether the child told every stage up to its ending, which it tells once its report is
+    // written. One that ended by itself before (the plug-in ended the process, or took the
+    // descriptors the report goes out on) did not finish; one ended by a signal crashed.
+    const TVstProbeVerdict end = limits.AtTheEnd(StagesTold(record[0]));
+    if (end == TVstProbeVerdict::RecordBroken)
+        return StatusOf(end);
+    if (!WIFEXITED(*workerStatus))
+        return 1;
+    if (end == TVstProbeVerdict::EndedEarly)
+        return StatusOf(end);
+    return WEXITSTATUS(*workerStatus) == 0 ? 0 : 1;
 }

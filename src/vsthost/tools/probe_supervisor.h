@@ -20,10 +20,12 @@
 // process left behind are ended at once, and so is this process. The child is killed when this
 // process ends in any way.
 //
-// Returns 0 when the child ended with 0; kVstProbeTimedOutStatus when it was killed for a stage's
-// time, kVstProbeTooLongStatus for the whole time, kVstProbeOverClockStatus for the clock's and
-// kVstProbeRecordBrokenStatus for its record; 1 otherwise (it crashed, or ended with another
-// status: what a plug-in makes it exit with never reads as one of these answers; or the caller
-// went).
+// Returns 0 when the child told kVstProbeEndingStage and ended with 0; kVstProbeTimedOutStatus
+// when it was killed for a stage's time, kVstProbeTooLongStatus for the whole time,
+// kVstProbeOverClockStatus for the clock's and kVstProbeRecordBrokenStatus for its record (also
+// when that is found only once it has ended); kVstProbeEndedEarlyStatus when it ended by itself
+// (not by a signal) before it told kVstProbeEndingStage; 1 otherwise (it crashed, or ended with
+// another status after its ending: what a plug-in makes it exit with never reads as one of these
+// answers; or the caller went).
 using TSupervisedWork = std::function<void(const std::function<void(int Stage)>& Reached)>;
 int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work);

@@ -88,8 +88,10 @@ bool ReadPositive(const char* text, int& value) {
     const bool written = WriteAll(reportFd, FormatVstProbeReport(report));
     // What is left is this process's own ending, which the stage limits do not judge: the leak
     // check of a sanitizer build stops every thread while it reads the memory. The library is
-    // closed; its static destructors have nothing more to tell.
-    reached(kVstProbeEndingStage);
+    // closed; its static destructors have nothing more to tell. A report that could not be
+    // written (the plug-in closed its descriptor) leaves the check unfinished.
+    if (written)
+        reached(kVstProbeEndingStage);
     CheckLeaksBeforeExit();
     _exit(written ? 0 : 1);
 }

@@ -271,9 +271,10 @@ void WorkAtTheLowestPriority() {
 
 // The "record" switch: the plug-in's entry writes into every pipe of its process it can write to,
 // where a host may tell a process that watches it how far it has come, and never returns, waiting
-// (or busy, with the "spin" switch). It writes the byte SW_TEST_VST_RECORD names once, or with
-// "count" 1, 2, 3, ... on a thread of its own, one a millisecond, for ever.
-[[noreturn]] void WriteIntoPipes(bool spin) {
+// (or busy, with the "spin" switch; or it goes on as a working effect, with the "goon" switch). It
+// writes the byte SW_TEST_VST_RECORD names once, or with "count" 1, 2, 3, ... on a thread of its
+// own, one a millisecond, for ever.
+void WriteIntoPipes() {
     std::vector<int> pipes;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
@@ -301,9 +302,12 @@ void WorkAtTheLowestPriority() {
         }).detach();
     else
         tell(static_cast<unsigned char>(std::atoi(told.c_str())));
-    if (spin)
-        Spin();
-    Hang();
+}
+
+// The "closefds" switch: the plug-in's entry closes every descriptor of its process but the
+// standard ones, as code that means to run on its own does, and goes on as a working effect.
+void CloseDescriptors() {
+    close_range(3, ~0U, 0);
 }
 
 // The "asks" switch: in its entry, the plug-in asks the process listening at the Unix socket
@@ -567,8 +571,13 @@ AEffect* Create(TAudioMasterCallback host) {
     if (variant == "hang")
         Hang();
     // Before "spin", which makes it busy once it has written.
-    if (Has(variant, "record"))
-        WriteIntoPipes(Has(variant, "spin"));
+    if (Has(variant, "record")) {
+        WriteIntoPipes();
+        if (Has(variant, "spin"))
+            Spin();
+        if (!Has(variant, "goon"))
+            Hang();
+    }
     if (Has(variant, "spin"))
         Spin();
     if (Has(variant, "poll"))
@@ -577,6 +586,11 @@ AEffect* Create(TAudioMasterCallback host) {
         SpinOnThreads();
     if (Has(variant, "churn"))
         Churn(Has(variant, "nice19"));
+    // The "exit" switch: the plug-in ends its process from its entry, with status 0.
+    if (Has(variant, "exit"))
+        _exit(0);
+    if (Has(variant, "closefds"))
+        CloseDescriptors();
     if (Has(variant, "lowworker"))
         WorkAtTheLowestPriority();
     if (Has(variant, "asks")) {
