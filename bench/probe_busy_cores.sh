@@ -29,8 +29,11 @@ finish() {
 }
 trap finish EXIT
 
+# The server does not reset as each check's helper, its only client, leaves: a desktop's server,
+# which the program itself is a client of, never does, and a reset (the keyboard map compiled
+# anew) kept the next check's connection waiting past its 10 s at times.
 exec {displayfd}<> <(:)
-taskset -c "$cores" Xvfb -displayfd "$displayfd" -nolisten tcp -screen 0 1280x1024x24 2>/dev/null &
+taskset -c "$cores" Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 1280x1024x24 2>/dev/null &
 xvfb=$!
 read -r -u "$displayfd" number
 export DISPLAY=":$number"
