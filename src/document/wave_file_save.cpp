@@ -107,7 +107,7 @@ void TWaveFileObject::WriteWaveFile(const std::string& fileName, int64_t& silenc
     const int64_t total = Info->DataSize;
     // The room of the new file is known before a byte of it is written: a disk that cannot hold
     // it refuses the save at once.
-    const int64_t fileBytes = kRiffHeaderSize + total / frameBytes * std::max<int>(file.nBlockAlign, 1);
+    const int64_t fileBytes = SavedFileBytes();
     const int64_t free = FreeDiskRoom(fs::path(temp.Target()).parent_path().string());
     if (free >= 0 && fileBytes + temp.RoomToReplace(fileBytes) > free) {
         refuse(ENOSPC);
