@@ -116,19 +116,28 @@ void FinishCopy(const std::string& pending, const std::string& target) {
     ::close(held);
 }
 
-// The files of one kind beside target (their full names).
-std::vector<std::string> FilesBeside(const fs::path& target, const char* infix) {
-    const std::string prefix = Prefix(target, infix);
-    std::vector<std::string> names;
+// The files beside target that a writer of it makes: new versions being built, and those that
+// wait to be copied within it (their full names), found in one look at the folder.
+struct TFilesBeside {
+    std::vector<std::string> built;
+    std::vector<std::string> pending;
+};
+TFilesBeside FilesBeside(const fs::path& target) {
+    const std::string buildPrefix = Prefix(target, kBuildInfix);
+    const std::string copyPrefix = Prefix(target, kCopyInfix);
+    TFilesBeside files;
     std::error_code ec;
     for (const auto& entry :
          fs::directory_iterator(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + kRandomPart && name.starts_with(prefix) &&
-            entry.is_regular_file(ec))
-            names.push_back(entry.path().string());
+        if (name.size() != buildPrefix.size() + kRandomPart || !entry.is_regular_file(ec))
+            continue;
+        if (name.starts_with(buildPrefix))
+            files.built.push_back(entry.path().string());
+        else if (name.starts_with(copyPrefix))
+            files.pending.push_back(entry.path().string());
     }
-    return names;
+    return files;
 }
 
 // A new file under a fresh name, locked; -1 with errno set when none could be made. A cleaner that
@@ -152,9 +161,10 @@ int CreateLocked(std::string& name, const std::string& pattern) {
 
 void TidyBeside(const std::string& target, TTargetName name) {
     const fs::path file(name == TTargetName::FollowLinks ? FileBehindName(target) : target);
-    for (const std::string& pending : FilesBeside(file, kCopyInfix))
+    const TFilesBeside beside = FilesBeside(file);
+    for (const std::string& pending : beside.pending)
         FinishCopy(pending, file.string());
-    for (const std::string& built : FilesBeside(file, kBuildInfix)) {
+    for (const std::string& built : beside.built) {
         const int held = TakeAbandoned(built);
         if (held >= 0) {
             ::unlink(built.c_str());
