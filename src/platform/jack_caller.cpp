@@ -1,5 +1,7 @@
 #include "platform/jack_caller.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,6 +11,7 @@
 struct JackCaller::Job {
     std::function<void()> Call;
     std::function<void()> Late;
+    bool Started = false;
     bool Returned = false;
     bool Abandoned = false;
 };
@@ -43,6 +46,7 @@ void JackCaller::RunJobs(const std::shared_ptr<State>& state) {
                 return;
             job = std::move(state->Jobs.front());
             state->Jobs.pop_front();
+            job->Started = true;
             state->Busy = true;
         }
         job->Call();
@@ -89,11 +93,20 @@ JackCallEnd JackCaller::Run(std::function<void()> call, std::function<void()> la
     if (fState->Stuck)
         return JackCallEnd::Refused;
     Queue(fState, job);
-    if (fState->Done.wait_for(lock, fState->Bound, [&] { return job->Returned; }))
+    // Another thread's call that was given up meanwhile refuses this one as well, unless it began.
+    fState->Done.wait_for(lock, fState->Bound,
+                          [&] { return job->Returned || (fState->Stuck && !job->Started); });
+    if (job->Returned)
         return JackCallEnd::Returned;
+    if (fState->Stuck && !job->Started) {
+        std::erase(fState->Jobs, job);
+        return JackCallEnd::Refused;
+    }
     job->Abandoned = true;
-    fState->Stuck = true;
-    fState->News = true;
+    // Told once, however many calls were given up.
+    if (!std::exchange(fState->Stuck, true))
+        fState->News = true;
+    fState->Done.notify_all();
     return JackCallEnd::Abandoned;
 }
 

@@ -41,7 +41,8 @@ public:
 
     // Runs call on the caller's thread and waits for it at most the bound. A call abandoned there
     // that returns after all calls late with what it returned (to undo it: close the client it
-    // opened, say).
+    // opened, say). A call still queued when another thread's call is given up is not made: it is
+    // refused then, without waiting out its own bound.
     JackCallEnd Run(std::function<void()> call, std::function<void()> late = {});
     template <class Result>
     std::optional<Result> Call(std::function<Result()> call, std::function<void(Result)> late = {});

@@ -67,6 +67,36 @@ TEST(JackCallerTest, ACallThatHangsIsWaitedForItsBoundAndTheCallsAfterItAreRefus
     EXPECT_EQ(caller.Call<int>([] { return 3; }), 3);
 }
 
+// Two threads ask at once (the window thread and the watch of a client's periods): the call queued
+// behind one that hangs is refused as soon as that one is given up, without waiting out its own
+// bound, and is never made; the caller is told stuck once.
+TEST(JackCallerTest, ACallQueuedBehindOneThatIsGivenUpIsRefusedWithIt) {
+    constexpr auto bound = 5s;
+    JackCaller caller(bound);
+    std::binary_semaphore release(0);
+    std::atomic<bool> began{false};
+    std::thread first([&] {
+        EXPECT_EQ(caller.Run([&] {
+            began = true;
+            release.acquire();
+        }),
+                  JackCallEnd::Abandoned);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return began.load(); }));
+    std::this_thread::sleep_for(bound / 2);
+    const auto start = Clock::now();
+    std::atomic<bool> made{false};
+    EXPECT_EQ(caller.Run([&] { made = true; }), JackCallEnd::Refused);
+    const auto waited = Clock::now() - start;
+    first.join();
+    EXPECT_LT(waited, bound) << "refused with the call before it";
+    EXPECT_TRUE(caller.TakeStuckNews());
+    EXPECT_FALSE(caller.TakeStuckNews()) << "told once";
+    release.release();
+    ASSERT_TRUE(caller.Recover(60s));
+    EXPECT_FALSE(made) << "a refused call is never made";
+}
+
 // A caller that goes while its call hangs returns at once and leaves the call what it holds: it
 // is let go of once the call returns, never before.
 TEST(JackCallerTest, ACallerThatGoesWhileItsCallHangsLeavesTheCallWhatItHolds) {
