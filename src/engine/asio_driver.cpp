@@ -2,6 +2,7 @@
 
 #include "base/message_boxes.h"
 #include "base/string_helpers.h"
+#include "engine/audio_callbacks.h"
 #include "engine/driver_setup_dialogs.h"
 #include "engine/ds_devices.h"
 #include "engine/engine_services.h"
@@ -17,7 +18,7 @@ constexpr const char* kSection = "ASIO";
 constexpr const char* kClientName = "Sonwick";
 
 // What the server's threads post to the window thread.
-enum TJackEvent : int32_t { kJackReset = 1, kJackRateChanged = 2, kJackShutdown = 3 };
+enum TJackEvent : int32_t { kJackReset = 1, kJackRateChanged = 2, kJackShutdown = 3, kJackNoAnswer = 4 };
 
 // A module-wide guard: a reset that causes another runs it once.
 bool gInsideReset = false;
@@ -109,18 +110,23 @@ bool TSPASIODriver::Answering(bool starting) {
         return true;
     fStopped = true;
     OutputRunning = false;
+    if (!starting) {
+        JackNoAnswer();
+        return false;
+    }
     const std::string text = NoAnswerText(ServerName());
-    const bool news = TakeJackStuckNews();
-    if (starting && news)
+    if (TakeJackStuckNews())
         ReportOutputFailure(text);
-    else if (starting)
+    else
         OutputFailure = text;
-    else if (news)
-        ShowError(text);
     return false;
 }
 
 void TSPASIODriver::ResetDriver() {
+    OpenClient(false);
+}
+
+void TSPASIODriver::OpenClient(bool starting) {
     if (fClient.IsOpen())
         return;
     const std::string& server = ServerName();
@@ -148,7 +154,7 @@ void TSPASIODriver::ResetDriver() {
     if (!fClient.IsOpen()) {
         fPlaybackPorts.clear();
         fCapturePorts.clear();
-        if (!Answering(true))
+        if (!Answering(starting))
             return;
         // Told once until the server can be used again: the device information asks often.
         const std::string text = "The JACK server \"" + server + "\" cannot be used: " + error + ".";
@@ -172,7 +178,7 @@ void TSPASIODriver::StartOutput() {
     }
     if (fResetting)
         return;
-    ResetDriver();
+    OpenClient(true);
     if (!fClient.IsOpen()) {
         OutputRunning = false;
         return;
@@ -374,6 +380,14 @@ void TSPASIODriver::JackShutdown(const std::string& reason) {
     PostbackCall(kJackShutdown, nullptr, fPosted, 0.0f, 0);
 }
 
+// Told once the window thread is free again, once: the program's end, which stops output too, then
+// waits for no answer to a message.
+void TSPASIODriver::JackNoAnswer() {
+    fStopped = true;
+    if (!fNoAnswerPosted.exchange(true))
+        PostbackCall(kJackNoAnswer, nullptr, fPosted, 0.0f, 0);
+}
+
 void TSPASIODriver::OnPosted(const TPostbackRecord& record) {
     switch (record.RequestCode) {
     case kJackReset:
@@ -384,6 +398,9 @@ void TSPASIODriver::OnPosted(const TPostbackRecord& record) {
         break;
     case kJackShutdown:
         HandleShutdown();
+        break;
+    case kJackNoAnswer:
+        HandleNoAnswer();
         break;
     default:
         break;
@@ -421,10 +438,26 @@ void TSPASIODriver::HandleRateChanged() {
 void TSPASIODriver::HandleShutdown() {
     fStopped = true;
     OutputRunning = false;
+    ClearEngineLevels();
     fClient.Close();
     if (Answering(false))
         ShowError("The JACK server \"" + DriverNames.front() + "\" has stopped" +
                   (fShutdownReason.empty() ? std::string(".") : ": " + fShutdownReason));
     if (Engine)
+        Engine->FlagDevicesChanged();
+}
+
+void TSPASIODriver::HandleNoAnswer() {
+    fNoAnswerPosted = false;
+    fStopped = true;
+    const bool wasRunning = std::exchange(OutputRunning, false);
+    // The level meters fall, as nothing plays.
+    ClearEngineLevels();
+    // Refused at once: the client is left to libjack.
+    fClient.Close();
+    const bool news = TakeJackStuckNews();
+    if (news)
+        ShowError(NoAnswerText(ServerName()));
+    if (Engine && (news || wasRunning))
         Engine->FlagDevicesChanged();
 }

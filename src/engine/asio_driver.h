@@ -23,8 +23,10 @@ struct TXInChannel {
 // it hands each input pair to the engine's consumers and plays the engine's output on the chosen
 // pair of playback ports. Changes of the server's period, rate or its going away arrive on the
 // server's threads and are carried to the window thread. The calls that wait for the server are
-// waited for at most kJackAnswerTime: once one does not return, libjack is stuck for the process,
-// the driver plays nothing and refuses to start at once, and the user is told once.
+// waited for at most kJackAnswerTime, and while output runs a server that hangs is found within
+// the same bound without such a call (see JackPeriodWatch): once libjack does not answer, it is
+// stuck for the process, the driver plays nothing and refuses to start at once, and the user is
+// told once.
 class TSPASIODriver : public TSPAudioDriver, private JackClientEvents {
 public:
     explicit TSPASIODriver(TSPSoundEngine* engine);
@@ -59,6 +61,8 @@ public:
     void HandleReset();
     void HandleRateChanged();
     void HandleShutdown();
+    // The server hangs (libjack is stuck): output stops, and the user is told once.
+    void HandleNoAnswer();
 
     bool ClientOpen() const { return fClient.IsOpen(); }
     const JackClient& Client() const { return fClient; }
@@ -79,6 +83,7 @@ private:
     void JackBufferSizeChanged(uint32_t frames) override;
     void JackSampleRateChanged(uint32_t rate) override;
     void JackShutdown(const std::string& reason) override;
+    void JackNoAnswer() override;
 
     void BufferSwitch(uint32_t frames);
     void AllocateBuffers();
@@ -89,9 +94,13 @@ private:
     void OnPosted(const TPostbackRecord& record);
     // The server the driver uses.
     const std::string& ServerName() const;
+    // Opens the client when it is not open. Starting tells why it did not open as why output did
+    // not start (see Answering).
+    void OpenClient(bool starting);
     // False once libjack does not answer (a call into it did not return in time, see JackCaller):
     // output is then off, and the user is told once in the process. Starting keeps the words as
-    // why output did not start, for the command that holds reports back to tell.
+    // why output did not start, for the command that holds reports back to tell; otherwise they
+    // are told once the window thread is free again (HandleNoAnswer).
     bool Answering(bool starting);
 
     JackClient fClient;
@@ -118,6 +127,7 @@ private:
     bool fOpenFailed = false;
     std::string fShutdownReason;
     std::atomic<bool> fShutdownPosted{false};
+    std::atomic<bool> fNoAnswerPosted{false};
     std::atomic<int64_t> fSwitches{0};
     TPostbackMethod fPosted;
 };

@@ -148,6 +148,10 @@ bool TSPSoundEngine::RetryOutput(std::string& failure) {
     return true;
 }
 
+bool TSPSoundEngine::OutputFailed() const {
+    return fSuspendCount == 0 && fDriver && fDriver->OutputWanted && !fDriver->OutputWorks();
+}
+
 void TSPSoundEngine::UpdateDeviceInfo() {
     if (!fDriver)
         return;

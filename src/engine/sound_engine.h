@@ -57,6 +57,9 @@ public:
     // Before something is played: when output is wanted but does not work, the driver tries to
     // start it once more. False, with the driver's own words in Failure, when it still fails.
     bool RetryOutput(std::string& failure);
+    // Whether output is wanted but its driver no longer plays it: a device or server failed under
+    // it. False while the engine is suspended.
+    bool OutputFailed() const;
     void UpdateDeviceInfo();
     int32_t Suspend();
     int32_t Resume();

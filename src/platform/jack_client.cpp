@@ -1,10 +1,12 @@
 #include "platform/jack_client.h"
 
 #include "platform/jack_caller.h"
+#include "platform/jack_period_watch.h"
 #include "platform/loaded_library.h"
 #include "platform/xrun_counter.h"
 
 #include <jack/jack.h>
+#include <jack/session.h>
 #include <jack/thread.h>
 
 #include <atomic>
@@ -44,6 +46,8 @@ struct JackEntries {
     decltype(&jack_on_info_shutdown) onInfoShutdown;
     decltype(&jack_get_version_string) versionString;
     decltype(&jack_set_thread_creator) setThreadCreator;
+    decltype(&jack_get_client_name) clientName;
+    decltype(&jack_get_uuid_for_client_name) uuidForClientName;
 };
 
 // A thread that libjack asked for, until it runs.
@@ -113,7 +117,9 @@ const JackEntries* Jack() {
                                "jack_set_sample_rate_callback",
                                "jack_on_info_shutdown",
                                "jack_get_version_string",
-                               "jack_set_thread_creator"};
+                               "jack_set_thread_creator",
+                               "jack_get_client_name",
+                               "jack_get_uuid_for_client_name"};
         if (!library.Load(kJackLibraryName, std::vector<std::string>(std::begin(names), std::end(names))))
             return;
         void** slot = reinterpret_cast<void**>(&entries);
@@ -191,14 +197,18 @@ bool TakeJackStuckNews() {
 
 // What libjack's callbacks are given. It lives until the client is closed, and closing stops
 // libjack's threads of the client first; a client left to libjack (see JackClient::LeaveBehind)
-// keeps it for as long as libjack may call into it.
-struct JackClient::Link {
+// keeps it for as long as libjack may call into it. While the client is active, the process's
+// JackPeriodWatch watches its periods.
+struct JackClient::Link : JackWatched, std::enable_shared_from_this<Link> {
     // Published to the client's notice thread, which runs from the open on; nil once the client is
     // left behind.
     std::atomic<JackClientEvents*> Events{nullptr};
     // Callbacks inside the events now.
     std::atomic<int> Inside{0};
     void* Client = nullptr;
+    // Set by the call that closes the client, on the caller's thread: a question of the watch's
+    // queued behind it is not asked.
+    bool Closed = false;
     // The client's output ports, set while it is inactive: a client left behind plays silence.
     std::vector<void*> Outputs;
     // Fed by every process call.
@@ -224,6 +234,25 @@ struct JackClient::Link {
     void Silence(uint32_t frames) const {
         for (void* port : Outputs)
             std::memset(Jack()->portBuffer(AsPort(port), frames), 0, frames * sizeof(float));
+    }
+    // On the caller's thread, which makes every call that closes the client.
+    void CloseClient() {
+        Closed = true;
+        Jack()->clientClose(AsClient(Client));
+    }
+
+    // The watch's question: the client's own id, which the server looks up.
+    JackCallEnd Ask() override {
+        return ProcessJackCaller().Run([link = shared_from_this()] {
+            if (link->Closed)
+                return;
+            jack_client_t* client = AsClient(link->Client);
+            if (char* id = Jack()->uuidForClientName(client, Jack()->clientName(client)))
+                Jack()->free(id);
+        });
+    }
+    void NoAnswer() override {
+        Deliver([](JackClientEvents& events) { events.JackNoAnswer(); });
     }
 };
 
@@ -289,8 +318,10 @@ void* JackClient::OpenWithCallbacks(const std::string& serverName, const std::st
             Uncancelled([&] {
                 Link& link = *static_cast<Link*>(arg);
                 jack_client_t* self = AsClient(link.Client);
-                link.Xruns.Feed(Jack()->lastFrameTime(self), frames, Jack()->sampleRate(self),
-                                MonotonicMicroseconds());
+                const int64_t now = MonotonicMicroseconds();
+                const uint32_t rate = Jack()->sampleRate(self);
+                link.Xruns.Feed(Jack()->lastFrameTime(self), frames, rate, now);
+                link.PeriodRan(now, rate > 0 ? static_cast<int64_t>(frames) * 1000000 / rate : 0);
                 if (!link.Deliver([&](JackClientEvents& events) { events.JackProcess(frames); }))
                     link.Silence(frames);
             });
@@ -370,15 +401,19 @@ bool JackClient::RegisterPorts(int inputs, int outputs) {
 void JackClient::Close() {
     if (!fClient)
         return;
-    const JackCallEnd end =
-        ProcessJackCaller().Run([client = AsClient(fClient), link = fLink] { Jack()->clientClose(client); });
+    ProcessJackWatch().Unwatch(fLink.get());
+    const JackCallEnd end = ProcessJackCaller().Run([link = fLink] { link->CloseClient(); });
     if (end == JackCallEnd::Returned)
         Forget();
     else
         LeaveBehind(end == JackCallEnd::Refused);
 }
 
+// The watch may still be telling the events that the server does not answer: it is done before
+// they go.
 void JackClient::Forget() {
+    ProcessJackWatch().Unwatch(fLink.get());
+    fLink->Detach();
     fLink.reset();
     fClient = nullptr;
     fInputs.clear();
@@ -389,13 +424,11 @@ void JackClient::Forget() {
 // Left behind on purpose: libjack may still call the client's callbacks, for good when a call of
 // its hangs, so the link they are given is never freed while it may. The calls queued on the
 // process's caller hold it: the close that hangs, or one queued behind the call that hangs, which
-// closes the client once that call returns, if ever. The events are cut off first, so that the
-// owner may go; the client then plays silence.
+// closes the client once that call returns, if ever. The events are cut off as it is forgotten,
+// so that the owner may go; the client then plays silence.
 void JackClient::LeaveBehind(bool closeLater) {
-    fLink->Detach();
     if (closeLater)
-        ProcessJackCaller().After(
-            [client = AsClient(fClient), link = fLink] { Jack()->clientClose(client); });
+        ProcessJackCaller().After([link = fLink] { link->CloseClient(); });
     Forget();
 }
 
@@ -459,12 +492,14 @@ bool JackClient::Activate(const std::vector<std::pair<std::string, std::string>>
                     Jack()->connect(client, source.c_str(), destination.c_str());
                 return true;
             });
-        if (!activated)
+        if (!activated) {
             LeaveBehind(true);
-        else if (!*activated)
+        } else if (!*activated) {
             Close();
-        else
+        } else {
             fActive = true;
+            ProcessJackWatch().Watch(fLink);
+        }
     }
     return fActive;
 }
@@ -472,6 +507,7 @@ bool JackClient::Activate(const std::vector<std::pair<std::string, std::string>>
 void JackClient::Deactivate() {
     if (!fClient || !fActive)
         return;
+    ProcessJackWatch().Unwatch(fLink.get());
     const JackCallEnd end =
         ProcessJackCaller().Run([client = AsClient(fClient), link = fLink] { Jack()->deactivate(client); });
     fActive = false;

@@ -12,7 +12,8 @@
 // registering ports, activating and connecting, deactivating, closing) run on the process's
 // JackCaller and are waited for at most kJackAnswerTime: one that does not return by then leaves
 // its client behind (it is no longer open here, and its owner hears no more of it) and makes
-// libjack stuck for the process.
+// libjack stuck for the process. While a client is active, the process's JackPeriodWatch finds a
+// server that hangs when no such call would meet it.
 
 inline constexpr const char* kJackLibraryName = "libjack.so.0";
 
@@ -45,6 +46,11 @@ public:
     virtual void JackSampleRateChanged(uint32_t rate) = 0;
     // The server went away or threw the client out; the client is dead from now on.
     virtual void JackShutdown(const std::string& reason) = 0;
+    // The active client's server ran none of its periods and did not answer a question in time
+    // (see JackPeriodWatch): libjack is stuck for the process (JackStuck), as when a call does not
+    // return, and the client is dead from now on. On the watch's thread, once; it must not wait
+    // for the thread that closes the client.
+    virtual void JackNoAnswer() = 0;
 };
 
 class JackClient {

@@ -17,6 +17,7 @@
 #include "support/jack_server.h"
 #include "support/jack_test_clients.h"
 #include "support/message_recorder.h"
+#include "support/own_time.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ const bool kFreshFoldersForJackDriverHangTest = sw::test::ResetBeforeEveryTest(F
 
 // How much later than libjack's bound a step may end on a machine whose cores busy processes share
 // (a thread that waited is held back for seconds there, up to 9.5 s seen), and how long a step
-// that waits for nothing may take there: less than the bound, so that one that waits for it fails.
+// that waits for nothing may take of its own (sw::test::OwnTime): less than the bound, so that one
+// that waits for it fails.
 constexpr auto kHangSlack = 15s;
 constexpr auto kAtOnce = 3s;
 
@@ -139,6 +141,10 @@ struct HangCase {
     std::function<void(JackDriverHangTest&)> Before;
     std::function<void(JackDriverHangTest&)> Step;
     bool Told;
+    // The driver plays as the server hangs: the watch of its periods (see JackPeriodWatch) may
+    // have asked the server a question before the step on a loaded machine, and the step is then
+    // given up with the question, sooner than its own bound.
+    bool Playing = false;
 };
 
 void PrintTo(const HangCase& entry, std::ostream* out) {
@@ -153,11 +159,20 @@ const HangCase kHangCases[] = {
     {"PlayWhileTheActivationHangs", [](JackDriverHangTest& test) { test.driver->UpdateDeviceInfo(); },
      [](JackDriverHangTest& test) { test.driver->SetOutputActive(true); }, true},
     {"StopWhileTheDeactivationHangs", [](JackDriverHangTest& test) { test.Play(); },
-     [](JackDriverHangTest& test) { test.driver->SetOutputActive(false); }, true},
+     [](JackDriverHangTest& test) { test.driver->SetOutputActive(false); }, true, true},
     {"ANewPeriodWhileTheDeactivationHangs", [](JackDriverHangTest& test) { test.ChangePeriod(); },
-     [](JackDriverHangTest&) { ProcessPostedMessages(); }, true},
+     [](JackDriverHangTest&) { ProcessPostedMessages(); }, true, true},
     {"TheServersLossWhileTheCloseHangs", [](JackDriverHangTest& test) { test.Play(); },
-     [](JackDriverHangTest& test) { test.driver->HandleShutdown(); }, true},
+     [](JackDriverHangTest& test) { test.driver->HandleShutdown(); }, true, true},
+    // No call of the driver's meets the server: the watch of its periods finds it.
+    {"ThePeriodsStopWhilePlaying", [](JackDriverHangTest& test) { test.Play(); },
+     [](JackDriverHangTest& test) {
+         EXPECT_TRUE(WaitFor([&] {
+             ProcessPostedMessages();
+             return !test.boxes.boxes.empty();
+         }));
+     },
+     true, true},
     {"TheDriverFreedWhileTheCloseHangs", [](JackDriverHangTest& test) { test.driver->UpdateDeviceInfo(); },
      [](JackDriverHangTest& test) { test.driver.reset(); }, false},
     {"TheServerCheckHangs", [](JackDriverHangTest&) {},
@@ -181,22 +196,26 @@ TEST_P(JackDriverHangCaseTest, AStepThatMeetsAServerThatHangsReturnsAndTellsOnce
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
     server.Freeze();
     const auto took = Timed([&] { entry.Step(*this); });
-    EXPECT_GE(took, kJackAnswerTime);
+    if (!entry.Playing) {
+        EXPECT_GE(took, kJackAnswerTime);
+    }
     EXPECT_LT(took, kJackAnswerTime + kHangSlack);
+    // What a step that is not a command's own finds is told once the window thread is free again.
+    ProcessPostedMessages();
     EXPECT_EQ(boxes.boxes,
               entry.Told ? std::vector<std::string>{NoAnswer(server.Name())} : std::vector<std::string>{});
     EXPECT_FALSE(driver && driver->OutputRunning);
 
-    EXPECT_LT(Timed([&] { driver.reset(); }), kAtOnce);
+    EXPECT_LT(sw::test::OwnTime([&] { driver.reset(); }), kAtOnce);
     MakeDriver();
-    EXPECT_LT(Timed([&] {
+    EXPECT_LT(sw::test::OwnTime([&] {
                   driver->UpdateDeviceInfo();
                   driver->SetOutputActive(true);
               }),
               kAtOnce);
     EXPECT_FALSE(driver->OutputRunning);
     EXPECT_EQ(boxes.boxes, std::vector<std::string>{NoAnswer(server.Name())});
-    EXPECT_LT(Timed([&] { EXPECT_FALSE(driver->RetryOutput()); }), kAtOnce);
+    EXPECT_LT(sw::test::OwnTime([&] { EXPECT_FALSE(driver->RetryOutput()); }), kAtOnce);
     EXPECT_EQ("error: " + driver->OutputFailure, NoAnswer(server.Name()));
     driver->UpdateDeviceInfo();
     ProcessPostedMessages();
@@ -282,14 +301,14 @@ TEST_F(JackEngineHangTest, AfterJackStopsAnsweringTheAlsaDriverPlays) {
     });
     EXPECT_LT(started, kJackAnswerTime + kHangSlack);
     ASSERT_NE(dynamic_cast<TSPASIODriver*>(Engine().Driver()), nullptr);
-    EXPECT_LT(Timed([&] { id = DSEAddAudioSource(&client, &Counter::Fill, &counter); }), kAtOnce);
+    EXPECT_LT(sw::test::OwnTime([&] { id = DSEAddAudioSource(&client, &Counter::Fill, &counter); }), kAtOnce);
     EXPECT_FALSE(Engine().Driver()->OutputRunning);
-    EXPECT_LT(Timed([&] { DSESetDriverType(&client, 1); }), kAtOnce);
+    EXPECT_LT(sw::test::OwnTime([&] { DSESetDriverType(&client, 1); }), kAtOnce);
     ASSERT_NE(dynamic_cast<TSPDirectSoundDriver*>(Engine().Driver()), nullptr);
     EXPECT_TRUE(Engine().Driver()->OutputRunning);
     EXPECT_TRUE(WaitFor([&] { return counter.calls.load() >= 50; })) << "ALSA plays";
     DSERemoveAudioSource(&client, id);
-    EXPECT_LT(Timed([&] { Disconnect(); }), kAtOnce);
+    EXPECT_LT(sw::test::OwnTime([&] { Disconnect(); }), kAtOnce);
     EXPECT_EQ(boxes->boxes, std::vector<std::string>{NoAnswer(server.Name())});
 }
 

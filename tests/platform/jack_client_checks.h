@@ -15,7 +15,9 @@ public:
     void JackBufferSizeChanged(uint32_t) override {}
     void JackSampleRateChanged(uint32_t) override {}
     void JackShutdown(const std::string&) override {}
+    void JackNoAnswer() override { NoAnswers.fetch_add(1); }
     std::atomic<int> Periods{0};
+    std::atomic<int> NoAnswers{0};
 };
 
 // Waits until done answers true; false when that has not happened within a very long time

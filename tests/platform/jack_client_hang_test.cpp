@@ -6,6 +6,7 @@
 #include "jack_client_checks.h"
 #include "support/child_process.h"
 #include "support/jack_server.h"
+#include "support/own_time.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,11 +73,11 @@ protected:
     sw::test::JackServer server{{.Rate = 48000, .Period = 256}};
 };
 
-// The call returns once its bound has passed, the client is no longer open, libjack counts as
-// stuck (told once), and the next open fails at once instead of waiting behind the call that
-// hangs. The client and its events are gone before the server goes on: a client left behind
-// never calls into them again, and once the call that hung returns it is closed; then a new client
-// opens and runs.
+// The call returns once its bound has passed (or with the watch's question, see JackPeriodWatch),
+// the client is no longer open, libjack counts as stuck (told once), and the next open fails at once instead
+// of waiting behind the call that hangs. The client and its events are gone before the server goes on: a
+// client left behind never calls into them again, and once the call that hung returns it is closed; then a
+// new client opens and runs.
 TEST_P(JackClientHangTest, ACallThatHangsReturnsAfterItsBoundAndLeavesItsClientBehind) {
     const HangCase& entry = GetParam();
     auto events = std::make_unique<CountingEvents>();
@@ -92,10 +94,14 @@ TEST_P(JackClientHangTest, ACallThatHangsReturnsAfterItsBoundAndLeavesItsClientB
         ASSERT_TRUE(WaitUntil([&] { return events->Periods.load() >= 4; }));
     }
     server.Freeze();
-    auto start = Clock::now();
+    const auto start = Clock::now();
     entry.Call(*client, server.Name());
     const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, kJackAnswerTime);
+    // An active client's periods are watched: on a loaded machine the watch may have asked the
+    // server a question before the call, and the call is then given up with the question, sooner.
+    if (entry.Before < HangCase::Active) {
+        EXPECT_GE(waited, kJackAnswerTime);
+    }
     EXPECT_LT(waited, kJackAnswerTime + kHangSlack);
     EXPECT_FALSE(client->IsOpen());
     EXPECT_TRUE(JackStuck());
@@ -103,11 +109,13 @@ TEST_P(JackClientHangTest, ACallThatHangsReturnsAfterItsBoundAndLeavesItsClientB
     EXPECT_FALSE(TakeJackStuckNews());
 
     JackClient next;
-    start = Clock::now();
-    EXPECT_FALSE(next.Open(server.Name(), "next", nullptr, error));
-    EXPECT_EQ(error, "it does not answer");
-    EXPECT_FALSE(JackServerAnswers(server.Name()));
-    EXPECT_LT(Clock::now() - start, 1s) << "refused at once";
+    EXPECT_LT(sw::test::OwnTime([&] {
+                  EXPECT_FALSE(next.Open(server.Name(), "next", nullptr, error));
+                  EXPECT_EQ(error, "it does not answer");
+                  EXPECT_FALSE(JackServerAnswers(server.Name()));
+              }),
+              1s)
+        << "refused at once";
 
     client.reset();
     events.reset();
@@ -135,33 +143,65 @@ TEST_P(JackClientHangTest, ACallThatHangsReturnsAfterItsBoundAndLeavesItsClientB
 INSTANTIATE_TEST_SUITE_P(Calls, JackClientHangTest, testing::ValuesIn(kHangCases),
                          [](const testing::TestParamInfo<HangCase>& info) { return info.param.Name; });
 
-// A program that left a client behind while the server goes on running it (libjack's lock held
-// for good under a close) ends as any other, within seconds: libjack stays loaded to the process's
-// very end, as the threads it runs the client on are still inside it (unloaded as the program
-// ended, the process crashed on its way out). The program loads libjack at run time only, which a
-// test program, linked to it, cannot show: a tool of its own does it.
-TEST(JackClientEndTest, AProgramThatLeftAClientBehindOnARunningServerEnds) {
-    const sw::test::JackServer server;
+// A program that left a client behind ends as any other, within seconds: on a server that goes on
+// running the client (libjack's lock held for good under a close), and on a server halted under
+// the active client, found by the watch of its periods with a question to the server hanging in
+// libjack. libjack stays loaded to the process's very end, as the threads it runs the client on
+// are still inside it (unloaded as the program ended, the process crashed on its way out). The
+// program loads libjack at run time only, which a test program, linked to it, cannot show: a tool
+// of its own does it.
+class JackClientEndTest : public testing::TestWithParam<bool> {};
+
+TEST_P(JackClientEndTest, AProgramThatLeftAClientBehindEnds) {
+    const bool halted = GetParam();
+    sw::test::JackServer server;
     const std::filesystem::path log = sw::test::ScratchDir() / "left-behind.log";
     const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(output, 0);
     // What is left with libjack is kept on purpose until the process is gone.
     const char* options = std::getenv("ASAN_OPTIONS");
-    const pid_t child =
-        sw::test::SpawnChild({SW_JACKLEFTBEHIND, server.Name()}, output,
-                             {std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0"});
+    std::vector<std::string> command = {SW_JACKLEFTBEHIND, server.Name()};
+    if (halted)
+        command.emplace_back("halted");
+    const pid_t child = sw::test::SpawnChild(
+        command, output, {std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0"});
     close(output);
     ASSERT_GT(child, 0);
+    const auto text = [&] {
+        std::stringstream read;
+        read << std::ifstream(log).rdbuf();
+        return read.str();
+    };
     int status = 0;
-    const bool ended = sw::test::WaitChild(child, std::chrono::seconds(60), status);
+    bool ended = false;
+    auto start = Clock::now();
+    if (halted) {
+        // Halted once the program plays.
+        WaitUntil([&] {
+            return text().find("playing") != std::string::npos ||
+                   (ended = sw::test::WaitChild(child, 0s, status));
+        });
+        start = Clock::now();
+        if (!ended)
+            server.Freeze();
+    }
+    if (!ended)
+        ended = sw::test::WaitChild(child, 60s, status);
+    RecordProperty("EndMs",
+                   static_cast<int>(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
     if (!ended)
         sw::test::StopChild(child);
-    std::stringstream text;
-    text << std::ifstream(log).rdbuf();
-    ASSERT_TRUE(ended) << "the program did not end:\n" << text.str();
+    ASSERT_TRUE(ended) << "the program did not end:\n" << text();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the program ended with status " << status << ":\n"
-        << text.str();
+        << text();
+    server.Thaw();
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, JackClientEndTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Halted" : "Running";
+                         });
 
 } // namespace

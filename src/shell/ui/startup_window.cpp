@@ -14,6 +14,7 @@
 #include "base/folders.h"
 #include "base/ini_helpers.h"
 #include "base/message_boxes.h"
+#include "document/wave_file_object.h"
 #include "document/wave_files_manager.h"
 #include "engine/sound_engine.h"
 #include "options/wave_options.h"
@@ -22,7 +23,17 @@
 #include "shell/ui/module_startups.h"
 #include "shell/ui/splash_window.h"
 
-int32_t EngineClientCallback(const TSoundEngineRequest&) {
+int32_t EngineClientCallback(const TSoundEngineRequest& request) {
+    const TSPSoundEngine* engine = SoundEngine();
+    if (request.Code == kDevicesChanged && engine != nullptr && engine->OutputFailed() &&
+        gWaveFilesManager != nullptr) {
+        // Posted, as a document posts its own end: the driver is still handling its failure.
+        for (TWaveFileObject* document : gWaveFilesManager->Files) {
+            if (document->Playing || document->Recording) {
+                document->PostRequest(rqEndOfPlay);
+            }
+        }
+    }
     return 1;
 }
 

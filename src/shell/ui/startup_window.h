@@ -62,8 +62,10 @@ private:
     std::unique_ptr<TAAForm_WaveEditorMainForm> fMainForm;
 };
 
-// The program's engine notification callback: the shell reacts to engine changes when it rebuilds
-// its menus, so every notification is ignored.
+// The program's engine notification callback: the shell reacts to most engine changes when it
+// rebuilds its menus. When the devices changed because the output failed under the documents (its
+// server stopped or hangs), every document that plays or records ends as at its end, so that its
+// play position and buttons show that nothing plays.
 int32_t EngineClientCallback(const TSoundEngineRequest& request);
 
 inline constexpr char kProductName[] = "Sonwick";
