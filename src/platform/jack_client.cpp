@@ -18,6 +18,7 @@
 #include <pthread.h>
 #include <semaphore>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -209,6 +210,8 @@ struct JackClient::Link : JackWatched, std::enable_shared_from_this<Link> {
     // Set by the call that closes the client, on the caller's thread: a question of the watch's
     // queued behind it is not asked.
     bool Closed = false;
+    // The thread of libjack's that told the client that its server has gone, 0 before.
+    std::atomic<pid_t> ToldShutdown{0};
     // The client's output ports, set while it is inactive: a client left behind plays silence.
     std::vector<void*> Outputs;
     // Fed by every process call.
@@ -236,8 +239,18 @@ struct JackClient::Link : JackWatched, std::enable_shared_from_this<Link> {
             std::memset(Jack()->portBuffer(AsPort(port), frames), 0, frames * sizeof(float));
     }
     // On the caller's thread, which makes every call that closes the client.
+    // libjack's thread that told the client that its server has gone goes on handling it after
+    // the client's callback returns, and cancelled there by the close it can keep a lock of
+    // libjack's taken for good: on a loaded machine a close after its server had stopped waited for
+    // ever now and then. The close waits until that thread has ended, a few seconds at most.
     void CloseClient() {
         Closed = true;
+        if (const pid_t told = ToldShutdown.load()) {
+            const std::string task = "/proc/self/task/" + std::to_string(told);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (access(task.c_str(), F_OK) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         Jack()->clientClose(AsClient(Client));
     }
 
@@ -352,8 +365,9 @@ void* JackClient::OpenWithCallbacks(const std::string& serverName, const std::st
         client,
         [](jack_status_t, const char* reason, void* arg) {
             Uncancelled([&] {
-                static_cast<Link*>(arg)->Deliver(
-                    [&](JackClientEvents& events) { events.JackShutdown(reason ? reason : ""); });
+                Link& link = *static_cast<Link*>(arg);
+                link.ToldShutdown.store(gettid());
+                link.Deliver([&](JackClientEvents& events) { events.JackShutdown(reason ? reason : ""); });
             });
         },
         &link);
