@@ -21,7 +21,7 @@ struct JackCaller::Job {
 struct JackCaller::State {
     explicit State(std::chrono::milliseconds bound) : Bound(bound) {}
 
-    const std::chrono::milliseconds Bound;
+    std::chrono::milliseconds Bound;
     std::mutex Lock;
     std::condition_variable Work;
     std::condition_variable Done;
@@ -117,6 +117,11 @@ void JackCaller::After(std::function<void()> call) {
     Queue(fState, std::move(job));
 }
 
+void JackCaller::SetBound(std::chrono::milliseconds bound) {
+    const std::lock_guard lock(fState->Lock);
+    fState->Bound = bound;
+}
+
 bool JackCaller::Stuck() const {
     const std::lock_guard lock(fState->Lock);
     return fState->Stuck;
@@ -136,9 +141,25 @@ bool JackCaller::Recover(std::chrono::milliseconds timeout) {
     return true;
 }
 
+namespace {
+
+// Never freed: its thread may hang in libjack until the process ends, and the process's end must
+// not free what that thread waits with.
+std::atomic<JackCaller*> gProcessCaller{nullptr};
+
+} // namespace
+
 JackCaller& ProcessJackCaller() {
-    // Never freed: its thread may hang in libjack until the process ends, and the process's end
-    // must not free what that thread waits with.
-    static JackCaller* const caller = new JackCaller(kJackAnswerTime);
+    JackCaller* caller = gProcessCaller.load(std::memory_order_acquire);
+    if (caller)
+        return *caller;
+    auto* made = new JackCaller(kJackAnswerTime);
+    if (gProcessCaller.compare_exchange_strong(caller, made, std::memory_order_acq_rel))
+        return *made;
+    delete made;
     return *caller;
+}
+
+void RenewProcessJackCaller() {
+    gProcessCaller.store(new JackCaller(kJackAnswerTime), std::memory_order_release);
 }

@@ -50,6 +50,10 @@ public:
     // runs only if the call that hangs returns after all.
     void After(std::function<void()> call);
 
+    // Tests only: calls asked for from now on are waited for this long. A test of something other
+    // than the bound itself waits for a server as long as a loaded machine makes it take.
+    void SetBound(std::chrono::milliseconds bound);
+
     bool Stuck() const;
     // True the first time it is asked after the caller became stuck, so that it is told once.
     bool TakeStuckNews();
@@ -84,3 +88,8 @@ std::optional<Result> JackCaller::Call(std::function<Result()> call, std::functi
 // The one caller of the process, bound kJackAnswerTime, which every JackClient uses: libjack's
 // locks are the process's.
 JackCaller& ProcessJackCaller();
+// Tests only: the process's caller is a new one from now on, and one whose call still hangs is left
+// to it, so that a test that met a server too slow for the bound leaves the next test the process
+// as it found it. The program never does: a call that hangs in libjack may hold libjack's own
+// locks, which the new caller's calls would meet as well.
+void RenewProcessJackCaller();

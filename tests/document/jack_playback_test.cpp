@@ -8,8 +8,10 @@
 #include "document/play_cursor.h"
 #include "document/wave_files_manager.h"
 #include "jack_engine.h"
+#include "platform/window_messages.h"
 #include "playback_fixture.h"
 #include "support/jack_test_clients.h"
+#include "support/progress_wait.h"
 
 namespace {
 
@@ -43,9 +45,10 @@ protected:
         ASSERT_TRUE(capture->WaitCycles(4));
         ASSERT_EQ(capture->Frames(), 0) << "nothing plays yet";
     }
-    // Waits until count frames arrived since the first sound.
+    // Waits until count frames arrived since the first sound, for as long as they keep arriving.
     void Hear(int64_t count) {
-        ASSERT_TRUE(JackEngine::WaitFor([&] { return capture->Frames() >= count; }))
+        ASSERT_TRUE(sw::test::WaitWhileMoving([&] { return capture->Frames() >= count; },
+                                              [&] { return capture->Frames(); }, &ProcessPostedMessages))
             << capture->Frames() << " frames heard";
     }
 
@@ -60,7 +63,8 @@ TEST_P(JackPlaybackTest, ADocumentIsHeardOnceFromStartToEnd) {
     auto document = OpenTone(frames, "tone.wav", Rate());
     Listen(frames + Rate());
     document->SetPlaying(true);
-    ASSERT_TRUE(JackEngine::WaitFor([&] { return !document->Playing; }));
+    ASSERT_TRUE(sw::test::WaitWhileMoving([&] { return !document->Playing; },
+                                          [&] { return document->PlayPosition; }, &ProcessPostedMessages));
     const int64_t after = frames + 8 * GetParam().Period;
     Hear(after);
     const auto heard = capture->Samples();

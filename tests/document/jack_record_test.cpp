@@ -12,7 +12,9 @@
 #include "engine/record_sources.h"
 #include "float_document.h"
 #include "jack_engine.h"
+#include "platform/window_messages.h"
 #include "support/jack_test_clients.h"
+#include "support/progress_wait.h"
 
 namespace {
 
@@ -86,10 +88,12 @@ protected:
         silentAtMost = document->RecordedBytes() / GetParam().bytesPerFrame + 2 * GetParam().server.Period;
     }
 
-    // Waits until the take holds at least frames more frames.
+    // Waits until the take holds at least frames more frames, for as long as it grows.
     void Record(int64_t frames) {
         const int64_t target = document->RecordedBytes() + frames * GetParam().bytesPerFrame;
-        ASSERT_TRUE(JackEngine::WaitFor([&] { return document->RecordedBytes() >= target; }))
+        ASSERT_TRUE(sw::test::WaitWhileMoving([&] { return document->RecordedBytes() >= target; },
+                                              [&] { return document->RecordedBytes(); },
+                                              &ProcessPostedMessages))
             << document->RecordedBytes() << " bytes recorded";
     }
 

@@ -126,6 +126,7 @@ public:
         ASSERT_GT(PendingMessageCount(), 0u) << "the driver heard of the new period";
     }
 
+    const sw::test::JackCallBound bound;
     MessageRecorder boxes;
     ramp::RampSource source;
     sw::test::JackServer server;
@@ -271,6 +272,7 @@ protected:
         EXPECT_TRUE(ProcessJackCaller().Recover(60s));
     }
 
+    const sw::test::JackCallBound bound;
     sw::test::JackServer server;
     SoundEngineServices previous = CurrentSoundEngineServices();
 };

@@ -8,6 +8,8 @@
 #include "platform/window_messages.h"
 #include "support/jack_server.h"
 #include "support/message_recorder.h"
+#include "support/own_process.h"
+#include "support/progress_wait.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +34,9 @@ namespace {
 const bool kFreshFoldersForJackDriverTest = sw::test::ResetBeforeEveryTest(ForgetFolders);
 
 // How long the recorder waits for the server's graph to take it in, and how long a test waits for
-// its stretch of the ramp. A stalled graph fails the test with what it waited for, well before
-// ctest's own timeout of 300 s ends the process without a word.
+// its stretch of the ramp with no frame of it arriving: on cores that busy processes share, the
+// server's periods come far later than on an idle machine. A stalled graph fails the test with
+// what it waited for, well before ctest's own timeout of 300 s ends the process without a word.
 constexpr std::chrono::seconds kGraphWait{30};
 constexpr std::chrono::seconds kRampWait{60};
 
@@ -94,8 +97,10 @@ public:
 
     // Waits for frames of the ramp to have been checked, failing with how far it got.
     void Receive(int64_t frames) {
-        ASSERT_TRUE(WaitFor([&] { return Checker.Checked() >= frames; }, kRampWait))
-            << Checker.Checked() << " of " << frames << " frames of the ramp arrived within "
+        ASSERT_TRUE(sw::test::WaitWhileMoving([&] { return Checker.Checked() >= frames; },
+                                              [&] { return Checker.Checked(); }, &ProcessPostedMessages,
+                                              kRampWait))
+            << Checker.Checked() << " of " << frames << " frames of the ramp arrived, none for "
             << kRampWait.count() << " s, in " << Cycles.load() << " periods of the recorder";
     }
 
@@ -442,16 +447,16 @@ TEST_F(JackDriverTest, AFormatRewrittenWhilePlayingLeavesTheRunningBlocksAlone) 
     ASSERT_NO_FATAL_FAILURE(
         recorder.Connect(driver->Client().OutputPortName(0), driver->Client().OutputPortName(1)));
     ASSERT_NO_FATAL_FAILURE(recorder.Listen());
-    const bool done = WaitFor(
+    const bool done = sw::test::WaitWhileMoving(
         [&] {
             driver->Format.nSamplesPerSec = 192000;
             driver->LastRate = -1;
             driver->GetOutputLatency();
             return recorder.Checker.Checked() >= 44100 / 2;
         },
-        kRampWait);
+        [&] { return recorder.Checker.Checked(); }, &ProcessPostedMessages, kRampWait);
     ASSERT_TRUE(done) << recorder.Checker.Checked() << " of " << 44100 / 2
-                      << " frames of the ramp arrived within " << kRampWait.count() << " s";
+                      << " frames of the ramp arrived, none for " << kRampWait.count() << " s";
     recorder.Checker.Disarm();
     driver->SetOutputActive(false);
     EXPECT_EQ(recorder.Checker.Faults(), 0);
@@ -512,6 +517,7 @@ TEST_F(JackDriverTest, ConnectionsOfOtherClientsOutlastAStopAndStart) {
 // The server going away while the driver plays gives one message, on the window thread, and
 // nothing hangs: stopping and freeing the driver return.
 TEST_F(JackDriverTest, ServerThatGoesAwayGivesOneMessage) {
+    RUN_IN_ITS_OWN_PROCESS();
     server.emplace();
     MakeDriver();
     driver->SetOutputActive(true);
@@ -531,6 +537,7 @@ TEST_F(JackDriverTest, ServerThatGoesAwayGivesOneMessage) {
 // A server that stops under the playing driver, again and again, and each time comes back: every
 // stop is told once, and the next start plays on the server that came back.
 TEST_F(JackDriverTest, AServerThatStopsAndComesBackUnderThePlayingDriverIsToldEachTimeAndPlaysAgain) {
+    RUN_IN_ITS_OWN_PROCESS();
     server.emplace();
     MakeDriver();
     const std::string stopped = "error: The JACK server \"" + server->Name() + "\" has stopped";
@@ -556,6 +563,7 @@ TEST_F(JackDriverTest, AServerThatStopsAndComesBackUnderThePlayingDriverIsToldEa
 // round ends with the server's loss told and nothing else, and a driver made after the server
 // came back plays.
 TEST_F(JackDriverTest, AClientClosedAndOpenedAgainWhileTheServerGoesAwayOnlyTellsTheLoss) {
+    RUN_IN_ITS_OWN_PROCESS();
     server.emplace();
     const std::string prefix = "error: The JACK server \"" + server->Name() + "\" ";
     for (int round = 0; round < 10; ++round) {

@@ -70,6 +70,7 @@ protected:
         EXPECT_TRUE(ProcessJackCaller().Recover(60s)) << "the call did not return once the server went on";
     }
 
+    const sw::test::JackCallBound bound;
     sw::test::JackServer server{{.Rate = 48000, .Period = 256}};
 };
 

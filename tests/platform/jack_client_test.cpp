@@ -4,6 +4,7 @@
 #include "jack_client_checks.h"
 #include "support/child_process.h"
 #include "support/jack_server.h"
+#include "support/own_process.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ using namespace std::chrono_literals;
 // notice thread may be in the program's handling of the server's loss just then: the handling runs
 // to its end, and the close returns after it.
 TEST(JackClientTest, AClientClosedWhileItHandlesTheLossOfItsServerLetsTheHandlingEnd) {
+    RUN_IN_ITS_OWN_PROCESS();
     struct SlowLossEvents : CountingEvents {
         void JackShutdown(const std::string&) override {
             Started = true;
@@ -225,10 +227,11 @@ TEST(JackClientTest, AClientThatReadsNoNoticesDoesNotStallTheServerWhilePeriodsR
     // loaded machine; one that waits to write to the held client's socket answers only once the
     // held client is gone. A server that runs no period for five seconds while a client opens
     // refuses it ("Driver is not running" in its output), which is an answer too: the client is
-    // asked for again.
+    // asked for again. The client is opened with libjack's own call, which waits as long as the
+    // server takes: the verdict is the server's periods', not the program's bound's.
     std::atomic<bool> verdict{false};
     auto answered = std::async(std::launch::async, [&] {
-        while (!verdict && !JackServerAnswers(server.Name())) {
+        while (!verdict && !server.AcceptsClients()) {
         }
     });
     constexpr int kBudget = 10000;

@@ -64,6 +64,7 @@ bool PlayWatched(JackClient& client, const sw::test::JackServer& server, Countin
 // once libjack's bound has passed since the halt and not long after, and told once; libjack is
 // then stuck for the process as when a call hangs, and the client's own close does not wait.
 TEST(JackPeriodWatchTest, AServerHaltedUnderAnActiveClientIsFoundWithinTheBoundAndToldOnce) {
+    const sw::test::JackCallBound bound;
     sw::test::JackServer server({.Rate = 48000, .Period = 256});
     CountingEvents events;
     JackClient client;
@@ -88,7 +89,8 @@ TEST(JackPeriodWatchTest, AServerHaltedUnderAnActiveClientIsFoundWithinTheBoundA
     EXPECT_TRUE(ProcessJackCaller().Recover(60s)) << "the question returned once the server went on";
 }
 
-// What holds a server's periods back without its hanging, for twice libjack's bound.
+// What holds a server's periods back without its hanging, for twice the bound of the calls into
+// libjack.
 struct SlowCase {
     const char* Name;
     sw::test::JackServerOptions Server;
@@ -102,7 +104,14 @@ void PrintTo(const SlowCase& entry, std::ostream* out) {
     *out << entry.Name;
 }
 
-constexpr auto kSlowFor = 2 * kJackAnswerTime;
+// The bound of the calls into libjack while a slow server is watched: one that a server answers
+// within on cores that busy processes share, where a thread that waited is held back for up to
+// 9.5 s, as the program's bound is one that it answers within on an idle machine. The server is
+// slow for twice as long.
+constexpr std::chrono::seconds kAnsweredWithin{15};
+constexpr auto kSlowFor = 2 * kAnsweredWithin;
+// The server waits for the stalling client far longer than that, where it would give it up.
+constexpr int kSlowForMs = static_cast<int>(std::chrono::milliseconds(kSlowFor).count());
 
 const SlowCase kSlowCases[] = {
     // The longest period a JACK server offers, at a low rate: 0.37 s.
@@ -115,8 +124,8 @@ const SlowCase kSlowCases[] = {
      }},
     // No period at all for twice the bound, while the server answers.
     {"PeriodsHeldBackLongerThanTheBound",
-     {.Rate = 48000, .Period = 256},
-     kJackAnswerTime,
+     {.Rate = 48000, .Period = 256, .ClientTimeoutMs = 4 * kSlowForMs},
+     kAnsweredWithin,
      [](const sw::test::JackServer& server) -> std::function<bool()> {
          auto staller = std::make_shared<StallingClient>(server.Name());
          staller->Stall(std::chrono::duration_cast<std::chrono::milliseconds>(kSlowFor));
@@ -129,6 +138,7 @@ class JackPeriodWatchSlowTest : public testing::TestWithParam<SlowCase> {};
 // The client plays on, nothing is told, and libjack answers.
 TEST_P(JackPeriodWatchSlowTest, ASlowServerIsNotTakenForOneThatHangs) {
     const SlowCase& entry = GetParam();
+    const sw::test::JackCallBound bound(kAnsweredWithin);
     sw::test::JackServer server(entry.Server);
     CountingEvents events;
     JackClient client;

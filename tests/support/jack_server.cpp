@@ -1,13 +1,17 @@
 #include "support/jack_server.h"
 
+#include "platform/jack_caller.h"
 #include "platform/jack_client.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
 
 #include <jack/jack.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
@@ -25,8 +29,14 @@ namespace {
 constexpr int kAskedSeconds = 20;
 constexpr int kGoneSeconds = 3;
 
-// Every test program has a JACK of its own (see PrepareTestEnvironment), so one name does.
-constexpr char kServerName[] = "sonwick-test";
+// Every test program has a JACK of its own (see PrepareTestEnvironment), and every server of it a
+// name of its own: on a loaded machine a server that was stopped, or one that a test run in a
+// process of its own left, can take a while to be gone, and one of the same name would find it
+// still there ("server already active") or its clients would reach it.
+std::string NewServerName() {
+    static std::atomic<int> made{0};
+    return "sonwick-test-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+}
 
 // Whether a client can open on the server now.
 bool ServerAnswers(const std::string& name) {
@@ -39,6 +49,23 @@ bool ServerAnswers(const std::string& name) {
     return true;
 }
 
+// A test that met a server slower than libjack's bound (on a loaded machine) leaves the process's
+// libjack stuck, and every JACK test after it in the process would be refused at once: each test
+// starts with libjack answering, as in a process of its own. The call that hung is given a while to
+// return, as it does once its server is gone; a caller whose call still hangs is replaced. Each
+// test then waits for its server as long as a loaded machine makes it take, unless it holds a
+// JackCallBound of its own.
+const bool kJackAnswersForEveryTest = ResetBeforeEveryTest([] {
+    if (JackStuck()) {
+        std::fprintf(stderr,
+                     "A call into libjack of the test before did not return in time: libjack is made to "
+                     "answer again for this test.\n");
+        if (!ProcessJackCaller().Recover(std::chrono::seconds(10)))
+            RenewProcessJackCaller();
+    }
+    ProcessJackCaller().SetBound(kLoadedJackBound);
+});
+
 // Reaps the child if it has ended; true when it has.
 bool Ended(pid_t pid) {
     int status = 0;
@@ -47,7 +74,7 @@ bool Ended(pid_t pid) {
 
 } // namespace
 
-JackServer::JackServer(JackServerOptions options) : fOptions(options), fName(kServerName) {
+JackServer::JackServer(JackServerOptions options) : fOptions(options), fName(NewServerName()) {
     // The program's loading of libjack gives it the program's way to make threads (see
     // platform/jack_client): the test's own clients, the first of them the probes below, make
     // theirs so too.
@@ -72,14 +99,13 @@ void JackServer::Start() {
 void JackServer::Launch() {
     fLogFile = (ScratchDir() / ("jackd-" + fName + ".log")).string();
     const JackServerOptions& options = fOptions;
-    const std::vector<std::string> args = {"jackd", "--no-realtime", "--name", fName,
-                                           // Every client runs in every period and is waited for,
-                                           // not thrown out, when a sanitizer or a loaded machine
-                                           // slows it: a test sees no gap that the machine made.
-                                           "--sync", "--timeout", "20000", "-d", "dummy", "-r",
-                                           std::to_string(options.Rate), "-p", std::to_string(options.Period),
-                                           "-C", std::to_string(options.CaptureChannels), "-P",
-                                           std::to_string(options.PlaybackChannels)};
+    const std::vector<std::string> args = {
+        "jackd", "--no-realtime", "--name", fName,
+        // Every client runs in every period and is waited for, not thrown out, when a sanitizer or
+        // a loaded machine slows it: a test sees no gap that the machine made.
+        "--sync", "--timeout", std::to_string(options.ClientTimeoutMs), "-d", "dummy", "-r",
+        std::to_string(options.Rate), "-p", std::to_string(options.Period), "-C",
+        std::to_string(options.CaptureChannels), "-P", std::to_string(options.PlaybackChannels)};
     // Each start's output follows the one before in the log. The server runs under a keeper
     // (tests/tools/server_keeper) that ends it when this process asks or is gone: the write end of
     // the keeper's pipe goes with this process, so a test program killed by a time-out or a crash
@@ -114,24 +140,42 @@ void JackServer::Launch() {
     };
     fPid = spawn(O_TRUNC);
     // jackd gives up when a thread of its own has not started within a second ("cannot start
-    // thread"), as happens on a loaded machine: a server that ends before it answers is started
-    // again, a few times.
+    // thread"), as happens on a loaded machine; a driver thread that started later than that runs
+    // no period ever ("Driver is not running" to every client that opens). Such a server is
+    // started again, a few times. One started again (Start) that finds its earlier self still
+    // there is started again until that one is gone.
     int starts = 1;
+    std::size_t startedAt = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ServerAnswers(fName)) {
-        const bool ended = Ended(fPid);
+        const std::string output = Log().substr(std::min(startedAt, Log().size()));
+        const bool broken = output.find("Driver is not running") != std::string::npos;
+        if (broken && !Ended(fPid)) {
+            kill(fPid, SIGTERM);
+            int status = 0;
+            if (!WaitChild(fPid, std::chrono::seconds(kAskedSeconds + 10), status)) {
+                kill(fPid, SIGKILL);
+                waitpid(fPid, nullptr, 0);
+            }
+        }
+        const bool ended = broken || Ended(fPid);
         const bool late = std::chrono::steady_clock::now() > deadline;
-        if (ended && !late && starts < 3) {
+        const bool stillThere = output.find("server already active") != std::string::npos;
+        if (ended && !late && (starts < 3 || stillThere)) {
+            if (stillThere)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            else
+                ++starts;
+            startedAt = Log().size();
             fPid = spawn(O_APPEND);
-            ++starts;
             continue;
         }
         if (ended || late) {
             fPid = ended ? -1 : fPid;
-            const std::string output = Log();
+            const std::string log = Log();
             Stop();
             throw std::runtime_error("the JACK server " + fName +
-                                     " did not start (is jackd installed? run scripts/setup):\n" + output);
+                                     " did not start (is jackd installed? run scripts/setup):\n" + log);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -195,6 +239,18 @@ void JackServer::EndPipe() {
     if (fStopPipe >= 0)
         close(fStopPipe);
     fStopPipe = -1;
+}
+
+JackCallBound::JackCallBound(std::chrono::milliseconds bound) {
+    ProcessJackCaller().SetBound(bound);
+}
+
+JackCallBound::~JackCallBound() {
+    ProcessJackCaller().SetBound(kLoadedJackBound);
+}
+
+bool JackServer::AcceptsClients() const {
+    return ServerAnswers(fName);
 }
 
 std::string JackServer::Log() const {

@@ -1,9 +1,27 @@
 #pragma once
 
+#include "platform/jack_caller.h"
+
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 
 namespace sw::test {
+
+// How long a test waits for each call of the program's into libjack: as long as its server may
+// take on a machine whose cores busy processes share, far longer than the program's bound
+// (kJackAnswerTime), which a server there passes now and then without hanging.
+inline constexpr std::chrono::seconds kLoadedJackBound{60};
+
+// The bound of the process's calls into libjack while it lives: by default the program's own
+// (kJackAnswerTime), for a test of what the program does when libjack does not answer within it.
+class JackCallBound {
+public:
+    explicit JackCallBound(std::chrono::milliseconds bound = kJackAnswerTime);
+    ~JackCallBound();
+    JackCallBound(const JackCallBound&) = delete;
+    JackCallBound& operator=(const JackCallBound&) = delete;
+};
 
 // What the dummy JACK server runs at.
 struct JackServerOptions {
@@ -11,6 +29,8 @@ struct JackServerOptions {
     int Period = 256;
     int CaptureChannels = 2;
     int PlaybackChannels = 2;
+    // How long the server waits for a client's period before it gives the client up.
+    int ClientTimeoutMs = 20000;
 };
 
 // A JACK server of its own for one test: `jackd -d dummy`, which only this test program and its
@@ -42,6 +62,9 @@ public:
     void Freeze();
     void Thaw();
     bool Running() const { return fPid > 0; }
+    // Whether a client can open on the server now, asked with libjack's own calls, which wait for
+    // the server as long as it takes (the program's calls give up after libjack's bound).
+    bool AcceptsClients() const;
     // What jackd printed so far.
     std::string Log() const;
 

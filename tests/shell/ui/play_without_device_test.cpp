@@ -29,6 +29,7 @@
 #include "shell/ui/startup_window.h"
 #include "shell/ui/wave_editor_form.h"
 #include "support/jack_server.h"
+#include "support/own_process.h"
 #include "support/own_time.h"
 
 namespace {
@@ -130,11 +131,13 @@ TEST_F(ProgramTest, PlayWithoutTheServerIsToldOnceAndTheNextPlayTriesAgain) {
 // and closing the document go on without waiting for the server, and what was saved is the edited
 // audio.
 TEST_F(ProgramTest, PlayOnAServerThatHangsReturnsAndSaveAndCloseGoOn) {
+    RUN_IN_ITS_OWN_PROCESS();
     // Every step returns within libjack's bound and slack for a loaded machine, where a disk
     // that other processes keep busy can hold the window thread for seconds too. That the steps
     // after the first refusal do not wait for libjack at all is shown where the driver is tested.
     constexpr auto kSlack = std::chrono::seconds(15);
     constexpr auto kReturns = kJackAnswerTime + kSlack;
+    const sw::test::JackCallBound bound;
     sw::test::JackServer server;
     UseJackDriver(server.Name());
     ASSERT_TRUE(Start());
@@ -230,6 +233,7 @@ TEST_P(ProgramHaltTest, TheHaltIsToldOnceWithinTheBoundAndTheEndWaitsForNoMessag
     // Slack for a loaded machine, where the window thread is held back for seconds.
     constexpr auto kSlack = std::chrono::seconds(15);
     const HaltCase& entry = GetParam();
+    const sw::test::JackCallBound bound;
     const auto milliseconds = [](Clock::duration time) {
         return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
     };
