@@ -32,8 +32,5 @@ void StopFailingReads();
 // The first statement of a test that makes reads fail: outside the child it runs the test again
 // there and expects it to pass; inside, the test goes on.
 #define RUN_WITH_FAILING_READS()                                                                             \
-    if (!sw::test::ReadsCanFail()) {                                                                         \
-        const sw::test::TestRun run = sw::test::RunThisTestWithFailingReads();                               \
-        EXPECT_EQ(run.Status, 0) << "with failing reads:\n" << run.Output;                                   \
-        return;                                                                                              \
-    }
+    RUN_THIS_TEST_AGAIN_UNLESS(sw::test::ReadsCanFail(), sw::test::RunThisTestWithFailingReads(),            \
+                               "with failing reads")

@@ -18,8 +18,5 @@ TestRun RunThisTestInItsOwnProcess();
 // away), which every later call into libjack of the process waits for. The test runs again in a
 // process of its own and is expected to pass there; inside that run, the test goes on.
 #define RUN_IN_ITS_OWN_PROCESS()                                                                             \
-    if (!sw::test::InItsOwnProcess()) {                                                                      \
-        const sw::test::TestRun run = sw::test::RunThisTestInItsOwnProcess();                                \
-        EXPECT_EQ(run.Status, 0) << "in a process of its own:\n" << run.Output;                              \
-        return;                                                                                              \
-    }
+    RUN_THIS_TEST_AGAIN_UNLESS(sw::test::InItsOwnProcess(), sw::test::RunThisTestInItsOwnProcess(),          \
+                               "in a process of its own")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -17,3 +19,13 @@ struct TestRun {
 TestRun RunThisTestAgain(const std::vector<std::string>& environment);
 
 } // namespace sw::test
+
+// The first statement of a test that runs again elsewhere: unless inside holds, run (a TestRun)
+// runs the test again there and it is expected to pass, its output told after where; inside, the
+// test goes on.
+#define RUN_THIS_TEST_AGAIN_UNLESS(inside, run, where)                                                       \
+    if (!(inside)) {                                                                                         \
+        const sw::test::TestRun again = (run);                                                               \
+        EXPECT_EQ(again.Status, 0) << where ":\n" << again.Output;                                           \
+        return;                                                                                              \
+    }

@@ -24,11 +24,7 @@ bool OnXcb();
 // The first statement of a test that needs a real window system: outside Xvfb it runs the test
 // again there and expects it to pass; inside, the test goes on.
 #define RUN_ON_XCB_WITH(options)                                                                             \
-    if (!sw::test::OnXcb()) {                                                                                \
-        const sw::test::XcbRun run = sw::test::RunThisTestOnXcb(options);                                    \
-        EXPECT_EQ(run.Status, 0) << "on xcb:\n" << run.Output;                                               \
-        return;                                                                                              \
-    }
+    RUN_THIS_TEST_AGAIN_UNLESS(sw::test::OnXcb(), sw::test::RunThisTestOnXcb(options), "on xcb")
 #define RUN_ON_XCB() RUN_ON_XCB_WITH(sw::test::XServerOptions{})
 // The same with a window manager on that server.
 #define RUN_ON_XCB_WITH_WINDOW_MANAGER() RUN_ON_XCB_WITH((sw::test::XServerOptions{.WindowManager = true}))
