@@ -36,6 +36,8 @@ cases=(
   "record|SW_TEST_VST_RECORD=0|tells stage 0 after the first, into the stage record"
   "record|SW_TEST_VST_RECORD=10|tells the helper's ending into the stage record, then waits"
   "record+spin|SW_TEST_VST_RECORD=10|tells the helper's ending into the stage record, then spins"
+  "record+inclose|SW_TEST_VST_RECORD=10|tells the helper's ending into the stage record as it closes, then waits"
+  "record+inclose+spin|SW_TEST_VST_RECORD=10|tells the helper's ending into the stage record as it closes, then spins"
   "exit||ends its process from its entry, with status 0"
   "closefds||closes the helper's descriptors in its entry, then works"
   "lowworker||waits for its nice-19 thread that needs 1 s of processor time (works)"

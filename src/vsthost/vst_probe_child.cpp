@@ -24,8 +24,6 @@ namespace {
 
 constexpr char kProbeProgramName[] = "sonwick_vstprobe";
 constexpr int kDefaultTimeoutMs = 10000;
-// A report is a few short lines; a child that writes more is not answering the question.
-constexpr std::size_t kMaxReportBytes = 64 * 1024;
 
 std::mutex gProgramMutex;
 std::string gProgramOverride;
@@ -95,7 +93,7 @@ std::string ReadReport(int fd, THelperWatch& helper) {
             continue;
         if (got <= 0)
             break;
-        if (text.size() < kMaxReportBytes)
+        if (text.size() < kVstProbeMaxReportBytes)
             text.append(buffer, static_cast<std::size_t>(got));
     }
     return text;

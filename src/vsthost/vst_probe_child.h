@@ -2,6 +2,7 @@
 
 #include "vsthost/vst_opening.h"
 
+#include <cstddef>
 #include <string>
 
 // Runs the probe helper program on one library in a process of its own and reads its report.
@@ -53,6 +54,10 @@ void SetVstProbeTimeoutMs(int TimeoutMs);
 void SetVstProbeClockMs(int ClockMs);
 // How many probe children this process has started, for the tests of the cache.
 int VstProbesStarted();
+
+// A report is a few short lines; a child that writes more is not answering the question: what it
+// writes past this is not kept.
+inline constexpr std::size_t kVstProbeMaxReportBytes = 64 * 1024;
 
 // The line the helper writes as a stage begins, before the report.
 std::string FormatVstProbeStage(TVstOpeningStage Stage);

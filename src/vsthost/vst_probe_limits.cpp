@@ -64,28 +64,29 @@ void TVstProbeLimits::Waited(Clock::duration span, Clock::time_point now) {
     waited_ += now - from;
 }
 
-std::optional<int> TVstProbeLimits::StageAfter(const std::vector<int>& Told) const {
-    // The helper tells every stage once, one after the other, up to its ending: anything else was
-    // told by something other than the helper.
+std::optional<int> TVstProbeLimits::StageAfter(const std::vector<int>& Told, bool ReportWritten) const {
+    // The helper tells every stage once, one after the other, up to its ending, which it tells once
+    // its report is written: anything else was told by something other than the helper.
     int stage = stage_;
     for (const int told : Told) {
-        if (told != stage + 1 || told > kVstProbeEndingStage)
+        if (told != stage + 1 || told > kVstProbeEndingStage ||
+            (told == kVstProbeEndingStage && !ReportWritten))
             return std::nullopt;
         stage = told;
     }
     return stage;
 }
 
-TVstProbeVerdict TVstProbeLimits::AtTheEnd(const std::vector<int>& Told) const {
-    const std::optional<int> stage = StageAfter(Told);
+TVstProbeVerdict TVstProbeLimits::AtTheEnd(const std::vector<int>& Told, bool ReportWritten) const {
+    const std::optional<int> stage = StageAfter(Told, ReportWritten);
     if (!stage)
         return TVstProbeVerdict::RecordBroken;
     return *stage == kVstProbeEndingStage ? TVstProbeVerdict::Going : TVstProbeVerdict::EndedEarly;
 }
 
 TVstProbeVerdict TVstProbeLimits::Look(Clock::time_point Now, const std::vector<int>& Told,
-                                       const TThreadTimes& Threads) {
-    const std::optional<int> told = StageAfter(Told);
+                                       bool ReportWritten, const TThreadTimes& Threads) {
+    const std::optional<int> told = StageAfter(Told, ReportWritten);
     if (!told)
         return TVstProbeVerdict::RecordBroken;
     const int stage = *told;

@@ -19,7 +19,8 @@ enum class TVstProbeVerdict { Going, StageTimedOut, TooLong, OverClock, RecordBr
 // number of every stage of the opening in the order of TVstOpeningStage, each as it begins (one
 // the opening passes over, as the editor's without a display, is told with the next one it
 // begins), so that each number is one more than the one before; then kVstProbeEndingStage once
-// the report is written and the helper only ends.
+// the report is written and the helper only ends. An ending told before a whole report has come
+// is not the helper's.
 inline constexpr int kVstProbeEndingStage = kVstOpeningStages + 1;
 inline int VstProbeStageNumber(TVstOpeningStage Stage) {
     return static_cast<int>(Stage) + 1;
@@ -63,10 +64,11 @@ std::chrono::milliseconds VstProbeClockTime(std::chrono::milliseconds StageTime)
 // Stage 0 is the probe's own setup before the plug-in's first stage (its connection to the
 // display), and kVstProbeEndingStage the helper's own ending once the report is written: neither
 // is the plug-in's time. The stage rules hold in the setup; the ending is bound by the clock alone
-// (a sanitizer build checks the helper's memory there, stopping every thread while it does).
+// (a sanitizer build checks the helper's memory there, stopping every thread while it does), and
+// is believed only once a whole report has come, which the plug-in, closed by then, cannot hold off.
 // A stage told that is not the one after the one before (told again, going back, skipping ahead,
-// past the ending) is refused at once: it was not told by the helper, and no limit judged from
-// what is told would hold any more.
+// past the ending), or the ending told before a whole report, is refused at once: it was not told
+// by the helper, and no limit judged from what is told would hold any more.
 // When more than one limit has run out by a look, the verdict names the one that ran out first.
 class TVstProbeLimits {
 public:
@@ -74,17 +76,19 @@ public:
 
     TVstProbeLimits(const TVstProbeTimes& Times, Clock::time_point Start);
 
-    // A look at Now: Told are the stages told since the last look, in the order they came, and
-    // Threads are the helper's threads.
-    TVstProbeVerdict Look(Clock::time_point Now, const std::vector<int>& Told, const TThreadTimes& Threads);
+    // A look at Now: Told are the stages told since the last look, in the order they came;
+    // ReportWritten, whether a whole report had come by the time they were read; and Threads are
+    // the helper's threads.
+    TVstProbeVerdict Look(Clock::time_point Now, const std::vector<int>& Told, bool ReportWritten,
+                          const TThreadTimes& Threads);
     // Once the helper has ended by itself: RecordBroken when the stages told since the last look
-    // (Told) break the record, EndedEarly when they do not reach its ending, else Going. The
-    // limits of time are not judged any more.
-    TVstProbeVerdict AtTheEnd(const std::vector<int>& Told) const;
+    // (Told, ReportWritten as for Look) break the record, EndedEarly when they do not reach its
+    // ending, else Going. The limits of time are not judged any more.
+    TVstProbeVerdict AtTheEnd(const std::vector<int>& Told, bool ReportWritten) const;
 
 private:
     // The stage the record is at with Told after the stages told before; none when Told breaks it.
-    std::optional<int> StageAfter(const std::vector<int>& Told) const;
+    std::optional<int> StageAfter(const std::vector<int>& Told, bool ReportWritten) const;
     bool InPluginStage() const { return stage_ >= 1 && stage_ < kVstProbeEndingStage; }
     // Adds the span in which a thread waited, up to Now, to the waits.
     void Waited(Clock::duration span, Clock::time_point now);

@@ -269,17 +269,28 @@ TEST_F(PluginProbe, APluginWhoseThreadsAreReplacedForEverIsRefusedWithinTheClock
 // the helper's ending, one past the stages there are, or one more at every moment) is refused for
 // that at once, whether it then waits or spins, and also when it goes on and the check is over
 // before the helper looks again: what is told no longer says where the plug-in is, and no limit
-// judged from it would hold.
+// judged from it would hold. So is one that tells the helper's ending from its closing, where the
+// ending is the next stage, before the helper has written its report.
 TEST_F(PluginProbe, APluginThatWritesOverTheStageRecordIsRefusedForIt) {
     SetVstProbeTimeoutMs(3000);
     SetVstProbeClockMs(30000);
     struct Case {
-        std::string variant, written;
+        std::string variant, written, stage = "loading";
     };
+    const std::string closing = "the host closed the plug-in";
     const std::vector<Case> cases = {
-        {"record", "0"},       {"record", "1"},      {"record", "3"},
-        {"record", "10"},      {"record", "200"},    {"record", "count"},
-        {"record+spin", "10"}, {"record+goon", "0"}, {"record+goon", "10"},
+        {"record", "0"},
+        {"record", "1"},
+        {"record", "3"},
+        {"record", "10"},
+        {"record", "200"},
+        {"record", "count"},
+        {"record+spin", "10"},
+        {"record+goon", "0"},
+        {"record+goon", "10"},
+        {"record+inclose", "10", closing},
+        {"record+inclose+spin", "10", closing},
+        {"record+inclose+goon", "10", closing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant + " " + c.written);
@@ -290,7 +301,7 @@ TEST_F(PluginProbe, APluginThatWritesOverTheStageRecordIsRefusedForIt) {
         EXPECT_FALSE(ClassifyPluginFile(library, {}).Found);
         EXPECT_EQ(
             messages.Texts(),
-            std::vector{Refusal(library, "it wrote into the probe's record of its stages while loading")});
+            std::vector{Refusal(library, "it wrote into the probe's record of its stages while " + c.stage)});
     }
 }
 

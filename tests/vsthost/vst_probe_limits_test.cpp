@@ -38,13 +38,17 @@ using Clock = TVstProbeLimits::Clock;
 using namespace std::chrono_literals;
 
 // What the helper has done by a time since its start: the stage it is in and its threads' times.
-// What it told since the last look is the stage when that is new, unless Told says otherwise.
+// What it told since the last look is the stage when that is new, unless Told says otherwise; its
+// report has been written once it is in its ending, unless Report says otherwise.
 struct TState {
-    TState(int stage, TThreadTimes threads, std::optional<std::vector<int>> told = {})
-        : stage(stage), threads(std::move(threads)), told(std::move(told)) {}
+    TState(int stage, TThreadTimes threads, std::optional<std::vector<int>> told = {},
+           std::optional<bool> report = {})
+        : stage(stage), threads(std::move(threads)), told(std::move(told)),
+          report(report.value_or(stage == kVstProbeEndingStage)) {}
     int stage;
     TThreadTimes threads;
     std::optional<std::vector<int>> told;
+    bool report;
 };
 using THelper = std::function<TState(Clock::duration)>;
 
@@ -78,7 +82,7 @@ TJudged Judge(const THelper& helper, const std::vector<Clock::duration>& looks) 
         const std::vector<int> told =
             state.told ? *state.told : (state.stage != stage ? std::vector{state.stage} : std::vector<int>{});
         stage = state.stage;
-        const TVstProbeVerdict verdict = limits.Look(start + at, told, state.threads);
+        const TVstProbeVerdict verdict = limits.Look(start + at, told, state.report, state.threads);
         if (verdict != TVstProbeVerdict::Going)
             return {verdict, at};
     }
@@ -319,19 +323,31 @@ TEST(VstProbeLimits, NothingTheHelpersThreadsDoHoldsTheEndOff) {
                            t == 2s ? std::optional(StagesAfter(1, kVstProbeEndingStage)) : std::nullopt};
          },
          Looks(40s), TVstProbeVerdict::OverClock, 24s, 24100ms},
+        {"tells the ending in the last stage, before its report is written, then stops",
+         [](Clock::duration t) {
+             constexpr int last = kVstProbeEndingStage - 1;
+             std::optional<std::vector<int>> told;
+             if (t == 0s)
+                 told = StagesAfter(0, last);
+             if (t == 2s)
+                 told = {kVstProbeEndingStage};
+             return TState{t < 2s ? last : kVstProbeEndingStage, OneThread(Wakes(t, 2s)), told, false};
+         },
+         Looks(40s), TVstProbeVerdict::RecordBroken, 2s, 2s},
     };
     ExpectVerdicts(cases);
 }
 
 // Once the helper has ended, what is left in its record says whether it finished: every stage told
-// in turn up to its ending, the last of them after the last look. One that ended before it told
-// its ending did not finish; one whose record was written into is refused for that also when the
-// helper ended before a look found it.
+// in turn up to its ending, the last of them after the last look and after its whole report. One
+// that ended before it told its ending did not finish; one whose record was written into is
+// refused for that also when the helper ended before a look found it.
 TEST(VstProbeLimits, AtItsEndTheRecordTellsWhetherTheHelperFinished) {
     struct Case {
         std::string ending;
         std::vector<int> looked, left;
         TVstProbeVerdict verdict;
+        bool report = true;
     };
     const std::vector<Case> cases = {
         {"every stage, the last ones after the last look",
@@ -357,13 +373,23 @@ TEST(VstProbeLimits, AtItsEndTheRecordTellsWhetherTheHelperFinished) {
          {kVstProbeEndingStage},
          TVstProbeVerdict::RecordBroken},
         {"with a stage told again", {1, 2}, {2, 3}, TVstProbeVerdict::RecordBroken},
+        {"with the ending told before a whole report",
+         StagesAfter(0, kVstProbeEndingStage - 1),
+         {kVstProbeEndingStage},
+         TVstProbeVerdict::RecordBroken,
+         false},
+        {"in the last stage, without a whole report",
+         StagesAfter(0, kVstProbeEndingStage - 1),
+         {},
+         TVstProbeVerdict::EndedEarly,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending);
         const Clock::time_point start{};
         TVstProbeLimits limits(VstProbeTimes(1s, 24s), start);
-        ASSERT_EQ(limits.Look(start + 100ms, c.looked, OneThread(1ms)), TVstProbeVerdict::Going);
-        EXPECT_EQ(limits.AtTheEnd(c.left), c.verdict);
+        ASSERT_EQ(limits.Look(start + 100ms, c.looked, true, OneThread(1ms)), TVstProbeVerdict::Going);
+        EXPECT_EQ(limits.AtTheEnd(c.left, c.report), c.verdict);
     }
 }
 

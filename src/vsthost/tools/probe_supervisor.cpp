@@ -1,6 +1,7 @@
 #include "vsthost/tools/probe_supervisor.h"
 
 #include "platform/thread_times.h"
+#include "vsthost/tools/probe_report_relay.h"
 #include "vsthost/vst_probe_child.h"
 #include "vsthost/vst_probe_limits.h"
 
@@ -155,14 +156,18 @@ int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
     sigprocmask(SIG_BLOCK, &signals, &previous);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const pid_t caller = getppid();
-    // The report's pipe, kept to see whether its reader is still there.
+    // The report's pipe, which this process writes the child's report into, without waiting, and
+    // looks at to see whether its reader is still there.
     const int report = fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (CallerGone(caller, report))
         return 1;
     // Orphans below this process come to it, not to init, also those that called setsid.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // The child's record of its stages, and its standard output, its report.
     int record[2];
-    if (pipe2(record, O_CLOEXEC) != 0 || fcntl(record[0], F_SETFL, O_NONBLOCK) != 0)
+    int output[2];
+    if (pipe2(record, O_CLOEXEC) != 0 || fcntl(record[0], F_SETFL, O_NONBLOCK) != 0 ||
+        pipe2(output, O_CLOEXEC) != 0 || fcntl(output[0], F_SETFL, O_NONBLOCK) != 0)
         return 1;
     TVstProbeLimits limits(Times, start);
     const pid_t supervisor = getpid();
@@ -176,6 +181,10 @@ int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
             _exit(1);
         close(report);
         close(record[0]);
+        close(output[0]);
+        if (dup2(output[1], 1) < 0)
+            _exit(1);
+        close(output[1]);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
         // Every stage in turn: those the work passes over are told with the one it reaches.
         Work([told = record[1], last = 0](int Stage) mutable {
@@ -189,8 +198,12 @@ int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
         _exit(1);
     }
     close(record[1]);
-    // The child's standard output is its report; this process keeps the pipe only to see whether
-    // it is still read, and its reader sees the end once this process has ended.
+    close(output[1]);
+    // The child's report goes on to the caller through this process, which so knows whether the
+    // whole report has come when the child tells its ending. The caller's reader sees the end once
+    // this process has ended; a caller gone fails the writes, it does not end this process.
+    TProbeReportRelay relay(output[0], report);
+    signal(SIGPIPE, SIG_IGN);
     dup2(2, 1);
     const Clock::duration step = LookStep(Times.Stage);
     std::optional<int> workerStatus;
@@ -205,8 +218,12 @@ int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
             result = 1;
             break;
         }
+        // The report is read after the record: the child told its ending only once its report was
+        // in the pipe.
+        const std::vector<int> told = StagesTold(record[0]);
+        relay.Pass();
         const TVstProbeVerdict verdict =
-            limits.Look(Clock::now(), StagesTold(record[0]), ReadThreadTimes(worker));
+            limits.Look(Clock::now(), told, relay.ReportWritten(), ReadThreadTimes(worker));
         if (verdict != TVstProbeVerdict::Going) {
             kill(worker, SIGKILL);
             result = StatusOf(verdict);
@@ -215,13 +232,16 @@ int RunSupervised(const TVstProbeTimes& Times, const TSupervisedWork& Work) {
         callerEnded = WaitForSignal(signals, step) == SIGTERM;
     }
     EndDescendants(signals);
+    // Nothing is left that could write into the record or the report: what the record holds since
+    // the last look says whether the child told every stage up to its ending, which it tells once
+    // its report is written. One that ended by itself before (the plug-in ended the process, or
+    // took the descriptors the report goes out on) did not finish; one ended by a signal crashed.
+    // The caller is given what the child wrote also when the child was stopped, for its stage.
+    const std::vector<int> left = StagesTold(record[0]);
+    relay.Finish(kEndingTime);
     if (result != 0)
         return result;
-    // Nothing is left that could write into the record: what it holds since the last look says
-    // whether the child told every stage up to its ending, which it tells once its report is
-    // written. One that ended by itself before (the plug-in ended the process, or took the
-    // descriptors the report goes out on) did not finish; one ended by a signal crashed.
-    const TVstProbeVerdict end = limits.AtTheEnd(StagesTold(record[0]));
+    const TVstProbeVerdict end = limits.AtTheEnd(left, relay.ReportWritten());
     if (end == TVstProbeVerdict::RecordBroken)
         return StatusOf(end);
     if (!WIFEXITED(*workerStatus))

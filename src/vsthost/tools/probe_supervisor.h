@@ -12,8 +12,10 @@
 // first is its own setup. The child is killed once a stage, the whole or the clock has run past
 // its limit, or something else was told, as TVstProbeLimits judges from the child's threads: a
 // child that is slow, but gets on with its work, is given the time it takes, one that stops or
-// goes round in circles is not, and none is given more than the clock's time. Work ends its
-// process itself (_exit) with 0 when it did what it should.
+// goes round in circles is not, and none is given more than the clock's time. Work's standard
+// output, its report, goes to this process's own through this process, which takes the child's
+// ending for the child's only once a whole report has come before it. Work ends its process
+// itself (_exit) with 0 when it did what it should.
 //
 // The process that started this one is its caller: once the caller has ended (SIGTERM, sent when
 // it ends, or its end of the standard output, the report's pipe, closed), the child and every

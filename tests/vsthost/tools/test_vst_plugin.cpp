@@ -269,11 +269,11 @@ void WorkAtTheLowestPriority() {
     }).join();
 }
 
-// The "record" switch: the plug-in's entry writes into every pipe of its process it can write to,
-// where a host may tell a process that watches it how far it has come, and never returns, waiting
-// (or busy, with the "spin" switch; or it goes on as a working effect, with the "goon" switch). It
-// writes the byte SW_TEST_VST_RECORD names once, or with "count" 1, 2, 3, ... on a thread of its
-// own, one a millisecond, for ever.
+// The "record" switch: the plug-in's entry (its closing, with the "inclose" switch) writes into
+// every pipe of its process it can write to, where a host may tell a process that watches it how
+// far it has come, and never returns, waiting (or busy, with the "spin" switch; or it goes on as a
+// working effect, with the "goon" switch). It writes the byte SW_TEST_VST_RECORD names once, or
+// with "count" 1, 2, 3, ... on a thread of its own, one a millisecond, for ever.
 void WriteIntoPipes() {
     std::vector<int> pipes;
     std::error_code error;
@@ -302,6 +302,14 @@ void WriteIntoPipes() {
         }).detach();
     else
         tell(static_cast<unsigned char>(std::atoi(told.c_str())));
+}
+
+void WriteIntoPipesAndStay(const std::string& variant) {
+    WriteIntoPipes();
+    if (Has(variant, "spin"))
+        Spin();
+    if (!Has(variant, "goon"))
+        Hang();
 }
 
 // The "closefds" switch: the plug-in's entry closes every descriptor of its process but the
@@ -363,6 +371,8 @@ VstIntPtr Dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, V
         // The "hangclose" switch: the plug-in never returns from its closing.
         if (Has(plugin->variant, "hangclose"))
             Hang();
+        if (Has(plugin->variant, "record") && Has(plugin->variant, "inclose"))
+            WriteIntoPipesAndStay(plugin->variant);
         plugin->stop = true;
         if (plugin->worker.joinable())
             plugin->worker.join();
@@ -571,14 +581,9 @@ AEffect* Create(TAudioMasterCallback host) {
     if (variant == "hang")
         Hang();
     // Before "spin", which makes it busy once it has written.
-    if (Has(variant, "record")) {
-        WriteIntoPipes();
-        if (Has(variant, "spin"))
-            Spin();
-        if (!Has(variant, "goon"))
-            Hang();
-    }
-    if (Has(variant, "spin"))
+    if (Has(variant, "record") && !Has(variant, "inclose"))
+        WriteIntoPipesAndStay(variant);
+    if (Has(variant, "spin") && !Has(variant, "inclose"))
         Spin();
     if (Has(variant, "poll"))
         Poll(std::chrono::milliseconds(Has(variant, "every50") ? 50 : 20));
