@@ -20,12 +20,18 @@
 
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+
+#if defined(SW_LEAK_CHECKED_BUILD) || defined(__SANITIZE_THREAD__)
+#define SW_SANITIZED_PROBE 1
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -39,8 +45,19 @@ bool ReadPositive(const char* text, int& value) {
     return error == std::errc() && end == digits.data() + digits.size() && value > 0;
 }
 
+// A sanitizer build (AddressSanitizer, ThreadSanitizer) ends a process that crashes, or in which
+// it finds a fault, with an exit status of its own, as if the process had ended by itself: a
+// plug-in that crashed would read as one that ended the check. Ended by a signal instead, it
+// reads as the crash it is.
+void EndSanitizerDeathsBySignal() {
+#ifdef SW_SANITIZED_PROBE
+    __sanitizer_set_death_callback([] { kill(getpid(), SIGKILL); });
+#endif
+}
+
 [[noreturn]] void ProbeLibrary(const std::string& path, const TVstOpeningFormat& format,
                                const std::function<void(int)>& reached) {
+    EndSanitizerDeathsBySignal();
     // The report goes to a descriptor of its own, which no program the plug-in starts inherits:
     // what the library prints goes to standard error.
     const int reportFd = fcntl(1, F_DUPFD_CLOEXEC, 3);
