@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,12 +29,17 @@ TestRun RunThisTestAgain(const std::vector<std::string>& environment) {
         run.Output = "cannot start the test again";
         return run;
     }
-    if (WaitChild(pid, std::chrono::seconds(240), status)) {
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    } else {
+    std::string end;
+    if (!WaitChild(pid, std::chrono::seconds(240), status)) {
         StopChild(pid);
+        end = "\n(stopped after four minutes)";
+    } else if (WIFEXITED(status)) {
+        run.Status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        end = std::string("\n(ended by signal ") + std::to_string(WTERMSIG(status)) + ", " +
+              strsignal(WTERMSIG(status)) + ")";
     }
-    run.Output = FileText(log);
+    run.Output = FileText(log) + end;
     return run;
 }
 

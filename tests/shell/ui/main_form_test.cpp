@@ -41,6 +41,7 @@
 #include "shell/ui/splash_window.h"
 #include "shell/ui/startup_window.h"
 #include "support/modal_dialog.h"
+#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -54,13 +55,12 @@ std::string ReadFile(const std::string& name) {
     return text.str();
 }
 
-// Restores the C locale of the test process after a test that starts under another one.
+// Restores the C locale and the language of the test process after a test that starts under
+// another one: the programs later tests start again inherit the language.
 struct LocaleScope {
-    explicit LocaleScope(const char* name) {
-        setenv("LANG", name, 1);
-        std::setlocale(LC_ALL, name);
-    }
+    explicit LocaleScope(const char* name) : language("LANG", name) { std::setlocale(LC_ALL, name); }
     ~LocaleScope() { std::setlocale(LC_ALL, "C"); }
+    sw::test::ScopedEnv language;
 };
 
 TEST_F(ProgramTest, StartsUnderTheSplashAndShutsDownInOrder) {
