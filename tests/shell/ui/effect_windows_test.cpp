@@ -19,6 +19,7 @@
 #include "base/ini_helpers.h"
 #include "document/wave_file_object.h"
 #include "platform/qt_message_pump.h"
+#include "platform/thread_times.h"
 #include "plugin/audio_file_plugin.h"
 #include "plugin/ui/internal_plugin_window.h"
 #include "shell/ui/main_form.h"
@@ -230,6 +231,34 @@ TEST_F(EffectWindowsTest, AnLspEffectShowsItsEditorOverItsDocument) {
     EXPECT_EQ(messages.boxes, std::vector<std::string>{});
 }
 
+// Waits until the threads that began after Before (a plug-in's own) have been near idle for a
+// moment: in a span of 300 ms, they ran or waited to run for a processor 30 ms at most. False when
+// they were still busy after a minute.
+bool WaitUntilIdle(const TThreadTimes& before) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kSpan = std::chrono::milliseconds(300);
+    constexpr std::int64_t kBusyNs = 30'000'000;
+    const Clock::time_point end = Clock::now() + std::chrono::minutes(1);
+    TThreadTimes last = ReadThreadTimes(getpid());
+    while (Clock::now() < end) {
+        QTest::qWait(static_cast<int>(kSpan.count()));
+        const TThreadTimes now = ReadThreadTimes(getpid());
+        std::int64_t busy = 0;
+        for (const auto& [id, times] : now) {
+            if (before.contains(id))
+                continue;
+            const auto earlier = last.find(id);
+            busy += times.Ran + times.Waited;
+            if (earlier != last.end())
+                busy -= earlier->second.Ran + earlier->second.Waited;
+        }
+        last = now;
+        if (busy <= kBusyNs)
+            return true;
+    }
+    return false;
+}
+
 struct TallWindowCase {
     const char* what;
     bool second;
@@ -268,6 +297,7 @@ TEST_P(TallPluginWindowTest, OpensOnTheScreenClearOfTheFramesMenu) {
         frame.move(*test.framePlace);
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame.frameGeometry().topLeft() == *test.framePlace; }));
     }
+    const TThreadTimes threadsBefore = ReadThreadTimes(getpid());
     LoadVst(equaliser);
     ASSERT_TRUE(document.EffectLoaded());
     TAForm_VSTPlugin* window = EffectWindow();
@@ -300,6 +330,10 @@ TEST_P(TallPluginWindowTest, OpensOnTheScreenClearOfTheFramesMenu) {
     EXPECT_TRUE(XOpenMenu(*frame.menuBar(), *frame.miFX)) << "a click on Effects opens the menu";
     sw::test::XPressChord({"Escape"});
     EXPECT_EQ(messages.boxes, std::vector<std::string>{});
+    // The editor draws itself again on a thread of its own once the menu has closed over it, and
+    // closed while it draws, LSP frees what that thread draws with (its own fault: the process
+    // then ends): it is closed once they are idle, as a user closes it after a look.
+    EXPECT_TRUE(WaitUntilIdle(threadsBefore)) << "the editor's own threads are idle";
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !document.EffectLoaded(); }));
 }
