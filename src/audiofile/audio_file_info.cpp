@@ -341,18 +341,6 @@ int64_t TAudioFileInfo::SampleToFilePos(int64_t sample) const {
     return DataToFilePos(sample * BytesPerSample(WorkFormat.wBitsPerSample));
 }
 
-void TAudioFileInfo::MakeFileHeader(TRiffHeader& Header) const {
-    MakeRiffHeader(FileFormat, Header);
-    CheckRiffFits(WaveFileBytes(kRiffHeaderSize, DataSize), "The WAV file");
-    PutLE32(&Header[40], uint32_t(DataSize));
-}
-
-void TAudioFileInfo::MakeWorkHeader(TRiffHeader& Header) const {
-    MakeRiffHeader(WorkFormat, Header);
-    CheckRiffFits(WaveFileBytes(kRiffHeaderSize, DataSize), "The WAV file");
-    PutLE32(&Header[40], uint32_t(DataSize));
-}
-
 bool TAudioFileInfo::IsPCMWave() const {
     return (FileFormat.wFormatTag == WAVE_FORMAT_PCM || FileFormat.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) &&
            ReaderKind == TReaderKind::PCMWave;

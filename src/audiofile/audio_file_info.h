@@ -67,8 +67,6 @@ public:
     int64_t SampleToFilePos(int64_t sample) const;
     int64_t DataToFilePos(int64_t offset) const;
     int64_t FramesToBytes(int64_t frames) const;
-    void MakeFileHeader(TRiffHeader& Header) const;
-    void MakeWorkHeader(TRiffHeader& Header) const;
     bool IsPCMWave() const;
 
     // Decodes the whole file into WorkFile, a raw file of interleaved samples without a header;

@@ -112,8 +112,8 @@ bool TRiffExportEncoder::Finish(bool complete) {
     if (!complete)
         return false;
     const int64_t data = out_.Size() - headerSize_;
-    if (!RiffFits(WaveFileBytes(headerSize_, data))) {
-        Failure = WaveExportTooLargeText(WaveFileBytes(headerSize_, data));
+    if (const int64_t bytes = WaveFileBytes(headerSize_, data); !RiffFits(bytes)) {
+        Failure = WaveExportTooLargeText(bytes);
         return false;
     }
     if (data % 2 != 0)
